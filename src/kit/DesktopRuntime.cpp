@@ -2,6 +2,7 @@
 
 #include "kit/Preferences.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 namespace kivo::DesktopRuntime {
@@ -20,8 +21,10 @@ QString root()
 
 QString root(const QProcessEnvironment &environment)
 {
+    // Made absolute as a file address would be, so a later change of the working
+    // directory cannot move the data; an empty value is the working directory.
     if (environment.contains(dataVariable))
-        return environment.value(dataVariable);
+        return QDir(environment.value(dataVariable)).absolutePath();
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataHome.isEmpty())
         qFatal("Kivo Ads: the user's data folder is unknown");

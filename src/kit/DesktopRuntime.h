@@ -11,8 +11,9 @@ namespace kivo {
 // Where the client keeps its data, and which addresses belong to the service.
 namespace DesktopRuntime {
 
-// The data directory: $PELORIN_DESKTOP_DATA when set (even empty), else "PelorinDesktop"
-// in the user's data folder. Nothing is created here.
+// The data directory, absolute: $PELORIN_DESKTOP_DATA when set (even empty), else
+// "PelorinDesktop" in the user's data folder. Nothing is created here; the desktop
+// store makes it with PrivateFiles::makeDirectory (0700).
 QString root();
 QString root(const QProcessEnvironment &environment);
 

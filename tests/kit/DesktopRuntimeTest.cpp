@@ -2,6 +2,7 @@
 
 #include "kit/Preferences.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -25,8 +26,10 @@ TEST(DesktopRuntimeTest, RootIsTheRedirectOrTheUsersDataFolder)
               QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/PelorinDesktop"));
     environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), QStringLiteral("/tmp/not yet there"));
     EXPECT_EQ(DesktopRuntime::root(environment), QStringLiteral("/tmp/not yet there"));
+    environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), QStringLiteral("relative/data"));
+    EXPECT_EQ(DesktopRuntime::root(environment), QDir::currentPath() + QStringLiteral("/relative/data"));
     environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), QString());
-    EXPECT_EQ(DesktopRuntime::root(environment), QString()) << "the variable counts when set, even empty";
+    EXPECT_EQ(DesktopRuntime::root(environment), QDir::currentPath()) << "the variable counts when set, even empty";
 }
 
 TEST(DesktopRuntimeTest, IsPelorinIsExact)
