@@ -11,7 +11,8 @@ namespace kivo {
 
 namespace {
 
-// Built outside the coroutines: GCC 12 cannot compile QStringLiteral inside one.
+// Outside the coroutines: GCC 12 cannot compile QStringLiteral inside one, and may
+// destroy temporaries of a full-expression holding a co_await twice.
 QCoro::Task<NativeAPIResponse> readReadiness(APIReading &api, const QString &brandID)
 {
     return api.response(QStringLiteral("/brain/recovery/readiness"), {{QStringLiteral("brand_id"), brandID}});
@@ -82,7 +83,8 @@ QCoro::Task<std::optional<BusinessReportContext>> BusinessContexts::context(APIR
     if (const auto found = m_known.constFind(brandID); found != m_known.cend())
         co_return *found;
     try {
-        const auto answer = co_await readReadiness(api, brandID);
+        auto reading = readReadiness(api, brandID);
+        const auto answer = co_await std::move(reading);
         auto context = BusinessReportContext::decode(answer.data, brandID);
         m_known.insert(brandID, context);
         co_return context;
@@ -94,7 +96,8 @@ QCoro::Task<std::optional<BusinessReportContext>> BusinessContexts::context(APIR
 
 QCoro::Task<BusinessPeriod> BusinessPeriod::fetch(APIReading &api, QString brandID, int days)
 {
-    const auto answer = co_await readReadiness(api, brandID);
+    auto reading = readReadiness(api, brandID);
+    const auto answer = co_await std::move(reading);
     auto context = BusinessReportContext::decode(answer.data, brandID);
     auto window = ReportWindow::make(days, answer.serverTime, context.timezone);
     co_return BusinessPeriod{
