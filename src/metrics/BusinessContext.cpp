@@ -80,13 +80,19 @@ BusinessReportContext BusinessReportContext::decode(const QByteArray &body, cons
 
 QCoro::Task<std::optional<BusinessReportContext>> BusinessContexts::context(APIReading &api, QString brandID)
 {
-    if (const auto found = m_known.constFind(brandID); found != m_known.cend())
+    return lookUp(m_known, api, std::move(brandID));
+}
+
+QCoro::Task<std::optional<BusinessReportContext>> BusinessContexts::lookUp(std::shared_ptr<Known> known,
+                                                                           APIReading &api, QString brandID)
+{
+    if (const auto found = known->constFind(brandID); found != known->cend())
         co_return *found;
     try {
         auto reading = readReadiness(api, brandID);
         const auto answer = co_await std::move(reading);
         auto context = BusinessReportContext::decode(answer.data, brandID);
-        m_known.insert(brandID, context);
+        known->insert(brandID, context);
         co_return context;
     } catch (...) {
         // The callers fall back to the local zone for this load; the next one reads again.

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace kivo {
@@ -42,10 +43,15 @@ public:
     // read or the check fails. Never throws. `api` must outlive the call.
     QCoro::Task<std::optional<BusinessReportContext>> context(APIReading &api, QString brandID);
 
-    const QHash<QString, BusinessReportContext> &known() const { return m_known; }
+    const QHash<QString, BusinessReportContext> &known() const { return *m_known; }
 
 private:
-    QHash<QString, BusinessReportContext> m_known;
+    using Known = QHash<QString, BusinessReportContext>;
+    static QCoro::Task<std::optional<BusinessReportContext>> lookUp(std::shared_ptr<Known> known, APIReading &api,
+                                                                    QString brandID);
+
+    // Shared with a read in flight, so an answer after the owner has gone lands safely.
+    std::shared_ptr<Known> m_known = std::make_shared<Known>();
 };
 
 // What the Sales and Ads screens load first: context, window and sources of one answer.

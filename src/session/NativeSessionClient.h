@@ -28,6 +28,8 @@ public:
     using Sender = std::function<QCoro::Task<NativeSessionResponse>(NativeWrite write)>;
 
     NativeSessionClient(Transport transport, Sender sender);
+    NativeSessionClient(const NativeSessionClient &) = delete;
+    NativeSessionClient &operator=(const NativeSessionClient &) = delete;
 
     // Throws URLError unsupportedURL (nothing sent) for a path or key off the lists,
     // the transport's errors, NativeSessionError (http, signedOut) and, for a 409
