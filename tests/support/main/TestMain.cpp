@@ -15,9 +15,9 @@
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // CTest lists the tests outside their environment (no QT_QPA_PLATFORM, no display):
-    // listing needs no application object.
-    if (GTEST_FLAG_GET(list_tests))
+    // CTest lists the tests without the test environment, where a widgets application
+    // finds no display; listing needs no application object.
+    if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 #ifdef KIVO_TEST_WEB
     // Browser stores live under these folders: each run gets fresh ones, so no cookie or
