@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kivo {
+
+// Parses JSON text into the untyped tree the hand decoders read. Fragments (a bare
+// number, text, true, false or null at the top level) are accepted only when asked.
+// Gives nothing for text that is not JSON. Integers that fit 64 bits stay exact.
+std::optional<QJsonValue> parseJSON(const QByteArray &bytes, bool fragmentsAllowed = false);
+
+// Lenient readers of the untyped tree: a missing or malformed member reads as nothing,
+// an empty text, an empty list or false, never as an error. QJsonValue::Undefined is
+// "absent"; JSON null stays a value of its own.
+namespace ViewJSON {
+
+QJsonValue dataOf(const QJsonValue &value);
+QJsonValue forBrand(const QJsonValue &value, const QString &brandID);
+QList<QJsonObject> records(const QJsonValue &value);
+std::optional<QString> string(const QJsonValue &value);
+QStringList strings(const QJsonValue &value);
+std::optional<double> number(const QJsonValue &value);
+std::optional<double> numberOrNumericString(const QJsonValue &value);
+bool isTrue(const QJsonValue &value);
+bool isBool(const QJsonValue &value);
+QString idString(const QJsonValue &value);
+
+} // namespace ViewJSON
+
+// The one checked way from a number of the service to an integer: NaN, infinities,
+// fractions and values outside 64 bits are no integer.
+std::optional<qint64> exactInteger(double value);
+
+} // namespace kivo

@@ -1,0 +1,115 @@
+#include "kit/ViewJSON.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+QJsonValue json(const char *text)
+{
+    const auto value = parseJSON(QByteArray(text), true);
+    EXPECT_TRUE(value.has_value()) << text;
+    return value.value_or(QJsonValue(QJsonValue::Undefined));
+}
+
+const QJsonValue absent(QJsonValue::Undefined);
+
+} // namespace
+
+TEST(ViewJSONTest, ParseKeepsKindsApartAndFragmentsOnlyWhenAsked)
+{
+    EXPECT_TRUE(json("true").isBool());
+    EXPECT_TRUE(json("1").isDouble());
+    EXPECT_TRUE(json("null").isNull());
+    EXPECT_EQ(parseJSON("12", false), std::nullopt);
+    EXPECT_EQ(parseJSON("not json", true), std::nullopt);
+    EXPECT_EQ(parseJSON("1,2", true), std::nullopt);
+    EXPECT_EQ(parseJSON("", true), std::nullopt);
+    EXPECT_TRUE(parseJSON("{\"a\":1}", false).has_value());
+}
+
+TEST(ViewJSONTest, Strings)
+{
+    EXPECT_EQ(ViewJSON::string(json("\"  hello \\n\"")), QStringLiteral("hello"));
+    EXPECT_EQ(ViewJSON::string(json("\"  \"")), std::nullopt);
+    EXPECT_EQ(ViewJSON::string(json("12")), std::nullopt);
+    EXPECT_EQ(ViewJSON::string(json("true")), std::nullopt);
+    EXPECT_EQ(ViewJSON::string(absent), std::nullopt);
+    EXPECT_EQ(ViewJSON::strings(json("[\" a \", 3, \"\", \"b\"]")),
+              QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(ViewJSON::strings(json("\"a\"")).isEmpty());
+}
+
+TEST(ViewJSONTest, Numbers)
+{
+    EXPECT_EQ(ViewJSON::number(json("true")), std::nullopt);
+    EXPECT_EQ(ViewJSON::number(json("0")), 0.0);
+    EXPECT_EQ(ViewJSON::number(json("\"3\"")), std::nullopt);
+    EXPECT_EQ(ViewJSON::numberOrNumericString(json("\" 12.5 \"")), 12.5);
+    EXPECT_EQ(ViewJSON::numberOrNumericString(json("\"abc\"")), std::nullopt);
+    EXPECT_EQ(ViewJSON::numberOrNumericString(json("\"\"")), std::nullopt);
+    EXPECT_EQ(ViewJSON::numberOrNumericString(json("\"1e999\"")), std::nullopt);
+    // A number too large for a double is no number.
+    const auto huge = parseJSON("1e400", true);
+    EXPECT_EQ(huge ? ViewJSON::number(*huge) : std::nullopt, std::nullopt);
+}
+
+TEST(ViewJSONTest, BooleansAndIds)
+{
+    EXPECT_TRUE(ViewJSON::isTrue(json("true")));
+    EXPECT_FALSE(ViewJSON::isTrue(json("1")));
+    EXPECT_FALSE(ViewJSON::isTrue(json("\"true\"")));
+    EXPECT_FALSE(ViewJSON::isBool(json("0")));
+    EXPECT_TRUE(ViewJSON::isBool(json("false")));
+    EXPECT_EQ(ViewJSON::idString(json("\" 7 \"")), QStringLiteral(" 7 "));
+    EXPECT_EQ(ViewJSON::idString(json("7")), QStringLiteral("7"));
+    EXPECT_EQ(ViewJSON::idString(json("9007199254740993")), QStringLiteral("9007199254740993"));
+    EXPECT_EQ(ViewJSON::idString(json("1.5")), QStringLiteral("1.5"));
+    EXPECT_EQ(ViewJSON::idString(json("true")), QString());
+}
+
+TEST(ViewJSONTest, RecordsAndData)
+{
+    EXPECT_EQ(ViewJSON::records(json("[{\"a\":1}, 2, \"s\", {}]")).size(), 2);
+    EXPECT_TRUE(ViewJSON::records(json("{\"a\":1}")).isEmpty());
+    EXPECT_TRUE(ViewJSON::dataOf(json("{\"data\":null}")).isNull());
+    EXPECT_TRUE(ViewJSON::dataOf(json("{\"meta\":{}}")).isObject());
+    EXPECT_TRUE(ViewJSON::dataOf(absent).isUndefined());
+}
+
+TEST(ViewJSONTest, ForBrand)
+{
+    const QString b1 = QStringLiteral("b1");
+    struct Case
+    {
+        const char *body;
+        bool kept;
+    };
+    const Case cases[] = {
+        {R"({"meta":{"brand_id":"b1"},"data":{"brand_id":"b2"}})", false},
+        {R"({"meta":{"brand_id":"b1"},"data":{"brand_id":"b1"}})", true},
+        {R"({"data":{"brand_id":7}})", true},
+        {R"({"meta":{"brand_id":""}})", false},
+        {R"({"meta":{"brand_id":null}})", true},
+        {R"([1,2])", true},
+    };
+    for (const auto &c : cases) {
+        const auto value = json(c.body);
+        const auto result = ViewJSON::forBrand(value, b1);
+        EXPECT_EQ(!result.isUndefined(), c.kept) << c.body;
+        if (c.kept)
+            EXPECT_EQ(result, value) << c.body;
+    }
+    EXPECT_TRUE(ViewJSON::forBrand(absent, b1).isUndefined());
+}
+
+TEST(ViewJSONTest, ExactInteger)
+{
+    EXPECT_EQ(exactInteger(42.0), 42);
+    EXPECT_EQ(exactInteger(-9223372036854775808.0), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(exactInteger(9223372036854775808.0), std::nullopt);
+    EXPECT_EQ(exactInteger(1.5), std::nullopt);
+    EXPECT_EQ(exactInteger(std::nan("")), std::nullopt);
+    EXPECT_EQ(exactInteger(INFINITY), std::nullopt);
+}
