@@ -1,12 +1,11 @@
 #include "metrics/MetricsEnvelope.h"
 
+#include "kit/ViewJSON.h"
 #include "metrics/DecodingError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-
-#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,11 +25,7 @@ std::optional<qint64> integerOf(const QJsonValue &json)
 {
     if (!json.isDouble())
         return std::nullopt;
-    const double value = json.toDouble();
-    if (!std::isfinite(value) || value != std::trunc(value) || value < -9.223372036854775808e18
-        || value >= 9.223372036854775808e18)
-        return std::nullopt;
-    return json.toInteger();
+    return exactInteger(json.toDouble());
 }
 
 std::optional<QString> stringOf(const QJsonValue &json)
