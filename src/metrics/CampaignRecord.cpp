@@ -1,6 +1,6 @@
 #include "metrics/CampaignRecord.h"
 
-#include "metrics/DecodingError.h"
+#include "kit/DecodingError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,7 +35,7 @@ QList<CampaignRecord> CampaignRecord::decodeList(const QByteArray &bytes)
 {
     const QJsonValue data = QJsonDocument::fromJson(bytes).object().value(u"data"_s);
     if (!data.isArray())
-        throw DecodingError(u"campaign answer has no \"data\" list"_s);
+        throw DecodingError(data.isUndefined() ? DecodingError::Kind::missing : DecodingError::Kind::malformed, u"data"_s);
 
     QList<CampaignRecord> campaigns;
     for (const QJsonValue element : data.toArray()) {
@@ -43,7 +43,7 @@ QList<CampaignRecord> CampaignRecord::decodeList(const QByteArray &bytes)
         const QJsonValue name = object.value(u"name"_s);
         const QJsonValue spend = object.value(u"spend"_s);
         if (!element.isObject() || !name.isString() || !spend.isDouble())
-            throw DecodingError(u"campaign lacks its name or spend"_s);
+            throw DecodingError(DecodingError::Kind::malformed, u"data[]"_s);
         const QJsonValue status = object.value(u"status"_s);
         campaigns.append({
             name.toString(),

@@ -1,7 +1,7 @@
 #include "metrics/ExchangeTable.h"
 
 #include "kit/LocalizedText.h"
-#include "metrics/DecodingError.h"
+#include "kit/DecodingError.h"
 #include "metrics/Money.h"
 
 #include <QJsonDocument>
@@ -17,24 +17,13 @@ namespace {
 
 const QString usd = u"USD"_s;
 
-// An optional text member: absent or null is none, any other kind fails the answer.
-std::optional<QString> optionalText(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isString())
-        throw DecodingError(key + u" is not a text"_s);
-    return value.toString();
-}
-
 // An object of numbers, as the answer's and the stored form's "rates" are.
 QMap<QString, double> numbersByKey(const QJsonObject &object)
 {
     QMap<QString, double> numbers;
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!it.value().isDouble())
-            throw DecodingError(u"rate of "_s + it.key() + u" is not a number"_s);
+            throw DecodingError(DecodingError::Kind::malformed, it.key());
         numbers.insert(it.key(), it.value().toDouble());
     }
     return numbers;
@@ -52,20 +41,20 @@ ExchangeTable ExchangeTable::decode(const QByteArray &bytes)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw DecodingError(u"rates answer is not a JSON object"_s);
+        throw DecodingError(DecodingError::Kind::malformed);
     const QJsonValue dataValue = document.object().value(u"data"_s);
     if (!dataValue.isObject())
-        throw DecodingError(u"rates answer has no \"data\" object"_s);
+        throw DecodingError(dataValue.isUndefined() || dataValue.isNull() ? DecodingError::Kind::missing : DecodingError::Kind::malformed, u"data"_s);
     const QJsonObject data = dataValue.toObject();
 
-    const auto base = optionalText(data, u"base"_s);
-    const auto updatedAt = optionalText(data, u"updated_at"_s);
+    const auto base = StrictJSON::optionalString(data, u"base"_s);
+    const auto updatedAt = StrictJSON::optionalString(data, u"updated_at"_s);
     const QJsonValue ratesValue = data.value(u"rates"_s);
     std::optional<QMap<QString, double>> answered;
     if (ratesValue.isObject())
         answered = numbersByKey(ratesValue.toObject());
     else if (!ratesValue.isUndefined() && !ratesValue.isNull())
-        throw DecodingError(u"rates is not an object"_s);
+        throw DecodingError(DecodingError::Kind::malformed, u"rates"_s);
 
     // The base is upper-cased but deliberately not trimmed.
     if (!base || base->toUpper() != usd || !answered)
@@ -106,7 +95,7 @@ std::optional<ExchangeTable> ExchangeTable::fromStoredForm(const QJsonValue &sto
     try {
         ExchangeTable table;
         table.rates = numbersByKey(ratesValue.toObject());
-        table.updatedAt = optionalText(object, u"updatedAt"_s);
+        table.updatedAt = StrictJSON::optionalString(object, u"updatedAt"_s);
         return table;
     } catch (const DecodingError &) {
         return std::nullopt;

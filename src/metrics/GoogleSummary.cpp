@@ -1,6 +1,6 @@
 #include "metrics/GoogleSummary.h"
 
-#include "metrics/DecodingError.h"
+#include "kit/DecodingError.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,8 +16,10 @@ GoogleSummary GoogleSummary::decode(const QByteArray &bytes)
     const QJsonValue kpis = data.toObject().value(u"kpis"_s);
     const QJsonValue spend = kpis.toObject().value(u"spend"_s);
     const QJsonValue roas = kpis.toObject().value(u"roas"_s);
-    if (!document.isObject() || !data.isObject() || !kpis.isObject() || !spend.isDouble() || !roas.isDouble())
-        throw DecodingError(u"Google answer lacks data.kpis spend or roas"_s);
+    if (!document.isObject() || !data.isObject() || !kpis.isObject() || !spend.isDouble() || !roas.isDouble()) {
+        const bool missing = spend.isUndefined() || spend.isNull() || roas.isUndefined() || roas.isNull();
+        throw DecodingError(missing ? DecodingError::Kind::missing : DecodingError::Kind::malformed, u"data.kpis"_s);
+    }
     return {spend.toDouble(), roas.toDouble()};
 }
 

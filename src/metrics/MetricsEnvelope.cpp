@@ -1,7 +1,7 @@
 #include "metrics/MetricsEnvelope.h"
 
 #include "kit/ViewJSON.h"
-#include "metrics/DecodingError.h"
+#include "kit/DecodingError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -184,7 +184,7 @@ MetricsEnvelope MetricsEnvelope::decode(const QByteArray &bytes)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw DecodingError(u"metrics answer is not a JSON object"_s);
+        throw DecodingError(DecodingError::Kind::malformed);
     return fromJSON(document.object());
 }
 
@@ -192,10 +192,10 @@ MetricsEnvelope MetricsEnvelope::fromJSON(const QJsonObject &json)
 {
     const QJsonValue data = json.value(u"data"_s);
     if (!data.isObject())
-        throw DecodingError(u"metrics answer has no \"data\" object"_s);
+        throw DecodingError(data.isUndefined() || data.isNull() ? DecodingError::Kind::missing : DecodingError::Kind::malformed, u"data"_s);
     const QJsonValue meta = json.value(u"meta"_s);
     if (!meta.isUndefined() && !meta.isNull() && !meta.isObject())
-        throw DecodingError(u"metrics answer has a \"meta\" that is no object"_s);
+        throw DecodingError(DecodingError::Kind::malformed, u"meta"_s);
 
     MetricsEnvelope envelope;
     envelope.data = MetricsData::fromJSON(data.toObject());

@@ -1,7 +1,7 @@
 #include "metrics/RevenueChart.h"
 
 #include "kit/Error.h"
-#include "metrics/DecodingError.h"
+#include "kit/DecodingError.h"
 #include "metrics/MetricsEnvelope.h"
 #include "session/JSONBody.h"
 
@@ -21,7 +21,7 @@ RevenueChart RevenueChart::decode(const QByteArray &bytes, const QString &expect
     const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
     const QJsonValue days = answer.value(u"data"_s);
     if (!days.isArray())
-        throw DecodingError(u"chart answer has no \"data\" list"_s);
+        throw DecodingError(days.isUndefined() ? DecodingError::Kind::missing : DecodingError::Kind::malformed, u"data"_s);
 
     RevenueChart chart;
     for (const QJsonValue day : days.toArray()) {
@@ -30,7 +30,7 @@ RevenueChart RevenueChart::decode(const QByteArray &bytes, const QString &expect
         const QJsonValue revenue = object.value(u"revenue"_s);
         const QJsonValue spend = object.value(u"spend"_s);
         if (!day.isObject() || !date.isString() || !revenue.isDouble() || !spend.isDouble())
-            throw DecodingError(u"chart day lacks its date, revenue or spend"_s);
+            throw DecodingError(DecodingError::Kind::malformed, u"data[]"_s);
         chart.points.append({date.toString(), revenue.toDouble(), spend.toDouble()});
     }
     chart.salesAreAuthoritative = MetricsMeta::fromJSON(answer.value(u"meta"_s).toObject()).salesAreAuthoritative();

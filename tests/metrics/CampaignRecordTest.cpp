@@ -1,5 +1,5 @@
 #include "metrics/CampaignRecord.h"
-#include "metrics/DecodingError.h"
+#include "kit/DecodingError.h"
 #include "metrics/GoogleSummary.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "support/FakeAPI.h"
 #include "support/RunTask.h"
 #include "kit/Error.h"
-#include "metrics/DecodingError.h"
+#include "kit/DecodingError.h"
 #include "metrics/Money.h"
 #include "session/NativeSessionError.h"
 

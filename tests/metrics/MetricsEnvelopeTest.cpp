@@ -1,4 +1,4 @@
-#include "metrics/DecodingError.h"
+#include "kit/DecodingError.h"
 #include "metrics/MetricsEnvelope.h"
 
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "metrics/DecodingError.h"
+#include "kit/DecodingError.h"
 #include "metrics/RevenueChart.h"
 
 #include "kit/Error.h"
