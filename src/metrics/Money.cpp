@@ -1,8 +1,7 @@
 #include "metrics/Money.h"
 
 #include "kit/LocalizedText.h"
-
-#include <QRegularExpression>
+#include "kit/Preferences.h"
 
 #include <unicode/numberformatter.h>
 #include <unicode/ucurr.h>
@@ -75,20 +74,8 @@ constexpr SuffixRow indianSuffixes[] = {{1e7, u"Cr"}, {1e5, u"L"}, {1e3, u"K"}};
 
 std::optional<QString> normalizedCode(const std::optional<QString> &currency)
 {
-    if (!currency)
-        return std::nullopt;
-    const auto isBlank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0;
-    qsizetype end = currency->size();
-    while (start < end && isBlank(currency->at(start)))
-        ++start;
-    while (end > start && isBlank(currency->at(end - 1)))
-        --end;
-    const QString upper = currency->sliced(start, end - start).toUpper();
-    static const QRegularExpression codePattern(u"^[A-Z]{3}$"_s);
-    if (!codePattern.match(upper).hasMatch())
-        return std::nullopt;
-    return upper;
+    // One rule for every currency text of the client, the display-currency setting's.
+    return currency ? Preferences::normalizedCurrency(*currency) : std::nullopt;
 }
 
 QString format(double amount, const std::optional<QString> &currency, int fractionDigits)

@@ -29,6 +29,7 @@ TEST(MoneyTest, NormalizesCurrencyCodes)
         {u"EURO"_s, std::nullopt},
         {u"U1D"_s, std::nullopt},
         {u"\nINR"_s, std::nullopt}, // a line break is not trimmed
+        {u"INR\n"_s, std::nullopt},
         {u""_s, std::nullopt},
         {std::nullopt, std::nullopt},
     };
