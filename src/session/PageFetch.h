@@ -15,7 +15,8 @@ namespace kivo {
 // what goes in and out of them. The scripts take their values only as arguments.
 namespace PageFetch {
 
-// How long the read script lets a read or renewal take before it aborts it.
+// How long the read script lets a read or renewal take before it aborts it (its own
+// 15000 ms).
 inline constexpr std::chrono::milliseconds readLimit{15000};
 // How much longer than the script's own abort we wait for any answer at all.
 inline constexpr std::chrono::milliseconds answerGrace{5000};

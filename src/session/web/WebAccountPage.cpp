@@ -29,7 +29,8 @@ const QString repliesGlobal = QStringLiteral("window.__kivoFetchReplies");
 constexpr int abortedCode = -3;
 
 // The page's own scripts can neither open windows nor show dialogs, and only the
-// schemes a browser shows itself may load: nothing is handed to other programs.
+// schemes a browser shows itself may load: nothing is handed to other programs. What
+// the page writes to its console stays out of our log: it may hold answers or tokens.
 class HiddenPage : public QWebEnginePage
 {
 public:
@@ -45,6 +46,7 @@ protected:
     void javaScriptAlert(const QUrl &, const QString &) override {}
     bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
     bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
 };
 
 QString literal(const QJsonValue &value)
