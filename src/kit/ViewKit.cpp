@@ -1,0 +1,70 @@
+#include "kit/ViewKit.h"
+
+#include "kit/LocalizedText.h"
+
+namespace kivo::ViewKit {
+
+bool showsAction(const std::optional<QString> &actionTitle, bool hasAction)
+{
+    return actionTitle.has_value() && hasAction;
+}
+
+QString tileDetail(const std::optional<QString> &detail)
+{
+    return detail.value_or(QStringLiteral(" "));
+}
+
+ColorToken toneColor(Tone tone)
+{
+    switch (tone) {
+    case Tone::good: return ColorToken::positive;
+    case Tone::bad: return ColorToken::negative;
+    case Tone::neutral: break;
+    }
+    return ColorToken::textSecondary;
+}
+
+DotLook dotLook(ConnectionDot state)
+{
+    switch (state) {
+    case ConnectionDot::ok: return {ColorToken::positive, std::nullopt};
+    case ConnectionDot::attention: return {ColorToken::caution, std::nullopt};
+    case ConnectionDot::problem: return {ColorToken::negative, std::nullopt};
+    case ConnectionDot::off: break;
+    }
+    return {std::nullopt, ColorToken::textTertiary};
+}
+
+std::optional<VerdictLook> verdictLook(std::optional<AdRow::Verdict> verdict)
+{
+    if (!verdict)
+        return std::nullopt;
+    switch (*verdict) {
+    case AdRow::Verdict::winner:
+        return VerdictLook{ConnectionDot::ok, localizedText(QStringLiteral("Winner")),
+                           ColorToken::positive};
+    case AdRow::Verdict::wasting:
+        return VerdictLook{ConnectionDot::problem, localizedText(QStringLiteral("Wasting money")),
+                           ColorToken::negative};
+    }
+    return std::nullopt;
+}
+
+QString inlineFailureText(const QString &what)
+{
+    return localizedText(QStringLiteral("%@ couldn’t load."), {what});
+}
+
+QString staleBannerText(const QString &reason)
+{
+    return localizedText(QStringLiteral("Showing your last numbers. %@"), {reason});
+}
+
+QString rangeTitle(int days)
+{
+    if (days == 1)
+        return localizedText(QStringLiteral("Today"));
+    return localizedText(QStringLiteral("%@ days"), {QString::number(days)});
+}
+
+} // namespace kivo::ViewKit
