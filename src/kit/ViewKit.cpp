@@ -67,4 +67,57 @@ QString rangeTitle(int days)
     return localizedText(QStringLiteral("%@ days"), {QString::number(days)});
 }
 
+ColorToken goalDetailColor(GoalLineContent::Tone tone)
+{
+    switch (tone) {
+    case GoalLineContent::Tone::good: return ColorToken::positive;
+    case GoalLineContent::Tone::bad: return ColorToken::caution;
+    case GoalLineContent::Tone::neutral: break;
+    }
+    return ColorToken::textSecondary;
+}
+
+ColorToken goalBarColor(GoalLineContent::Tone tone)
+{
+    return tone == GoalLineContent::Tone::bad ? ColorToken::caution : ColorToken::accent;
+}
+
+double goalBarFill(double width, double progress)
+{
+    // NaN compares false everywhere, so it fills nothing.
+    return progress > 0 ? width * progress : 0;
+}
+
+QString goalTarget(const QString &goal) { return localizedText(QStringLiteral("goal %@"), {goal}); }
+
+GoalsCardParts goalsCardParts(const GoalsCardContent &card)
+{
+    GoalsCardParts parts;
+    switch (card.kind) {
+    case GoalsCardContent::Kind::monthFailed:
+        parts.failure = true;
+        break;
+    case GoalsCardContent::Kind::invite:
+        parts.invite = true;
+        break;
+    case GoalsCardContent::Kind::pace:
+        parts.box = true;
+        parts.waiting = card.lines.isEmpty();
+        parts.grid = !card.lines.isEmpty();
+        parts.offLine = parts.grid && card.off >= 1;
+        break;
+    }
+    return parts;
+}
+
+QString goalsDay(int elapsed, int days)
+{
+    return localizedText(QStringLiteral("Day %@ of %@"), {QString::number(elapsed), QString::number(days)});
+}
+
+QString goalsInviteTooltip(const QString &host)
+{
+    return localizedText(QStringLiteral("Set goals on")) + u' ' + host;
+}
+
 } // namespace kivo::ViewKit

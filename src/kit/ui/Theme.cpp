@@ -9,6 +9,10 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -119,6 +123,42 @@ QAccessibleInterface *decorativeFactory(const QString &, QObject *object)
     return nullptr;
 }
 
+// Fusion, with a checkbox that reads on the dark surfaces: a rounded box with a clear
+// edge, filled with the accent and ticked when on.
+class KivoStyle : public QProxyStyle
+{
+public:
+    KivoStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_IndicatorCheckBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (!(option->state & State_Enabled))
+            painter->setOpacity(0.45);
+        const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool on = option->state & State_On;
+        painter->setPen(on ? QPen(Qt::NoPen) : QPen(Kivo::textTertiary, 1));
+        painter->setBrush(on ? Kivo::accent : Kivo::canvas);
+        painter->drawRoundedRect(box, 3.5, 3.5);
+        if (on) {
+            QPainterPath tick;
+            tick.moveTo(box.left() + box.width() * 0.24, box.top() + box.height() * 0.52);
+            tick.lineTo(box.left() + box.width() * 0.43, box.top() + box.height() * 0.70);
+            tick.lineTo(box.left() + box.width() * 0.76, box.top() + box.height() * 0.32);
+            painter->setPen(QPen(Kivo::onAccent, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(tick);
+        }
+        painter->restore();
+    }
+};
+
 QString buttonRules()
 {
     QString sheet;
@@ -186,6 +226,9 @@ QString themeStyleSheet()
     sheet += QStringLiteral("QToolTip { color: %1; background-color: %2; border: 1px solid %3; padding: 3px 6px; }\n")
                  .arg(css(ColorToken::textPrimary), css(ColorToken::surface2), css(ColorToken::hairlineStrong));
 
+    sheet += buttonRules();
+
+    // Surfaces after the buttons, so that a plain button can sit on one.
     const auto surface = [&sheet](Theme::Surface which, const QString &rules) {
         sheet += QStringLiteral("*[kivoSurface=\"%1\"] { %2 }\n").arg(QLatin1String(surfaceName(which)), rules);
     };
@@ -214,8 +257,6 @@ QString themeStyleSheet()
     sheet += QStringLiteral("QLineEdit[kivoSurface=\"strongField\"] { padding: 4px 6px; }\n");
     sheet += QStringLiteral("QLineEdit[kivoSurface=\"bare\"] { background: transparent; border: none; padding: 0px; }\n");
 
-    sheet += buttonRules();
-
     // Range picker segments touch inside their frame; the chosen one is raised.
     sheet += QStringLiteral("QPushButton[kivoSegment=\"range\"] { color: %1; background: transparent; border: none; "
                             "border-radius: 0px; padding: 4px 10px; }\n")
@@ -241,7 +282,7 @@ QString themeStyleSheet()
 
 void applyTheme(QApplication &app)
 {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new KivoStyle);
     app.setPalette(themePalette());
     app.setFont(Kivo::Fonts::body());
     app.setStyleSheet(themeStyleSheet());

@@ -5,6 +5,7 @@
 #include "kit/ui/ConfirmBox.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"
+#include "kit/ui/GoalsCardView.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/JumpButton.h"
 #include "kit/ui/LeadBlock.h"
@@ -93,11 +94,13 @@ QWidget *makeGallery()
     grid->addWidget(new VerdictLabel(AdRow::Verdict::winner), 1, 0);
     grid->addWidget(new VerdictLabel(AdRow::Verdict::wasting), 1, 1);
     auto *dots = new QHBoxLayout;
+    dots->setSpacing(6);
     for (const auto state : {ConnectionDot::ok, ConnectionDot::attention, ConnectionDot::problem, ConnectionDot::off})
         dots->addWidget(new StatusDot(state, 10));
     dots->addStretch(1);
     grid->addLayout(dots, 2, 0);
     auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     buttons->addWidget(new ExternalButton(QStringLiteral("Open in Ads Manager"), false));
     buttons->addWidget(new ExternalButton(QStringLiteral("Reconnect"), true));
     auto *disabled = new ExternalButton(QStringLiteral("Disabled"), false);
@@ -111,6 +114,9 @@ QWidget *makeGallery()
     auto *amount = new AmountField(QStringLiteral("Daily budget"));
     amount->setText(QStringLiteral("2500.00"));
     grid->addWidget(amount, 3, 0);
+    auto *approved = new ConfirmBox(QStringLiteral("Approved"));
+    approved->setChecked(true);
+    grid->addWidget(approved, 4, 1);
     grid->addWidget(new ConfirmBox(QStringLiteral("I understand this changes the live campaign's daily budget "
                                                   "on Meta and that it can take a few minutes to apply.")),
                     3, 1);
@@ -129,6 +135,23 @@ QWidget *makeGallery()
     Theme::setButtonStyle(accent, ButtonStyle::accent);
     body->addWidget(accent);
     body->addWidget(new SectionLabel(QStringLiteral("SECTION LABEL")));
+
+    using T = GoalLineContent::Tone;
+    GoalsCardContent pace{GoalsCardContent::Kind::pace, 10, 30,
+                          {{QStringLiteral("Ad budget"), QStringLiteral("₹1,20,000"), QStringLiteral("₹3,00,000"),
+                            QStringLiteral("On pace to spend ₹3,60,000, ₹60,000 over budget"), T::bad, 0.4},
+                           {QStringLiteral("Sales"), QStringLiteral("₹4,10,000"), QStringLiteral("₹10,00,000"),
+                            QStringLiteral("On pace for ₹12,30,000"), T::good, 0.41},
+                           {QStringLiteral("Return on ad spend"), QStringLiteral("3.42"), QStringLiteral("3.00"),
+                            QStringLiteral("Store sales ÷ all ad spend this month, at or above the goal"), T::good,
+                            std::nullopt}},
+                          1, QStringLiteral("One goal is off pace this month."), {}, {}, {}};
+    body->addWidget(new GoalsCardView(pace));
+    GoalsCardContent invite;
+    invite.inviteTitle = QStringLiteral("Set your goals.");
+    invite.inviteBody = QStringLiteral("Monthly budget, return on ad spend and cost per order: autopilot keeps to "
+                                       "them and Home tracks the month.");
+    body->addWidget(new GoalsCardView(invite));
     return window;
 }
 
@@ -138,8 +161,11 @@ TEST(KitGalleryTest, EveryViewDrawsInTheDarkScheme)
 {
     test::ThemeScope theme;
     std::unique_ptr<QWidget> gallery(makeGallery());
-    gallery->resize(900, gallery->sizeHint().height());
+    // Layouts settle through posted events: show, let them run, then size to the content.
+    gallery->resize(900, 400);
     gallery->show();
+    QCoreApplication::processEvents();
+    gallery->resize(900, gallery->hasHeightForWidth() ? gallery->heightForWidth(900) : gallery->sizeHint().height());
     QCoreApplication::processEvents();
     const QImage image = gallery->grab().toImage();
     ASSERT_FALSE(image.isNull());
