@@ -40,7 +40,7 @@ void MetricTile::setTile(const HomeSnapshot::Tile &tile)
     m_value->setText(tile.value);
     m_detail->setText(ViewKit::tileDetail(tile.detail));
     Theme::setTextColor(m_detail, ViewKit::toneColor(tile.tone));
-    setToolTip(tile.help.value_or(QString()));
+    Theme::setPlainToolTip(this, tile.help.value_or(QString()));
 }
 
 } // namespace kivo

@@ -15,6 +15,7 @@
 #include <QStyleOption>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextDocument>
 
 namespace kivo {
 
@@ -86,11 +87,14 @@ public:
     DisabledOpacity(QAbstractButton *button, double opacity)
         : QObject(button), m_effect(new QGraphicsOpacityEffect(button))
     {
+        setObjectName(QStringLiteral("kivoDisabledOpacity"));
         m_effect->setOpacity(opacity);
         button->setGraphicsEffect(m_effect);
         m_effect->setEnabled(!button->isEnabled());
         button->installEventFilter(this);
     }
+
+    void setOpacity(double opacity) { m_effect->setOpacity(opacity); }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -322,10 +326,15 @@ void setButtonStyle(QAbstractButton *button, ButtonStyle style)
     button->setProperty(buttonProperty, QLatin1String(ButtonLooks::name(style)));
     button->setFont(Kivo::Fonts::font(look.font));
     button->setSizePolicy(look.stretches ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (look.disabledOpacity < 1 && !button->findChild<QObject *>(QStringLiteral("kivoDisabledOpacity"),
-                                                                   Qt::FindDirectChildrenOnly)) {
-        auto *fade = new DisabledOpacity(button, look.disabledOpacity);
-        fade->setObjectName(QStringLiteral("kivoDisabledOpacity"));
+    auto *fade = button->findChild<DisabledOpacity *>(QStringLiteral("kivoDisabledOpacity"), Qt::FindDirectChildrenOnly);
+    if (look.disabledOpacity < 1) {
+        if (fade)
+            fade->setOpacity(look.disabledOpacity);
+        else
+            new DisabledOpacity(button, look.disabledOpacity);
+    } else if (fade) {
+        delete fade;
+        button->setGraphicsEffect(nullptr);
     }
     repolish(button);
 }
@@ -356,6 +365,12 @@ void setPresent(QWidget *widget, bool present)
     } else {
         widget->setVisible(true);
     }
+}
+
+void setPlainToolTip(QWidget *widget, const QString &text)
+{
+    // A tooltip that looks like markup would be drawn as markup; this one never is.
+    widget->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text);
 }
 
 void hideFromAccessibility(QWidget *widget)

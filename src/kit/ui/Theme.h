@@ -57,6 +57,9 @@ void setPlainButton(QAbstractButton *button);
 // never read as markup.
 QLabel *label(const QString &text, FontToken font, ColorToken color, QWidget *parent = nullptr);
 
+// A tooltip of text that may come from the service, shown as written.
+void setPlainToolTip(QWidget *widget, const QString &text);
+
 // Shows or hides a kit view that hides itself when it has nothing to show, without ever
 // opening it as a window of its own while it has no parent yet.
 void setPresent(QWidget *widget, bool present);

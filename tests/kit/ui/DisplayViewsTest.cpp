@@ -66,6 +66,10 @@ TEST_F(DisplayViewsTest, TileKeepsItsHeightWithoutDetailAndShrinksLongValues)
     EXPECT_EQ(withDetail->toolTip(), QStringLiteral("After costs"));
     EXPECT_EQ(without->toolTip(), QString());
     EXPECT_EQ(without->detailLabel()->text(), QStringLiteral(" "));
+    // Help that looks like markup is shown as written.
+    without->setTile({QStringLiteral("Orders"), QStringLiteral("1,204"), std::nullopt, Tone::neutral,
+                      QStringLiteral("<b>Paid</b> orders")});
+    EXPECT_TRUE(without->toolTip().contains(QStringLiteral("&lt;b&gt;Paid&lt;/b&gt; orders")));
 
     // A value too wide first shrinks, never below 70 %, then is cut.
     FitLabel *value = withDetail->valueLabel();
