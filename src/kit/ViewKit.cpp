@@ -67,19 +67,19 @@ QString rangeTitle(int days)
     return localizedText(QStringLiteral("%@ days"), {QString::number(days)});
 }
 
-ColorToken goalDetailColor(GoalLineContent::Tone tone)
+ColorToken goalDetailColor(GoalsPace::Tone tone)
 {
     switch (tone) {
-    case GoalLineContent::Tone::good: return ColorToken::positive;
-    case GoalLineContent::Tone::bad: return ColorToken::caution;
-    case GoalLineContent::Tone::neutral: break;
+    case GoalsPace::Tone::good: return ColorToken::positive;
+    case GoalsPace::Tone::bad: return ColorToken::caution;
+    case GoalsPace::Tone::neutral: break;
     }
     return ColorToken::textSecondary;
 }
 
-ColorToken goalBarColor(GoalLineContent::Tone tone)
+ColorToken goalBarColor(GoalsPace::Tone tone)
 {
-    return tone == GoalLineContent::Tone::bad ? ColorToken::caution : ColorToken::accent;
+    return tone == GoalsPace::Tone::bad ? ColorToken::caution : ColorToken::accent;
 }
 
 double goalBarFill(double width, double progress)
@@ -90,17 +90,17 @@ double goalBarFill(double width, double progress)
 
 QString goalTarget(const QString &goal) { return localizedText(QStringLiteral("goal %@"), {goal}); }
 
-GoalsCardParts goalsCardParts(const GoalsCardContent &card)
+GoalsCardParts goalsCardParts(const GoalsPace::Card &card)
 {
     GoalsCardParts parts;
     switch (card.kind) {
-    case GoalsCardContent::Kind::monthFailed:
+    case GoalsPace::Card::Kind::monthFailed:
         parts.failure = true;
         break;
-    case GoalsCardContent::Kind::invite:
+    case GoalsPace::Card::Kind::invite:
         parts.invite = true;
         break;
-    case GoalsCardContent::Kind::pace:
+    case GoalsPace::Card::Kind::pace:
         parts.box = true;
         parts.waiting = card.lines.isEmpty();
         parts.grid = !card.lines.isEmpty();

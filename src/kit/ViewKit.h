@@ -2,9 +2,9 @@
 
 #include "ads/AdRow.h"
 #include "alerts/ConnectionDot.h"
-#include "kit/GoalsCardContent.h"
 #include "kit/DesignToken.h"
 #include "kit/Tone.h"
+#include "metrics/GoalsPace.h"
 
 #include <QString>
 
@@ -50,8 +50,8 @@ QString rangeTitle(int days);
 
 // A goal line: its sentence coloured by tone (a bad pace in caution, not alarm), its bar
 // in caution when bad and accent otherwise, filling the share of the width.
-ColorToken goalDetailColor(GoalLineContent::Tone tone);
-ColorToken goalBarColor(GoalLineContent::Tone tone);
+ColorToken goalDetailColor(GoalsPace::Tone tone);
+ColorToken goalBarColor(GoalsPace::Tone tone);
 double goalBarFill(double width, double progress);
 QString goalTarget(const QString &goal);
 
@@ -66,7 +66,7 @@ struct GoalsCardParts
     bool grid = false;     // pace with lines
     bool operator==(const GoalsCardParts &) const = default;
 };
-GoalsCardParts goalsCardParts(const GoalsCardContent &card);
+GoalsCardParts goalsCardParts(const GoalsPace::Card &card);
 QString goalsDay(int elapsed, int days);
 QString goalsInviteTooltip(const QString &host);
 

@@ -55,7 +55,7 @@ TEST(ViewKitTest, SentencesFillTheirPart)
 
 TEST(ViewKitTest, GoalLinesColourABadPaceInCaution)
 {
-    using T = GoalLineContent::Tone;
+    using T = GoalsPace::Tone;
     EXPECT_EQ(ViewKit::goalDetailColor(T::good), ColorToken::positive);
     EXPECT_EQ(ViewKit::goalDetailColor(T::bad), ColorToken::caution);
     EXPECT_EQ(ViewKit::goalDetailColor(T::neutral), ColorToken::textSecondary);
@@ -72,9 +72,12 @@ TEST(ViewKitTest, GoalLinesColourABadPaceInCaution)
 
 TEST(ViewKitTest, GoalsCardPartsByKindLinesAndOff)
 {
-    using K = GoalsCardContent::Kind;
+    using K = GoalsPace::Card::Kind;
     using Parts = ViewKit::GoalsCardParts;
-    const GoalLineContent line{QStringLiteral("Sales"), {}, {}, {}, GoalLineContent::Tone::good, 0.5};
+    GoalsPace::Line line;
+    line.key = GoalsPace::Key::monthlySales;
+    line.tone = GoalsPace::Tone::good;
+    line.progress = 0.5;
     struct Case
     {
         K kind;
@@ -93,9 +96,9 @@ TEST(ViewKitTest, GoalsCardPartsByKindLinesAndOff)
         {K::pace, 3, 3, {false, false, true, false, true, true}},
     };
     for (const Case &c : cases) {
-        GoalsCardContent card;
+        GoalsPace::Card card;
         card.kind = c.kind;
-        card.lines = QList<GoalLineContent>(c.lines, line);
+        card.lines = QList<GoalsPace::Line>(c.lines, line);
         card.off = c.off;
         EXPECT_EQ(ViewKit::goalsCardParts(card), c.expected) << static_cast<int>(c.kind) << c.lines << c.off;
     }

@@ -18,7 +18,7 @@ GoalBar::GoalBar(QWidget *parent) : QWidget(parent)
     Theme::hideFromAccessibility(this);
 }
 
-void GoalBar::setProgress(double progress, GoalLineContent::Tone tone)
+void GoalBar::setProgress(double progress, GoalsPace::Tone tone)
 {
     m_progress = progress;
     m_tone = tone;
@@ -43,7 +43,7 @@ void GoalBar::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(0, 0, fill, height()), fillRadius, radius);
 }
 
-GoalLineView::GoalLineView(const GoalLineContent &line, QWidget *parent)
+GoalLineView::GoalLineView(const GoalsPace::Line &line, QWidget *parent)
     : QFrame(parent),
       m_label(Theme::label({}, FontToken::caption, ColorToken::textSecondary, this)),
       m_goal(Theme::label({}, FontToken::captionDigits, ColorToken::textSecondary, this)),
@@ -73,7 +73,7 @@ GoalLineView::GoalLineView(const GoalLineContent &line, QWidget *parent)
     setLine(line);
 }
 
-void GoalLineView::setLine(const GoalLineContent &line)
+void GoalLineView::setLine(const GoalsPace::Line &line)
 {
     m_label->setText(line.label);
     m_goal->setText(ViewKit::goalTarget(line.goal));

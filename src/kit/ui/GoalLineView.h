@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/GoalsCardContent.h"
+#include "metrics/GoalsPace.h"
 
 #include <QFrame>
 
@@ -17,7 +17,7 @@ class GoalBar : public QWidget
 public:
     explicit GoalBar(QWidget *parent = nullptr);
 
-    void setProgress(double progress, GoalLineContent::Tone tone);
+    void setProgress(double progress, GoalsPace::Tone tone);
     // The filled width at the bar's current width.
     double fillWidth() const;
 
@@ -26,7 +26,7 @@ protected:
 
 private:
     double m_progress = 0;
-    GoalLineContent::Tone m_tone = GoalLineContent::Tone::neutral;
+    GoalsPace::Tone m_tone = GoalsPace::Tone::neutral;
 };
 
 // One goal of the Home goals card: its name and goal, the month's figure, a bar for the
@@ -36,9 +36,9 @@ class GoalLineView : public QFrame
     Q_OBJECT
 
 public:
-    explicit GoalLineView(const GoalLineContent &line, QWidget *parent = nullptr);
+    explicit GoalLineView(const GoalsPace::Line &line, QWidget *parent = nullptr);
 
-    void setLine(const GoalLineContent &line);
+    void setLine(const GoalsPace::Line &line);
 
     QLabel *labelLabel() const { return m_label; }
     QLabel *goalLabel() const { return m_goal; }

@@ -32,7 +32,7 @@ QString inviteParagraph(const QString &title, const QString &body)
 
 } // namespace
 
-GoalsCardView::GoalsCardView(const GoalsCardContent &card, QWidget *parent)
+GoalsCardView::GoalsCardView(const GoalsPace::Card &card, QWidget *parent)
     : QWidget(parent),
       m_failure(new InlineFailure(localizedText(QStringLiteral("This month’s numbers")), this)),
       m_invite(new RowButton(this)),
@@ -100,20 +100,21 @@ GoalsCardView::GoalsCardView(const GoalsCardContent &card, QWidget *parent)
     setCard(card);
 }
 
-void GoalsCardView::setCard(const GoalsCardContent &card)
+void GoalsCardView::setCard(const GoalsPace::Card &card)
 {
     const ViewKit::GoalsCardParts parts = ViewKit::goalsCardParts(card);
     m_failure->setVisible(parts.failure);
     m_invite->setVisible(parts.invite);
     m_box->setVisible(parts.box);
 
-    m_inviteText->setText(inviteParagraph(card.inviteTitle, card.inviteBody));
-    m_invite->setAccessibleName(card.inviteTitle + u' ' + card.inviteBody);
+    using Card = GoalsPace::Card;
+    m_inviteText->setText(inviteParagraph(Card::inviteTitle(), Card::inviteBody()));
+    m_invite->setAccessibleName(Card::inviteTitle() + u' ' + Card::inviteBody());
 
     m_day->setText(ViewKit::goalsDay(card.elapsed, card.days));
-    m_waiting->setText(card.waitingBody);
+    m_waiting->setText(Card::waitingBody());
     m_waiting->setVisible(parts.waiting);
-    m_off->setText(card.offLine);
+    m_off->setText(Card::offLine(card.off));
     m_off->setVisible(parts.offLine);
 
     qDeleteAll(m_lines);

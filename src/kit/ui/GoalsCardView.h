@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/GoalsCardContent.h"
+#include "metrics/GoalsPace.h"
 
 #include <QWidget>
 
@@ -22,9 +22,9 @@ class GoalsCardView : public QWidget
     Q_OBJECT
 
 public:
-    explicit GoalsCardView(const GoalsCardContent &card, QWidget *parent = nullptr);
+    explicit GoalsCardView(const GoalsPace::Card &card, QWidget *parent = nullptr);
 
-    void setCard(const GoalsCardContent &card);
+    void setCard(const GoalsPace::Card &card);
 
     InlineFailure *failure() const { return m_failure; }
     RowButton *invite() const { return m_invite; }

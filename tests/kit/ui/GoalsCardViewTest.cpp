@@ -18,23 +18,30 @@ using namespace kivo;
 
 namespace {
 
-using Tone = GoalLineContent::Tone;
+using Tone = GoalsPace::Tone;
+using Key = GoalsPace::Key;
 
-GoalLineContent line(const QString &label, Tone tone, std::optional<double> progress)
+GoalsPace::Line line(Key key, const QString &label, Tone tone, std::optional<double> progress)
 {
-    return {label, QStringLiteral("₹1,20,000"), QStringLiteral("₹3,00,000"), QStringLiteral("On pace"), tone, progress};
+    GoalsPace::Line line;
+    line.key = key;
+    line.label = label;
+    line.actual = QStringLiteral("₹1,20,000");
+    line.goal = QStringLiteral("₹3,00,000");
+    line.detail = QStringLiteral("On pace");
+    line.tone = tone;
+    line.progress = progress;
+    return line;
 }
 
-GoalsCardContent pace(QList<GoalLineContent> lines, int off)
+GoalsPace::Card pace(QList<GoalsPace::Line> lines, int off)
 {
-    GoalsCardContent card;
-    card.kind = GoalsCardContent::Kind::pace;
+    GoalsPace::Card card;
+    card.kind = GoalsPace::Card::Kind::pace;
     card.elapsed = 10;
     card.days = 30;
     card.lines = std::move(lines);
     card.off = off;
-    card.offLine = QStringLiteral("%1 goals are off pace this month.").arg(off);
-    card.waitingBody = QStringLiteral("Your goals need sales and ad spend from this month to compare against.");
     return card;
 }
 
@@ -55,7 +62,7 @@ protected:
 
 TEST_F(GoalsCardViewTest, BarFillsTheShareOfTheRowInTheToneColour)
 {
-    GoalLineView view(line(QStringLiteral("Ad budget"), Tone::bad, 0.4));
+    GoalLineView view(line(Key::monthlyBudget, QStringLiteral("Ad budget"), Tone::bad, 0.4));
     show(&view, 300 + 2 * 12 + 2);
     ASSERT_TRUE(view.bar()->isVisible());
     EXPECT_EQ(view.bar()->width(), 300);
@@ -63,16 +70,16 @@ TEST_F(GoalsCardViewTest, BarFillsTheShareOfTheRowInTheToneColour)
     EXPECT_EQ(view.goalLabel()->text(), QStringLiteral("goal ₹3,00,000"));
     EXPECT_EQ(view.detailLabel()->palette().color(QPalette::WindowText), QColor(217, 165, 91));
 
-    view.setLine(line(QStringLiteral("Return on ad spend"), Tone::good, std::nullopt));
+    view.setLine(line(Key::targetROAS, QStringLiteral("Return on ad spend"), Tone::good, std::nullopt));
     EXPECT_FALSE(view.bar()->isVisible());
     EXPECT_EQ(view.detailLabel()->palette().color(QPalette::WindowText), QColor(127, 182, 133));
 }
 
 TEST_F(GoalsCardViewTest, PaceShowsDayLinkOffLineAndTwoColumns)
 {
-    GoalsCardView card(pace({line(QStringLiteral("Ad budget"), Tone::bad, 0.4),
-                             line(QStringLiteral("Sales"), Tone::good, 0.5),
-                             line(QStringLiteral("Profit"), Tone::bad, 0.2)},
+    GoalsCardView card(pace({line(Key::monthlyBudget, QStringLiteral("Ad budget"), Tone::bad, 0.4),
+                             line(Key::monthlySales, QStringLiteral("Sales"), Tone::good, 0.5),
+                             line(Key::monthlyProfit, QStringLiteral("Profit"), Tone::bad, 0.2)},
                             2));
     show(&card, 800);
     int opened = 0;
@@ -102,6 +109,7 @@ TEST_F(GoalsCardViewTest, PaceWithoutLinesWaits)
     GoalsCardView card(pace({}, 0));
     show(&card, 600);
     EXPECT_TRUE(card.waitingLabel()->isVisible());
+    EXPECT_EQ(card.waitingLabel()->text(), GoalsPace::Card::waitingBody());
     EXPECT_FALSE(card.offLabel()->isVisible());
     EXPECT_TRUE(card.lineViews().isEmpty());
     EXPECT_EQ(card.dayLabel()->text(), QStringLiteral("Day 10 of 30"));
@@ -109,10 +117,7 @@ TEST_F(GoalsCardViewTest, PaceWithoutLinesWaits)
 
 TEST_F(GoalsCardViewTest, InviteOpensTheGoalsPageFromAnywhereOnIt)
 {
-    GoalsCardContent invite;
-    invite.inviteTitle = QStringLiteral("Set your goals.");
-    invite.inviteBody = QStringLiteral("Monthly budget <b>and</b> more.");
-    GoalsCardView card(invite);
+    GoalsCardView card(GoalsPace::Card{});
     show(&card, 600);
     int opened = 0;
     QObject::connect(&card, &GoalsCardView::openGoalsRequested, [&opened] { ++opened; });
@@ -125,16 +130,15 @@ TEST_F(GoalsCardViewTest, InviteOpensTheGoalsPageFromAnywhereOnIt)
     test::click(card.invite(), QPointF(card.invite()->width() - 40, card.invite()->height() / 2.0));
     test::click(card.invite(), QPointF(4, 4));
     EXPECT_EQ(opened, 2);
-    // The texts are shown as written, never read as markup.
-    auto *text = card.invite()->findChild<QLabel *>();
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(text->text().contains(QStringLiteral("&lt;b&gt;and&lt;/b&gt;")));
+    EXPECT_EQ(card.invite()->accessibleName(), QStringLiteral("Set your goals. Monthly budget, return on ad spend and "
+                                                              "cost per order: autopilot keeps to them and Home "
+                                                              "tracks the month."));
 }
 
 TEST_F(GoalsCardViewTest, MonthFailedShowsOnlyTheFailureLine)
 {
-    GoalsCardContent failed;
-    failed.kind = GoalsCardContent::Kind::monthFailed;
+    GoalsPace::Card failed;
+    failed.kind = GoalsPace::Card::Kind::monthFailed;
     GoalsCardView card(failed);
     show(&card, 600);
     int retries = 0;

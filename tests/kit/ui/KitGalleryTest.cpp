@@ -136,22 +136,32 @@ QWidget *makeGallery()
     body->addWidget(accent);
     body->addWidget(new SectionLabel(QStringLiteral("SECTION LABEL")));
 
-    using T = GoalLineContent::Tone;
-    GoalsCardContent pace{GoalsCardContent::Kind::pace, 10, 30,
-                          {{QStringLiteral("Ad budget"), QStringLiteral("₹1,20,000"), QStringLiteral("₹3,00,000"),
-                            QStringLiteral("On pace to spend ₹3,60,000, ₹60,000 over budget"), T::bad, 0.4},
-                           {QStringLiteral("Sales"), QStringLiteral("₹4,10,000"), QStringLiteral("₹10,00,000"),
-                            QStringLiteral("On pace for ₹12,30,000"), T::good, 0.41},
-                           {QStringLiteral("Return on ad spend"), QStringLiteral("3.42"), QStringLiteral("3.00"),
-                            QStringLiteral("Store sales ÷ all ad spend this month, at or above the goal"), T::good,
-                            std::nullopt}},
-                          1, QStringLiteral("One goal is off pace this month."), {}, {}, {}};
+    using T = GoalsPace::Tone;
+    const auto goal = [](GoalsPace::Key key, const char *label, const char *actual, const char *target,
+                         const char *detail, T tone, std::optional<double> progress) {
+        GoalsPace::Line line;
+        line.key = key;
+        line.label = QString::fromUtf8(label);
+        line.actual = QString::fromUtf8(actual);
+        line.goal = QString::fromUtf8(target);
+        line.detail = QString::fromUtf8(detail);
+        line.tone = tone;
+        line.progress = progress;
+        return line;
+    };
+    GoalsPace::Card pace;
+    pace.kind = GoalsPace::Card::Kind::pace;
+    pace.elapsed = 10;
+    pace.days = 30;
+    pace.off = 1;
+    pace.lines = {goal(GoalsPace::Key::monthlyBudget, "Ad budget", "₹1,20,000", "₹3,00,000",
+                       "On pace to spend ₹3,60,000, ₹60,000 over budget", T::bad, 0.4),
+                  goal(GoalsPace::Key::monthlySales, "Sales", "₹4,10,000", "₹10,00,000", "On pace for ₹12,30,000",
+                       T::good, 0.41),
+                  goal(GoalsPace::Key::targetROAS, "Return on ad spend", "3.42", "3.00",
+                       "Store sales ÷ all ad spend this month, at or above the goal", T::good, std::nullopt)};
     body->addWidget(new GoalsCardView(pace));
-    GoalsCardContent invite;
-    invite.inviteTitle = QStringLiteral("Set your goals.");
-    invite.inviteBody = QStringLiteral("Monthly budget, return on ad spend and cost per order: autopilot keeps to "
-                                       "them and Home tracks the month.");
-    body->addWidget(new GoalsCardView(invite));
+    body->addWidget(new GoalsCardView(GoalsPace::Card{}));
     return window;
 }
 
