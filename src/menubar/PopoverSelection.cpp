@@ -1,14 +1,10 @@
 #include "menubar/PopoverSelection.h"
 
+#include "metrics/PopoverMetrics.h"
+
 #include <algorithm>
 
 namespace kivo::PopoverSelection {
-
-const QString &allBrands()
-{
-    static const QString value = QStringLiteral("__all_brands__");
-    return value;
-}
 
 std::optional<QString> resolve(const std::optional<QString> &saved, const std::optional<QString> &fallback,
                                const QList<Brand> &brands)
@@ -16,7 +12,7 @@ std::optional<QString> resolve(const std::optional<QString> &saved, const std::o
     const auto known = [&brands](const std::optional<QString> &id) {
         return id && std::any_of(brands.begin(), brands.end(), [&id](const Brand &b) { return b.brandId == *id; });
     };
-    if (saved == allBrands() && brands.size() > 1)
+    if (saved == PopoverMetrics::allBrandsSelection && brands.size() > 1)
         return saved;
     if (known(saved))
         return saved;

@@ -1,7 +1,10 @@
+#include "menubar/MenuBarLinks.h"
 #include "menubar/MenuBarRefresh.h"
+#include "menubar/MenuBarTitle.h"
 #include "menubar/PanelPlacement.h"
 #include "menubar/PopoverSelection.h"
 #include "menubar/PopoverSparkline.h"
+#include "metrics/PopoverMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +27,7 @@ Brand brand(const char *id)
 TEST(PopoverSelectionTest, Resolve)
 {
     using std::nullopt;
-    const QString all = PopoverSelection::allBrands();
+    const QString all = PopoverMetrics::allBrandsSelection;
     const QList<Brand> one{brand("b1")};
     const QList<Brand> two{brand("b1"), brand("b2")};
     struct Case
@@ -93,6 +96,49 @@ TEST(PopoverSparklineTest, Points)
               (QList<QPointF>{QPointF(0, 16), QPointF(22, 0), QPointF(44, 8)}));
     // A flat series runs through the middle.
     EXPECT_EQ(PopoverSparkline::points({5, 5}, box), (QList<QPointF>{QPointF(0, 8), QPointF(44, 8)}));
+}
+
+TEST(MenuBarTitleTest, TextDotAndLabel)
+{
+    using Kind = PopoverPhase::Kind;
+    const QString figure = QStringLiteral("$1.2K");
+    const QString dash = QStringLiteral("\u2014");
+    const QString loading = QStringLiteral("\u2026");
+    struct Case
+    {
+        const char *name;
+        bool show;
+        PopoverPhase phase;
+        QString figures;
+        bool converted;
+        QString text;
+    };
+    const Case cases[] = {
+        {"sales turned off", false, PopoverPhase::of(Kind::ready), figure, false, QString()},
+        {"restoring without figures", true, PopoverPhase::of(Kind::firstLoad), loading, false, QStringLiteral(" \u2026")},
+        {"store sales", true, PopoverPhase::of(Kind::ready), figure, false, QStringLiteral(" $1.2K")},
+        {"converted", true, PopoverPhase::of(Kind::ready), figure, true, QStringLiteral(" \u2248$1.2K")},
+        {"converted but not sales", true, PopoverPhase::of(Kind::ready), dash, true, QStringLiteral(" \u2014")},
+        {"stale keeps the figure", true, PopoverPhase::stale(QStringLiteral("x")), figure, false,
+         QStringLiteral(" $1.2K")},
+        {"failed", true, PopoverPhase::failed(QStringLiteral("x")), loading, true, QStringLiteral(" \u2014")},
+        {"signed out", true, PopoverPhase::of(Kind::signedOut), loading, false, QString()},
+        {"no business", true, PopoverPhase::of(Kind::noBusiness), loading, false, QString()},
+    };
+    for (const Case &c : cases) {
+        const MenuBarTitle title = MenuBarTitle::make(c.show, c.phase, c.figures, c.converted, 0);
+        EXPECT_EQ(title, (MenuBarTitle{c.text, false, QStringLiteral("Kivo Ads")})) << c.name;
+    }
+
+    EXPECT_EQ(MenuBarTitle::make(false, PopoverPhase::of(Kind::ready), figure, false, 3),
+              (MenuBarTitle{QString(), true, QStringLiteral("Kivo Ads, 3 unread alerts")}));
+    EXPECT_EQ(MenuBarTitle::make(true, PopoverPhase::of(Kind::ready), figure, false, 1).accessibleLabel,
+              QStringLiteral("Kivo Ads, 1 unread alert"));
+}
+
+TEST(MenuBarLinksTest, CreateCampaignIsOnTheOrigin)
+{
+    EXPECT_EQ(MenuBarLinks::createCampaign().toString(), QStringLiteral("https://kivo.localhost/dashboard/action-queue"));
 }
 
 } // namespace
