@@ -2,6 +2,7 @@
 
 #include "session/APIReading.h"
 #include "session/Brand.h"
+#include "session/NativePelorinAccount.h"
 
 #include <QList>
 #include <QObject>
@@ -17,7 +18,7 @@ class MenuBarAccount : public QObject
     Q_OBJECT
 
 public:
-    enum class SessionState { restoring, signedIn, signedOut, unavailable };
+    using SessionState = AccountSessionState;
 
     using QObject::QObject;
     ~MenuBarAccount() override;
