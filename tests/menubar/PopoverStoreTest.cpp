@@ -187,8 +187,9 @@ TEST_F(PopoverStoreTest, FailureSentences)
         test::runTask(s.load());
         EXPECT_EQ(s.problem(), c.problem) << c.name;
         EXPECT_FALSE(s.loading()) << c.name;
-        if (c.problem)
+        if (c.problem) {
             EXPECT_EQ(s.phase(), PopoverPhase::failed(*c.problem)) << c.name;
+        }
     }
 }
 

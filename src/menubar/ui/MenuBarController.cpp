@@ -72,6 +72,8 @@ MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &win
         &PopoverStore::localeCurrency, m_clock);
 
     connect(m_statusItem.get(), &StatusItem::clicked, this, &MenuBarController::togglePanel);
+    if (!m_statusItem->isAvailable())
+        qCInfo(logMenubar, "Menu bar item: no tray on this desktop");
 
     const QPointer<MenuBarController> self(this);
     PopoverActions actions;
