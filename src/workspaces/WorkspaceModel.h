@@ -1,17 +1,16 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/OutsideHosts.h"
 #include "workspaces/TabBrowser.h"
 #include "workspaces/WorkspaceNamePrompt.h"
 
-#include <QDateTime>
 #include <map>
 #include <QObject>
 #include <QUrl>
 #include <QUuid>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,7 +30,7 @@ public:
         TabBrowserFactory *browsers = nullptr;
         WorkspaceNamePrompt *namePrompt = nullptr;
         OutsideHosts hosts;
-        std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+        Clock *clock = &Clock::system();
     };
 
     WorkspaceModel(std::unique_ptr<DesktopStore> store, Services services, QObject *parent = nullptr);
