@@ -128,10 +128,14 @@ void WorkspaceBrowser::loadingChangedTo(const QWebEngineLoadingInfo &info)
             m_address = info.url().toString(QUrl::FullyEncoded);
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        m_loading = false;
-        break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         m_loading = false;
+        // The engine may announce a navigation before the policy has seen it; a refused
+        // one leaves the address of the page that stays.
+        if (refused && !url().isEmpty())
+            m_address = url().toString(QUrl::FullyEncoded);
+        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
+            break;
         // An HTTP error status still shows the server's page: a finished page.
         if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
             finished = true;
