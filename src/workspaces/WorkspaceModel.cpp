@@ -16,8 +16,15 @@ WorkspaceTab webTab(const QString &title, const QString &address)
 } // namespace
 
 WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, Services services, QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_services(std::move(services))
+    : QObject(parent),
+      m_store(std::move(store)),
+      m_services(std::move(services)),
+      m_account(new NativePelorinAccount(m_services.accountPage, sessionTiming(), *m_services.clock, this))
 {
+    const std::optional<int> days = m_store->settings().reportDays;
+    if (days == 1 || days == 7 || days == 30)
+        m_account->setDays(*days);
+
     // Every workspace shows at least one tab; a failed save of the repair is not worth a
     // message at start, the next save writes it.
     for (BrowserWorkspace &workspace : m_store->settings().workspaces) {
@@ -36,6 +43,16 @@ WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, Services ser
 WorkspaceModel::~WorkspaceModel()
 {
     m_browsers.clear();
+}
+
+NativePelorinAccount::SessionTiming WorkspaceModel::sessionTiming()
+{
+    using std::chrono::seconds;
+    NativePelorinAccount::SessionTiming timing;
+    timing.load = seconds(20);
+    timing.read = seconds(25);
+    timing.retries = {seconds(3), seconds(10), seconds(30), seconds(60)};
+    return timing;
 }
 
 void WorkspaceModel::setShowingAccount(bool showing)
@@ -88,6 +105,19 @@ void WorkspaceModel::appendSelected(BrowserWorkspace &workspace, WorkspaceTab ta
 {
     workspace.selectedTab = tab.id;
     workspace.tabs.append(std::move(tab));
+}
+
+void WorkspaceModel::saveReportPeriods()
+{
+    const std::optional<int> stored = m_store->settings().decisionDays;
+    const int decisions = stored == 7 || stored == 90 ? *stored : 30;
+    try {
+        m_store->reportPeriods(m_account->days(), decisions);
+    } catch (...) {
+        failed(std::current_exception());
+        return;
+    }
+    Q_EMIT changed();
 }
 
 void WorkspaceModel::selectWorkspace(const QUuid &workspace)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "session/NativePelorinAccount.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/OutsideHosts.h"
 #include "workspaces/TabBrowser.h"
@@ -27,15 +28,25 @@ class WorkspaceModel : public QObject
 public:
     struct Services
     {
+        // The account's hidden page; the account takes it over. Required.
+        AccountPage *accountPage = nullptr;
         TabBrowserFactory *browsers = nullptr;
         WorkspaceNamePrompt *namePrompt = nullptr;
         OutsideHosts hosts;
         Clock *clock = &Clock::system();
     };
 
+    // Creates the signed-in account, which starts loading its bootstrap page at once, and
+    // gives every workspace without tabs the initial tabs.
     WorkspaceModel(std::unique_ptr<DesktopStore> store, Services services, QObject *parent = nullptr);
     ~WorkspaceModel() override;
 
+    // The account's timings: bootstrap load 20 s, each restore read 25 s, retries after
+    // 3, 10, 30 and 60 s, the last repeating.
+    static NativePelorinAccount::SessionTiming sessionTiming();
+
+    NativePelorinAccount &account() { return *m_account; }
+    const NativePelorinAccount &account() const { return *m_account; }
     DesktopStore &store() { return *m_store; }
     const DesktopStore &store() const { return *m_store; }
     const OutsideHosts &hosts() const { return m_services.hosts; }
@@ -49,6 +60,8 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     void setError(std::optional<QString> error);
 
+    // Stores the account's report period and the decisions period (7 or 90 as stored, else 30).
+    void saveReportPeriods();
     void selectWorkspace(const QUuid &workspace);
     // The selected workspace's selected tab, else its first tab.
     WorkspaceTab active() const;
@@ -93,6 +106,7 @@ private:
 
     std::unique_ptr<DesktopStore> m_store;
     Services m_services;
+    NativePelorinAccount *m_account;
     bool m_showingAccount = false;
     bool m_showingSettings = false;
     std::optional<QString> m_error;

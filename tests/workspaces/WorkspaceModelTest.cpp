@@ -1,3 +1,4 @@
+#include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 #include "workspaces/DesktopStoreError.h"
 #include "workspaces/WorkspaceModel.h"
@@ -71,6 +72,8 @@ protected:
     std::unique_ptr<WorkspaceModel> makeModel()
     {
         WorkspaceModel::Services services;
+        accountPage = new test::FakeAccountPage;
+        services.accountPage = accountPage;
         services.browsers = &factory;
         services.namePrompt = &prompt;
         services.hosts.adsManager = QStringLiteral("ads.example.com");
@@ -104,6 +107,7 @@ protected:
     FakeFactory factory;
     FakePrompt prompt;
     int changeCount = 0;
+    test::FakeAccountPage *accountPage = nullptr; // the account's
     std::unique_ptr<WorkspaceModel> model = makeModel();
 };
 
@@ -128,7 +132,9 @@ TEST_F(WorkspaceModelTest, FailedRepairAtStartIsNoError)
     // A store whose folder vanished after opening cannot save the repaired tabs.
     auto store = std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("other")));
     ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("other"))).removeRecursively());
-    WorkspaceModel other(std::move(store), {});
+    WorkspaceModel::Services services;
+    services.accountPage = new test::FakeAccountPage;
+    WorkspaceModel other(std::move(store), std::move(services));
     EXPECT_EQ(other.error(), std::nullopt);
     EXPECT_EQ(other.store().selected().tabs.size(), 5);
 }
@@ -404,4 +410,57 @@ TEST_F(WorkspaceModelTest, AddedWorkspaceGetsTabsEvenWhenSavingFails)
     ASSERT_EQ(model->store().settings().workspaces.size(), 2);
     EXPECT_EQ(selected().name, QStringLiteral("Second"));
     EXPECT_EQ(selected().tabs.size(), 5);
+}
+
+TEST_F(WorkspaceModelTest, CreatesTheAccountWithTheApplicationsTimings)
+{
+    using std::chrono::seconds;
+    const NativePelorinAccount::SessionTiming &timing = model->account().timing();
+    EXPECT_EQ(timing.load, seconds(20));
+    EXPECT_EQ(timing.read, seconds(25));
+    EXPECT_EQ(timing.retries, (QList<std::chrono::milliseconds>{seconds(3), seconds(10), seconds(30), seconds(60)}));
+    EXPECT_EQ(model->account().page(), accountPage);
+    // It starts loading its bootstrap page at once.
+    ASSERT_EQ(accountPage->loads.size(), 1);
+    EXPECT_EQ(accountPage->loads.first().path(), QStringLiteral("/api/v1/health"));
+    EXPECT_FALSE(model->showingAccount());
+    EXPECT_FALSE(model->showingSettings());
+}
+
+TEST_F(WorkspaceModelTest, StoredReportPeriodReachesTheAccount)
+{
+    for (const auto &[stored, expected] : {std::pair{14, 7}, std::pair{30, 30}, std::pair{1, 1}}) {
+        model->store().settings().reportDays = stored;
+        model->store().save();
+        model.reset();
+        model = makeModel();
+        EXPECT_EQ(model->account().days(), expected) << stored;
+    }
+}
+
+TEST_F(WorkspaceModelTest, SaveReportPeriods)
+{
+    struct Case
+    {
+        std::optional<int> decisions;
+        int expected;
+    };
+    for (const Case &c : {Case{90, 90}, Case{7, 7}, Case{14, 30}, Case{std::nullopt, 30}}) {
+        model->store().settings().decisionDays = c.decisions;
+        model->account().setDays(30);
+        const int before = changeCount;
+        model->saveReportPeriods();
+        EXPECT_EQ(file().value(QStringLiteral("reportDays")), 30);
+        EXPECT_EQ(file().value(QStringLiteral("decisionDays")), c.expected);
+        EXPECT_EQ(changeCount, before + 1);
+    }
+    EXPECT_EQ(model->error(), std::nullopt);
+
+    // A period the file does not allow is refused and shown.
+    model->account().setDays(14);
+    const int before = changeCount;
+    model->saveReportPeriods();
+    EXPECT_NE(model->error(), std::nullopt);
+    EXPECT_EQ(model->store().settings().reportDays, 30);
+    EXPECT_EQ(changeCount, before);
 }

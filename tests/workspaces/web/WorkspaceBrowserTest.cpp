@@ -1,3 +1,4 @@
+#include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 #include "workspaces/BrowserPolicy.h"
 #include "workspaces/WorkspaceModel.h"
@@ -65,6 +66,7 @@ protected:
     WorkspaceBrowserTest()
     {
         WorkspaceModel::Services services;
+        services.accountPage = new test::FakeAccountPage;
         services.browsers = &factory;
         services.clock = &clock;
         // Nothing here may reach the network.
