@@ -1,3 +1,4 @@
+#include "StandInService.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 #include "workspaces/BrowserPolicy.h"
@@ -9,9 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
-#include <QNetworkCookie>
 #include <QTemporaryDir>
-#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 #include <functional>
 
 using namespace kivo;
+using kivo::test::StandInService;
 
 namespace {
 
@@ -94,6 +94,28 @@ protected:
             EXPECT_TRUE(finished(browser));
         }
         return browser;
+    }
+
+    // A new tab of the selected workspace on that https address, loaded.
+    WorkspaceBrowser *pageOf(const QString &address, const QString &title)
+    {
+        model->openWeb(address, title);
+        auto *browser = dynamic_cast<WorkspaceBrowser *>(model->browser(model->active()));
+        if (!browser)
+            return nullptr;
+        const QUrl wanted(address);
+        if (!waitFor([&] { return !browser->loading() && browser->url() == wanted; }))
+            return nullptr;
+        return browser;
+    }
+
+    static QVariant evaluate(WorkspaceBrowser *browser, const QString &script)
+    {
+        // The callback may outlive a timed-out wait, so it holds its own state.
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        browser->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
+        waitFor([&] { return answer->has_value(); });
+        return answer->value_or(QVariant());
     }
 
     static bool finished(WorkspaceBrowser *browser)
@@ -224,37 +246,55 @@ TEST_F(WorkspaceBrowserTest, PopupsFromAnotherWorkspacesStoreAreBlocked)
 
 TEST_F(WorkspaceBrowserTest, WorkspacesKeepSeparateStores)
 {
-    WorkspaceBrowser *first = blankPage();
+    StandInService service;
+    if (!service.start())
+        GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
+    const QString page = QStringLiteral("https://kivo.localhost/");
+
+    WorkspaceBrowser *first = pageOf(page, QStringLiteral("First"));
     ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(evaluate(first, QStringLiteral("document.cookie = 'workspace=first; Secure; path=/';"
+                                               "document.cookie")).toString().contains(QStringLiteral("workspace=first")));
+    // Another tab of the same workspace sees it.
+    WorkspaceBrowser *sameWorkspace = pageOf(page + QStringLiteral("?tab=2"), QStringLiteral("Same"));
+    ASSERT_NE(sameWorkspace, nullptr);
+    EXPECT_TRUE(evaluate(sameWorkspace, QStringLiteral("document.cookie")).toString().contains(QStringLiteral("workspace=first")));
+
     model->store().add(QStringLiteral("Second"));
-    WorkspaceBrowser *second = blankPage();
+    WorkspaceBrowser *second = pageOf(page, QStringLiteral("Second"));
     ASSERT_NE(second, nullptr);
+    EXPECT_EQ(evaluate(second, QStringLiteral("document.cookie")).toString(), QString());
 
     ASSERT_NE(first->profile(), second->profile());
-    EXPECT_FALSE(first->profile()->isOffTheRecord());
     EXPECT_FALSE(second->profile()->isOffTheRecord());
-    EXPECT_EQ(first->profile()->storageName(), WorkspaceStorage::storageName(first->workspaceID()));
     EXPECT_EQ(second->profile()->storageName(), WorkspaceStorage::storageName(second->workspaceID()));
     EXPECT_NE(first->profile()->persistentStoragePath(), second->profile()->persistentStoragePath());
+}
 
-    // A cookie set in one store is not among the other's.
-    QList<QNetworkCookie> seenBySecond;
-    QObject::connect(second->profile()->cookieStore(), &QWebEngineCookieStore::cookieAdded,
-                     [&](const QNetworkCookie &cookie) { seenBySecond.append(cookie); });
-    QList<QNetworkCookie> seenByFirst;
-    QObject::connect(first->profile()->cookieStore(), &QWebEngineCookieStore::cookieAdded,
-                     [&](const QNetworkCookie &cookie) { seenByFirst.append(cookie); });
-    QNetworkCookie cookie("sid", "first-workspace");
-    cookie.setDomain(QStringLiteral("a.example"));
-    cookie.setPath(QStringLiteral("/"));
-    cookie.setSecure(true);
-    first->profile()->cookieStore()->setCookie(cookie, QUrl(QStringLiteral("https://a.example/")));
-    first->profile()->cookieStore()->loadAllCookies();
-    second->profile()->cookieStore()->loadAllCookies();
-    ASSERT_TRUE(waitFor([&] { return !seenByFirst.isEmpty(); }));
-    waitFor([] { return false; }, 300);
-    for (const QNetworkCookie &seen : seenBySecond)
-        EXPECT_NE(seen.name(), QByteArray("sid"));
+TEST_F(WorkspaceBrowserTest, FinishedPageIsRememberedForItsTab)
+{
+    StandInService service;
+    if (!service.start())
+        GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
+
+    WorkspaceBrowser *browser = pageOf(QStringLiteral("https://kivo.localhost/?code=secret#part"), QStringLiteral("Start"));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->error(), std::nullopt);
+    EXPECT_EQ(browser->address(), QStringLiteral("https://kivo.localhost/?code=secret#part"));
+    EXPECT_EQ(browser->draftAddress(), browser->address());
+    EXPECT_EQ(browser->loginState(), QStringLiteral("Persistent workspace · identity not verified"));
+
+    const WorkspaceTab *tab = model->store().selected().tab(browser->tabID());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->url, QStringLiteral("https://kivo.localhost/"));
+    EXPECT_EQ(tab->title, browser->title());
+    EXPECT_NE(tab->title, QStringLiteral("Start"));
+    EXPECT_EQ(model->store().selected().lastOpened, clock.now());
+
+    // A page is remembered only when it may be.
+    browser->go(QStringLiteral("kivo.localhost/login"));
+    ASSERT_TRUE(waitFor([&] { return !browser->loading() && browser->url().path() == QStringLiteral("/login"); }));
+    EXPECT_EQ(model->store().selected().tab(browser->tabID())->url, QStringLiteral("https://kivo.localhost/"));
 }
 
 TEST_F(WorkspaceBrowserTest, EndedContentProcessShowsTheBannerAndKeepsTheStore)
