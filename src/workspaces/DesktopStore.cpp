@@ -3,51 +3,20 @@
 #include "kit/DesktopRuntime.h"
 #include "kit/LocalizedText.h"
 #include "kit/Preferences.h"
+#include "platform/PrivateFiles.h"
 #include "workspaces/DesktopStoreError.h"
 #include "workspaces/UserCharacters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
-
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace kivo {
 
 namespace {
 
 constexpr qsizetype longestName = 48;
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-// mkdir -p where every folder made here is 0700; folders that exist are left as they are.
-void makeDirectory(const QString &root)
-{
-    const QString path = QDir::cleanPath(QDir(root).absolutePath());
-    qsizetype from = 1;
-    while (from <= path.size()) {
-        qsizetype slash = path.indexOf(u'/', from);
-        if (slash < 0)
-            slash = path.size();
-        const QByteArray part = QFile::encodeName(path.left(slash));
-        from = slash + 1;
-        if (::mkdir(part.constData(), 0700) == 0) {
-            // The umask may have taken bits away; the folder is ours alone either way.
-            ::chmod(part.constData(), 0700);
-            continue;
-        }
-        const int failure = errno;
-        struct stat info;
-        if (failure == EEXIST && ::stat(part.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-            continue;
-        throw DesktopStoreError(DesktopStoreError::Kind::cannotCreateDirectory,
-                                QStringLiteral("%1 (%2)").arg(QFile::decodeName(part),
-                                                              QString::fromLocal8Bit(std::strerror(failure))));
-    }
-}
 
 bool accepted(const DesktopSettings &settings)
 {
@@ -73,7 +42,9 @@ bool isControl(char32_t scalar)
 DesktopStore::DesktopStore(const QString &root)
     : m_root(root), m_file(QDir(root).filePath(QStringLiteral("desktop.json")))
 {
-    makeDirectory(m_root);
+    QString reason;
+    if (!PrivateFiles::makeDirectory(m_root, &reason))
+        throw DesktopStoreError(DesktopStoreError::Kind::cannotCreateDirectory, reason);
     open();
 }
 
@@ -113,21 +84,9 @@ void DesktopStore::open()
 
 void DesktopStore::save()
 {
-    const QByteArray bytes = m_settings.encode();
-    QSaveFile out(m_file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw DesktopStoreError(DesktopStoreError::Kind::cannotWrite, out.errorString());
-    // Narrowed before any content is written, so the new file is never readable by others.
-    if (!out.setPermissions(ownerOnly) || out.write(bytes) != bytes.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
+    QString reason;
+    if (!PrivateFiles::writeAtomically(m_file, m_settings.encode(), &reason))
         throw DesktopStoreError(DesktopStoreError::Kind::cannotWrite, reason);
-    }
-    if (!out.commit())
-        throw DesktopStoreError(DesktopStoreError::Kind::cannotWrite, out.errorString());
-    QFile written(m_file);
-    if (!written.setPermissions(ownerOnly))
-        throw DesktopStoreError(DesktopStoreError::Kind::cannotWrite, written.errorString());
 }
 
 BrowserWorkspace DesktopStore::add(const QString &name)

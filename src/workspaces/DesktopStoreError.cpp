@@ -8,7 +8,8 @@ QString DesktopStoreError::description() const
 {
     switch (m_kind) {
     case Kind::cannotCreateDirectory:
-        return localizedText(QStringLiteral("The data folder couldn’t be created: %@"), {m_detail});
+    case Kind::cannotWrite:
+        return m_detail;
     case Kind::cannotRead:
         return localizedText(QStringLiteral("The file “desktop.json” couldn’t be opened: %@"), {m_detail});
     case Kind::cannotDecode:
@@ -16,8 +17,6 @@ QString DesktopStoreError::description() const
     case Kind::corruptFile:
         return localizedText(QStringLiteral(
             "The file “desktop.json” couldn’t be opened because it isn’t in the correct format."));
-    case Kind::cannotWrite:
-        return localizedText(QStringLiteral("The file “desktop.json” couldn’t be saved: %@"), {m_detail});
     case Kind::invalidReportPeriods:
         return localizedText(QStringLiteral("The report periods couldn’t be saved because they are not allowed."));
     case Kind::invalidName:

@@ -11,11 +11,11 @@ class DesktopStoreError : public Error
 {
 public:
     enum class Kind {
-        cannotCreateDirectory, // detail: the folder and the system's reason
+        cannotCreateDirectory, // detail: the whole sentence
         cannotRead,            // detail: the system's reason
         cannotDecode,          // detail: what is wrong, e.g. a missing key
         corruptFile,           // wrong version, no workspaces or repeated ids
-        cannotWrite,           // detail: the system's reason
+        cannotWrite,           // detail: the whole sentence
         invalidReportPeriods,
         invalidName,
     };

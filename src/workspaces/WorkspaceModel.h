@@ -7,11 +7,11 @@
 #include "workspaces/TabBrowser.h"
 #include "workspaces/WorkspaceNamePrompt.h"
 
-#include <map>
 #include <QObject>
 #include <QUrl>
 #include <QUuid>
 
+#include <map>
 #include <memory>
 #include <optional>
 
