@@ -93,6 +93,12 @@ TEST_F(DesktopStoreTest, FirstRunWritesOneWorkspaceOwnerOnly)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QByteArray bytes = in.readAll();
     EXPECT_TRUE(bytes.contains("\n    \"")) << "indented";
+    qsizetype previous = -1;
+    for (const char *key : {"\"lastPelorinURL\"", "\"lastSection\"", "\"selectedWorkspace\"", "\"version\"",
+                            "\"workspaces\""}) {
+        EXPECT_GT(bytes.indexOf(key), previous) << key << " in sorted order";
+        previous = bytes.indexOf(key);
+    }
     const QJsonObject top = QJsonDocument::fromJson(bytes).object();
     EXPECT_EQ(top.keys(), (QStringList{QStringLiteral("lastPelorinURL"), QStringLiteral("lastSection"),
                                        QStringLiteral("selectedWorkspace"), QStringLiteral("version"),
