@@ -322,3 +322,34 @@ TEST_F(OpenInViewTest, TabMenuDuplicatesClosesAndReopens)
     view->tabCloseButtons().at(0)->click();
     EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("Tab: Business Suite"), QStringLiteral("Tab: Ads Manager")}));
 }
+
+TEST_F(OpenInViewTest, HeaderButtonsAndWorkspaceMenu)
+{
+    ASSERT_TRUE(activate(&window));
+    view->newTabButton()->click();
+    EXPECT_EQ(model->active().title, QStringLiteral("Facebook"));
+    EXPECT_EQ(model->active().url, QStringLiteral("https://social.invalid/"));
+    EXPECT_EQ(view->addressFocusRequest().value(), 1);
+
+    // Quick buttons select the tab already open at that address, else open one.
+    view->adsManagerButton()->click();
+    EXPECT_EQ(model->active().id, webTab(0));
+    const qsizetype tabs = selected().tabs.size();
+    view->businessSuiteButton()->click();
+    EXPECT_EQ(model->active().id, webTab(1));
+    EXPECT_EQ(selected().tabs.size(), tabs);
+
+    // "Rename" on a row renames that workspace, selecting it first.
+    prompt.answer = QStringLiteral("Second");
+    view->addWorkspaceButton()->click();
+    const QUuid first = model->store().settings().workspaces.first().id;
+    std::unique_ptr<QMenu> menu(view->workspaceMenu(first));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Rename"));
+    prompt.answer = QStringLiteral("Storefront");
+    menu->actions().first()->trigger();
+    EXPECT_EQ(selected().id, first);
+    EXPECT_EQ(selected().name, QStringLiteral("Storefront"));
+    EXPECT_EQ(view->workspaceRows().first()->accessibleName(), QStringLiteral("Workspace: Storefront"));
+    EXPECT_EQ(view->header()->title(), QStringLiteral("Open in… · Storefront"));
+}
