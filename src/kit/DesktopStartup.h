@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/LoginItem.h"
+
+#include <QString>
+
+namespace kivo {
+
+namespace DesktopStartup {
+
+// The login item's status in words, for the Settings sheet.
+QString loginStatus(const LoginItem &item = LoginItem::standard());
+QString statusText(LoginItem::Status status);
+
+} // namespace DesktopStartup
+
+} // namespace kivo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+namespace kivo {
+
+// The user's defaults: small typed values under fixed keys that survive restarts.
+// Kinds stay apart (an integer is never read back as a text or a Boolean), and a
+// missing key reads as QJsonValue::Undefined.
+class Defaults
+{
+public:
+    virtual ~Defaults();
+
+    virtual QJsonValue value(const QString &key) const = 0;
+    virtual void setValue(const QString &key, const QJsonValue &value) = 0;
+    virtual void remove(const QString &key) = 0;
+
+    // The process-wide store: the file in the user's config folder unless replaced.
+    static Defaults &standard();
+    // Replaces the process-wide store (tests); nullptr brings the file back. The caller
+    // keeps ownership and keeps the object alive while it is installed.
+    static void setStandard(Defaults *defaults);
+};
+
+} // namespace kivo

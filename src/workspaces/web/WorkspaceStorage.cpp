@@ -1,0 +1,74 @@
+#include "workspaces/web/WorkspaceStorage.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QWebEngineProfile>
+
+namespace kivo::WorkspaceStorage {
+
+namespace {
+
+QHash<QUuid, QWebEngineProfile *> &stores()
+{
+    static QHash<QUuid, QWebEngineProfile *> profiles;
+    return profiles;
+}
+
+} // namespace
+
+QUuid pelorinAccountID()
+{
+    return pelorinAccountID(QProcessEnvironment::systemEnvironment());
+}
+
+QUuid pelorinAccountID(const QProcessEnvironment &environment)
+{
+    const QString testVariable = QStringLiteral("PELORIN_TEST_ACCOUNT_ID");
+    if (!environment.contains(QStringLiteral("PELORIN_DESKTOP_DATA")) || !environment.contains(testVariable))
+        return installedAccountID;
+    // QUuid alone would also take braces; only the bare 8-4-4-4-12 form counts.
+    static const QRegularExpression canonical(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")));
+    const QString text = environment.value(testVariable);
+    if (!canonical.match(text).hasMatch())
+        return installedAccountID;
+    return QUuid::fromString(text);
+}
+
+QString storageName(const QUuid &identifier)
+{
+    return identifier.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QWebEngineProfile *persistent(const QUuid &identifier)
+{
+    auto &profiles = stores();
+    if (auto *profile = profiles.value(identifier))
+        return profile;
+    // A profile made before the name is set would keep its data where the next run
+    // does not look, and the user's logins would seem lost.
+    if (QCoreApplication::applicationName().isEmpty())
+        qFatal("Kivo Ads: browser store asked for before the application name was set");
+    auto *profile = new QWebEngineProfile(storageName(identifier));
+    profiles.insert(identifier, profile);
+    return profile;
+}
+
+QUuid identifierOf(const QWebEngineProfile *profile)
+{
+    const auto &profiles = stores();
+    for (auto it = profiles.cbegin(); it != profiles.cend(); ++it) {
+        if (it.value() == profile)
+            return it.key();
+    }
+    return {};
+}
+
+void releaseAll()
+{
+    const auto profiles = std::exchange(stores(), {});
+    qDeleteAll(profiles);
+}
+
+} // namespace kivo::WorkspaceStorage

@@ -1,0 +1,61 @@
+#include "workspaces/web/WorkspaceStorage.h"
+
+#include <QWebEngineProfile>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+TEST(WorkspaceStorageTest, AccountIdentifierOverrideNeedsTheDataRedirect)
+{
+    const QString other = QStringLiteral("0f8e2c4a-9b7d-4e3f-a1b2-c3d4e5f60718");
+    const QUuid otherID(other);
+    const struct
+    {
+        std::optional<QString> data;
+        std::optional<QString> testID;
+        QUuid expected;
+    } cases[] = {
+        {std::nullopt, std::nullopt, WorkspaceStorage::installedAccountID},
+        {std::nullopt, other, WorkspaceStorage::installedAccountID},
+        {QStringLiteral("/tmp/kivo"), std::nullopt, WorkspaceStorage::installedAccountID},
+        {QStringLiteral("/tmp/kivo"), other, otherID},
+        {QStringLiteral("/tmp/kivo"), other.toUpper(), otherID},
+        {QString(), other, otherID},
+        {QStringLiteral("/tmp/kivo"), QStringLiteral(" ") + other, WorkspaceStorage::installedAccountID},
+        {QStringLiteral("/tmp/kivo"), QStringLiteral("{") + other + QStringLiteral("}"), WorkspaceStorage::installedAccountID},
+        {QStringLiteral("/tmp/kivo"), QString(other).remove(QLatin1Char('-')), WorkspaceStorage::installedAccountID},
+        {QStringLiteral("/tmp/kivo"), QStringLiteral("not-a-uuid"), WorkspaceStorage::installedAccountID},
+        {QStringLiteral("/tmp/kivo"), QString(), WorkspaceStorage::installedAccountID},
+    };
+    for (const auto &c : cases) {
+        QProcessEnvironment environment;
+        if (c.data)
+            environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), *c.data);
+        if (c.testID)
+            environment.insert(QStringLiteral("PELORIN_TEST_ACCOUNT_ID"), *c.testID);
+        EXPECT_EQ(WorkspaceStorage::pelorinAccountID(environment), c.expected)
+            << qPrintable(c.data.value_or(QStringLiteral("-"))) << " " << qPrintable(c.testID.value_or(QStringLiteral("-")));
+    }
+}
+
+TEST(WorkspaceStorageTest, OnePersistentProfilePerIdentifier)
+{
+    EXPECT_EQ(WorkspaceStorage::storageName(WorkspaceStorage::installedAccountID),
+              QStringLiteral("32B24D23-2F50-4CE2-A826-61C90850D217"));
+
+    const QUuid workspace(QStringLiteral("6a1f6c1e-35c4-4bde-9d43-0d1f2b3c4d5e"));
+    QWebEngineProfile *account = WorkspaceStorage::persistent(WorkspaceStorage::installedAccountID);
+    QWebEngineProfile *browser = WorkspaceStorage::persistent(workspace);
+    EXPECT_EQ(WorkspaceStorage::persistent(WorkspaceStorage::installedAccountID), account);
+    EXPECT_EQ(WorkspaceStorage::persistent(workspace), browser);
+    EXPECT_NE(account, browser);
+
+    EXPECT_FALSE(browser->isOffTheRecord());
+    EXPECT_EQ(browser->storageName(), QStringLiteral("6A1F6C1E-35C4-4BDE-9D43-0D1F2B3C4D5E"));
+    EXPECT_NE(account->persistentStoragePath(), browser->persistentStoragePath());
+    EXPECT_EQ(WorkspaceStorage::identifierOf(browser), workspace);
+    EXPECT_TRUE(WorkspaceStorage::identifierOf(QWebEngineProfile::defaultProfile()).isNull());
+
+    WorkspaceStorage::releaseAll();
+}
