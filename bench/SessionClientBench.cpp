@@ -1,0 +1,85 @@
+// The session client's own cost of one admitted request: the allow-list or route check,
+// the call into the page and the judging of its answer, with a page that answers at once.
+#include "session/NativeSessionClient.h"
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+namespace {
+
+using kivo::NativeAPIResponse;
+using kivo::NativeSessionClient;
+using kivo::NativeSessionResponse;
+using kivo::NativeWrite;
+using kivo::QueryItems;
+
+QCoro::Task<NativeSessionResponse> instant(int status)
+{
+    co_return NativeSessionResponse{status, QByteArrayLiteral("{\"data\":{}}"), std::nullopt};
+}
+
+NativeSessionClient instantClient()
+{
+    return NativeSessionClient([](QString, QueryItems, bool) { return instant(200); },
+                               [](NativeWrite) { return instant(200); });
+}
+
+// The page answers at once, so the whole call has ended when this returns.
+QCoro::Task<> consume(QCoro::Task<NativeAPIResponse> task, qsizetype &bytes)
+{
+    bytes += (co_await std::move(task)).data.size();
+}
+
+void run(benchmark::State &state, const std::function<QCoro::Task<NativeAPIResponse>(NativeSessionClient &)> &call)
+{
+    auto client = instantClient();
+    qsizetype bytes = 0;
+    for (auto _ : state)
+        consume(call(client), bytes);
+    if (bytes != state.iterations() * 11)
+        state.SkipWithError("a call did not end at once");
+    benchmark::DoNotOptimize(bytes);
+}
+
+void readListedPath(benchmark::State &state)
+{
+    const QString path = QStringLiteral("/overview/metrics");
+    const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")}, {QStringLiteral("days"), QStringLiteral("7")}};
+    run(state, [&](NativeSessionClient &client) { return client.response(path, query); });
+}
+
+void readRecoveryCycle(benchmark::State &state)
+{
+    const QString path = QStringLiteral("/brain/recovery/cycles/") + QString(64, QLatin1Char('a'));
+    const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")}};
+    run(state, [&](NativeSessionClient &client) { return client.response(path, query); });
+}
+
+void readWithExtraKeys(benchmark::State &state)
+{
+    const QString path = QStringLiteral("/brain/ledger/decisions");
+    const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")},
+                           {QStringLiteral("from"), QStringLiteral("2024-01-01")},
+                           {QStringLiteral("to"), QStringLiteral("2024-01-31")},
+                           {QStringLiteral("q"), QStringLiteral("budget")},
+                           {QStringLiteral("offset"), QStringLiteral("50")}};
+    run(state, [&](NativeSessionClient &client) { return client.response(path, query); });
+}
+
+void writeLastRoute(benchmark::State &state)
+{
+    // The last route, so every pattern is tried first.
+    const QString path = QStringLiteral("/oauth/meta/select-accounts");
+    const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")}};
+    const QByteArray body = QByteArrayLiteral("{\"ad_account_id\":\"act_1\"}");
+    run(state, [&](NativeSessionClient &client) { return client.send(path, query, body); });
+}
+
+} // namespace
+
+BENCHMARK(readListedPath);
+BENCHMARK(readRecoveryCycle);
+BENCHMARK(readWithExtraKeys);
+BENCHMARK(writeLastRoute);
+BENCHMARK_MAIN();

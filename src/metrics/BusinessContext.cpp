@@ -1,0 +1,117 @@
+#include "metrics/BusinessContext.h"
+
+#include "kit/DecodingError.h"
+#include "kit/ViewJSON.h"
+#include "metrics/ReportContextError.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace kivo {
+
+namespace {
+
+// Outside the coroutines: GCC 12 cannot compile QStringLiteral inside one, and may
+// destroy temporaries of a full-expression holding a co_await twice.
+QCoro::Task<NativeAPIResponse> readReadiness(APIReading &api, const QString &brandID)
+{
+    return api.response(QStringLiteral("/brain/recovery/readiness"), {{QStringLiteral("brand_id"), brandID}});
+}
+
+bool isCurrencyCode(const QString &text)
+{
+    if (text.size() != 3)
+        return false;
+    for (const QChar c : text) {
+        if (c < u'A' || c > u'Z')
+            return false;
+    }
+    return true;
+}
+
+QStringList sourceSyncLines(const QJsonValue &sources)
+{
+    QStringList lines;
+    if (!sources.isArray())
+        return lines;
+    const auto elements = sources.toArray();
+    for (const auto &element : elements) {
+        if (!element.isObject())
+            return {};
+    }
+    for (const auto &element : elements) {
+        const auto entry = element.toObject();
+        const auto source = entry.value(QLatin1String("source"));
+        const auto lastSync = entry.value(QLatin1String("last_sync_at"));
+        if (!source.isString() || !lastSync.isString())
+            continue;
+        const auto state = entry.value(QLatin1String("state"));
+        lines.append(source.toString() + QLatin1String(": ") + lastSync.toString() + QLatin1String(" (")
+                     + (state.isString() ? state.toString() : QStringLiteral("unknown")) + QLatin1Char(')'));
+    }
+    return lines;
+}
+
+} // namespace
+
+BusinessReportContext BusinessReportContext::decode(const QByteArray &body, const QString &expectedBrandID)
+{
+    const auto parsed = parseJSON(body);
+    if (!parsed)
+        throw DecodingError(DecodingError::Kind::malformed);
+    const auto data = parsed->toObject().value(QLatin1String("data"));
+    if (!parsed->isObject() || !data.isObject())
+        throw ReportContextError::unconfirmedContext();
+    const auto object = data.toObject();
+    const auto brandID = object.value(QLatin1String("brand_id"));
+    const auto timezone = object.value(QLatin1String("timezone"));
+    if (!brandID.isString() || brandID.toString() != expectedBrandID || !timezone.isString()
+        || !ReportWindow::timeZone(timezone.toString()))
+        throw ReportContextError::unconfirmedContext();
+    const auto currency = object.value(QLatin1String("currency"));
+    return BusinessReportContext{
+        brandID.toString(),
+        timezone.toString(),
+        currency.isString() && isCurrencyCode(currency.toString()) ? std::optional(currency.toString())
+                                                                   : std::nullopt,
+        sourceSyncLines(object.value(QLatin1String("sources"))),
+    };
+}
+
+QCoro::Task<std::optional<BusinessReportContext>> BusinessContexts::context(APIReading &api, QString brandID)
+{
+    return lookUp(m_known, api, std::move(brandID));
+}
+
+QCoro::Task<std::optional<BusinessReportContext>> BusinessContexts::lookUp(std::shared_ptr<Known> known,
+                                                                           APIReading &api, QString brandID)
+{
+    if (const auto found = known->constFind(brandID); found != known->cend())
+        co_return *found;
+    try {
+        auto reading = readReadiness(api, brandID);
+        const auto answer = co_await std::move(reading);
+        auto context = BusinessReportContext::decode(answer.data, brandID);
+        known->insert(brandID, context);
+        co_return context;
+    } catch (...) {
+        // The callers fall back to the local zone for this load; the next one reads again.
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<BusinessPeriod> BusinessPeriod::fetch(APIReading &api, QString brandID, int days)
+{
+    auto reading = readReadiness(api, brandID);
+    const auto answer = co_await std::move(reading);
+    auto context = BusinessReportContext::decode(answer.data, brandID);
+    auto window = ReportWindow::make(days, answer.serverTime, context.timezone);
+    co_return BusinessPeriod{
+        std::move(context),
+        std::move(window),
+        SourceStatus::decodeList(answer.data),
+        parseJSON(answer.data, true),
+    };
+}
+
+} // namespace kivo

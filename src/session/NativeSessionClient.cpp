@@ -1,0 +1,220 @@
+#include "session/NativeSessionClient.h"
+
+#include "kit/Error.h"
+#include "session/NativeSessionError.h"
+#include "session/NativeWriteRoutes.h"
+
+#include <QRegularExpression>
+
+namespace kivo {
+
+namespace {
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+const QSet<QString> &commonKeys()
+{
+    static const QSet<QString> keys{
+        QStringLiteral("brand_id"),   QStringLiteral("days"),     QStringLiteral("limit"),
+        QStringLiteral("page"),       QStringLiteral("per_page"), QStringLiteral("start_date"),
+        QStringLiteral("end_date"),   QStringLiteral("from_date"), QStringLiteral("to_date"),
+        QStringLiteral("months"),
+    };
+    return keys;
+}
+
+const QHash<QString, QSet<QString>> &extraKeys()
+{
+    static const QHash<QString, QSet<QString>> keys{
+        {QStringLiteral("/brain/ledger/overview"), {QStringLiteral("from"), QStringLiteral("to")}},
+        {QStringLiteral("/brain/ledger/crosscheck"), {QStringLiteral("from"), QStringLiteral("to")}},
+        {QStringLiteral("/brain/ledger/decisions"),
+         {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("what"), QStringLiteral("action"),
+          QStringLiteral("q"), QStringLiteral("offset")}},
+        {QStringLiteral("/connect/changes/target"), {QStringLiteral("object_type"), QStringLiteral("object_id")}},
+    };
+    return keys;
+}
+
+bool isRecoveryCycle(const QString &path)
+{
+    static const QRegularExpression cycle(
+        QRegularExpression::anchoredPattern(QStringLiteral("^/brain/recovery/cycles/[A-Za-z0-9_-]{1,128}$")));
+    return cycle.match(path).hasMatch();
+}
+
+NativeAPIResponse accepted(const NativeSessionResponse &answer)
+{
+    return NativeAPIResponse{answer.data, answer.serverTime};
+}
+
+[[noreturn]] void throwUnsupported()
+{
+    throw URLError(URLError::Code::unsupportedURL);
+}
+
+QString refreshPath()
+{
+    return QStringLiteral("/auth/refresh");
+}
+
+} // namespace
+
+NativeSessionClient::NativeSessionClient(Transport transport, Sender sender)
+    : m_state(std::make_shared<State>(State{std::move(transport), std::move(sender), {}, 0}))
+{
+}
+
+qint64 NativeSessionClient::renewalVersion() const
+{
+    return m_state->renewalVersion;
+}
+
+const QSet<QString> &NativeSessionClient::readablePaths()
+{
+    static const QSet<QString> paths{
+        QStringLiteral("/auth/me"),
+        QStringLiteral("/brands"),
+        QStringLiteral("/overview/metrics"),
+        QStringLiteral("/brain/recovery/operating"),
+        QStringLiteral("/brain/recovery/readiness"),
+        QStringLiteral("/overview/revenue-chart"),
+        QStringLiteral("/campaigns"),
+        QStringLiteral("/google/overview"),
+        QStringLiteral("/billing/entitlement"),
+        QStringLiteral("/facebook/overview"),
+        QStringLiteral("/products"),
+        QStringLiteral("/analytics/rto"),
+        QStringLiteral("/analytics/rto/pnl"),
+        QStringLiteral("/brain/recovery/latest"),
+        QStringLiteral("/oauth/platforms"),
+        QStringLiteral("/alerts"),
+        QStringLiteral("/goals"),
+        QStringLiteral("/storefront"),
+        QStringLiteral("/overview/ai-health"),
+        QStringLiteral("/overview/day-of-week"),
+        QStringLiteral("/overview/top-interests"),
+        QStringLiteral("/ai/connection"),
+        QStringLiteral("/brain/ledger/overview"),
+        QStringLiteral("/brain/ledger/crosscheck"),
+        QStringLiteral("/brain/ledger/decisions"),
+        QStringLiteral("/brain/recovery/history"),
+        QStringLiteral("/connect/status"),
+        QStringLiteral("/connect/changes/target"),
+        QStringLiteral("/connect/changes"),
+        QStringLiteral("/oauth/meta/ad-accounts"),
+        QStringLiteral("/fx/rates"),
+    };
+    return paths;
+}
+
+bool NativeSessionClient::isReadable(const QString &path, const QueryItems &query)
+{
+    if (!readablePaths().contains(path) && !isRecoveryCycle(path))
+        return false;
+    const auto extras = extraKeys().value(path);
+    for (auto key = query.keyBegin(); key != query.keyEnd(); ++key) {
+        if (!commonKeys().contains(*key) && !extras.contains(*key))
+            return false;
+    }
+    return true;
+}
+
+QCoro::Task<NativeAPIResponse> NativeSessionClient::response(QString path, QueryItems query)
+{
+    return read(m_state, std::move(path), std::move(query));
+}
+
+QCoro::Task<NativeAPIResponse> NativeSessionClient::send(QString path, QueryItems query, QByteArray body)
+{
+    return write(m_state, std::move(path), std::move(query), std::move(body));
+}
+
+QCoro::Task<NativeAPIResponse> NativeSessionClient::read(std::shared_ptr<State> state, QString path, QueryItems query)
+{
+    if (!isReadable(path, query))
+        throwUnsupported();
+    const qint64 noted = state->renewalVersion;
+    // Every call is made in a statement of its own: GCC 12 may destroy temporaries of a
+    // full-expression that holds a co_await twice.
+    auto request = state->transport(path, query, false);
+    auto answer = co_await std::move(request);
+    if (answer.status == 401) {
+        // Another caller's successful renewal since this read began counts as ours.
+        if (state->renewalVersion == noted) {
+            auto renewing = renew(state);
+            const auto renewal = co_await std::move(renewing);
+            if (!isSuccess(renewal.status) && renewal.status != 401)
+                throw NativeSessionError::http(renewal.status);
+        }
+        auto repeat = state->transport(path, query, false);
+        answer = co_await std::move(repeat);
+    }
+    if (isSuccess(answer.status))
+        co_return accepted(answer);
+    if (answer.status == 401)
+        throw NativeSessionError::signedOut();
+    if (answer.status == 409 && path.startsWith(QLatin1String("/connect/")))
+        throw NativeWriteRefusal::from(409, answer.data);
+    throw NativeSessionError::http(answer.status);
+}
+
+QCoro::Task<NativeAPIResponse> NativeSessionClient::write(std::shared_ptr<State> state, QString path,
+                                                          QueryItems query, QByteArray body)
+{
+    const auto route = NativeWriteRoutes::route(path, query);
+    if (!route)
+        throwUnsupported();
+    if (body.size() > route->maxBodyBytes)
+        throw URLError(URLError::Code::dataLengthExceedsMaximum);
+    const qint64 noted = state->renewalVersion;
+    auto request = state->sender(NativeWrite{path, query, body, route->headers, route->timeoutSeconds});
+    const auto answer = co_await std::move(request);
+    if (answer.status == 401) {
+        // Never repeated: the write may be tried again by the person who made it.
+        if (state->renewalVersion != noted)
+            throw NativeSessionError::renewedTryAgain();
+        bool renewed = false;
+        try {
+            auto renewing = renew(state);
+            renewed = isSuccess((co_await std::move(renewing)).status);
+        } catch (...) {
+        }
+        if (renewed)
+            throw NativeSessionError::renewedTryAgain();
+        throw NativeSessionError::signedOut();
+    }
+    if (isSuccess(answer.status))
+        co_return accepted(answer);
+    throw NativeWriteRefusal::from(answer.status, answer.data);
+}
+
+QCoro::Task<NativeSessionResponse> NativeSessionClient::renew(std::shared_ptr<State> state)
+{
+    // Everyone meeting 401 while a renewal runs waits for that one.
+    if (!state->renewal.isValid() || state->renewal.isFinished())
+        state->renewal = SharedTask<NativeSessionResponse>::start(runRenewal(state));
+    const auto renewal = state->renewal;
+    co_return co_await renewal;
+}
+
+QCoro::Task<NativeSessionResponse> NativeSessionClient::runRenewal(std::shared_ptr<State> state)
+{
+    // A task of its own, so it finishes for all who joined even when its starter is gone.
+    try {
+        auto request = state->transport(refreshPath(), {}, true);
+        auto answer = co_await std::move(request);
+        if (isSuccess(answer.status))
+            ++state->renewalVersion;
+        state->renewal = {};
+        co_return answer;
+    } catch (...) {
+        state->renewal = {};
+        throw;
+    }
+}
+
+} // namespace kivo

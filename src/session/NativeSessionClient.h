@@ -1,0 +1,72 @@
+#pragma once
+
+#include "kit/SharedTask.h"
+#include "session/NativeAPIResponse.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kivo {
+
+// The gate of every backend read and write: only allow-listed paths, query keys and
+// write routes pass; a 401 renews the session once for everyone waiting; a read is
+// repeated once after a renewal, a write never. Main thread only.
+class NativeSessionClient
+{
+public:
+    // Runs one request in the signed-in page: a GET when `post` is false, a POST when
+    // true (only the renewal posts here). Gives every answer the server sent, whatever
+    // its status; throws only when there was no answer (page not ready, script failure,
+    // malformed result).
+    using Transport = std::function<QCoro::Task<NativeSessionResponse>(QString path, QueryItems query, bool post)>;
+    // Runs one write in the page. Gives every answer; throws NativeSessionError
+    // unconfirmed without one, notReady when the page cannot carry requests.
+    using Sender = std::function<QCoro::Task<NativeSessionResponse>(NativeWrite write)>;
+
+    NativeSessionClient(Transport transport, Sender sender);
+    NativeSessionClient(const NativeSessionClient &) = delete;
+    NativeSessionClient &operator=(const NativeSessionClient &) = delete;
+
+    // Throws URLError unsupportedURL (nothing sent) for a path or key off the lists,
+    // the transport's errors, NativeSessionError (http, signedOut) and, for a 409
+    // under "/connect/", NativeWriteRefusal.
+    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query);
+
+    // Throws URLError unsupportedURL or dataLengthExceedsMaximum (nothing sent), the
+    // sender's errors, NativeSessionError (renewedTryAgain, signedOut) and
+    // NativeWriteRefusal for any other answer outside 2xx.
+    QCoro::Task<NativeAPIResponse> send(QString path, QueryItems query, QByteArray body);
+
+    // Renewals answered 2xx so far.
+    qint64 renewalVersion() const;
+
+    // The fixed paths a read may ask for, besides one recovery cycle by id.
+    static const QSet<QString> &readablePaths();
+    // Whether a read of this path with these keys is allowed at all.
+    static bool isReadable(const QString &path, const QueryItems &query);
+
+private:
+    // Shared with the running coroutines, so an answer arriving after the client has
+    // gone touches nothing freed.
+    struct State
+    {
+        Transport transport;
+        Sender sender;
+        SharedTask<NativeSessionResponse> renewal;
+        qint64 renewalVersion = 0;
+    };
+
+    static QCoro::Task<NativeAPIResponse> read(std::shared_ptr<State> state, QString path, QueryItems query);
+    static QCoro::Task<NativeAPIResponse> write(std::shared_ptr<State> state, QString path, QueryItems query,
+                                                QByteArray body);
+    static QCoro::Task<NativeSessionResponse> renew(std::shared_ptr<State> state);
+    static QCoro::Task<NativeSessionResponse> runRenewal(std::shared_ptr<State> state);
+
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace kivo

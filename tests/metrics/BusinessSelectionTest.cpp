@@ -1,0 +1,23 @@
+#include "metrics/BusinessSelection.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+TEST(BusinessSelectionTest, SavedThenWorkspaceThenFirst)
+{
+    const Brand a{QStringLiteral("a"), QStringLiteral("A"), std::nullopt, std::nullopt};
+    const Brand b{QStringLiteral("b"), QStringLiteral("B"), std::nullopt, std::nullopt};
+    const Brand b2{QStringLiteral("b"), QStringLiteral("B again"), std::nullopt, std::nullopt};
+    const QList<Brand> brands{a, b, b2};
+    const std::optional<QString> none;
+    const auto id = [](const char *text) { return std::optional<QString>(QString::fromLatin1(text)); };
+
+    EXPECT_EQ(BusinessSelection::resolve(id("b"), id("a"), brands), b);
+    EXPECT_EQ(BusinessSelection::resolve(id("gone"), id("b"), brands), b);
+    EXPECT_EQ(BusinessSelection::resolve(none, id("b"), brands), b);
+    EXPECT_EQ(BusinessSelection::resolve(id("gone"), id("gone too"), brands), a);
+    EXPECT_EQ(BusinessSelection::resolve(id("B"), none, brands), a); // ids compare exactly
+    EXPECT_EQ(BusinessSelection::resolve(none, none, brands), a);
+    EXPECT_EQ(BusinessSelection::resolve(id("a"), id("b"), {}), std::nullopt);
+}

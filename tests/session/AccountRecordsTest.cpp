@@ -1,0 +1,77 @@
+#include "kit/DecodingError.h"
+#include "session/Brand.h"
+#include "session/User.h"
+
+#include <QJsonDocument>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+QJsonObject object(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+} // namespace
+
+TEST(UserTest, StrictDecoding)
+{
+    EXPECT_EQ(User::decode(object(R"({"id":"u1","name":" Ana ","email":"","plan":"pro","extra":1})")),
+              (User{QStringLiteral("u1"), QStringLiteral(" Ana "), QString(), QStringLiteral("pro")}));
+    EXPECT_EQ(User::decode(object(R"({"id":"u1","name":"A","email":"a@x"})")).plan, std::nullopt);
+    EXPECT_EQ(User::decode(object(R"({"id":"u1","name":"A","email":"a@x","plan":null})")).plan, std::nullopt);
+
+    const char *refused[] = {
+        R"({"id":"u1","name":"A","email":"a@x","plan":3})",
+        R"({"id":12,"name":"A","email":"a@x"})",
+        R"({"id":"u1","name":"A"})",
+        R"({"id":"u1","name":null,"email":"a@x"})",
+        R"({"ID":"u1","name":"A","email":"a@x"})",
+        R"({"id":"u1","name":{"first":"A"},"email":"a@x"})",
+    };
+    for (const char *json : refused)
+        EXPECT_THROW(User::decode(object(json)), DecodingError) << json;
+}
+
+TEST(BrandTest, StrictDecodingAndIdentity)
+{
+    EXPECT_EQ(Brand::decode(object(R"({"brand_id":"b1","name":"Shop","currency":"INR","timezone":"UTC"})")),
+              (Brand{QStringLiteral("b1"), QStringLiteral("Shop"), std::nullopt, std::nullopt}));
+    EXPECT_EQ(Brand::decode(object(R"({"brand_id":"b1","name":"Shop","industry":"food","status":null})")),
+              (Brand{QStringLiteral("b1"), QStringLiteral("Shop"), QStringLiteral("food"), std::nullopt}));
+    for (const char *json : {R"({"brand_id":"b1"})", R"({"brand_id":1,"name":"Shop"})",
+                             R"({"brand_id":"b1","name":"Shop","status":true})"})
+        EXPECT_THROW(Brand::decode(object(json)), DecodingError) << json;
+
+    const Brand first{QStringLiteral("b1"), QStringLiteral("One"), std::nullopt, std::nullopt};
+    const Brand renamed{QStringLiteral("b1"), QStringLiteral("Two"), std::nullopt, std::nullopt};
+    EXPECT_NE(first, renamed);
+    EXPECT_EQ(first.id(), renamed.id());
+    EXPECT_EQ(QSet<Brand>({first, renamed, first}).size(), 2);
+}
+
+TEST(BrandsEnvelopeTest, OneBadBusinessFailsTheAnswer)
+{
+    const auto envelope = BrandsEnvelope::decode(
+        R"({"data":[{"brand_id":"b2","name":"Two","status":"paused"},{"brand_id":"b1","name":"One"}],"meta":{}})");
+    ASSERT_EQ(envelope.data.size(), 2);
+    EXPECT_EQ(envelope.data[0].brandId, QStringLiteral("b2"));
+    EXPECT_EQ(envelope.data[0].status, QStringLiteral("paused"));
+    EXPECT_EQ(envelope.data[1].brandId, QStringLiteral("b1"));
+    EXPECT_TRUE(BrandsEnvelope::decode(R"({"data":[]})").data.isEmpty());
+
+    const char *refused[] = {
+        R"({"data":[{"brand_id":"b1","name":"One"},{"brand_id":"b2"}]})",
+        R"({"data":[{"brand_id":"b1","name":"One"},null]})",
+        R"({"data":{"brand_id":"b1","name":"One"}})",
+        R"({"data":null})",
+        R"({"brands":[]})",
+        R"([{"brand_id":"b1","name":"One"}])",
+        "not json",
+    };
+    for (const char *body : refused)
+        EXPECT_THROW(BrandsEnvelope::decode(QByteArray(body)), DecodingError) << body;
+}
