@@ -1,6 +1,6 @@
 #include "shell/PlanSummary.h"
 
-#include "kit/Error.h"
+#include "kit/DecodingError.h"
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
 
@@ -12,57 +12,49 @@ namespace kivo {
 
 namespace {
 
-[[noreturn]] void unreadable(const char *where)
-{
-    throw URLError(URLError::Code::cannotDecodeRawData,
-                   QStringLiteral("The plan answer could not be read (%1).").arg(QLatin1String(where)));
-}
-
-QJsonObject requiredObject(const QJsonObject &parent, const QString &key, const char *where)
-{
-    const QJsonValue value = parent.value(key);
-    if (!value.isObject())
-        unreadable(where);
-    return value.toObject();
-}
-
-QString requiredString(const QJsonObject &parent, const QString &key, const char *where)
-{
-    const QJsonValue value = parent.value(key);
-    if (!value.isString())
-        unreadable(where);
-    return value.toString();
-}
-
-// Absent and null are nothing; any other type than the one asked for is an error.
 bool present(const QJsonValue &value)
 {
     return !value.isUndefined() && !value.isNull();
 }
 
-std::optional<QJsonObject> optionalObject(const QJsonObject &parent, const QString &key, const char *where)
+QJsonObject requiredObject(const QJsonObject &parent, const QString &key)
 {
     const QJsonValue value = parent.value(key);
     if (!present(value))
-        return std::nullopt;
+        throw DecodingError(DecodingError::Kind::missing, key);
     if (!value.isObject())
-        unreadable(where);
+        throw DecodingError(DecodingError::Kind::malformed, key);
     return value.toObject();
 }
 
-// A run count may be fractional; its fraction is dropped.
-std::optional<qint64> runCount(const std::optional<QJsonObject> &parent, const char *where)
+// Absent and null are nothing; any other kind than an object fails the answer.
+std::optional<QJsonObject> optionalObject(const std::optional<QJsonObject> &parent, const QString &key)
 {
     if (!parent)
         return std::nullopt;
-    const QJsonValue value = parent->value(QLatin1String("managed_runs"));
+    const QJsonValue value = parent->value(key);
+    if (!present(value))
+        return std::nullopt;
+    if (!value.isObject())
+        throw DecodingError(DecodingError::Kind::malformed, key);
+    return value.toObject();
+}
+
+// A run count may be fractional; its fraction is dropped. One beyond 64 bits makes the
+// answer unreadable.
+std::optional<qint64> runCount(const std::optional<QJsonObject> &parent)
+{
+    const QString key = QStringLiteral("managed_runs");
+    if (!parent)
+        return std::nullopt;
+    const QJsonValue value = parent->value(key);
     if (!present(value))
         return std::nullopt;
     if (!value.isDouble())
-        unreadable(where);
+        throw DecodingError(DecodingError::Kind::malformed, key);
     const auto count = exactInteger(std::trunc(value.toDouble()));
     if (!count)
-        unreadable(where);
+        throw DecodingError(DecodingError::Kind::malformed, key);
     return count;
 }
 
@@ -72,23 +64,15 @@ PlanSummary PlanSummary::decode(const QByteArray &body)
 {
     const auto root = parseJSON(body);
     if (!root || !root->isObject())
-        unreadable("body");
-    const QJsonObject data = requiredObject(root->toObject(), QStringLiteral("data"), "data");
+        throw DecodingError(DecodingError::Kind::malformed);
+    const QJsonObject data = requiredObject(root->toObject(), QStringLiteral("data"));
 
     PlanSummary plan;
-    plan.planID = requiredString(data, QStringLiteral("plan_id"), "data.plan_id");
-    plan.name = requiredString(requiredObject(data, QStringLiteral("plan"), "data.plan"), QStringLiteral("name"),
-                               "data.plan.name");
-    const QJsonValue source = data.value(QLatin1String("source"));
-    if (present(source)) {
-        if (!source.isString())
-            unreadable("data.source");
-        plan.source = source.toString();
-    }
-    plan.limit = runCount(optionalObject(data, QStringLiteral("limits"), "data.limits"), "data.limits.managed_runs");
-    const auto usage = optionalObject(data, QStringLiteral("usage"), "data.usage");
-    const auto used = usage ? optionalObject(*usage, QStringLiteral("used"), "data.usage.used") : std::nullopt;
-    plan.used = runCount(used, "data.usage.used.managed_runs");
+    plan.planID = StrictJSON::requiredString(data, QStringLiteral("plan_id"));
+    plan.name = StrictJSON::requiredString(requiredObject(data, QStringLiteral("plan")), QStringLiteral("name"));
+    plan.source = StrictJSON::optionalString(data, QStringLiteral("source"));
+    plan.limit = runCount(optionalObject(data, QStringLiteral("limits")));
+    plan.used = runCount(optionalObject(optionalObject(data, QStringLiteral("usage")), QStringLiteral("used")));
     return plan;
 }
 

@@ -20,7 +20,7 @@ struct PlanSummary
     bool operator==(const PlanSummary &) const = default;
 
     // The "/billing/entitlement" answer. Throws when it is not JSON, lacks a required
-    // key or holds a value of the wrong type.
+    // key or holds a value of the wrong type (DecodingError).
     static PlanSummary decode(const QByteArray &body);
 
     // The one free-plan test: the card's button and the Insights lock glyph use it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/APIReading.h"
+#include "session/Brand.h"
 
 #include <QList>
 #include <QObject>
@@ -17,13 +18,6 @@ class ShellAccount : public QObject
 
 public:
     enum class SessionState { restoring, signedIn, signedOut, unavailable };
-
-    struct Brand
-    {
-        QString brandId;
-        QString name;
-        bool operator==(const Brand &) const = default;
-    };
 
     using QObject::QObject;
     ~ShellAccount() override;
