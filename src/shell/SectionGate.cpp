@@ -4,10 +4,10 @@
 
 namespace kivo {
 
-std::optional<SectionGate> SectionGate::decide(bool hasUser, ShellAccount::SessionState state, bool hasBusinesses,
+std::optional<SectionGate> SectionGate::decide(bool hasUser, AccountSessionState state, bool hasBusinesses,
                                                const QString &statusDetail, const QString &host)
 {
-    using State = ShellAccount::SessionState;
+    using State = AccountSessionState;
     if (!hasUser && state == State::restoring)
         return SectionGate{QStringLiteral("person.crop.circle"), localizedText(QStringLiteral("Restoring your session")),
                            localizedText(QStringLiteral("Checking your saved Kivo Ads sign-in…")), std::nullopt,

@@ -30,7 +30,7 @@ struct SectionGate
     // Decides on the user first: with a known user the content shows even while the
     // session is restored or unreachable. Nothing means the content shows. `host` is the
     // web origin's host name.
-    static std::optional<SectionGate> decide(bool hasUser, ShellAccount::SessionState state, bool hasBusinesses,
+    static std::optional<SectionGate> decide(bool hasUser, AccountSessionState state, bool hasBusinesses,
                                              const QString &statusDetail, const QString &host);
 };
 

@@ -4,13 +4,13 @@ namespace kivo {
 
 ShellAccount::~ShellAccount() = default;
 
-QString ShellAccount::name(SessionState state)
+QString ShellAccount::name(AccountSessionState state)
 {
     switch (state) {
-    case SessionState::restoring: return QStringLiteral("restoring");
-    case SessionState::signedIn: return QStringLiteral("signedIn");
-    case SessionState::signedOut: return QStringLiteral("signedOut");
-    case SessionState::unavailable: return QStringLiteral("unavailable");
+    case AccountSessionState::restoring: return QStringLiteral("restoring");
+    case AccountSessionState::signedIn: return QStringLiteral("signedIn");
+    case AccountSessionState::signedOut: return QStringLiteral("signedOut");
+    case AccountSessionState::unavailable: return QStringLiteral("unavailable");
     }
     Q_UNREACHABLE();
     return {};

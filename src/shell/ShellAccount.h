@@ -2,6 +2,7 @@
 
 #include "session/APIReading.h"
 #include "session/Brand.h"
+#include "session/NativePelorinAccount.h"
 
 #include <QList>
 #include <QObject>
@@ -17,12 +18,10 @@ class ShellAccount : public QObject
     Q_OBJECT
 
 public:
-    enum class SessionState { restoring, signedIn, signedOut, unavailable };
-
     using QObject::QObject;
     ~ShellAccount() override;
 
-    virtual SessionState sessionState() const = 0;
+    virtual AccountSessionState sessionState() const = 0;
     // A signed-in user is known (restores keep it until the server asks to sign in again).
     virtual bool hasUser() const = 0;
     // The user's businesses in the server's order; empty before sign-in.
@@ -41,7 +40,8 @@ public:
     // Points the account's page at sign-in (or the dashboard) before its sheet opens.
     virtual void prepareAccount() = 0;
 
-    static QString name(SessionState state);
+    // The state's case name, as the reload key spells it.
+    static QString name(AccountSessionState state);
 
 Q_SIGNALS:
     // The session state, the user, the businesses or the day count changed.

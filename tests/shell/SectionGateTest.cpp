@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace kivo;
-using State = ShellAccount::SessionState;
+using State = AccountSessionState;
 using Action = SectionGate::Action;
 
 TEST(SectionGateTest, DecidesOnTheUserFirst)

@@ -11,9 +11,9 @@ namespace kivo::test {
 class FakeShellAccount : public ShellAccount
 {
 public:
-    using State = ShellAccount::SessionState;
+    using State = AccountSessionState;
 
-    SessionState sessionState() const override { return m_state; }
+    AccountSessionState sessionState() const override { return m_state; }
     bool hasUser() const override { return m_user; }
     QList<Brand> brands() const override { return m_brands; }
     int days() const override { return m_days; }
