@@ -81,6 +81,33 @@ void ShellModel::selectBusiness(const QString &brandID)
     Q_EMIT changed();
 }
 
+QList<QuickSwitcher::Item> ShellModel::switcherItems() const
+{
+    QList<QuickSwitcher::NamedBusiness> businesses;
+    for (const Brand &brand : m_account.brands())
+        businesses.append({brand.brandId, brand.name});
+    const auto selected = business();
+    return QuickSwitcher::items(m_workspace.workspaces(), businesses,
+                                selected ? std::optional<QString>(selected->brandId) : std::nullopt);
+}
+
+void ShellModel::perform(const QuickSwitcher::Target &target)
+{
+    setShowingSwitcher(false);
+    switch (target.kind) {
+    case QuickSwitcher::Target::Kind::section:
+        setSection(target.section);
+        break;
+    case QuickSwitcher::Target::Kind::workspace:
+        m_workspace.selectWorkspace(target.workspace);
+        setSection(Section::openIn);
+        break;
+    case QuickSwitcher::Target::Kind::business:
+        selectBusiness(target.business);
+        break;
+    }
+}
+
 QString ShellModel::reloadKey() const
 {
     const auto selected = business();

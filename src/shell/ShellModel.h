@@ -3,6 +3,7 @@
 #include "alerts/ConnectionDot.h"
 #include "platform/Clock.h"
 #include "shell/PlanSummary.h"
+#include "shell/QuickSwitcher.h"
 #include "shell/ScreenStore.h"
 #include "shell/ShellAccount.h"
 #include "shell/ShellSection.h"
@@ -56,6 +57,11 @@ public:
     std::optional<Brand> business() const;
     // Saves the id as the window's business, known to the account or not.
     void selectBusiness(const QString &brandID);
+
+    // The Jump-to palette's rows: sections, the login workspaces and the other businesses.
+    QList<QuickSwitcher::Item> switcherItems() const;
+    // Carries out a palette choice; the palette closes first.
+    void perform(const QuickSwitcher::Target &target);
 
     // Session state, business id ("-" for none), day count and section joined by "|":
     // the identity of the window's reload task.
