@@ -24,7 +24,16 @@ public:
     void setDays(int days) override { m_days = days; }
     APIWriting &api() override { return backend; }
     APIReading *client() override { return clientReader; }
-    QString statusTitle() const override { return ShellAccount::name(m_state); }
+    QString statusTitle() const override
+    {
+        switch (m_state) {
+        case State::restoring: return QStringLiteral("Restoring session");
+        case State::signedIn: return QStringLiteral("Connected");
+        case State::signedOut: return QStringLiteral("Sign in to Kivo Ads");
+        case State::unavailable: return QStringLiteral("Connection interrupted");
+        }
+        return {};
+    }
     QString statusDetail() const override
     {
         return QStringLiteral("Your saved session is retained. Retry when the connection is available.");
