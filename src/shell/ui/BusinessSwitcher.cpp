@@ -58,7 +58,6 @@ BusinessSwitcherPopup::BusinessSwitcherPopup(ShellModel &shell, QWidget *anchor)
     setFrameShape(QFrame::NoFrame);
     m_column->setContentsMargins(8, 8, 8, 8);
     m_column->setSpacing(2);
-    m_column->setSizeConstraint(QLayout::SetFixedSize);
     connect(&m_shell, &ShellModel::changed, this, &BusinessSwitcherPopup::rebuild);
     connect(&m_shell.account(), &ShellAccount::changed, this, &BusinessSwitcherPopup::rebuild);
     rebuild();
@@ -107,15 +106,30 @@ void BusinessSwitcherPopup::rebuild()
     m_add->addSymbol(QStringLiteral("plus"), 12, SymbolWeight::regular, ColorToken::textSecondary);
     const QString addTitle =
         localizedText(QStringLiteral("Add a business on %@"), {Preferences::websiteURL().host()});
-    m_add->row()->addWidget(oneLine(addTitle, Kivo::Fonts::body(), ColorToken::textSecondary), 1);
+    FitLabel *addLabel = oneLine(addTitle, Kivo::Fonts::body(), ColorToken::textSecondary);
+    // The origin's host is a setting and may be long: it wraps rather than being cut.
+    addLabel->setMaxLines(2);
+    m_add->row()->addWidget(addLabel, 1);
     m_add->setAccessibleName(addTitle);
     connect(m_add, &QAbstractButton::clicked, this, [this] {
         close();
         UrlOpener::standard().open(Preferences::websiteURL());
     });
     m_column->addWidget(m_add);
+    // Shown at once, so the list is measured with them.
+    for (int i = 0; i < m_column->count(); ++i)
+        m_column->itemAt(i)->widget()->show();
     m_column->activate();
-    adjustSize();
+    setFixedHeight(m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(popupWidth)
+                                                 : m_column->totalSizeHint().height());
+}
+
+void BusinessSwitcherPopup::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Kivo::surface1);
+    painter.setPen(Kivo::hairlineStrong);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void BusinessSwitcherPopup::mousePressEvent(QMouseEvent *event)

@@ -29,6 +29,7 @@ public:
     bool hasDivider() const { return m_divider != nullptr; }
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:

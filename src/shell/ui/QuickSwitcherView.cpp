@@ -157,7 +157,6 @@ QuickSwitcherView::QuickSwitcherView(QList<QuickSwitcher::Item> items, Perform p
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->setSizeConstraint(QLayout::SetFixedSize);
     column->addLayout(queryRow);
     column->addWidget(new Hairline);
     column->addWidget(m_scroll);
@@ -210,6 +209,8 @@ void QuickSwitcherView::rebuild()
         connect(row, &QuickSwitcherRow::hovered, this, [this, id] { select(id); });
         row->setSelected(m_selection == id);
         m_listColumn->addWidget(row);
+        // At once, so the list is measured with it.
+        row->show();
         m_rows.append(row);
     }
     m_empty->setText(localizedText(QStringLiteral("Nothing matches “%@”."), {m_query->text()}));
@@ -217,6 +218,9 @@ void QuickSwitcherView::rebuild()
     m_empty->setVisible(ranked.isEmpty());
     m_listColumn->activate();
     m_scroll->setFixedHeight(std::min(m_listPage->sizeHint().height(), tallestList));
+    // 520 wide; as tall as the list needs up to its cap.
+    layout()->activate();
+    setFixedHeight(layout()->totalSizeHint().height());
 }
 
 void QuickSwitcherView::select(std::optional<QString> id)

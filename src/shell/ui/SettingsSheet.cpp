@@ -74,7 +74,6 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Pr
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    column->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
@@ -123,6 +122,9 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Pr
     connect(m_website, &QAbstractButton::clicked, this, [] { UrlOpener::standard().open(Preferences::websiteURL()); });
     connect(&m_workspace, &ShellWorkspace::changed, this, &SettingsSheet::redraw);
     redraw();
+    // As tall as its wrapped texts need at the fixed width.
+    column->activate();
+    setFixedHeight(column->totalHeightForWidth(sheetWidth));
 }
 
 QString SettingsSheet::versionLine(const QString &version)

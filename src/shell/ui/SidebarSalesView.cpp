@@ -41,8 +41,9 @@ SidebarSalesView::SidebarSalesView(SidebarSalesStore &store, std::function<void(
     stack->addWidget(m_label);
     auto *valueRow = new QHBoxLayout;
     valueRow->setSpacing(6);
-    valueRow->addWidget(m_value, 1, Qt::AlignBaseline);
+    valueRow->addWidget(m_value, 0, Qt::AlignBaseline);
     valueRow->addWidget(m_change, 0, Qt::AlignBaseline);
+    valueRow->addStretch(1);
     stack->addLayout(valueRow);
     figure->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_figure->row()->addWidget(figure, 1);
