@@ -154,6 +154,9 @@ void AppShellView::presentSheets()
     if (m_shell.showingSwitcher()) {
         if (m_switcher) {
             m_switcher->setItems(m_shell.switcherItems());
+            // Closing the window hid it with the window; the flag brings it back.
+            if (!m_switcher->isVisible())
+                m_switcher->open();
         } else {
             m_switcher = new QuickSwitcherView(
                 m_shell.switcherItems(), [this](const QuickSwitcher::Target &target) { m_shell.perform(target); },
@@ -171,6 +174,8 @@ void AppShellView::presentSheets()
         if (!m_settings) {
             m_settings = new SettingsSheet(workspace, LoginItem::standard(), Preferences::shared(), this);
             m_settings->setAttribute(Qt::WA_DeleteOnClose);
+            m_settings->open();
+        } else if (!m_settings->isVisible()) {
             m_settings->open();
         }
     } else if (m_settings) {
