@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+namespace kivo {
+
+// One Meta interest audience that returned well over the last 90 days.
+struct AudienceRow
+{
+    QString name; // as sent, not trimmed
+    double spend = 0;
+    QString roas; // "2.35×", or "—" without a return
+
+    QString id() const { return name; }
+    bool operator==(const AudienceRow &) const = default;
+
+    // The audiences in the answer's order; records without a text name or a numeric
+    // spend are left out. Never fails.
+    static QList<AudienceRow> list(const QJsonValue &answer);
+};
+
+} // namespace kivo
