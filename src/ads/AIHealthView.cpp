@@ -38,6 +38,13 @@ const QHash<QString, AIHealthView::Mode> &AIHealthView::modes()
     return table;
 }
 
+QUrl AIHealthView::reviewAddress(const QString &path, const QUrl &origin)
+{
+    // Joined as text, so a path that would move the address to another host is refused too.
+    const QUrl joined(origin.toString(QUrl::StripTrailingSlash) + path, QUrl::StrictMode);
+    return joined.isValid() && joined.host() == origin.host() && joined.port() == origin.port() ? joined : origin;
+}
+
 std::optional<AIHealthView> AIHealthView::make(const QJsonValue &answer)
 {
     const QJsonValue body = ViewJSON::dataOf(answer);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QJsonValue>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -32,6 +33,10 @@ struct AIHealthView
     static const QHash<QString, Mode> &modes();
 
     static inline const QString reviewQueuePath = QStringLiteral("/dashboard/action-queue");
+
+    // The review path on the service's web origin; the origin itself when the joined
+    // text is no valid address.
+    static QUrl reviewAddress(const QString &path, const QUrl &origin);
 
     // None when the answer's body is not an object.
     static std::optional<AIHealthView> make(const QJsonValue &answer);

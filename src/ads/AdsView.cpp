@@ -35,12 +35,6 @@ double limit(double rupees, const std::optional<QString> &currency)
     return MoneyThreshold::fromRupees(rupees, currency, ExchangeRateStore::savedTable(Defaults::standard()));
 }
 
-// The return as the table writes it: two decimals and a point whatever the locale.
-QString returnText(double roas)
-{
-    return QString::number(roas, 'f', 2) + u"×"_s;
-}
-
 bool isDigits(const QString &text)
 {
     return !text.isEmpty()
@@ -334,6 +328,11 @@ QList<AdRow> AdsView::sort(const QList<AdRow> &rows, SortKey key, bool ascending
     QList<AdRow> sorted = rows;
     std::stable_sort(sorted.begin(), sorted.end(), before);
     return sorted;
+}
+
+QString AdsView::returnText(double roas)
+{
+    return QString::number(roas, 'f', 2) + u"×"_s;
 }
 
 QString AdsView::subline(const AdRow &row)

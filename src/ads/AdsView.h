@@ -100,6 +100,8 @@ struct AdsView
     static QList<AdRow> filter(const QList<AdRow> &rows, Filter filter, const QString &query);
     static QList<AdRow> sort(const QList<AdRow> &rows, SortKey key, bool ascending);
 
+    // "3.00×": two decimals and a point, whatever the locale.
+    static QString returnText(double roas);
     // The line under a campaign's name: "Meta · Active", "Google".
     static QString subline(const AdRow &row);
     // The campaign sheet's figures: seven for Google, nine for Meta.

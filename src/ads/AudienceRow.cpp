@@ -1,13 +1,26 @@
 #include "ads/AudienceRow.h"
 
 #include "kit/JSFixed.h"
+#include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
+#include "metrics/Money.h"
 
 #include <QJsonObject>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
+
+QString AudienceRow::spendText(const AudienceRow &row, const std::optional<QString> &currency)
+{
+    return localizedText(u"on %@"_s, {Money::format(row.spend, currency, 0)});
+}
+
+QString AudienceRow::emptyMessage(const std::optional<QString> &currency)
+{
+    return localizedText(u"Interests appear once ad sets with interest targeting spend at least %@."_s,
+                         {Money::format(500, currency, 0)});
+}
 
 QList<AudienceRow> AudienceRow::list(const QJsonValue &answer)
 {

@@ -3,6 +3,7 @@
 #include "kit/JSFixed.h"
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
+#include "metrics/Money.h"
 
 #include <QJsonObject>
 
@@ -53,6 +54,11 @@ QString WeekdayView::fullName(const QString &key)
 QString WeekdayView::shortName(const QString &key)
 {
     return shortNames().value(key, key);
+}
+
+QString WeekdayView::spendText(const Day &day, const std::optional<QString> &currency)
+{
+    return day.spend > 0 ? Money::compact(day.spend, currency) : localizedText(u"No spend"_s);
 }
 
 WeekdayView WeekdayView::make(const QJsonValue &answer)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace kivo {
 
 // The return on ad spend by day of the week over the last 30 days, best day marked.
@@ -33,6 +35,9 @@ struct WeekdayView
     static const QHash<QString, QString> &shortNames();
     static QString fullName(const QString &key);
     static QString shortName(const QString &key);
+
+    // A cell's spend line: the compact amount, or "No spend".
+    static QString spendText(const Day &day, const std::optional<QString> &currency);
 
     // Never fails: an unusable answer is an empty view.
     static WeekdayView make(const QJsonValue &answer);

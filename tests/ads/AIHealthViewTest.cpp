@@ -114,3 +114,12 @@ TEST(AIHealthViewTest, ModesAreReadExactly)
     EXPECT_EQ(make(R"({"executionMode":" supervised"})")->mode, u"Unknown"_s);
     EXPECT_EQ(AIHealthView::modes().size(), 3);
 }
+
+TEST(AIHealthViewTest, ReviewAddressJoinsThePathToTheOrigin)
+{
+    const QUrl origin(u"https://kivo.localhost"_s);
+    EXPECT_EQ(AIHealthView::reviewAddress(u"/dashboard/action-queue"_s, origin),
+              QUrl(u"https://kivo.localhost/dashboard/action-queue"_s));
+    for (const QString &path : {u"/dash board"_s, u"@@:x"_s, u"/%zz"_s, u"@evil.example/x"_s, u":8443/x"_s})
+        EXPECT_EQ(AIHealthView::reviewAddress(path, origin), origin) << path.toStdString();
+}

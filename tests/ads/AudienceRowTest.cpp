@@ -45,3 +45,12 @@ TEST(AudienceRowTest, KeepsEveryUsableRow)
                                        {"name":"4","spend":1},{"name":"5","spend":1},{"name":"6","spend":1}]})");
     EXPECT_EQ(rows.size(), 6);
 }
+
+TEST(AudienceRowTest, TextsAreInTheScreensCurrency)
+{
+    EXPECT_EQ(AudienceRow::spendText({u"A"_s, 1200, u"—"_s}, u"INR"_s), u"on ₹1,200"_s);
+    EXPECT_EQ(AudienceRow::emptyMessage(u"INR"_s),
+              u"Interests appear once ad sets with interest targeting spend at least ₹500."_s);
+    EXPECT_EQ(AudienceRow::emptyMessage(u"USD"_s),
+              u"Interests appear once ad sets with interest targeting spend at least $500."_s);
+}

@@ -80,3 +80,10 @@ TEST(WeekdayViewTest, NoteNeedsTheBooleanTrue)
         EXPECT_EQ(make(body.constData()).note, platformNote) << meta;
     }
 }
+
+TEST(WeekdayViewTest, SpendLines)
+{
+    EXPECT_EQ(WeekdayView::spendText({u"Mon"_s, u"2.0×"_s, 0.4, false}, u"USD"_s), u"$0"_s);
+    EXPECT_EQ(WeekdayView::spendText({u"Mon"_s, u"—"_s, 0, false}, u"USD"_s), u"No spend"_s);
+    EXPECT_EQ(WeekdayView::spendText({u"Mon"_s, u"2.0×"_s, 152000, false}, u"INR"_s), u"₹1.5L"_s);
+}
