@@ -1,0 +1,26 @@
+#pragma once
+
+#include "insights/AskTurnsStoring.h"
+#include "platform/Defaults.h"
+
+namespace kivo {
+
+// The conversations in the user's defaults: one object under the key from business id
+// to the JSON text of that business's turns.
+class AskTurnsDefaults : public AskTurnsStoring
+{
+public:
+    static inline const QString standardKey = QStringLiteral("ask.turns.v1");
+
+    // The caller keeps the defaults alive as long as this.
+    explicit AskTurnsDefaults(Defaults &defaults, QString key = standardKey);
+
+    QList<AskKivoAI::Turn> turns(const QString &brandID) const override;
+    void save(const QList<AskKivoAI::Turn> &turns, const QString &brandID) override;
+
+private:
+    Defaults &m_defaults;
+    QString m_key;
+};
+
+} // namespace kivo
