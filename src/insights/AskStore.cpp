@@ -33,7 +33,7 @@ bool present(const std::optional<QString> &text)
 AskStore::AskStore(APIWriting &api, std::unique_ptr<AskTurnsStoring> saved, Clock &clock, QObject *parent)
     : QObject(parent),
       m_api(api),
-      m_saved(saved ? std::move(saved) : std::make_unique<AskTurnsDefaults>(Defaults::standard())),
+      m_saved(saved ? std::move(saved) : std::make_unique<AskTurnsDefaults>()),
       m_clock(clock)
 {
 }
