@@ -74,7 +74,6 @@ AskComposer::AskComposer(QWidget *parent)
     m_field->setFont(Kivo::Fonts::body());
     m_field->setAccessibleName(localizedText(u"Your question"_s));
     m_field->setTabChangesFocus(true);
-    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_field->document()->setDocumentMargin(0);
@@ -182,6 +181,7 @@ void AskComposer::fitFieldHeight()
     // Grows from one line to six, then scrolls inside.
     const auto lines = static_cast<int>(m_field->document()->documentLayout()->documentSize().height());
     const int shown = std::clamp(lines, 1, maxFieldLines);
+    m_field->setVerticalScrollBarPolicy(lines > maxFieldLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     const int height = shown * QFontMetrics(m_field->font()).lineSpacing();
     m_field->setFixedHeight(height + 2 * static_cast<int>(m_field->frameWidth()));
     m_fieldShape->setFixedHeight(m_field->height() + 2 * fieldPaddingY);

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +29,45 @@ QColor withOpacity(QColor color, qreal opacity)
     color.setAlphaF(color.alphaF() * opacity);
     return color;
 }
+
+// The user's question on its rounded fill: as wide as its longest line, wrapping only
+// when the row leaves it less.
+class QuestionBubble : public QLabel
+{
+public:
+    QuestionBubble(const QString &text, QWidget *parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setFont(Kivo::Fonts::body());
+        Theme::setTextColor(this, ColorToken::textPrimary);
+        setWordWrap(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setContentsMargins(12, 10, 12, 10);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    QSize sizeHint() const override
+    {
+        int widest = 0;
+        for (const QString &line : text().split(u'\n'))
+            widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+        const QMargins margins = contentsMargins();
+        // One spare point keeps the measured line from wrapping on rounding.
+        const int width = widest + margins.left() + margins.right() + 1;
+        return {width, heightForWidth(width)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            paintAskShape(painter, rect(), {Kivo::surface2, std::nullopt, 14});
+        }
+        QLabel::paintEvent(event);
+    }
+};
 
 } // namespace
 
@@ -74,6 +114,8 @@ void AskContentView::setContent(const AskContent &content)
         label->setObjectName(u"connectionLine"_s);
         row->addWidget(label);
         auto *change = new ArrowLink(localizedText(u"Change"_s));
+        // Its text would take the body font when built before the column is shown.
+        Theme::setTextDefaults(change, FontToken::caption, ColorToken::textSecondary);
         connect(change, &QAbstractButton::clicked, this, &AskContentView::openConnectionsRequested);
         row->addWidget(change);
         row->addStretch(1);
@@ -126,6 +168,7 @@ void AskContentView::setContent(const AskContent &content)
         body->addWidget(followUpRow(next));
 
     m_column->addWidget(m_body);
+    m_body->show();
 }
 
 QWidget *AskContentView::banner(const QString &text, const QColor &tone, QWidget *action)
@@ -153,14 +196,7 @@ QWidget *AskContentView::questionRow(const QString &question)
     row->setSpacing(0);
     // Questions sit at the trailing edge and never span the whole column.
     row->addSpacerItem(new QSpacerItem(120, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
-    auto *bubble = new AskShape({Kivo::surface2, std::nullopt, 14}, rowWidget);
-    auto *inside = new QHBoxLayout(bubble);
-    inside->setContentsMargins(12, 10, 12, 10);
-    QLabel *text = Theme::label(question, FontToken::body, ColorToken::textPrimary, bubble);
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    inside->addWidget(text);
-    bubble->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    auto *bubble = new QuestionBubble(question, rowWidget);
     bubble->setObjectName(u"questionBubble"_s);
     row->addWidget(bubble, 0, Qt::AlignVCenter);
     return rowWidget;

@@ -19,9 +19,10 @@ AskScreen::AskScreen(ShellModel &shell, AskStore &ask, QWidget *parent)
     : QWidget(parent),
       m_shell(shell),
       m_ask(ask),
-      m_frame(new NativeSectionView(shell, [this] { return buildContent(); }, true)),
       m_composer(new AskComposer)
 {
+    // Made here, as it may build the content at once, which needs the fields above.
+    m_frame = new NativeSectionView(shell, [this] { return buildContent(); }, true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -39,9 +39,9 @@ private:
 
     ShellModel &m_shell;
     AskStore &m_ask;
-    NativeSectionView *m_frame;
     QPointer<AskContentView> m_content;
     AskComposer *m_composer;
+    NativeSectionView *m_frame = nullptr;
 };
 
 } // namespace kivo
