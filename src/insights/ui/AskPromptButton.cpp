@@ -12,9 +12,8 @@
 namespace kivo {
 
 AskPromptButton::AskPromptButton(const QString &question, Kind kind, QWidget *parent)
-    : QAbstractButton(parent), m_kind(kind)
+    : QAbstractButton(parent), m_kind(kind), m_question(question)
 {
-    setText(question);
     setAccessibleName(question);
     setCursor(Qt::PointingHandCursor);
     const bool starter = kind == Kind::starter;

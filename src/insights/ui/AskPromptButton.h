@@ -7,7 +7,7 @@ class QLabel;
 namespace kivo {
 
 // A question the user can ask with one click: a starter tile filling its grid cell, or a
-// follow-up chip. The whole shape takes the click; text() is the question.
+// follow-up chip. The whole shape takes the click.
 class AskPromptButton : public QAbstractButton
 {
     Q_OBJECT
@@ -18,6 +18,7 @@ public:
     AskPromptButton(const QString &question, Kind kind, QWidget *parent = nullptr);
 
     Kind kind() const { return m_kind; }
+    const QString &question() const { return m_question; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -25,6 +26,8 @@ protected:
 
 private:
     Kind m_kind;
+    // Kept apart from the button's text, where an "&" of the service would become a mnemonic.
+    QString m_question;
     QLabel *m_label;
 };
 

@@ -55,7 +55,7 @@ protected:
         QStringList texts;
         for (auto *button : shown<AskPromptButton>()) {
             if (button->kind() == kind)
-                texts.append(button->text());
+                texts.append(button->question());
         }
         return texts;
     }
@@ -111,7 +111,7 @@ TEST_F(AskContentViewTest, AConversationWithFollowUps)
     EXPECT_EQ(shown<QWidget>(u"followUps"_s).first()->accessibleName(), u"Ask next"_s);
 
     for (auto *chip : shown<AskPromptButton>()) {
-        if (chip->text() == u"What next?")
+        if (chip->question() == u"What next?")
             test::click(chip);
     }
     EXPECT_EQ(sent, QStringList{u"What next?"_s});
