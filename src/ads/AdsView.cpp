@@ -7,6 +7,7 @@
 #include "metrics/Money.h"
 #include "metrics/MoneyThreshold.h"
 #include "platform/Defaults.h"
+#include "shell/StableSorted.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,9 +238,7 @@ AdsView AdsView::make(const QJsonValue &meta, const QJsonValue &google, const QJ
     keep(googleRecords, AdRow::Platform::google);
 
     AdsView view;
-    view.rows = kept;
-    std::stable_sort(view.rows.begin(), view.rows.end(),
-                     [](const AdRow &a, const AdRow &b) { return a.spend > b.spend; });
+    view.rows = stableSorted(kept, [](const AdRow &a, const AdRow &b) { return a.spend > b.spend; });
 
     Totals &totals = view.totals;
     for (const AdRow &row : std::as_const(view.rows)) {
@@ -314,8 +313,6 @@ QList<AdRow> AdsView::sort(const QList<AdRow> &rows, SortKey key, bool ascending
         }
         return std::nullopt;
     };
-    // A strict weak order (has a value, then the value, then spend), so the stable sort
-    // keeps the given order exactly among rows neither comes before.
     const auto before = [&](const AdRow &a, const AdRow &b) {
         const auto left = value(a);
         const auto right = value(b);
@@ -325,9 +322,7 @@ QList<AdRow> AdsView::sort(const QList<AdRow> &rows, SortKey key, bool ascending
             return ascending ? *left < *right : *left > *right;
         return a.spend > b.spend;
     };
-    QList<AdRow> sorted = rows;
-    std::stable_sort(sorted.begin(), sorted.end(), before);
-    return sorted;
+    return stableSorted(rows, before);
 }
 
 QString AdsView::returnText(double roas)

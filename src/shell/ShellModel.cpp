@@ -1,5 +1,6 @@
 #include "shell/ShellModel.h"
 
+#include "ads/AdsScreenData.h"
 #include "insights/AskStore.h"
 #include "kit/Error.h"
 #include "metrics/BusinessSelection.h"
@@ -39,6 +40,8 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
+    addScreenStore(Section::ads,
+                   std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
 }
 
 ShellModel::~ShellModel() = default;

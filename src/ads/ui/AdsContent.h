@@ -4,6 +4,7 @@
 #include "ads/AdsScreenData.h"
 #include "ads/AdsTable.h"
 #include "ads/ui/AdChangeSlots.h"
+#include "ads/ui/AdDetailView.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -16,7 +17,6 @@ class QVBoxLayout;
 
 namespace kivo {
 
-class AdDetailView;
 class LeadBlock;
 class SearchField;
 class SegmentedPicker;
