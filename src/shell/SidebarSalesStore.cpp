@@ -7,11 +7,11 @@
 
 namespace kivo {
 
-SidebarSalesStore::SidebarSalesStore(APIReading &api, ExchangeRateStore &rates, CurrencySource displayCurrency,
+SidebarSalesStore::SidebarSalesStore(APIReading &api, std::shared_ptr<ExchangeRateStore> rates, CurrencySource displayCurrency,
                                      Clock &clock, QObject *parent)
     : QObject(parent),
       m_api(api),
-      m_rates(rates),
+      m_rates(std::move(rates)),
       m_displayCurrency(displayCurrency ? std::move(displayCurrency)
                                         : CurrencySource([] { return Preferences::shared().displayCurrency(); })),
       m_clock(clock)
@@ -61,7 +61,12 @@ QCoro::Task<> SidebarSalesStore::load(std::optional<QString> brandID)
         clearLine();
 
     const QPointer<SidebarSalesStore> self(this);
-    auto contextRead = m_contexts.context(m_api, id);
+    // Held by this load, so a store that goes meanwhile leaves them to the load.
+    const std::shared_ptr<BusinessContexts> contexts = m_contexts;
+    const std::shared_ptr<ExchangeRateStore> rates = m_rates;
+    APIReading &api = m_api;
+    Clock &clock = m_clock;
+    auto contextRead = contexts->context(api, id);
     const auto context = co_await std::move(contextRead);
     if (!self)
         co_return;
@@ -70,10 +75,10 @@ QCoro::Task<> SidebarSalesStore::load(std::optional<QString> brandID)
 
     PopoverMetrics::Conversion conversion;
     conversion.preferred = m_displayCurrency();
-    conversion.rates = &m_rates;
+    conversion.rates = rates.get();
     std::optional<PopoverMetrics::Result> result;
     try {
-        auto read = PopoverMetrics::fetch(m_api, id, {}, MetricPeriod::today, m_contexts, conversion, m_clock);
+        auto read = PopoverMetrics::fetch(api, id, {}, MetricPeriod::today, *contexts, conversion, clock);
         result = co_await std::move(read);
     } catch (...) {
         // Never shown: the line is kept or cleared below.

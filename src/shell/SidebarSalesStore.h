@@ -12,6 +12,7 @@
 #include <QTimeZone>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kivo {
@@ -30,9 +31,10 @@ public:
     // A line older than this is not kept after a failed reload.
     static constexpr qint64 keepSeconds = 1800;
 
-    // `api`, `rates` and `clock` must outlive the store and every load it starts. Without
-    // a currency source the stored display currency is asked at each load.
-    SidebarSalesStore(APIReading &api, ExchangeRateStore &rates, CurrencySource displayCurrency = {},
+    // `api` and `clock` must outlive the store and every load it starts; the rates and the
+    // contexts live as long as a load that uses them. Without a currency source the stored
+    // display currency is asked at each load.
+    SidebarSalesStore(APIReading &api, std::shared_ptr<ExchangeRateStore> rates, CurrencySource displayCurrency = {},
                       Clock &clock = Clock::system(), QObject *parent = nullptr);
 
     const std::optional<SidebarSalesLine> &line() const { return m_line; }
@@ -54,10 +56,10 @@ private:
     bool mayKeep(const QString &brandID, const QTimeZone &zone) const;
 
     APIReading &m_api;
-    ExchangeRateStore &m_rates;
+    std::shared_ptr<ExchangeRateStore> m_rates;
     CurrencySource m_displayCurrency;
     Clock &m_clock;
-    BusinessContexts m_contexts;
+    std::shared_ptr<BusinessContexts> m_contexts = std::make_shared<BusinessContexts>();
 
     std::optional<SidebarSalesLine> m_line;
     quint64 m_generation = 0;

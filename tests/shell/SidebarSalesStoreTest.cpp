@@ -86,9 +86,8 @@ protected:
     SalesAPI api;
     test::MemoryDefaults defaults;
     test::ManualClock clock{QDateTime(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC)};
-    ExchangeRateStore rateStore{&defaults, clock};
     std::optional<QString> display;
-    SidebarSalesStore store{api, rateStore, [this] { return display; }, clock};
+    SidebarSalesStore store{api, std::make_shared<ExchangeRateStore>(&defaults, clock), [this] { return display; }, clock};
 };
 
 } // namespace
@@ -274,4 +273,19 @@ TEST_F(SidebarSalesStoreTest, WithoutAContextTheDayIsTheLocalOne)
     failMetrics();
     load();
     EXPECT_TRUE(store.line()) << "kept: same local day, 10 minutes old";
+}
+
+TEST_F(SidebarSalesStoreTest, ALoadOutlivesItsStoreSafely)
+{
+    display = QStringLiteral("EUR");
+    auto owned = std::make_unique<SidebarSalesStore>(api, std::make_shared<ExchangeRateStore>(&defaults, clock),
+                                                     [this] { return display; }, clock);
+    api.hold = true;
+    auto load = owned->load(QStringLiteral("b1"));
+    test::drainEvents();
+    ASSERT_EQ(api.held.size(), 1u);
+    owned.reset();
+    api.held.front()->resolve({metrics(QStringLiteral("b1"), 500), std::nullopt});
+    test::runTask(std::move(load));
+    EXPECT_EQ(api.reads(ratesPath), 1) << "the conversion ran on the load's own rates";
 }

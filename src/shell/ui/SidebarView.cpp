@@ -160,8 +160,8 @@ void UnreadBadge::paintEvent(QPaintEvent *)
 SidebarView::SidebarView(ShellModel &shell, QWidget *parent)
     : QWidget(parent),
       m_shell(shell),
-      m_rates(&Defaults::standard(), shell.clock()),
-      m_sales(shell.account().api(), m_rates, {}, shell.clock()),
+      m_sales(shell.account().api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), shell.clock()), {},
+              shell.clock()),
       m_switcher(new BusinessSwitcher(shell)),
       m_salesView(new SidebarSalesView(m_sales, [this] { m_shell.setSection(ShellSection::sales); })),
       m_planSpace(new QWidget)

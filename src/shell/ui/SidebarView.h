@@ -117,7 +117,6 @@ private:
     void redraw();
 
     ShellModel &m_shell;
-    ExchangeRateStore m_rates;
     SidebarSalesStore m_sales;
     UnreadCount m_unread;
 
