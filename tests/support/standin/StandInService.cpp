@@ -1,0 +1,549 @@
+#include "StandInService.h"
+
+#include "SelfSignedCertificate.h"
+#include "StandInText.h"
+
+#include <httplib.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace kivo::test {
+
+namespace {
+
+using StandInText::htmlEscaped;
+using StandInText::jsonString;
+using StandInText::percentEncoded;
+
+constexpr std::string_view apiBase = "/api/v1";
+constexpr std::string_view serviceHost = "kivo.localhost";
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool isBackend(std::string_view path)
+{
+    return path == apiBase || startsWith(path, std::string(apiBase) + "/");
+}
+
+std::string httpDate(std::chrono::system_clock::time_point when)
+{
+    // Written by hand: strftime would follow the process locale.
+    static constexpr const char *days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[parts.tm_wday], parts.tm_mday,
+                  months[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return text;
+}
+
+std::string randomToken()
+{
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw std::runtime_error("stand-in: no random bytes for a session");
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string token;
+    for (const unsigned char byte : bytes) {
+        token += hex[byte >> 4];
+        token += hex[byte & 0xf];
+    }
+    return token;
+}
+
+std::optional<std::string> readFile(const std::filesystem::path &path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to)
+{
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The fixture names a backend path may answer from: the path itself, then the path with
+// the id segment of the service's id paths written "_id_".
+std::vector<std::string> fixtureNames(const std::string &apiPath)
+{
+    static const std::pair<std::regex, const char *> idPaths[] = {
+        {std::regex("^/brain/recovery/cycles/[^/]+$"), "/brain/recovery/cycles/_id_"},
+        {std::regex("^/brain/recovery/proposals/[^/]+/review$"), "/brain/recovery/proposals/_id_/review"},
+        {std::regex("^/connect/changes/[^/]+/apply$"), "/connect/changes/_id_/apply"},
+        {std::regex("^/connect/changes/[^/]+/cancel$"), "/connect/changes/_id_/cancel"},
+    };
+    std::vector<std::string> names{apiPath};
+    for (const auto &[pattern, name] : idPaths) {
+        if (std::regex_match(apiPath, pattern) && apiPath != name)
+            names.emplace_back(name);
+    }
+    return names;
+}
+
+std::string page(std::string_view title, std::string_view body)
+{
+    return "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + htmlEscaped(title)
+        + " · Kivo Ads</title></head>\n<body>\n" + std::string(body) + "\n</body></html>\n";
+}
+
+// Only a path of this origin may follow a sign-in; anything else goes to the dashboard.
+std::string safeCallback(const std::string &callback)
+{
+    if (!startsWith(callback, "/") || startsWith(callback, "//") || callback.find('\\') != std::string::npos)
+        return "/dashboard";
+    return callback;
+}
+
+std::string loginPage(const std::string &callback, bool failed)
+{
+    std::string body = "<h1>Sign in to Kivo Ads</h1>\n"
+                       "<p>This is the local stand-in of the service: any e-mail address and password "
+                       "sign in.</p>\n";
+    if (failed)
+        body += "<p role=\"alert\">Enter an e-mail address and a password.</p>\n";
+    body += "<form method=\"post\" action=\"/login?callbackUrl=" + htmlEscaped(percentEncoded(callback))
+        + "\">\n"
+          "<label>E-mail <input name=\"email\" type=\"email\" autocomplete=\"username\" required></label>\n"
+          "<label>Password <input name=\"password\" type=\"password\" autocomplete=\"current-password\" "
+          "required></label>\n"
+          "<button type=\"submit\">Sign in</button>\n</form>";
+    return page("Sign in", body);
+}
+
+} // namespace
+
+std::optional<std::string> StandInRequest::header(std::string_view name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (equalsIgnoringCase(key, name))
+            return value;
+    }
+    return std::nullopt;
+}
+
+struct StandInService::Impl
+{
+    struct Redirect
+    {
+        std::string location;
+        int status;
+    };
+    struct Answer
+    {
+        int status;
+        std::string body;
+    };
+
+    Options options;
+    std::unique_ptr<httplib::SSLServer> server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::string error;
+    bool stopping = false;
+    bool renewalRequired = false;
+    std::map<std::string, std::chrono::milliseconds> delays;
+    std::map<std::string, Redirect> redirects;
+    std::map<std::pair<std::string, std::string>, Answer> answers;
+    std::set<std::string> sessions;
+    std::vector<StandInRequest> log;
+
+    void handle(const httplib::Request &request, httplib::Response &response);
+    bool hasSession(const httplib::Request &request) const;
+    void record(const httplib::Request &request, bool signedIn);
+    void waitIfDelayed(const std::string &path);
+    void serveBackend(const httplib::Request &request, httplib::Response &response, bool signedIn);
+    void servePage(const httplib::Request &request, httplib::Response &response, bool signedIn);
+    std::optional<std::string> fixture(const std::string &apiPath, const std::string &method,
+                                       const std::string &brandID) const;
+    std::string openSession();
+};
+
+bool StandInService::Impl::hasSession(const httplib::Request &request) const
+{
+    const std::string prefix = std::string(sessionCookie) + "=";
+    const std::size_t count = request.get_header_value_count("Cookie");
+    std::lock_guard lock(mutex);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::istringstream cookies(request.get_header_value("Cookie", i));
+        for (std::string cookie; std::getline(cookies, cookie, ';');) {
+            const auto start = cookie.find_first_not_of(' ');
+            if (start == std::string::npos)
+                continue;
+            cookie.erase(0, start);
+            if (startsWith(cookie, prefix) && sessions.count(cookie.substr(prefix.size())) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void StandInService::Impl::record(const httplib::Request &request, bool signedIn)
+{
+    StandInRequest entry;
+    entry.method = request.method;
+    entry.path = request.path;
+    if (const auto mark = request.target.find('?'); mark != std::string::npos)
+        entry.query = request.target.substr(mark + 1);
+    // httplib adds the addresses as headers; they were never sent.
+    static constexpr std::string_view dropped[] = {"Cookie", "REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR",
+                                                   "LOCAL_PORT"};
+    for (const auto &[name, value] : request.headers) {
+        if (std::none_of(std::begin(dropped), std::end(dropped),
+                         [&name = name](std::string_view drop) { return equalsIgnoringCase(name, drop); }))
+            entry.headers.emplace_back(name, value);
+    }
+    // Only backend bodies: the sign-in form's carries a password.
+    if (isBackend(request.path))
+        entry.body = request.body;
+    entry.signedIn = signedIn;
+    std::lock_guard lock(mutex);
+    log.push_back(std::move(entry));
+}
+
+void StandInService::Impl::waitIfDelayed(const std::string &path)
+{
+    std::unique_lock lock(mutex);
+    const auto found = delays.find(path);
+    if (found == delays.end())
+        return;
+    wake.wait_for(lock, found->second, [this] { return stopping; });
+}
+
+void StandInService::Impl::handle(const httplib::Request &request, httplib::Response &response)
+{
+    const bool signedIn = hasSession(request);
+    record(request, signedIn);
+    waitIfDelayed(request.path);
+    response.set_header("Date", httpDate(std::chrono::system_clock::now()));
+
+    std::optional<Redirect> redirect;
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = redirects.find(request.path); found != redirects.end())
+            redirect = found->second;
+    }
+    if (redirect) {
+        response.status = redirect->status;
+        response.set_header("Location", redirect->location);
+    } else if (isBackend(request.path)) {
+        serveBackend(request, response, signedIn);
+    } else {
+        servePage(request, response, signedIn);
+    }
+
+    if (options.printRequests) {
+        std::printf("%s %s %d\n", StandInText::printable(request.method).c_str(),
+                    StandInText::printable(request.path).c_str(), response.status);
+        std::fflush(stdout);
+    }
+}
+
+void StandInService::Impl::serveBackend(const httplib::Request &request, httplib::Response &response,
+                                        bool signedIn)
+{
+    const std::string apiPath = request.path.substr(apiBase.size());
+    const bool renewal = apiPath == "/auth/refresh";
+    response.set_header("Cache-Control", "no-store");
+    const auto answerWith = [&response](int status, const std::string &body) {
+        response.status = status;
+        response.set_content(body, "application/json");
+    };
+
+    std::optional<Answer> given;
+    {
+        std::lock_guard lock(mutex);
+        if (apiPath != "/health" && !signedIn)
+            return answerWith(401, R"({"detail":"Not authenticated"})");
+        if (apiPath != "/health" && renewalRequired && !renewal)
+            return answerWith(401, R"({"detail":"Session expired"})");
+        if (const auto found = answers.find({request.method, request.path}); found != answers.end())
+            given = found->second;
+    }
+
+    if (given) {
+        answerWith(given->status, given->body);
+    } else if (const auto body = fixture(apiPath, request.method, request.get_param_value("brand_id"))) {
+        answerWith(200, *body);
+    } else {
+        answerWith(404, R"({"detail":"Not Found"})");
+    }
+
+    if (renewal && request.method == "POST" && response.status >= 200 && response.status < 300) {
+        std::lock_guard lock(mutex);
+        renewalRequired = false;
+    }
+}
+
+std::optional<std::string> StandInService::Impl::fixture(const std::string &apiPath, const std::string &method,
+                                                         const std::string &brandID) const
+{
+    // The path picks a file: nothing but plain segments may reach the file system.
+    static const std::regex plainPath("^(/[A-Za-z0-9_-]+)+$");
+    static const std::regex plainID("^[A-Za-z0-9_-]{1,128}$");
+    if (!std::regex_match(apiPath, plainPath))
+        return std::nullopt;
+    const std::string suffix = method == "POST" ? ".post.json" : ".json";
+    const bool brandFixture = std::regex_match(brandID, plainID);
+    const std::filesystem::path root(options.fixturesDir);
+    for (const std::string &name : fixtureNames(apiPath)) {
+        std::optional<std::string> text;
+        if (brandFixture)
+            text = readFile(root / (name.substr(1) + "@" + brandID + suffix));
+        if (!text)
+            text = readFile(root / (name.substr(1) + suffix));
+        if (text) {
+            const std::string quoted = jsonString(brandID);
+            return replaceAll(std::move(*text), "{{brand_id}}", quoted.substr(1, quoted.size() - 2));
+        }
+    }
+    return std::nullopt;
+}
+
+void StandInService::Impl::servePage(const httplib::Request &request, httplib::Response &response, bool signedIn)
+{
+    const std::string &path = request.path;
+    const auto html = [&response](int status, const std::string &body) {
+        response.status = status;
+        response.set_content(body, "text/html; charset=utf-8");
+    };
+
+    if (path == "/login") {
+        const std::string callback = safeCallback(request.get_param_value("callbackUrl"));
+        if (request.method != "POST")
+            return html(200, loginPage(callback, false));
+        if (request.get_param_value("email").empty() || request.get_param_value("password").empty())
+            return html(401, loginPage(callback, true));
+        response.set_header("Set-Cookie", std::string(sessionCookie) + "=" + openSession()
+                                              + "; Path=/; Max-Age=2592000; HttpOnly; Secure; SameSite=Lax");
+        response.status = 303;
+        response.set_header("Location", callback);
+        return;
+    }
+    if (path == "/dashboard" || startsWith(path, "/dashboard/")) {
+        if (!signedIn) {
+            response.status = 302;
+            response.set_header("Location", "/login?callbackUrl=" + percentEncoded(path));
+            return;
+        }
+        return html(200, page("Dashboard",
+                              "<h1>Kivo Ads dashboard</h1>\n<p>Signed in to the local stand-in of the service. "
+                              "This page is " + htmlEscaped(path) + ".</p>"));
+    }
+    if (path == "/")
+        return html(200, page("Kivo Ads",
+                              "<h1>Kivo Ads</h1>\n<p>The local stand-in of the service.</p>\n"
+                              "<p><a href=\"/login?callbackUrl=%2Fdashboard\">Sign in</a> · "
+                              "<a href=\"/dashboard\">Dashboard</a></p>"));
+    html(404, page("Not found", "<h1>Not found</h1>"));
+}
+
+std::string StandInService::Impl::openSession()
+{
+    std::string token = randomToken();
+    std::lock_guard lock(mutex);
+    sessions.insert(token);
+    return token;
+}
+
+std::string StandInService::defaultFixturesDir()
+{
+    return KIVO_STANDIN_FIXTURES_DIR;
+}
+
+StandInService::StandInService()
+    : StandInService(Options{})
+{
+}
+
+StandInService::StandInService(Options options)
+    : d(std::make_unique<Impl>())
+{
+    d->options = std::move(options);
+}
+
+StandInService::~StandInService()
+{
+    stop();
+}
+
+bool StandInService::start()
+{
+    if (d->server)
+        return d->server->is_running();
+    const auto fail = [this](std::string why) {
+        std::lock_guard lock(d->mutex);
+        d->error = std::move(why);
+        d->server.reset();
+        return false;
+    };
+
+    try {
+        if (d->options.certificateFile.empty() && d->options.keyFile.empty()) {
+            const auto certificate = SelfSignedCertificate::make(std::string(serviceHost));
+            d->server = std::make_unique<httplib::SSLServer>(certificate.certificate(), certificate.key());
+        } else {
+            d->server = std::make_unique<httplib::SSLServer>(d->options.certificateFile.c_str(),
+                                                             d->options.keyFile.c_str());
+        }
+    } catch (const std::exception &error) {
+        return fail(error.what());
+    }
+    if (!d->server->is_valid())
+        return fail("the certificate or key cannot be used");
+
+    // Chromium keeps up to six connections open, each holding a worker while it idles.
+    d->server->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    d->server->set_keep_alive_timeout(2);
+    const auto handler = [impl = d.get()](const httplib::Request &request, httplib::Response &response) {
+        impl->handle(request, response);
+    };
+    d->server->Get(".*", handler);
+    d->server->Post(".*", handler);
+
+    const std::string &host = d->options.host;
+    if (d->options.port == 0) {
+        d->port = d->server->bind_to_any_port(host);
+    } else {
+        d->port = d->server->bind_to_port(host, d->options.port) ? d->options.port : -1;
+    }
+    if (d->port <= 0) {
+        return fail("cannot listen on " + host + ":" + std::to_string(d->options.port)
+                    + " (in use, or a privileged port outside a private network namespace)");
+    }
+
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = false;
+    }
+    d->thread = std::thread([server = d->server.get()] { server->listen_after_bind(); });
+    // stop() only reaches a server whose loop runs.
+    while (!d->server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void StandInService::stop()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = true;
+    }
+    d->wake.notify_all();
+    if (d->server)
+        d->server->stop();
+    if (d->thread.joinable())
+        d->thread.join();
+    d->server.reset();
+}
+
+std::string StandInService::error() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->error;
+}
+
+int StandInService::port() const
+{
+    return d->port;
+}
+
+void StandInService::requireRenewal()
+{
+    std::lock_guard lock(d->mutex);
+    d->renewalRequired = true;
+}
+
+void StandInService::delay(const std::string &path, std::chrono::milliseconds duration)
+{
+    std::lock_guard lock(d->mutex);
+    d->delays[path] = duration;
+}
+
+void StandInService::redirect(const std::string &path, const std::string &location, int status)
+{
+    std::lock_guard lock(d->mutex);
+    d->redirects[path] = {location, status};
+}
+
+void StandInService::answer(const std::string &method, const std::string &path, int status, std::string body)
+{
+    std::lock_guard lock(d->mutex);
+    d->answers[{method, path}] = {status, std::move(body)};
+}
+
+void StandInService::dropSessions()
+{
+    std::lock_guard lock(d->mutex);
+    d->sessions.clear();
+}
+
+std::string StandInService::openSession()
+{
+    return d->openSession();
+}
+
+void StandInService::reset()
+{
+    std::lock_guard lock(d->mutex);
+    d->renewalRequired = false;
+    d->delays.clear();
+    d->redirects.clear();
+    d->answers.clear();
+    d->log.clear();
+}
+
+std::vector<StandInRequest> StandInService::requests() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->log;
+}
+
+void StandInService::clearRequests()
+{
+    std::lock_guard lock(d->mutex);
+    d->log.clear();
+}
+
+} // namespace kivo::test

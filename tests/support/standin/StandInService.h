@@ -1,0 +1,96 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kivo::test {
+
+// One request as the stand-in received it. The Cookie header is never kept.
+struct StandInRequest
+{
+    std::string method;
+    std::string path;  // percent-decoded, without the query
+    std::string query; // as sent, without "?"
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;      // backend requests only
+    bool signedIn = false; // it carried a session cookie the stand-in knows
+
+    // The first header of that name, compared without case.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+// The local stand-in of the service: an HTTPS server on loopback with the service's
+// pages ("/", "/login", "/dashboard") and its backend under "/api/v1", answering from
+// JSON fixtures. It serves on threads of its own; every method may be called from any
+// thread.
+//
+// Backend answers: "/api/v1/health" is public; every other "/api/v1" path needs a
+// session cookie (401 without). A GET of "/api/v1/<path>" answers the fixture
+// "<path>.json", a POST "<path>.post.json"; an id segment of the service's id paths is
+// written "_id_" in the fixture's name, and "<name>@<brand_id>.json" wins over
+// "<name>.json" for a read with that "brand_id". The text {{brand_id}} in a fixture
+// becomes the request's "brand_id".
+class StandInService
+{
+public:
+    struct Options
+    {
+        std::string host = "127.0.0.1";
+        int port = 443; // 0: any free port
+        std::string fixturesDir = defaultFixturesDir();
+        // PEM files; both empty: a fresh self-signed certificate for "kivo.localhost".
+        std::string certificateFile;
+        std::string keyFile;
+        // One line per answer on stdout: method, path and status only.
+        bool printRequests = false;
+    };
+
+    static constexpr std::string_view sessionCookie = "kivo_session";
+    static std::string defaultFixturesDir();
+
+    StandInService();
+    explicit StandInService(Options options);
+    ~StandInService();
+    StandInService(const StandInService &) = delete;
+    StandInService &operator=(const StandInService &) = delete;
+
+    // Binds and starts serving. False, with error() saying why, when it cannot (for
+    // example port 443 outside a private network namespace).
+    bool start();
+    // Stops serving; delayed answers are cut short. Also done by the destructor.
+    void stop();
+    std::string error() const;
+    int port() const;
+
+    // Switches. Paths are whole paths as the browser asks for them, e.g. "/api/v1/auth/me".
+    // Every backend request with a valid session answers 401 until "/api/v1/auth/refresh"
+    // has renewed the session.
+    void requireRenewal();
+    // Holds the answer to every request of that path for so long.
+    void delay(const std::string &path, std::chrono::milliseconds duration);
+    // Answers every request of that path with a redirect to the location.
+    void redirect(const std::string &path, const std::string &location, int status = 302);
+    // Answers that method and path with this status and JSON body in place of the
+    // fixture (after the session check for backend paths).
+    void answer(const std::string &method, const std::string &path, int status, std::string body);
+    // Forgets every session: every cookie the browser holds stops working.
+    void dropSessions();
+    // A new valid session, as signing in on "/login" makes; gives the cookie's value.
+    std::string openSession();
+    // Every switch off and the request log emptied; sessions stay.
+    void reset();
+
+    std::vector<StandInRequest> requests() const;
+    void clearRequests();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace kivo::test
