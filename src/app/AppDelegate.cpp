@@ -1,0 +1,139 @@
+#include "app/AppDelegate.h"
+
+#include "BuildSettings.h"
+#include "alerts/SystemAlertNotifier.h"
+#include "alerts/ui/DBusNotificationCenter.h"
+#include "app/AppLog.h"
+#include "app/DesktopWindow.h"
+#include "app/DesktopWindowController.h"
+#include "app/MainMenu.h"
+#include "app/SingleInstance.h"
+#include "kit/DesktopRuntime.h"
+#include "kit/LaunchAtLogin.h"
+#include "kit/LocalizedText.h"
+#include "kit/Preferences.h"
+#include "platform/Defaults.h"
+#include "platform/UrlOpener.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace kivo {
+
+namespace {
+
+// The one id under which the login item is ours to keep in line.
+const QString loginItemAppID = QStringLiteral("com.pelorin.desktop");
+
+} // namespace
+
+AppDelegate::Options AppDelegate::standardOptions()
+{
+    Options options;
+    options.appID = QString::fromLatin1(build::appID);
+    options.showFailure = &AppDelegate::showFailureAlert;
+    return options;
+}
+
+AppDelegate::AppDelegate(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    // The notifier outlives us; its handler and its bus connection must not.
+    auto &notifier = SystemAlertNotifier::shared();
+    notifier.onOpen = nullptr;
+    notifier.setCenter(nullptr);
+    m_desktopWindow.reset();
+}
+
+std::optional<int> AppDelegate::launch()
+{
+    if (!m_options.appID.isEmpty()) {
+        m_instance = std::make_unique<SingleInstance>(m_options.appID, m_options.runtimeFolder);
+        if (m_instance->claim() == SingleInstance::Claim::handedOver) {
+            qCInfo(logApp) << "Kivo Ads: another copy runs; asked it to show its window";
+            return 0;
+        }
+        connect(m_instance.get(), &SingleInstance::showRequested, this, &AppDelegate::openDesktopWindow);
+    }
+
+    buildMainMenu();
+    installNotifications();
+
+    const QString root = m_options.dataDirectory.isEmpty() ? DesktopRuntime::root() : m_options.dataDirectory;
+    Q_UNUSED(root)
+
+    m_desktopWindow = std::make_unique<DesktopWindowController>(Defaults::standard(), m_unplacedMenu.release());
+
+    if (m_options.appID == loginItemAppID)
+        LaunchAtLogin::ensureEnabled();
+
+    openDesktopWindow();
+    return std::nullopt;
+}
+
+void AppDelegate::buildMainMenu()
+{
+    MainMenu::Handlers handlers;
+    handlers.openWindow = [this] { openDesktopWindow(); };
+    handlers.openWebsite = [] { UrlOpener::standard().open(Preferences::websiteURL()); };
+    handlers.quit = [] { QCoreApplication::quit(); };
+    handlers.goToSection = [this](int tag) { goToSection(tag); };
+    handlers.showQuickSwitcher = [this] { showQuickSwitcher(); };
+    m_unplacedMenu.reset(MainMenu::build(handlers, {}));
+    m_mainMenu = m_unplacedMenu.get();
+}
+
+void AppDelegate::installNotifications()
+{
+    auto &notifier = SystemAlertNotifier::shared();
+    notifier.setCenter(DBusNotificationCenter::create(QDBusConnection::sessionBus(), localizedText(QStringLiteral("Kivo Ads")),
+                                                      loginItemAppID, loginItemAppID));
+    QPointer<AppDelegate> self(this);
+    notifier.onOpen = [self](const QString &brandID) {
+        if (self)
+            self->openNotification(brandID);
+    };
+}
+
+void AppDelegate::openDesktopWindow()
+{
+    if (m_desktopWindow)
+        m_desktopWindow->showWindow();
+}
+
+void AppDelegate::goToSection(int tag)
+{
+    if (!m_desktopWindow || tag < 0 || tag > 8)
+        return;
+    openDesktopWindow();
+}
+
+void AppDelegate::showQuickSwitcher()
+{
+    if (!m_desktopWindow)
+        return;
+    openDesktopWindow();
+}
+
+void AppDelegate::openNotification(const QString &brandID)
+{
+    Q_UNUSED(brandID)
+    if (!m_desktopWindow)
+        return;
+    openDesktopWindow();
+}
+
+void AppDelegate::showFailureAlert(const QString &description)
+{
+    QMessageBox alert(QMessageBox::Critical, localizedText(QStringLiteral("Kivo Ads")), description, QMessageBox::Ok);
+    alert.exec();
+}
+
+} // namespace kivo
