@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kivo {
+
+// The currencies of the display-currency menus.
+namespace DisplayCurrencyChoices {
+
+// The viewer's own currency, then USD, EUR, GBP, INR, AED, SGD, AUD, CAD, JPY; each once.
+QStringList quick(const std::optional<QString> &viewer);
+
+// Every common ISO 4217 code, sorted; built once.
+const QStringList &all();
+
+// "EUR — Euro": the name in the current locale, else in en_US, else the bare code.
+QString label(const QString &code);
+
+} // namespace DisplayCurrencyChoices
+} // namespace kivo
