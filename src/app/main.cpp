@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/QuitSignals.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/DesktopUrlOpener.h"
 #include "workspaces/web/WorkspaceStorage.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     // Closing the window leaves the client running in the tray; only Quit ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    kivo::QuitSignals quitSignals;
     kivo::DesktopUrlOpener desktopOpener;
     kivo::UrlOpener::setStandard(&desktopOpener);
 
