@@ -1,0 +1,18 @@
+#include "kit/ui/ArrowLink.h"
+
+#include "kit/ui/Kivo.h"
+
+#include <QHBoxLayout>
+
+namespace kivo {
+
+ArrowLink::ArrowLink(const QString &title, QWidget *parent) : RowButton(parent)
+{
+    setFont(Kivo::Fonts::caption());
+    row()->setSpacing(4);
+    addText(title, ColorToken::textSecondary);
+    addSymbol(QStringLiteral("arrow.right"), 9, SymbolWeight::medium, ColorToken::textSecondary);
+    setAccessibleName(title);
+}
+
+} // namespace kivo

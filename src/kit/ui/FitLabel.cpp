@@ -1,0 +1,151 @@
+#include "kit/ui/FitLabel.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+int pixelSizeOf(const QFont &font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+// Breaks the text into lines of the width; the last allowed line takes the rest, cut.
+QStringList wrap(const QString &text, const QFont &font, qreal width, int maxLines)
+{
+    QStringList lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QFontMetricsF metrics(font);
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() + 1 == maxLines) {
+            const QString rest = text.mid(line.textStart());
+            lines << metrics.elidedText(rest.simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+FitLabel::FitLabel(QWidget *parent) : FitLabel(QString(), parent) {}
+
+FitLabel::FitLabel(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void FitLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void FitLabel::setMaxLines(int lines)
+{
+    m_maxLines = qMax(1, lines);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(m_maxLines > 1);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+void FitLabel::setMinimumScale(qreal scale)
+{
+    m_minimumScale = qBound<qreal>(0.1, scale, 1);
+    update();
+}
+
+int FitLabel::lineHeight() const { return qCeil(QFontMetricsF(font()).lineSpacing()); }
+
+FitLabel::Fit FitLabel::fit(int width) const
+{
+    QFont shown = font();
+    if (m_maxLines == 1) {
+        const int full = pixelSizeOf(shown);
+        const int smallest = static_cast<int>(std::ceil(full * m_minimumScale - 1e-9));
+        for (int size = full; size >= smallest; --size) {
+            shown.setPixelSize(size);
+            if (QFontMetricsF(shown).horizontalAdvance(m_text) <= width)
+                return {shown, {m_text}};
+        }
+        return {shown, {QFontMetricsF(shown).elidedText(m_text, Qt::ElideRight, width)}};
+    }
+    return {shown, wrap(m_text, shown, width, m_maxLines)};
+}
+
+int FitLabel::fittedPixelSize() const { return pixelSizeOf(fit(width()).font); }
+
+QStringList FitLabel::shownLines() const { return fit(width()).lines; }
+
+QSize FitLabel::sizeHint() const
+{
+    const int natural = qCeil(QFontMetricsF(font()).horizontalAdvance(m_text));
+    if (m_maxLines == 1)
+        return {natural, lineHeight()};
+    return {qMin(natural, 360), heightForWidth(qMin(natural, 360))};
+}
+
+QSize FitLabel::minimumSizeHint() const
+{
+    const int ellipsis = qCeil(QFontMetricsF(font()).horizontalAdvance(QStringLiteral("…")));
+    return {ellipsis, m_maxLines == 1 ? lineHeight() : heightForWidth(ellipsis)};
+}
+
+bool FitLabel::hasHeightForWidth() const { return m_maxLines > 1; }
+
+int FitLabel::heightForWidth(int width) const
+{
+    if (m_maxLines == 1)
+        return lineHeight();
+    const int lines = qMax<int>(1, wrap(m_text, font(), qMax(1, width), m_maxLines).size());
+    return lines * lineHeight();
+}
+
+void FitLabel::paintEvent(QPaintEvent *)
+{
+    const Fit shown = fit(width());
+    QPainter painter(this);
+    painter.setFont(shown.font);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetricsF metrics(shown.font);
+    // A shrunk single line stays centred in the height of the full-size line, and the
+    // lines stay centred in a taller row.
+    const qreal used = m_maxLines == 1 ? metrics.height() : shown.lines.size() * metrics.lineSpacing();
+    qreal y = qMax<qreal>(0, (height() - used) / 2);
+    for (const QString &line : shown.lines) {
+        painter.drawText(QPointF(0, y + metrics.ascent()), line);
+        y += metrics.lineSpacing();
+    }
+}
+
+void FitLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace kivo

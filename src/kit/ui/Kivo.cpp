@@ -1,0 +1,73 @@
+#include "kit/ui/Kivo.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+
+#include <array>
+
+namespace kivo::Kivo::Fonts {
+
+namespace {
+
+QFont systemFont(const FontSpec &spec)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(spec.size);
+    font.setWeight(spec.medium ? QFont::Medium : QFont::Normal);
+    return spec.monospacedDigits ? monospacedDigits(font) : font;
+}
+
+} // namespace
+
+const QFont &font(FontToken token)
+{
+    static const auto fonts = [] {
+        std::array<QFont, DesignToken::fonts.size()> made;
+        for (const FontToken each : DesignToken::fonts)
+            made[static_cast<std::size_t>(each)] = systemFont(DesignToken::font(each));
+        return made;
+    }();
+    return fonts[static_cast<std::size_t>(token)];
+}
+
+bool hasTabularDigits(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (!qFuzzyCompare(metrics.horizontalAdvance(QLatin1Char(digit)), zero))
+            return false;
+    }
+    return true;
+}
+
+QFont monospacedDigits(const QFont &font)
+{
+    // Qt 6.4 cannot ask a font for its tabular-figure feature, so a family whose
+    // default digits are already of one width stands in when the system's are not.
+    static QHash<QString, QString> chosen;
+    const QString family = font.family();
+    auto found = chosen.constFind(family);
+    if (found == chosen.constEnd()) {
+        QString pick;
+        const QStringList candidates{family, QStringLiteral("DejaVu Sans"),
+                                     QStringLiteral("Noto Sans"), QStringLiteral("Liberation Sans")};
+        for (const QString &candidate : candidates) {
+            QFont probe(font);
+            probe.setFamily(candidate);
+            if ((candidate == family || QFontDatabase::hasFamily(candidate)) && hasTabularDigits(probe)) {
+                pick = candidate;
+                break;
+            }
+        }
+        if (pick.isEmpty())
+            pick = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        found = chosen.insert(family, pick);
+    }
+    QFont result(font);
+    result.setFamily(*found);
+    return result;
+}
+
+} // namespace kivo::Kivo::Fonts

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QFrame;
+
+namespace kivo {
+
+class SymbolView;
+
+// A card that takes the place of a screen's content: a symbol, a title, a message and
+// an optional accent button. At most 460 wide, on the leading side of the space it gets.
+class NoticeCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    NoticeCard(const QString &symbol, const QString &title, const QString &message,
+               QWidget *parent = nullptr);
+
+    void setSymbol(const QString &symbol);
+    void setTitle(const QString &title);
+    void setMessage(const QString &message);
+    // The button shows only with both a title and an action; the action runs once per
+    // click.
+    void setAction(const std::optional<QString> &title, std::function<void()> action);
+
+    QPushButton *actionButton() const { return m_button; }
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *messageLabel() const { return m_message; }
+    SymbolView *symbolView() const { return m_symbol; }
+
+private:
+    QFrame *m_card;
+    SymbolView *m_symbol;
+    QLabel *m_title;
+    QLabel *m_message;
+    QWidget *m_buttonSpace;
+    QPushButton *m_button;
+    std::function<void()> m_action;
+};
+
+} // namespace kivo

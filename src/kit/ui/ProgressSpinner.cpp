@@ -1,0 +1,48 @@
+#include "kit/ui/ProgressSpinner.h"
+
+#include "kit/ui/Kivo.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace kivo {
+
+ProgressSpinner::ProgressSpinner(QWidget *parent) : QWidget(parent), m_turn(new QVariantAnimation(this))
+{
+    setFixedSize(sizeHint());
+    m_turn->setStartValue(0.0);
+    m_turn->setEndValue(360.0);
+    m_turn->setDuration(900);
+    m_turn->setLoopCount(-1);
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_angle = value.toReal();
+        update();
+    });
+}
+
+bool ProgressSpinner::isSpinning() const { return m_turn->state() == QAbstractAnimation::Running; }
+
+void ProgressSpinner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    painter.setPen(QPen(Kivo::hairlineStrong, 2));
+    painter.drawEllipse(ring);
+    painter.setPen(QPen(Kivo::textSecondary, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(ring, static_cast<int>(-m_angle * 16), 100 * 16);
+}
+
+void ProgressSpinner::showEvent(QShowEvent *event)
+{
+    m_turn->start();
+    QWidget::showEvent(event);
+}
+
+void ProgressSpinner::hideEvent(QHideEvent *event)
+{
+    m_turn->stop();
+    QWidget::hideEvent(event);
+}
+
+} // namespace kivo

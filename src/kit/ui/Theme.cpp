@@ -1,0 +1,388 @@
+#include "kit/ui/Theme.h"
+
+#include "kit/ui/Kivo.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextDocument>
+
+namespace kivo {
+
+namespace {
+
+const char textColorProperty[] = "kivoColor";
+const char surfaceProperty[] = "kivoSurface";
+const char buttonProperty[] = "kivoButton";
+const char decorativeProperty[] = "kivoDecorative";
+
+QString css(ColorToken token)
+{
+    const Rgba c = DesignToken::rgba(token);
+    if (c.alpha >= 1)
+        return QStringLiteral("rgb(%1, %2, %3)").arg(c.red).arg(c.green).arg(c.blue);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red).arg(c.green).arg(c.blue).arg(qRound(c.alpha * 255));
+}
+
+QString css(ColorToken token, double opacity)
+{
+    Rgba c = DesignToken::rgba(token);
+    c.alpha *= opacity;
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red).arg(c.green).arg(c.blue).arg(qRound(c.alpha * 255));
+}
+
+// An overlay token laid on an opaque one, for the palette's shades.
+QColor over(ColorToken base, ColorToken overlay)
+{
+    const QColor under = Kivo::color(base);
+    const QColor top = Kivo::color(overlay);
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(under.redF() * (1 - a) + top.redF() * a,
+                            under.greenF() * (1 - a) + top.greenF() * a,
+                            under.blueF() * (1 - a) + top.blueF() * a);
+}
+
+const char *surfaceName(Theme::Surface surface)
+{
+    switch (surface) {
+    case Theme::Surface::canvas: return "canvas";
+    case Theme::Surface::sidebar: return "sidebar";
+    case Theme::Surface::box: return "box";
+    case Theme::Surface::tile: return "tile";
+    case Theme::Surface::field: return "field";
+    case Theme::Surface::strongField: return "strongField";
+    case Theme::Surface::headerBar: return "headerBar";
+    case Theme::Surface::rangeFrame: return "rangeFrame";
+    case Theme::Surface::chipRow: return "chipRow";
+    case Theme::Surface::outline: return "outline";
+    }
+    return "";
+}
+
+void repolish(QWidget *widget)
+{
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+// Draws the whole button at a lower opacity while it is disabled, whatever disabled it.
+class DisabledOpacity : public QObject
+{
+public:
+    DisabledOpacity(QAbstractButton *button, double opacity)
+        : QObject(button), m_effect(new QGraphicsOpacityEffect(button))
+    {
+        setObjectName(QStringLiteral("kivoDisabledOpacity"));
+        m_effect->setOpacity(opacity);
+        button->setGraphicsEffect(m_effect);
+        m_effect->setEnabled(!button->isEnabled());
+        button->installEventFilter(this);
+    }
+
+    void setOpacity(double opacity) { m_effect->setOpacity(opacity); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            m_effect->setEnabled(!static_cast<QWidget *>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QGraphicsOpacityEffect *m_effect;
+};
+
+class DecorativeAccessible : public QAccessibleWidget
+{
+public:
+    explicit DecorativeAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
+QAccessibleInterface *decorativeFactory(const QString &, QObject *object)
+{
+    if (object && object->isWidgetType() && object->property(decorativeProperty).toBool())
+        return new DecorativeAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+// Fusion, with a checkbox that reads on the dark surfaces: a rounded box with a clear
+// edge, filled with the accent and ticked when on.
+class KivoStyle : public QProxyStyle
+{
+public:
+    KivoStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_IndicatorCheckBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (!(option->state & State_Enabled))
+            painter->setOpacity(0.45);
+        const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool on = option->state & State_On;
+        painter->setPen(on ? QPen(Qt::NoPen) : QPen(Kivo::textTertiary, 1));
+        painter->setBrush(on ? Kivo::accent : Kivo::canvas);
+        painter->drawRoundedRect(box, 3.5, 3.5);
+        if (on) {
+            QPainterPath tick;
+            tick.moveTo(box.left() + box.width() * 0.24, box.top() + box.height() * 0.52);
+            tick.lineTo(box.left() + box.width() * 0.43, box.top() + box.height() * 0.70);
+            tick.lineTo(box.left() + box.width() * 0.76, box.top() + box.height() * 0.32);
+            painter->setPen(QPen(Kivo::onAccent, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(tick);
+        }
+        painter->restore();
+    }
+};
+
+QString buttonRules()
+{
+    QString sheet;
+    for (const ButtonStyle style : ButtonLooks::all) {
+        const ButtonLook look = ButtonLooks::of(style);
+        const QString selector = QStringLiteral("*[kivoButton=\"%1\"]").arg(QLatin1String(ButtonLooks::name(style)));
+        QString border;
+        switch (look.border) {
+        case ButtonLook::Border::none: border = QStringLiteral("none"); break;
+        case ButtonLook::Border::clear: border = QStringLiteral("1px solid transparent"); break;
+        case ButtonLook::Border::hairline: border = QStringLiteral("1px solid ") + css(ColorToken::hairline); break;
+        }
+        sheet += QStringLiteral("%1 { color: %2; background-color: %3; border: %4; border-radius: %5px; }\n")
+                     .arg(selector, css(look.text), css(look.fill), border)
+                     .arg(ButtonLooks::cornerRadius);
+        sheet += QStringLiteral("%1:pressed { background-color: %2; }\n")
+                     .arg(selector, css(look.pressedFill, look.pressedFillOpacity));
+        // Disabled buttons keep their look; the inline styles fade as a whole instead.
+        sheet += QStringLiteral("%1:disabled { color: %2; }\n").arg(selector, css(look.text));
+        sheet += QStringLiteral("QPushButton[kivoButton=\"%1\"] { padding: %2px %3px; }\n")
+                     .arg(QLatin1String(ButtonLooks::name(style)))
+                     .arg(look.paddingY)
+                     .arg(look.paddingX);
+    }
+    sheet += QStringLiteral("*[kivoButton=\"plain\"] { background: transparent; border: none; padding: 0px; }\n");
+    return sheet;
+}
+
+} // namespace
+
+QPalette themePalette()
+{
+    QPalette palette;
+    const auto set = [&palette](QPalette::ColorRole role, const QColor &color) {
+        palette.setColor(QPalette::All, role, color);
+    };
+    set(QPalette::Window, Kivo::canvas);
+    set(QPalette::WindowText, Kivo::textPrimary);
+    set(QPalette::Base, Kivo::canvas);
+    set(QPalette::AlternateBase, Kivo::surface1);
+    set(QPalette::Text, Kivo::textPrimary);
+    set(QPalette::PlaceholderText, Kivo::textTertiary);
+    set(QPalette::Button, Kivo::surface1);
+    set(QPalette::ButtonText, Kivo::textPrimary);
+    set(QPalette::BrightText, Kivo::textPrimary);
+    set(QPalette::ToolTipBase, Kivo::surface2);
+    set(QPalette::ToolTipText, Kivo::textPrimary);
+    set(QPalette::Highlight, Kivo::accent);
+    set(QPalette::HighlightedText, Kivo::onAccent);
+    set(QPalette::Link, Kivo::accent);
+    set(QPalette::LinkVisited, Kivo::accent);
+    set(QPalette::Light, over(ColorToken::surface2, ColorToken::hairlineStrong));
+    set(QPalette::Midlight, Kivo::surface2);
+    set(QPalette::Mid, over(ColorToken::canvas, ColorToken::hairlineStrong));
+    set(QPalette::Dark, Kivo::sidebar);
+    set(QPalette::Shadow, QColor(0, 0, 0));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, Kivo::textTertiary);
+    return palette;
+}
+
+QString themeStyleSheet()
+{
+    QString sheet;
+    sheet += QStringLiteral("QToolTip { color: %1; background-color: %2; border: 1px solid %3; padding: 3px 6px; }\n")
+                 .arg(css(ColorToken::textPrimary), css(ColorToken::surface2), css(ColorToken::hairlineStrong));
+
+    sheet += buttonRules();
+
+    // Surfaces after the buttons, so that a plain button can sit on one.
+    const auto surface = [&sheet](Theme::Surface which, const QString &rules) {
+        sheet += QStringLiteral("*[kivoSurface=\"%1\"] { %2 }\n").arg(QLatin1String(surfaceName(which)), rules);
+    };
+    surface(Theme::Surface::canvas, QStringLiteral("background-color: %1;").arg(css(ColorToken::canvas)));
+    surface(Theme::Surface::sidebar, QStringLiteral("background-color: %1;").arg(css(ColorToken::sidebar)));
+    surface(Theme::Surface::box, QStringLiteral("background-color: %1; border: none; border-radius: 12px;")
+                                     .arg(css(ColorToken::surface1)));
+    surface(Theme::Surface::tile, QStringLiteral("background-color: %1; border: none; border-radius: 8px;")
+                                      .arg(css(ColorToken::surface1)));
+    surface(Theme::Surface::field,
+            QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px;")
+                .arg(css(ColorToken::canvas), css(ColorToken::hairline)));
+    surface(Theme::Surface::strongField,
+            QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px;")
+                .arg(css(ColorToken::canvas), css(ColorToken::hairlineStrong)));
+    surface(Theme::Surface::headerBar, QStringLiteral("background: transparent; border: none; border-bottom: 1px solid %1;")
+                                           .arg(css(ColorToken::hairline)));
+    surface(Theme::Surface::rangeFrame, QStringLiteral("background: transparent; border: 1px solid %1; border-radius: 6px;")
+                                            .arg(css(ColorToken::hairline)));
+    surface(Theme::Surface::chipRow,
+            QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px;")
+                .arg(css(ColorToken::canvas), css(ColorToken::hairline)));
+    surface(Theme::Surface::outline, QStringLiteral("background: transparent; border: 1px solid %1; border-radius: 8px;")
+                                         .arg(css(ColorToken::hairlineStrong)));
+    // The amount field's text sits 8 from its sides: the line edit adds 2 of its own.
+    sheet += QStringLiteral("QLineEdit[kivoSurface=\"strongField\"] { padding: 4px 6px; }\n");
+    sheet += QStringLiteral("QLineEdit[kivoSurface=\"bare\"] { background: transparent; border: none; padding: 0px; }\n");
+
+    // Range picker segments touch inside their frame; the chosen one is raised.
+    sheet += QStringLiteral("QPushButton[kivoSegment=\"range\"] { color: %1; background: transparent; border: none; "
+                            "border-radius: 0px; padding: 4px 10px; }\n")
+                 .arg(css(ColorToken::textSecondary));
+    sheet += QStringLiteral("QPushButton[kivoSegment=\"range\"][kivoChosen=\"true\"] { color: %1; background-color: %2; }\n")
+                 .arg(css(ColorToken::textPrimary), css(ColorToken::surface2));
+    sheet += QStringLiteral("QPushButton[kivoSegment=\"range\"][kivoEdge=\"first\"] { border-top-left-radius: 5px; border-bottom-left-radius: 5px; }\n"
+                            "QPushButton[kivoSegment=\"range\"][kivoEdge=\"last\"] { border-top-right-radius: 5px; border-bottom-right-radius: 5px; }\n");
+    // Segmented picker chips stand apart on the dark row.
+    sheet += QStringLiteral("QPushButton[kivoSegment=\"chip\"] { color: %1; background: transparent; border: none; "
+                            "border-radius: 5px; padding: 4px 10px; }\n")
+                 .arg(css(ColorToken::textSecondary));
+    sheet += QStringLiteral("QPushButton[kivoSegment=\"chip\"]:checked { color: %1; background-color: %2; }\n")
+                 .arg(css(ColorToken::textPrimary), css(ColorToken::surface2));
+
+    // Text colours come last so that they win over the containers' defaults above.
+    for (const ColorToken token : DesignToken::colors) {
+        sheet += QStringLiteral("*[kivoColor=\"%1\"] { color: %2; }\n")
+                     .arg(QLatin1String(DesignToken::name(token)), css(token));
+    }
+    return sheet;
+}
+
+void applyTheme(QApplication &app)
+{
+    app.setStyle(new KivoStyle);
+    app.setPalette(themePalette());
+    app.setFont(Kivo::Fonts::body());
+    app.setStyleSheet(themeStyleSheet());
+}
+
+namespace Theme {
+
+void setTextColor(QWidget *widget, ColorToken color)
+{
+    widget->setProperty(textColorProperty, QLatin1String(DesignToken::name(color)));
+    repolish(widget);
+}
+
+void setTextDefaults(QWidget *root, FontToken font, ColorToken color)
+{
+    QList<QLabel *> labels = root->findChildren<QLabel *>();
+    if (auto *self = qobject_cast<QLabel *>(root))
+        labels.prepend(self);
+    for (QLabel *label : labels) {
+        if (!label->testAttribute(Qt::WA_SetFont))
+            label->setFont(Kivo::Fonts::font(font));
+        if (!label->property(textColorProperty).isValid())
+            setTextColor(label, color);
+    }
+}
+
+void setSurface(QWidget *widget, Surface surface)
+{
+    widget->setProperty(surfaceProperty, QLatin1String(surfaceName(surface)));
+    widget->setAttribute(Qt::WA_StyledBackground);
+    repolish(widget);
+}
+
+void setButtonStyle(QAbstractButton *button, ButtonStyle style)
+{
+    const ButtonLook look = ButtonLooks::of(style);
+    button->setProperty(buttonProperty, QLatin1String(ButtonLooks::name(style)));
+    button->setFont(Kivo::Fonts::font(look.font));
+    button->setSizePolicy(look.stretches ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *fade = button->findChild<DisabledOpacity *>(QStringLiteral("kivoDisabledOpacity"), Qt::FindDirectChildrenOnly);
+    if (look.disabledOpacity < 1) {
+        if (fade)
+            fade->setOpacity(look.disabledOpacity);
+        else
+            new DisabledOpacity(button, look.disabledOpacity);
+    } else if (fade) {
+        delete fade;
+        button->setGraphicsEffect(nullptr);
+    }
+    repolish(button);
+}
+
+void setPlainButton(QAbstractButton *button)
+{
+    button->setProperty(buttonProperty, QStringLiteral("plain"));
+    repolish(button);
+}
+
+QLabel *label(const QString &text, FontToken font, ColorToken color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(Kivo::Fonts::font(font));
+    setTextColor(label, color);
+    return label;
+}
+
+void setPresent(QWidget *widget, bool present)
+{
+    if (!present) {
+        widget->setVisible(false);
+    } else if (widget->isWindow()) {
+        // Not explicitly hidden any more: it appears with the parent it will be put in.
+        widget->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+    } else {
+        widget->setVisible(true);
+    }
+}
+
+void setPlainToolTip(QWidget *widget, const QString &text)
+{
+    // A tooltip that looks like markup would be drawn as markup; this one never is.
+    widget->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text);
+}
+
+void hideFromAccessibility(QWidget *widget)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(decorativeFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    widget->setProperty(decorativeProperty, true);
+}
+
+} // namespace Theme
+
+} // namespace kivo

@@ -1,0 +1,247 @@
+#include "Input.h"
+#include "ThemeScope.h"
+
+#include "kit/ui/EmptyNote.h"
+#include "kit/ui/ExternalButton.h"
+#include "kit/ui/FitLabel.h"
+#include "kit/ui/InlineFailure.h"
+#include "kit/ui/MetricTile.h"
+#include "kit/ui/NoticeCard.h"
+#include "kit/ui/SectionBox.h"
+#include "kit/ui/StaleBanner.h"
+#include "kit/ui/StatusDot.h"
+#include "kit/ui/UpdatedLabel.h"
+#include "kit/ui/VerdictLabel.h"
+
+#include <QAccessible>
+#include <QGraphicsEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+class DisplayViewsTest : public ::testing::Test
+{
+protected:
+    test::ThemeScope theme;
+};
+
+// Places a view in a window of the given width, as a screen column would.
+std::unique_ptr<QWidget> host(QWidget *view, int width)
+{
+    auto window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(view);
+    column->addStretch(1);
+    window->resize(width, 600);
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+} // namespace
+
+TEST_F(DisplayViewsTest, TileKeepsItsHeightWithoutDetailAndShrinksLongValues)
+{
+    auto *withDetail = new MetricTile({QStringLiteral("Profit"), QStringLiteral("₹38,200"), QStringLiteral("+8%"),
+                                       Tone::good, QStringLiteral("After costs")});
+    auto *without = new MetricTile({QStringLiteral("Orders"), QStringLiteral("1,204"), std::nullopt, Tone::neutral,
+                                    std::nullopt});
+    auto window = std::make_unique<QWidget>();
+    auto *row = new QHBoxLayout(window.get());
+    row->addWidget(withDetail);
+    row->addWidget(without);
+    window->resize(400, 200);
+    window->show();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(without->sizeHint().height(), withDetail->sizeHint().height());
+    EXPECT_EQ(withDetail->toolTip(), QStringLiteral("After costs"));
+    EXPECT_EQ(without->toolTip(), QString());
+    EXPECT_EQ(without->detailLabel()->text(), QStringLiteral(" "));
+    // Help that looks like markup is shown as written.
+    without->setTile({QStringLiteral("Orders"), QStringLiteral("1,204"), std::nullopt, Tone::neutral,
+                      QStringLiteral("<b>Paid</b> orders")});
+    EXPECT_TRUE(without->toolTip().contains(QStringLiteral("&lt;b&gt;Paid&lt;/b&gt; orders")));
+
+    // A value too wide first shrinks, never below 70 %, then is cut.
+    FitLabel *value = withDetail->valueLabel();
+    const int full = value->font().pixelSize();
+    withDetail->setTile({QStringLiteral("Profit"), QStringLiteral("₹38,200.55 (+₹1,200)"), std::nullopt,
+                         Tone::neutral, std::nullopt});
+    value->resize(QFontMetrics(value->font()).horizontalAdvance(value->text()) * 85 / 100, value->height());
+    EXPECT_LT(value->fittedPixelSize(), full);
+    EXPECT_EQ(value->shownLines(), QStringList{value->text()});
+    value->resize(40, value->height());
+    EXPECT_EQ(value->fittedPixelSize(), 12); // 70 % of 16, rounded up to whole pixels
+    EXPECT_TRUE(value->shownLines().constFirst().endsWith(QStringLiteral("…")));
+}
+
+TEST_F(DisplayViewsTest, TileDetailTakesTheToneColour)
+{
+    MetricTile tile({QStringLiteral("Spend"), QStringLiteral("₹1"), QStringLiteral("-3%"), Tone::bad, std::nullopt});
+    tile.show();
+    EXPECT_EQ(tile.detailLabel()->palette().color(QPalette::WindowText), QColor(229, 128, 107));
+    tile.setTile({QStringLiteral("Spend"), QStringLiteral("₹1"), QStringLiteral("0%"), Tone::neutral, std::nullopt});
+    EXPECT_EQ(tile.detailLabel()->palette().color(QPalette::WindowText), QColor(154, 152, 144));
+}
+
+TEST_F(DisplayViewsTest, NoticeCardStaysNarrowWithItsButtonOnlyWhenComplete)
+{
+    auto *card = new NoticeCard(QStringLiteral("wifi.exclamationmark"), QStringLiteral("Couldn't load"),
+                                QStringLiteral("Try again in a moment."));
+    auto window = host(card, 1000);
+    EXPECT_FALSE(card->actionButton()->isVisible());
+
+    int runs = 0;
+    card->setAction(QStringLiteral("Try again"), {});
+    EXPECT_FALSE(card->actionButton()->isVisible());
+    card->setAction(std::nullopt, [&runs] { ++runs; });
+    EXPECT_FALSE(card->actionButton()->isVisible());
+    card->setAction(QStringLiteral("Try again"), [&runs] { ++runs; });
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card->actionButton()->isVisible());
+    EXPECT_EQ(card->actionButton()->width(), 180);
+    test::click(card->actionButton());
+    EXPECT_EQ(runs, 1);
+
+    const QWidget *box = card->titleLabel()->parentWidget();
+    EXPECT_EQ(box->width(), 460);
+    EXPECT_EQ(box->x(), 0);
+}
+
+TEST_F(DisplayViewsTest, EmptyNoteShowsOnlyWhatItHas)
+{
+    EmptyNote note(QStringLiteral("No alerts"));
+    note.show();
+    EXPECT_FALSE(note.messageLabel()->isVisible());
+    EXPECT_FALSE(note.actionButton()->isVisible());
+    note.setMessage(QStringLiteral("New alerts show up here."));
+    note.setAction(QStringLiteral("Refresh"), {});
+    EXPECT_TRUE(note.messageLabel()->isVisible());
+    EXPECT_FALSE(note.actionButton()->isVisible());
+    note.setAction(QStringLiteral("Refresh"), [] {});
+    EXPECT_TRUE(note.actionButton()->isVisible());
+}
+
+TEST_F(DisplayViewsTest, SectionBoxInsetsItsContentOnlyWhenPadded)
+{
+    for (const bool padded : {true, false}) {
+        auto *box = new SectionBox(QStringLiteral("Best sellers"), padded);
+        auto *content = new QLabel(QStringLiteral("rows"));
+        box->setContent(content);
+        auto window = host(box, 500);
+        const int inset = padded ? 16 : 0;
+        EXPECT_EQ(content->x(), inset) << padded;
+        EXPECT_EQ(box->width() - content->geometry().right() - 1, inset) << padded;
+        EXPECT_EQ(box->height() - content->geometry().bottom() - 1, inset) << padded;
+    }
+}
+
+TEST_F(DisplayViewsTest, AsideTextsDefaultToTheSecondaryCaption)
+{
+    SectionBox box(QStringLiteral("Goals"));
+    auto *aside = new QWidget;
+    auto *row = new QHBoxLayout(aside);
+    auto *plain = new QLabel(QStringLiteral("Day 3 of 30"));
+    auto *own = new QLabel(QStringLiteral("own"));
+    own->setFont(QFont(own->font().family(), 20));
+    row->addWidget(plain);
+    row->addWidget(own);
+    box.setAside(aside);
+    box.show();
+    EXPECT_EQ(plain->font().pixelSize(), 11);
+    EXPECT_EQ(plain->palette().color(QPalette::WindowText), QColor(154, 152, 144));
+    EXPECT_EQ(own->font().pointSize(), 20);
+}
+
+TEST_F(DisplayViewsTest, VerdictLabelTakesNoSpaceWithoutAVerdict)
+{
+    auto *verdict = new VerdictLabel(std::nullopt);
+    auto window = host(verdict, 300);
+    EXPECT_FALSE(verdict->isVisible());
+    verdict->setVerdict(AdRow::Verdict::wasting);
+    EXPECT_TRUE(verdict->isVisible());
+    EXPECT_EQ(verdict->text(), QStringLiteral("Wasting money"));
+    verdict->setVerdict(std::nullopt);
+    EXPECT_FALSE(verdict->isVisible());
+
+    // Made without a parent and without a verdict, it never opens as a window of its own.
+    VerdictLabel loose(std::nullopt);
+    loose.setVerdict(AdRow::Verdict::winner);
+    EXPECT_FALSE(loose.isVisible());
+}
+
+TEST_F(DisplayViewsTest, StatusDotIsSkippedByScreenReaders)
+{
+    StatusDot dot(ConnectionDot::off, 8);
+    dot.show();
+    EXPECT_EQ(dot.size(), QSize(8, 8));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&dot);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_TRUE(accessible->state().invisible);
+}
+
+TEST_F(DisplayViewsTest, DisabledExternalButtonFadesAndIgnoresClicks)
+{
+    auto *button = new ExternalButton(QStringLiteral("Open in Ads Manager"), false);
+    auto window = host(button, 300);
+    int clicks = 0;
+    QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    ASSERT_NE(button->graphicsEffect(), nullptr);
+    EXPECT_FALSE(button->graphicsEffect()->isEnabled());
+    test::click(button);
+    EXPECT_EQ(clicks, 1);
+
+    // Disabled through its parent, as a screen disables its content.
+    window->setEnabled(false);
+    EXPECT_TRUE(button->graphicsEffect()->isEnabled());
+    test::click(button);
+    EXPECT_EQ(clicks, 1);
+    window->setEnabled(true);
+    EXPECT_FALSE(button->graphicsEffect()->isEnabled());
+}
+
+TEST_F(DisplayViewsTest, InlineFailureNamesThePartAndRetriesOnce)
+{
+    InlineFailure failure(QStringLiteral("Best sellers"));
+    failure.show();
+    int retries = 0;
+    QObject::connect(&failure, &InlineFailure::retryRequested, [&retries] { ++retries; });
+    EXPECT_EQ(failure.text(), QStringLiteral("Best sellers couldn’t load."));
+    test::click(failure.retryButton());
+    EXPECT_EQ(retries, 1);
+}
+
+TEST_F(DisplayViewsTest, StaleBannerCutsALongReasonAfterTwoLines)
+{
+    auto *banner = new StaleBanner(QStringLiteral("Kivo Ads could not be reached because the connection was lost "
+                                                  "while the numbers were loading, so the figures below are older "
+                                                  "than you may expect and will refresh once you are back."));
+    auto window = host(banner, 420);
+    const QStringList lines = banner->textLabel()->shownLines();
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.constLast().endsWith(QStringLiteral("…")));
+    EXPECT_EQ(banner->retryButton()->size(), banner->retryButton()->sizeHint());
+}
+
+TEST_F(DisplayViewsTest, UpdatedLabelSaysUpdatingOrHides)
+{
+    auto *label = new UpdatedLabel;
+    auto window = host(label, 300);
+    EXPECT_FALSE(label->isVisible());
+    label->setState(QDateTime::currentDateTimeUtc(), true);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("Updating…"));
+    label->setState(QDateTime::currentDateTimeUtc().addSecs(-10), false);
+    EXPECT_EQ(label->text(), QStringLiteral("Updated just now"));
+    label->setState(std::nullopt, false);
+    EXPECT_FALSE(label->isVisible());
+}

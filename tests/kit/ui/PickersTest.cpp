@@ -1,0 +1,108 @@
+#include "Input.h"
+#include "ThemeScope.h"
+
+#include "kit/ui/RangePicker.h"
+#include "kit/ui/SearchField.h"
+#include "kit/ui/SegmentedPicker.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+QStringList texts(const QList<QPushButton *> &segments)
+{
+    QStringList result;
+    for (const QPushButton *segment : segments)
+        result << segment->text();
+    return result;
+}
+
+QList<bool> chosen(const RangePicker &picker)
+{
+    QList<bool> result;
+    for (const QPushButton *segment : picker.segments())
+        result << segment->property("kivoChosen").toBool();
+    return result;
+}
+
+} // namespace
+
+TEST(RangePickerTest, ShowsTheGivenPeriodAndReportsEveryClick)
+{
+    test::ThemeScope theme;
+    RangePicker picker(7);
+    picker.show();
+    EXPECT_EQ(texts(picker.segments()),
+              (QStringList{QStringLiteral("Today"), QStringLiteral("7 days"), QStringLiteral("30 days")}));
+    EXPECT_EQ(chosen(picker), (QList<bool>{false, true, false}));
+    EXPECT_EQ(picker.accessibleName(), QStringLiteral("Period"));
+
+    QList<int> selected;
+    QObject::connect(&picker, &RangePicker::selected, [&selected](int days) { selected << days; });
+    test::click(picker.segments()[1]);
+    test::click(picker.segments()[2]);
+    EXPECT_EQ(selected, (QList<int>{7, 30}));
+    // The screen decides; until it passes the new period back the old one stays chosen.
+    EXPECT_EQ(chosen(picker), (QList<bool>{false, true, false}));
+
+    picker.setDays(2);
+    EXPECT_EQ(chosen(picker), (QList<bool>{false, false, false}));
+    picker.setDays(1);
+    EXPECT_EQ(chosen(picker), (QList<bool>{true, false, false}));
+}
+
+TEST(SegmentedPickerTest, ReportsClicksWithoutMovingTheSelection)
+{
+    test::ThemeScope theme;
+    SegmentedPicker picker;
+    enum class Filter { all, winners, wasting };
+    const QList<Filter> options{Filter::all, Filter::winners, Filter::wasting};
+    picker.setOptions(options, Filter::winners, [](Filter f) {
+        return f == Filter::all ? QStringLiteral("All 12") : f == Filter::winners ? QStringLiteral("Winners 3")
+                                                                                   : QStringLiteral("Wasting 4");
+    });
+    picker.show();
+    EXPECT_EQ(picker.selection(), 1);
+
+    QList<int> selected;
+    QObject::connect(&picker, &SegmentedPicker::selected, [&selected](int index) { selected << index; });
+    test::click(picker.segments()[1]);
+    test::click(picker.segments()[2]);
+    EXPECT_EQ(selected, (QList<int>{1, 2}));
+    // The chosen chip is the one the screen gave, checked for screen readers; no other.
+    QList<bool> checked;
+    for (const QPushButton *segment : picker.segments())
+        checked << segment->isChecked();
+    EXPECT_EQ(checked, (QList<bool>{false, true, false}));
+
+    picker.setOptions(QStringList{}, -1);
+    EXPECT_TRUE(picker.segments().isEmpty());
+    EXPECT_GT(picker.sizeHint().height(), 0);
+}
+
+TEST(SearchFieldTest, ClearButtonOnlyWhileThereIsText)
+{
+    test::ThemeScope theme;
+    SearchField field(QStringLiteral("Search campaigns"));
+    field.show();
+    QStringList edits;
+    QObject::connect(&field, &SearchField::textChanged, [&edits](const QString &text) { edits << text; });
+    EXPECT_EQ(field.lineEdit()->placeholderText(), QStringLiteral("Search campaigns"));
+    EXPECT_EQ(field.lineEdit()->accessibleName(), QStringLiteral("Search campaigns"));
+    EXPECT_FALSE(field.clearButton()->isVisible());
+
+    test::type(field.lineEdit(), QStringLiteral("s"));
+    EXPECT_TRUE(field.clearButton()->isVisible());
+    EXPECT_EQ(field.clearButton()->accessibleName(), QStringLiteral("Clear search"));
+
+    test::click(field.clearButton());
+    EXPECT_EQ(field.text(), QString());
+    EXPECT_FALSE(field.clearButton()->isVisible());
+    EXPECT_EQ(edits, (QStringList{QStringLiteral("s"), QString()}));
+}

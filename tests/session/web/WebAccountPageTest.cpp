@@ -1,0 +1,307 @@
+#include "session/NativeSessionError.h"
+#include "session/PageFetch.h"
+#include "session/web/WebAccountPage.h"
+#include "support/RunTask.h"
+
+#include "StandInService.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QNetworkCookie>
+#include <QUrlQuery>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace kivo;
+using namespace kivo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return condition();
+}
+
+template<typename E>
+E failureOf(QCoro::Task<QJsonValue> task)
+{
+    try {
+        runTask(std::move(task));
+    } catch (const E &error) {
+        return error;
+    }
+    ADD_FAILURE() << "no failure of the expected type";
+    throw std::logic_error("no failure");
+}
+
+StandInService::Options anyPort()
+{
+    StandInService::Options options;
+    options.port = 0;
+    return options;
+}
+
+// The page on an off-the-record profile, beside the stand-in on a loopback port.
+class WebAccountPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.start()) << service.error();
+        origin = QStringLiteral("https://127.0.0.1:%1").arg(service.port());
+        QObject::connect(page, &AccountPage::loadFinished, page, [this] { ++finished; });
+        QObject::connect(page, &AccountPage::loadFailed, page,
+                         [this](bool cancelled) { cancelled ? ++cancelledLoads : ++failedLoads; });
+    }
+
+    ~WebAccountPageTest() override
+    {
+        delete page; // before its profile
+        delete profile;
+    }
+
+    QUrl address(const char *path) const { return QUrl(origin + QLatin1String(path)); }
+    QString endpoint(const char *path) const { return origin + QLatin1String("/api/v1") + QLatin1String(path); }
+
+    // Loads the bootstrap document, with the session cookie when asked.
+    void open(bool signedIn = true)
+    {
+        if (signedIn) {
+            QNetworkCookie session(QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()),
+                                   QByteArray::fromStdString(service.openSession()));
+            session.setPath(QStringLiteral("/"));
+            session.setSecure(true);
+            session.setHttpOnly(true);
+            profile->cookieStore()->setCookie(session, QUrl(origin));
+        }
+        const int before = finished;
+        page->load(address("/api/v1/health"));
+        ASSERT_TRUE(waitUntil([&] { return finished > before; }));
+        service.clearRequests();
+    }
+
+    // What reached the backend; the engine asks for a page's icon on its own.
+    std::vector<StandInRequest> backendRequests() const
+    {
+        std::vector<StandInRequest> found;
+        for (const auto &request : service.requests()) {
+            if (request.path.starts_with("/api/v1/"))
+                found.push_back(request);
+        }
+        return found;
+    }
+
+    QJsonValue run(const QString &body, const QJsonObject &arguments = {}, std::chrono::milliseconds limit = 10s)
+    {
+        return runTask(page->runScript(body, arguments, limit));
+    }
+
+    StandInService service{anyPort()};
+    QString origin;
+    QWebEngineProfile *profile = new QWebEngineProfile;
+    WebAccountPage *page = new WebAccountPage(profile);
+    int finished = 0;
+    int failedLoads = 0;
+    int cancelledLoads = 0;
+};
+
+} // namespace
+
+TEST_F(WebAccountPageTest, ArgumentsArriveAsTheValuesTheyWere)
+{
+    open(false);
+    const QString tricky = QStringLiteral("\"'</script><script>alert(1)</script>\\ ${x} `é\u2028");
+    const QJsonObject arguments{
+        {QStringLiteral("text"), tricky},
+        {QStringLiteral("number"), 45000},
+        {QStringLiteral("headers"), QJsonObject{{QStringLiteral("X-Requested-With"), tricky}}},
+        {QStringLiteral("nothing"), QJsonValue()},
+    };
+    const QJsonValue echoed = run(
+        QStringLiteral("return { text, number, headers, nothing, kinds: [typeof text, typeof number] };"), arguments);
+    EXPECT_EQ(echoed.toObject(),
+              (QJsonObject{{QStringLiteral("text"), tricky},
+                           {QStringLiteral("number"), 45000},
+                           {QStringLiteral("headers"), arguments.value(QLatin1String("headers"))},
+                           {QStringLiteral("nothing"), QJsonValue()},
+                           {QStringLiteral("kinds"), QJsonArray{QStringLiteral("string"), QStringLiteral("number")}}}));
+    // An asynchronous function's promise is awaited.
+    EXPECT_EQ(run(QStringLiteral("await new Promise((r) => setTimeout(r, 50)); return 7;")), QJsonValue(7));
+}
+
+TEST_F(WebAccountPageTest, FailuresComeBackAsTheScriptsOwn)
+{
+    open(false);
+    EXPECT_EQ(failureOf<PageScriptError>(page->runScript(QStringLiteral("throw new Error(\"Nope.\");"), {}, 10s))
+                  .description(),
+              QStringLiteral("Nope."));
+    EXPECT_EQ(failureOf<PageScriptError>(page->runScript(QStringLiteral("return Promise.reject(\"plain\");"), {}, 10s))
+                  .description(),
+              QStringLiteral("plain"));
+    // A script that does not even parse fails instead of hanging.
+    EXPECT_NO_THROW(failureOf<PageScriptError>(page->runScript(QStringLiteral("return ((;"), {}, 10s)));
+}
+
+TEST_F(WebAccountPageTest, ThePagesOwnScriptsCannotReachTheChannel)
+{
+    open(false);
+    QVariant seen;
+    bool done = false;
+    page->webPage()->runJavaScript(QStringLiteral("typeof qt + \" \" + typeof window.__kivoFetchReplies"),
+                                   QWebEngineScript::MainWorld, [&](const QVariant &value) {
+                                       seen = value;
+                                       done = true;
+                                   });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(seen.toString(), QStringLiteral("undefined undefined"));
+}
+
+TEST_F(WebAccountPageTest, EachCallIsSettledOnceAndLateAnswersAreDropped)
+{
+    open(false);
+    // The first call's answer comes after our limit, while the second still waits.
+    auto late = page->runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 800)); return \"late\";"), {}, 200ms);
+    EXPECT_EQ(failureOf<URLError>(std::move(late)).code(), URLError::Code::timedOut);
+    auto next = page->runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 1500)); return \"next\";"), {}, 10s);
+    EXPECT_EQ(runTask(std::move(next)), QJsonValue(QStringLiteral("next")));
+
+    // Many at once each get their own answer, whatever order they come in.
+    std::vector<QCoro::Task<QJsonValue>> calls;
+    for (int i = 0; i < 5; ++i)
+        calls.push_back(page->runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 100 - n * 20)); return n;"),
+                                        {{QStringLiteral("n"), i}}, 10s));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(runTask(std::move(calls[i])), QJsonValue(i));
+}
+
+TEST_F(WebAccountPageTest, PendingCallsFailWhenTheDocumentOrItsProcessGoes)
+{
+    open(false);
+    auto navigatedAway = page->runScript(QStringLiteral("await new Promise(() => {});"), {}, 60s);
+    page->load(address("/"));
+    EXPECT_EQ(failureOf<NativeSessionError>(std::move(navigatedAway)), NativeSessionError::notReady());
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
+
+    bool ended = false;
+    QObject::connect(page, &AccountPage::contentProcessEnded, page, [&] { ended = true; });
+    auto crashed = page->runScript(QStringLiteral("await new Promise(() => {});"), {}, 60s);
+    ASSERT_TRUE(waitUntil([&] { return page->webPage()->renderProcessPid() > 0; }));
+    ::kill(static_cast<pid_t>(page->webPage()->renderProcessPid()), SIGKILL);
+    EXPECT_EQ(failureOf<NativeSessionError>(std::move(crashed)), NativeSessionError::notReady());
+    EXPECT_TRUE(waitUntil([&] { return ended; }));
+}
+
+TEST_F(WebAccountPageTest, LoadsFinishForTheServersDocumentsAndFailOtherwise)
+{
+    open();
+    // The server's own document counts as loaded, whatever its status.
+    page->load(address("/no-such-page"));
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
+    EXPECT_EQ(page->url(), address("/no-such-page"));
+
+    // Nothing to show is the engine's error page, not the server's.
+    service.answer("GET", "/api/v1/empty", 404, "");
+    page->load(address("/api/v1/empty"));
+    EXPECT_TRUE(waitUntil([&] { return failedLoads == 1; }));
+
+    page->load(QUrl(QStringLiteral("https://127.0.0.1:9/")));
+    EXPECT_TRUE(waitUntil([&] { return failedLoads == 2; }));
+    EXPECT_EQ(cancelledLoads, 0);
+
+    service.delay("/", 3s);
+    page->load(address("/"));
+    ASSERT_TRUE(waitUntil([&] { return page->isLoading(); }));
+    page->stop();
+    EXPECT_TRUE(waitUntil([&] { return cancelledLoads == 1; }));
+    EXPECT_EQ(failedLoads, 2);
+    EXPECT_EQ(finished, 2);
+}
+
+TEST_F(WebAccountPageTest, TheReadScriptSendsTheRequestAsItIs)
+{
+    open();
+    service.answer("GET", "/api/v1/echo", 207, "{\"answer\":\"\xC3\xA9\"}");
+    const QString value = QStringLiteral("a&b=c+d \"</script>\" é");
+    const QueryItems query{{QStringLiteral("q"), value}, {QStringLiteral("brand_id"), QStringLiteral("b1")}};
+    const QString address = *PageFetch::endpoint(origin, QStringLiteral("/echo"), query);
+    const auto answer = PageFetch::response(run(PageFetch::readScript(), PageFetch::readArguments(origin, address, false)));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 207);
+    EXPECT_EQ(answer->data, QByteArray("{\"answer\":\"\xC3\xA9\"}"));
+    ASSERT_TRUE(answer->serverTime);
+    EXPECT_LT(std::abs(answer->serverTime->secsTo(QDateTime::currentDateTimeUtc())), 60);
+
+    const auto renewal = PageFetch::response(
+        run(PageFetch::readScript(), PageFetch::readArguments(origin, endpoint("/auth/refresh"), true)));
+    ASSERT_TRUE(renewal);
+    EXPECT_EQ(renewal->status, 200);
+
+    const auto requests = backendRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].path, "/api/v1/echo");
+    EXPECT_EQ(requests[0].query, PageFetch::queryText(query).toStdString());
+    const QUrlQuery sent(QString::fromStdString(requests[0].query));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), value);
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+    EXPECT_TRUE(requests[0].signedIn);
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].path, "/api/v1/auth/refresh");
+    EXPECT_EQ(requests[1].body, "{}");
+    EXPECT_EQ(requests[1].header("Content-Type"), "application/json");
+}
+
+TEST_F(WebAccountPageTest, TheWriteScriptSendsTheBodyAndHeadersAsTheyAre)
+{
+    open();
+    const QString payload = QStringLiteral("{\"note\":\"\\\"</script><b>\\u00e9 é\"}");
+    const QMap<QString, QString> headers{{QStringLiteral("X-Requested-With"), QStringLiteral("KivoAdsDesktop")}};
+    const auto answer = PageFetch::response(run(
+        PageFetch::writeScript(), PageFetch::writeArguments(origin, endpoint("/alerts/read"), payload, headers, 15)));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+
+    const auto requests = backendRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, payload.toStdString());
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].header("X-Requested-With"), "KivoAdsDesktop");
+    EXPECT_TRUE(requests[0].signedIn);
+}
+
+TEST_F(WebAccountPageTest, TheScriptsRefuseOtherOriginsRedirectsAndSlowAnswers)
+{
+    open();
+    const auto read = [&](const QString &trusted, const QString &address) {
+        return page->runScript(PageFetch::readScript(), PageFetch::readArguments(trusted, address, false), 10s);
+    };
+    const QString changed = QStringLiteral("Pelorin origin changed. Reopen Account.");
+    EXPECT_EQ(failureOf<PageScriptError>(read(QStringLiteral("https://kivo.localhost"),
+                                              QStringLiteral("https://kivo.localhost/api/v1/alerts")))
+                  .description(),
+              changed);
+    EXPECT_EQ(failureOf<PageScriptError>(read(origin, QStringLiteral("https://localhost:1/api/v1/alerts"))).description(),
+              changed);
+    EXPECT_TRUE(backendRequests().empty());
+
+    service.redirect("/api/v1/alerts", "/api/v1/brands");
+    EXPECT_NO_THROW(failureOf<PageScriptError>(read(origin, endpoint("/alerts"))));
+    ASSERT_EQ(backendRequests().size(), 1u); // the redirect is not followed
+
+    // A write is aborted after its own limit.
+    service.delay("/api/v1/alerts/read", 3s);
+    EXPECT_NO_THROW(failureOf<PageScriptError>(page->runScript(
+        PageFetch::writeScript(),
+        PageFetch::writeArguments(origin, endpoint("/alerts/read"), QStringLiteral("{}"), {}, 1), 10s)));
+}

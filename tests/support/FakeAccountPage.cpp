@@ -1,0 +1,89 @@
+#include "support/FakeAccountPage.h"
+
+#include "session/NativeSessionError.h"
+
+#include <QJsonObject>
+
+namespace kivo::test {
+
+QString FakeAccountPage::Call::path() const
+{
+    const QString prefix = QStringLiteral("/api/v1");
+    const QString path = QUrl(endpoint()).path();
+    return path.startsWith(prefix) ? path.mid(prefix.size()) : path;
+}
+
+void FakeAccountPage::load(const QUrl &address)
+{
+    loads.append(address);
+    m_loadingUrl = address;
+    m_loading = true;
+}
+
+void FakeAccountPage::stop()
+{
+    ++stops;
+    m_loading = false;
+}
+
+QCoro::Task<QJsonValue> FakeAccountPage::runScript(QString body, QJsonObject arguments, std::chrono::milliseconds limit)
+{
+    auto call = std::make_shared<Call>(Call{std::move(body), std::move(arguments), limit, {}});
+    calls.append(call);
+    if (responder) {
+        if (auto answer = responder(*call))
+            call->result.resolve(std::move(*answer));
+    }
+    co_return co_await call->result;
+}
+
+QList<std::shared_ptr<FakeAccountPage::Call>> FakeAccountPage::pending() const
+{
+    QList<std::shared_ptr<Call>> open;
+    for (const auto &call : calls) {
+        if (!call->result.isDone())
+            open.append(call);
+    }
+    return open;
+}
+
+void FakeAccountPage::finishLoad()
+{
+    m_loading = false;
+    if (m_url != m_loadingUrl) {
+        m_url = m_loadingUrl;
+        Q_EMIT urlChanged();
+    }
+    Q_EMIT loadFinished();
+}
+
+void FakeAccountPage::failLoad(bool cancelled)
+{
+    m_loading = false;
+    Q_EMIT loadFailed(cancelled, cancelled ? QStringLiteral("cancelled") : QStringLiteral("unreachable"));
+}
+
+void FakeAccountPage::navigate(const QUrl &address)
+{
+    m_url = address;
+    Q_EMIT urlChanged();
+}
+
+void FakeAccountPage::endProcess()
+{
+    m_loading = false;
+    for (const auto &call : pending())
+        call->result.fail(NativeSessionError::notReady());
+    Q_EMIT contentProcessEnded();
+}
+
+QJsonValue fetchResult(int status, const QByteArray &body, const QString &serverDate)
+{
+    return QJsonObject{
+        {QStringLiteral("status"), status},
+        {QStringLiteral("body"), QString::fromUtf8(body)},
+        {QStringLiteral("serverDate"), serverDate.isEmpty() ? QJsonValue() : QJsonValue(serverDate)},
+    };
+}
+
+} // namespace kivo::test
