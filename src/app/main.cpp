@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/QuitSignals.h"
+#include "kit/ui/Theme.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/DesktopUrlOpener.h"
 #include "workspaces/web/WorkspaceStorage.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.pelorin.desktop"));
     QApplication app(argc, argv);
     loadResources();
+    kivo::applyTheme(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/com.pelorin.desktop.svg")));
     // Closing the window leaves the client running in the tray; only Quit ends it.
     QApplication::setQuitOnLastWindowClosed(false);
