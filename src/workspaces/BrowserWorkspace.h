@@ -1,0 +1,44 @@
+#pragma once
+
+#include "workspaces/WorkspaceTab.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace kivo {
+
+// A named login workspace: its own browser storage (named by `id`), tabs and closed tabs.
+struct BrowserWorkspace
+{
+    static constexpr int closedTabsKept = 20;
+
+    QUuid id;
+    QString name;
+    std::optional<QDateTime> lastOpened;
+    QList<WorkspaceTab> tabs;
+    std::optional<QUuid> selectedTab;
+    std::optional<QString> pelorinBrandID;
+    std::optional<QString> identityLabel;
+    QList<WorkspaceTab> closedTabs; // most recently closed last
+
+    // Removes the tab (never the last one) into `closedTabs` and moves the selection to
+    // the tab that took its place when it was selected.
+    void closeTab(const QUuid &tabID);
+    // Brings back the most recently closed tab at the end, selected.
+    void reopenTab();
+    // Puts a copy with a new id right after the tab and selects it.
+    void duplicateTab(const QUuid &tabID);
+    // The selected web tab, else the first web tab.
+    std::optional<QUuid> preferredWebTab() const;
+
+    const WorkspaceTab *tab(const QUuid &tabID) const;
+    WorkspaceTab *tab(const QUuid &tabID);
+
+    bool operator==(const BrowserWorkspace &) const = default;
+};
+
+} // namespace kivo

@@ -1,0 +1,148 @@
+#include "workspaces/DesktopStore.h"
+
+#include "kit/DesktopRuntime.h"
+#include "kit/LocalizedText.h"
+#include "kit/Preferences.h"
+#include "platform/PrivateFiles.h"
+#include "workspaces/DesktopStoreError.h"
+#include "workspaces/UserCharacters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace kivo {
+
+namespace {
+
+constexpr qsizetype longestName = 48;
+
+bool accepted(const DesktopSettings &settings)
+{
+    if (settings.version != DesktopSettings::currentVersion || settings.workspaces.isEmpty())
+        return false;
+    QSet<QUuid> ids;
+    for (const BrowserWorkspace &workspace : settings.workspaces) {
+        if (ids.contains(workspace.id))
+            return false;
+        ids.insert(workspace.id);
+    }
+    return true;
+}
+
+bool isControl(char32_t scalar)
+{
+    const auto category = QChar::category(scalar);
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+} // namespace
+
+DesktopStore::DesktopStore(const QString &root)
+    : m_root(root), m_file(QDir(root).filePath(QStringLiteral("desktop.json")))
+{
+    QString reason;
+    if (!PrivateFiles::makeDirectory(m_root, &reason))
+        throw DesktopStoreError(DesktopStoreError::Kind::cannotCreateDirectory, reason);
+    open();
+}
+
+void DesktopStore::open()
+{
+    if (!QFileInfo::exists(m_file)) {
+        BrowserWorkspace first;
+        first.id = QUuid::createUuid();
+        first.name = firstWorkspaceName();
+        m_settings = DesktopSettings();
+        m_settings.workspaces = {first};
+        m_settings.selectedWorkspace = first.id;
+        m_settings.lastPelorinURL = dashboardAddress();
+        save();
+        return;
+    }
+
+    QFile in(m_file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw DesktopStoreError(DesktopStoreError::Kind::cannotRead, in.errorString());
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw DesktopStoreError(DesktopStoreError::Kind::cannotRead, in.errorString());
+
+    DesktopSettings settings = DesktopSettings::decode(bytes);
+    if (!accepted(settings))
+        throw DesktopStoreError(DesktopStoreError::Kind::corruptFile);
+
+    // Repairs stay in memory until the next save.
+    if (!settings.workspace(settings.selectedWorkspace))
+        settings.selectedWorkspace = settings.workspaces.first().id;
+    // The stored text itself is kept, query and fragment included.
+    if (!DesktopRuntime::restorable(settings.lastPelorinURL))
+        settings.lastPelorinURL = dashboardAddress();
+    m_settings = std::move(settings);
+}
+
+void DesktopStore::save()
+{
+    QString reason;
+    if (!PrivateFiles::writeAtomically(m_file, m_settings.encode(), &reason))
+        throw DesktopStoreError(DesktopStoreError::Kind::cannotWrite, reason);
+}
+
+BrowserWorkspace DesktopStore::add(const QString &name)
+{
+    BrowserWorkspace workspace;
+    workspace.name = validName(name);
+    workspace.id = QUuid::createUuid();
+    m_settings.workspaces.append(workspace);
+    m_settings.selectedWorkspace = workspace.id;
+    save();
+    return workspace;
+}
+
+void DesktopStore::rename(const QString &name)
+{
+    BrowserWorkspace *workspace = m_settings.workspace(m_settings.selectedWorkspace);
+    if (!workspace)
+        return;
+    workspace->name = validName(name);
+    save();
+}
+
+void DesktopStore::reportPeriods(int analytics, int decisions)
+{
+    const bool analyticsAllowed = analytics == 1 || analytics == 7 || analytics == 30;
+    const bool decisionsAllowed = decisions == 7 || decisions == 30 || decisions == 90;
+    if (!analyticsAllowed || !decisionsAllowed)
+        throw DesktopStoreError(DesktopStoreError::Kind::invalidReportPeriods);
+    m_settings.reportDays = analytics;
+    m_settings.decisionDays = decisions;
+    save();
+}
+
+QString DesktopStore::validName(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    bool control = false;
+    for (const char32_t scalar : trimmed.toUcs4())
+        control = control || isControl(scalar);
+    const qsizetype length = UserCharacters::count(trimmed);
+    if (length == 0 || length > longestName || control)
+        throw DesktopStoreError(DesktopStoreError::Kind::invalidName);
+    return trimmed;
+}
+
+QString DesktopStore::firstWorkspaceName()
+{
+    static const QString name = localizedText(QStringLiteral("My business"));
+    return name;
+}
+
+QString DesktopStore::dashboardAddress()
+{
+    QUrl dashboard = Preferences::websiteURL();
+    dashboard.setPath(QStringLiteral("/dashboard"));
+    return dashboard.toString(QUrl::FullyEncoded);
+}
+
+} // namespace kivo

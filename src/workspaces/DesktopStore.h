@@ -1,0 +1,57 @@
+#pragma once
+
+#include "workspaces/DesktopSettings.h"
+
+#include <QString>
+
+namespace kivo {
+
+// The desktop settings file, "desktop.json" in the data directory: opened (or created) at
+// launch, validated, kept in memory and written back whole, atomically, after each change.
+// Every failure is a DesktopStoreError; a file that cannot be accepted is never rewritten.
+class DesktopStore
+{
+public:
+    // Creates the directory (0700) when missing and opens the file, writing the first-run
+    // settings when there is none. Throws when the folder cannot be made or the file cannot
+    // be read, decoded or accepted.
+    explicit DesktopStore(const QString &root);
+
+    const QString &root() const { return m_root; }
+    const QString &file() const { return m_file; }
+
+    // The settings in memory: the truth while the application runs. Change them in place,
+    // then `save`.
+    DesktopSettings &settings() { return m_settings; }
+    const DesktopSettings &settings() const { return m_settings; }
+
+    // Writes the settings (indented, sorted keys, 0600). Throws on failure; the settings in
+    // memory keep their content either way.
+    void save();
+
+    // The workspace named by `selectedWorkspace`, else the first.
+    const BrowserWorkspace &selected() const { return m_settings.selected(); }
+
+    // Appends a workspace with that name, selects it and saves. Throws an invalid name before
+    // changing anything, and a failed save after the change.
+    BrowserWorkspace add(const QString &name);
+    // Renames the selected workspace and saves; does nothing when the selection names none.
+    void rename(const QString &name);
+    // Stores both periods (1, 7 or 30 and 7, 30 or 90) and saves.
+    void reportPeriods(int analytics, int decisions);
+
+    // The trimmed name when it has 1 to 48 characters and no control or format character.
+    static QString validName(const QString &name);
+    static QString firstWorkspaceName();
+    // The address of "/dashboard" on the service's web origin.
+    static QString dashboardAddress();
+
+private:
+    void open();
+
+    QString m_root;
+    QString m_file;
+    DesktopSettings m_settings;
+};
+
+} // namespace kivo

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "session/NativePelorinAccount.h"
+#include "workspaces/DesktopStore.h"
+#include "workspaces/OutsideHosts.h"
+#include "workspaces/TabBrowser.h"
+#include "workspaces/WorkspaceNamePrompt.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QUuid>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace kivo {
+
+// The desktop window's persisted state and the "Open in…" section's workspaces and tabs.
+// Every change is made on the store's settings and saved at once; a failed save keeps the
+// change in memory, shows its description as `error` and is made good by the next save.
+// No operation throws.
+class WorkspaceModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        // The account's hidden page; the account takes it over. Required.
+        AccountPage *accountPage = nullptr;
+        TabBrowserFactory *browsers = nullptr;
+        WorkspaceNamePrompt *namePrompt = nullptr;
+        OutsideHosts hosts;
+        Clock *clock = &Clock::system();
+    };
+
+    // Creates the signed-in account, which starts loading its bootstrap page at once, and
+    // gives every workspace without tabs the initial tabs.
+    WorkspaceModel(std::unique_ptr<DesktopStore> store, Services services, QObject *parent = nullptr);
+    ~WorkspaceModel() override;
+
+    // The account's timings: bootstrap load 20 s, each restore read 25 s, retries after
+    // 3, 10, 30 and 60 s, the last repeating.
+    static NativePelorinAccount::SessionTiming sessionTiming();
+
+    NativePelorinAccount &account() { return *m_account; }
+    const NativePelorinAccount &account() const { return *m_account; }
+    DesktopStore &store() { return *m_store; }
+    const DesktopStore &store() const { return *m_store; }
+    const OutsideHosts &hosts() const { return m_services.hosts; }
+
+    bool showingAccount() const { return m_showingAccount; }
+    void setShowingAccount(bool showing);
+    bool showingSettings() const { return m_showingSettings; }
+    void setShowingSettings(bool showing);
+    // The last failure text; the window shell shows and clears it, and sets it for its own
+    // failed saves.
+    const std::optional<QString> &error() const { return m_error; }
+    void setError(std::optional<QString> error);
+
+    // Stores the account's report period and the decisions period (7 or 90 as stored, else 30).
+    void saveReportPeriods();
+    void selectWorkspace(const QUuid &workspace);
+    // The selected workspace's selected tab, else its first tab.
+    WorkspaceTab active() const;
+    // The tab's browser, made on first use and kept until the tab is closed.
+    TabBrowser *browser(const WorkspaceTab &tab);
+    // The browsers made so far, by tab id.
+    const std::map<QUuid, std::unique_ptr<TabBrowser>> &browsers() const { return m_browsers; }
+
+    void selectTab(const QUuid &tab);
+    void ensureWebTabSelected();
+    void openWeb(const QString &address, const QString &title);
+    void newBrowserTab();
+    void duplicateTab(const QUuid &tab);
+    // Closes the tab of that workspace (the selected one when none is named); the last tab
+    // of a workspace stays.
+    void close(const QUuid &tab, const std::optional<QUuid> &workspace = std::nullopt);
+    void reopenClosedTab();
+    // A page of a workspace asks for a new window: admitted only on the workspace's own
+    // store, as a new selected tab. Gives the popup's browser, or nothing when refused.
+    TabBrowser *popup(const QUuid &workspace, const std::optional<QUrl> &url,
+                      const BrowserConfiguration &configuration);
+    // A page finished loading: its cleaned address and title become the tab's.
+    void browserFinished(const QUuid &workspace, const QUuid &tab, const QUrl &url,
+                         const std::optional<QString> &title);
+    // Asks for a name, then renames the selected workspace or adds a new one.
+    void nameWorkspace(bool rename);
+
+    static constexpr qsizetype longestTitle = 45;
+
+Q_SIGNALS:
+    // Something observers draw has changed (or may have): redraw.
+    void changed();
+    void errorChanged();
+    void showingAccountChanged();
+    void showingSettingsChanged();
+
+private:
+    bool save();
+    void saveAndAnnounce();
+    void failed(const std::exception_ptr &failure);
+    void appendSelected(BrowserWorkspace &workspace, WorkspaceTab tab);
+
+    std::unique_ptr<DesktopStore> m_store;
+    Services m_services;
+    NativePelorinAccount *m_account;
+    bool m_showingAccount = false;
+    bool m_showingSettings = false;
+    std::optional<QString> m_error;
+    std::map<QUuid, std::unique_ptr<TabBrowser>> m_browsers;
+};
+
+} // namespace kivo

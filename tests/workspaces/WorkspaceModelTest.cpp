@@ -1,0 +1,466 @@
+#include "support/FakeAccountPage.h"
+#include "support/ManualClock.h"
+#include "workspaces/DesktopStoreError.h"
+#include "workspaces/WorkspaceModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace kivo;
+
+namespace {
+
+struct FakeBrowser : TabBrowser
+{
+    FakeBrowser(QUuid workspace, WorkspaceTab tab, std::optional<QUuid> store)
+        : workspace(workspace), tab(std::move(tab)), popupStore(store)
+    {
+    }
+    QUuid workspaceID() const override { return workspace; }
+    QUuid tabID() const override { return tab.id; }
+
+    QUuid workspace;
+    WorkspaceTab tab;
+    std::optional<QUuid> popupStore; // set for popups: the store they were made on
+};
+
+struct FakeFactory : TabBrowserFactory
+{
+    std::unique_ptr<TabBrowser> make(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel &) override
+    {
+        ++made;
+        return std::make_unique<FakeBrowser>(workspace, tab, std::nullopt);
+    }
+    std::unique_ptr<TabBrowser> makePopup(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel &,
+                                          const BrowserConfiguration &configuration) override
+    {
+        ++made;
+        return std::make_unique<FakeBrowser>(workspace, tab, configuration.storeIdentifier());
+    }
+    int made = 0;
+};
+
+struct FakeConfiguration : BrowserConfiguration
+{
+    explicit FakeConfiguration(std::optional<QUuid> id) : id(id) {}
+    std::optional<QUuid> storeIdentifier() const override { return id; }
+    std::optional<QUuid> id;
+};
+
+struct FakePrompt : WorkspaceNamePrompt
+{
+    std::optional<QString> ask(const Request &request) override
+    {
+        asked = request;
+        return answer;
+    }
+    std::optional<QString> answer;
+    std::optional<Request> asked;
+};
+
+class WorkspaceModelTest : public ::testing::Test
+{
+protected:
+    QString root() const { return dir.filePath(QStringLiteral("data")); }
+
+    std::unique_ptr<WorkspaceModel> makeModel()
+    {
+        WorkspaceModel::Services services;
+        accountPage = new test::FakeAccountPage;
+        services.accountPage = accountPage;
+        services.browsers = &factory;
+        services.namePrompt = &prompt;
+        services.hosts.adsManager = QStringLiteral("ads.example.com");
+        services.hosts.facebook = QStringLiteral("social.example.com");
+        services.clock = &clock;
+        auto made = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), std::move(services));
+        changeCount = 0;
+        QObject::connect(made.get(), &WorkspaceModel::changed, [this] { ++changeCount; });
+        return made;
+    }
+
+    QJsonObject file() const
+    {
+        QFile in(root() + QStringLiteral("/desktop.json"));
+        return in.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(in.readAll()).object() : QJsonObject();
+    }
+
+    QJsonArray fileTabs(int workspace = 0) const
+    {
+        return file().value(QStringLiteral("workspaces")).toArray().at(workspace).toObject().value(QStringLiteral("tabs")).toArray();
+    }
+
+    // The only certain sign of a save: with nowhere to write, it fails and shows why.
+    void breakSaving() { ASSERT_TRUE(QDir(root()).removeRecursively()); }
+    void mendSaving() { ASSERT_TRUE(QDir().mkpath(root())); }
+
+    BrowserWorkspace &selected() { return model->store().settings().selected(); }
+
+    QTemporaryDir dir;
+    test::ManualClock clock;
+    FakeFactory factory;
+    FakePrompt prompt;
+    int changeCount = 0;
+    test::FakeAccountPage *accountPage = nullptr; // the account's
+    std::unique_ptr<WorkspaceModel> model = makeModel();
+};
+
+} // namespace
+
+TEST_F(WorkspaceModelTest, WorkspacesWithoutTabsGetTheInitialTabsAtStart)
+{
+    EXPECT_EQ(selected().tabs.size(), 5);
+    EXPECT_EQ(selected().selectedTab, selected().tabs.first().id);
+    EXPECT_EQ(fileTabs().size(), 5);
+    EXPECT_EQ(model->error(), std::nullopt);
+
+    // Tabs already there are left alone at the next start.
+    const QList<WorkspaceTab> tabs = selected().tabs;
+    model.reset();
+    model = makeModel();
+    EXPECT_EQ(selected().tabs, tabs);
+}
+
+TEST_F(WorkspaceModelTest, FailedRepairAtStartIsNoError)
+{
+    // A store whose folder vanished after opening cannot save the repaired tabs.
+    auto store = std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("other")));
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("other"))).removeRecursively());
+    WorkspaceModel::Services services;
+    services.accountPage = new test::FakeAccountPage;
+    WorkspaceModel other(std::move(store), std::move(services));
+    EXPECT_EQ(other.error(), std::nullopt);
+    EXPECT_EQ(other.store().selected().tabs.size(), 5);
+}
+
+TEST_F(WorkspaceModelTest, ActiveTabAndTabSelection)
+{
+    const QList<WorkspaceTab> tabs = selected().tabs;
+    EXPECT_EQ(model->active(), tabs[0]);
+    model->selectTab(tabs[3].id);
+    EXPECT_EQ(model->active(), tabs[3]);
+    EXPECT_EQ(changeCount, 1);
+    EXPECT_EQ(file().value(QStringLiteral("workspaces")).toArray()[0].toObject().value(QStringLiteral("selectedTab")),
+              tabs[3].id.toString(QUuid::WithoutBraces).toUpper());
+    selected().selectedTab = QUuid::createUuid(); // names no tab
+    EXPECT_EQ(model->active(), tabs[0]);
+}
+
+TEST_F(WorkspaceModelTest, EnsureWebTabSelected)
+{
+    const QList<WorkspaceTab> tabs = selected().tabs; // overview, two web tabs, ...
+    model->ensureWebTabSelected();
+    EXPECT_EQ(selected().selectedTab, tabs[1].id);
+    EXPECT_EQ(changeCount, 1);
+
+    model->selectTab(tabs[2].id);
+    breakSaving();
+    model->ensureWebTabSelected(); // already on a web tab: no save, no notice
+    EXPECT_EQ(selected().selectedTab, tabs[2].id);
+    EXPECT_EQ(model->error(), std::nullopt);
+    EXPECT_EQ(changeCount, 2);
+}
+
+TEST_F(WorkspaceModelTest, OpenWebSelectsATabWithExactlyThatAddress)
+{
+    const QString ads = *selected().tabs[1].url;
+    model->openWeb(ads, QStringLiteral("Ads"));
+    EXPECT_EQ(selected().tabs.size(), 5);
+    EXPECT_EQ(selected().selectedTab, selected().tabs[1].id);
+
+    model->openWeb(ads.chopped(1), QStringLiteral("Ads again")); // without the trailing "/"
+    ASSERT_EQ(selected().tabs.size(), 6);
+    EXPECT_EQ(selected().tabs.last().title, QStringLiteral("Ads again"));
+    EXPECT_EQ(selected().tabs.last().kind, QStringLiteral("web"));
+    EXPECT_EQ(selected().selectedTab, selected().tabs.last().id);
+    EXPECT_EQ(fileTabs().size(), 6);
+
+    model->newBrowserTab();
+    EXPECT_EQ(selected().tabs.last().title, QStringLiteral("Facebook"));
+    EXPECT_EQ(selected().tabs.last().url, QStringLiteral("https://social.example.com/"));
+    EXPECT_EQ(selected().selectedTab, selected().tabs.last().id);
+    EXPECT_EQ(changeCount, 3);
+}
+
+TEST_F(WorkspaceModelTest, CloseDropsTheBrowserAndKeepsTheLastTab)
+{
+    const QList<WorkspaceTab> tabs = selected().tabs;
+    ASSERT_NE(model->browser(tabs[1]), nullptr);
+    EXPECT_EQ(model->browser(tabs[1]), model->browser(tabs[1]));
+    EXPECT_EQ(factory.made, 1);
+
+    model->selectTab(tabs[1].id);
+    model->close(tabs[1].id);
+    EXPECT_EQ(model->browsers().count(tabs[1].id), 0u);
+    EXPECT_EQ(selected().selectedTab, tabs[2].id);
+    EXPECT_EQ(fileTabs().size(), 4);
+
+    for (int i = 0; i < 10; ++i)
+        model->close(selected().tabs.first().id);
+    EXPECT_EQ(selected().tabs.size(), 1);
+
+    // The last tab: nothing happens, nothing is saved.
+    const int before = changeCount;
+    breakSaving();
+    model->close(selected().tabs.first().id);
+    EXPECT_EQ(selected().tabs.size(), 1);
+    EXPECT_EQ(changeCount, before);
+    EXPECT_EQ(model->error(), std::nullopt);
+}
+
+TEST_F(WorkspaceModelTest, CloseInANamedWorkspace)
+{
+    prompt.answer = QStringLiteral("Second");
+    model->nameWorkspace(false);
+    const QUuid first = model->store().settings().workspaces[0].id;
+    const QUuid tab = model->store().settings().workspaces[0].tabs[2].id;
+    model->close(tab, first);
+    EXPECT_EQ(model->store().settings().workspaces[0].tabs.size(), 4);
+    EXPECT_EQ(selected().tabs.size(), 5);
+    model->close(tab, QUuid::createUuid()); // no such workspace
+    EXPECT_EQ(model->store().settings().workspaces[0].tabs.size(), 4);
+}
+
+TEST_F(WorkspaceModelTest, ReopenAndDuplicate)
+{
+    const QList<WorkspaceTab> tabs = selected().tabs;
+    model->close(tabs[0].id);
+    model->close(tabs[3].id);
+    model->reopenClosedTab();
+    EXPECT_EQ(selected().tabs.last(), tabs[3]);
+    EXPECT_EQ(selected().selectedTab, tabs[3].id);
+    model->reopenClosedTab();
+    EXPECT_EQ(selected().tabs.last(), tabs[0]);
+    EXPECT_EQ(fileTabs().size(), 5);
+
+    // Nothing to reopen still saves.
+    breakSaving();
+    model->reopenClosedTab();
+    EXPECT_NE(model->error(), std::nullopt);
+    mendSaving();
+
+    // Tabs now: 1, 2, 4, 3, 0.
+    model->duplicateTab(tabs[2].id);
+    ASSERT_EQ(selected().tabs.size(), 6);
+    EXPECT_EQ(selected().tabs[1].id, tabs[2].id);
+    EXPECT_NE(selected().tabs[2].id, tabs[2].id);
+    EXPECT_EQ(selected().tabs[2].url, tabs[2].url);
+    EXPECT_EQ(selected().tabs[2].title, tabs[2].title);
+    EXPECT_EQ(selected().selectedTab, selected().tabs[2].id);
+    EXPECT_EQ(fileTabs().size(), 6);
+}
+
+TEST_F(WorkspaceModelTest, PopupsOpenOnlyOnTheWorkspacesOwnStore)
+{
+    const QUuid id = selected().id;
+    for (const std::optional<QUuid> &store : {std::optional<QUuid>(QUuid::createUuid()), std::optional<QUuid>()}) {
+        model->setError(std::nullopt);
+        EXPECT_EQ(model->popup(id, QUrl(QStringLiteral("https://a.example/")), FakeConfiguration(store)), nullptr);
+        EXPECT_EQ(model->error(), QStringLiteral("This popup did not match the workspace session and was blocked."));
+        EXPECT_EQ(selected().tabs.size(), 5);
+    }
+    EXPECT_EQ(factory.made, 0);
+
+    model->setError(std::nullopt);
+    auto *browser = static_cast<FakeBrowser *>(
+        model->popup(id, QUrl(QStringLiteral("https://a.example/p?code=1&x=2#f")), FakeConfiguration(id)));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->popupStore, id);
+    EXPECT_EQ(browser->tab.url, QStringLiteral("https://a.example/p?x=2"));
+    EXPECT_EQ(selected().tabs.last().title, QStringLiteral("New tab"));
+    EXPECT_EQ(selected().selectedTab, browser->tab.id);
+    EXPECT_EQ(model->browsers().at(browser->tab.id).get(), browser);
+    EXPECT_EQ(model->error(), std::nullopt);
+}
+
+TEST_F(WorkspaceModelTest, AdmittedPopupSelectsItsWorkspaceAndFallsBackToAdsManager)
+{
+    const QUuid first = selected().id;
+    prompt.answer = QStringLiteral("Second");
+    model->nameWorkspace(false);
+    ASSERT_NE(selected().id, first);
+
+    auto *browser = static_cast<FakeBrowser *>(
+        model->popup(first, QUrl(QStringLiteral("https://social.example.com/login.php")), FakeConfiguration(first)));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(selected().id, first);
+    EXPECT_EQ(browser->tab.url, QStringLiteral("https://ads.example.com/adsmanager/"));
+    EXPECT_EQ(file().value(QStringLiteral("selectedWorkspace")), first.toString(QUuid::WithoutBraces).toUpper());
+
+    // Without an address as well.
+    browser = static_cast<FakeBrowser *>(model->popup(first, std::nullopt, FakeConfiguration(first)));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->tab.url, QStringLiteral("https://ads.example.com/adsmanager/"));
+}
+
+TEST_F(WorkspaceModelTest, PopupOpensEvenWhenSavingFails)
+{
+    const QUuid id = selected().id;
+    breakSaving();
+    const int before = changeCount;
+    EXPECT_NE(model->popup(id, QUrl(QStringLiteral("https://a.example/")), FakeConfiguration(id)), nullptr);
+    EXPECT_NE(model->error(), std::nullopt);
+    EXPECT_EQ(selected().tabs.size(), 6);
+    EXPECT_EQ(changeCount, before);
+}
+
+TEST_F(WorkspaceModelTest, FinishedPageBecomesTheTabsAddressAndTitle)
+{
+    const QUuid workspace = selected().id;
+    const WorkspaceTab tab = selected().tabs[1];
+    const QString longTitle = QStringLiteral("\U0001F600") + QString(50, u'x');
+
+    model->browserFinished(workspace, tab.id, QUrl(QStringLiteral("https://a.example/x?token=1&k=2")), longTitle);
+    const WorkspaceTab *saved = selected().tab(tab.id);
+    EXPECT_EQ(saved->url, QStringLiteral("https://a.example/x?k=2"));
+    EXPECT_EQ(saved->title, QStringLiteral("\U0001F600") + QString(44, u'x'));
+    EXPECT_EQ(selected().lastOpened, clock.now());
+    EXPECT_EQ(fileTabs()[1].toObject().value(QStringLiteral("url")), QStringLiteral("https://a.example/x?k=2"));
+
+    model->browserFinished(workspace, tab.id, QUrl(QStringLiteral("https://a.example/y")), QString());
+    EXPECT_EQ(selected().tab(tab.id)->title, QStringLiteral("\U0001F600") + QString(44, u'x'));
+    EXPECT_EQ(selected().tab(tab.id)->url, QStringLiteral("https://a.example/y"));
+
+    // A sign-in page is not remembered and nothing is saved.
+    breakSaving();
+    model->browserFinished(workspace, tab.id, QUrl(QStringLiteral("https://a.example/login")), QStringLiteral("Log in"));
+    EXPECT_EQ(selected().tab(tab.id)->url, QStringLiteral("https://a.example/y"));
+    EXPECT_EQ(model->error(), std::nullopt);
+    // A tab that is gone: the file is still saved.
+    model->browserFinished(workspace, QUuid::createUuid(), QUrl(QStringLiteral("https://a.example/z")), std::nullopt);
+    EXPECT_NE(model->error(), std::nullopt);
+}
+
+TEST_F(WorkspaceModelTest, FailedSaveKeepsTheChangeAndTheNextSaveWritesIt)
+{
+    const int before = changeCount;
+    breakSaving();
+    model->newBrowserTab();
+    ASSERT_NE(model->error(), std::nullopt);
+    EXPECT_TRUE(model->error()->contains(QStringLiteral("desktop.json")));
+    EXPECT_EQ(selected().tabs.size(), 6);
+    EXPECT_EQ(changeCount, before);
+
+    mendSaving();
+    model->newBrowserTab();
+    EXPECT_EQ(fileTabs().size(), 7);
+    EXPECT_EQ(changeCount, before + 1);
+}
+
+TEST_F(WorkspaceModelTest, SelectWorkspace)
+{
+    const QUuid first = selected().id;
+    prompt.answer = QStringLiteral("Second");
+    model->nameWorkspace(false);
+    model->selectWorkspace(first);
+    EXPECT_EQ(selected().id, first);
+    EXPECT_EQ(file().value(QStringLiteral("selectedWorkspace")), first.toString(QUuid::WithoutBraces).toUpper());
+
+    breakSaving();
+    const int before = changeCount;
+    model->selectWorkspace(QUuid::createUuid());
+    EXPECT_EQ(selected().id, first);
+    EXPECT_EQ(model->error(), std::nullopt);
+    EXPECT_EQ(changeCount, before + 1);
+}
+
+TEST_F(WorkspaceModelTest, NamingAWorkspace)
+{
+    prompt.answer.reset(); // cancelled
+    model->nameWorkspace(false);
+    ASSERT_TRUE(prompt.asked);
+    EXPECT_EQ(prompt.asked->message, QStringLiteral("Add a login workspace"));
+    EXPECT_EQ(prompt.asked->text, QString());
+    EXPECT_EQ(model->store().settings().workspaces.size(), 1);
+
+    prompt.answer = QStringLiteral("   ");
+    model->nameWorkspace(false);
+    EXPECT_EQ(model->error(), QStringLiteral("Use a workspace name with 1–48 characters."));
+    EXPECT_EQ(model->store().settings().workspaces.size(), 1);
+
+    model->setError(std::nullopt);
+    prompt.answer = QStringLiteral(" Second shop ");
+    model->nameWorkspace(false);
+    ASSERT_EQ(model->store().settings().workspaces.size(), 2);
+    EXPECT_EQ(selected().name, QStringLiteral("Second shop"));
+    EXPECT_EQ(selected().tabs.size(), 5);
+    EXPECT_EQ(selected().selectedTab, selected().tabs.first().id);
+    EXPECT_EQ(fileTabs(1).size(), 5);
+
+    prompt.answer = QStringLiteral("Renamed");
+    model->nameWorkspace(true);
+    EXPECT_EQ(prompt.asked->message, QStringLiteral("Rename workspace"));
+    EXPECT_EQ(prompt.asked->text, QStringLiteral("Second shop"));
+    EXPECT_EQ(selected().name, QStringLiteral("Renamed"));
+    EXPECT_EQ(model->error(), std::nullopt);
+}
+
+TEST_F(WorkspaceModelTest, AddedWorkspaceGetsTabsEvenWhenSavingFails)
+{
+    breakSaving();
+    prompt.answer = QStringLiteral("Second");
+    model->nameWorkspace(false);
+    EXPECT_NE(model->error(), std::nullopt);
+    ASSERT_EQ(model->store().settings().workspaces.size(), 2);
+    EXPECT_EQ(selected().name, QStringLiteral("Second"));
+    EXPECT_EQ(selected().tabs.size(), 5);
+}
+
+TEST_F(WorkspaceModelTest, CreatesTheAccountWithTheApplicationsTimings)
+{
+    using std::chrono::seconds;
+    const NativePelorinAccount::SessionTiming &timing = model->account().timing();
+    EXPECT_EQ(timing.load, seconds(20));
+    EXPECT_EQ(timing.read, seconds(25));
+    EXPECT_EQ(timing.retries, (QList<std::chrono::milliseconds>{seconds(3), seconds(10), seconds(30), seconds(60)}));
+    EXPECT_EQ(model->account().page(), accountPage);
+    // It starts loading its bootstrap page at once.
+    ASSERT_EQ(accountPage->loads.size(), 1);
+    EXPECT_EQ(accountPage->loads.first().path(), QStringLiteral("/api/v1/health"));
+    EXPECT_FALSE(model->showingAccount());
+    EXPECT_FALSE(model->showingSettings());
+}
+
+TEST_F(WorkspaceModelTest, StoredReportPeriodReachesTheAccount)
+{
+    for (const auto &[stored, expected] : {std::pair{14, 7}, std::pair{30, 30}, std::pair{1, 1}}) {
+        model->store().settings().reportDays = stored;
+        model->store().save();
+        model.reset();
+        model = makeModel();
+        EXPECT_EQ(model->account().days(), expected) << stored;
+    }
+}
+
+TEST_F(WorkspaceModelTest, SaveReportPeriods)
+{
+    struct Case
+    {
+        std::optional<int> decisions;
+        int expected;
+    };
+    for (const Case &c : {Case{90, 90}, Case{7, 7}, Case{14, 30}, Case{std::nullopt, 30}}) {
+        model->store().settings().decisionDays = c.decisions;
+        model->account().setDays(30);
+        const int before = changeCount;
+        model->saveReportPeriods();
+        EXPECT_EQ(file().value(QStringLiteral("reportDays")), 30);
+        EXPECT_EQ(file().value(QStringLiteral("decisionDays")), c.expected);
+        EXPECT_EQ(changeCount, before + 1);
+    }
+    EXPECT_EQ(model->error(), std::nullopt);
+
+    // A period the file does not allow is refused and shown.
+    model->account().setDays(14);
+    const int before = changeCount;
+    model->saveReportPeriods();
+    EXPECT_NE(model->error(), std::nullopt);
+    EXPECT_EQ(model->store().settings().reportDays, 30);
+    EXPECT_EQ(changeCount, before);
+}
