@@ -9,11 +9,13 @@
 #include "app/MainMenu.h"
 #include "app/SingleInstance.h"
 #include "kit/DesktopRuntime.h"
+#include "kit/Error.h"
 #include "kit/LaunchAtLogin.h"
 #include "kit/LocalizedText.h"
 #include "kit/Preferences.h"
 #include "platform/Defaults.h"
 #include "platform/UrlOpener.h"
+#include "workspaces/DesktopStore.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -67,15 +69,32 @@ std::optional<int> AppDelegate::launch()
     installNotifications();
 
     const QString root = m_options.dataDirectory.isEmpty() ? DesktopRuntime::root() : m_options.dataDirectory;
-    Q_UNUSED(root)
+    std::unique_ptr<DesktopStore> store;
+    try {
+        store = std::make_unique<DesktopStore>(root);
+    } catch (const Error &error) {
+        return fail(error.description());
+    } catch (const std::exception &error) {
+        return fail(QString::fromLocal8Bit(error.what()));
+    }
 
-    m_desktopWindow = std::make_unique<DesktopWindowController>(Defaults::standard(), m_unplacedMenu.release());
+    m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(store), Defaults::standard(),
+                                                                m_unplacedMenu.release());
 
     if (m_options.appID == loginItemAppID)
         LaunchAtLogin::ensureEnabled();
 
     openDesktopWindow();
     return std::nullopt;
+}
+
+int AppDelegate::fail(const QString &description)
+{
+    // Also where no one sees the alert: a terminal, a session log.
+    qCCritical(logApp).noquote() << "Kivo Ads: cannot start:" << description;
+    if (m_options.showFailure)
+        m_options.showFailure(description);
+    return 1;
 }
 
 void AppDelegate::buildMainMenu()

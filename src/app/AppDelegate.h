@@ -61,6 +61,8 @@ public:
     static void showFailureAlert(const QString &description);
 
 private:
+    // Logs and shows the start-up failure; gives the status to quit with.
+    int fail(const QString &description);
     void buildMainMenu();
     void installNotifications();
 
