@@ -1,7 +1,9 @@
 // The account on a real page against the stand-in on https://kivo.localhost (port 443
 // of the test's own network namespace): the whole road from sign-in to a backend write.
+#include "BuildSettings.h"
 #include "session/JSONBody.h"
 #include "session/NativePelorinAccount.h"
+#include "session/NativeSessionError.h"
 #include "session/PageFetch.h"
 #include "session/web/WebAccountPage.h"
 #include "support/RunTask.h"
@@ -10,17 +12,21 @@
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
+#include <QNetworkCookie>
 #include <QUrlQuery>
+#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace kivo;
 using namespace kivo::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -32,6 +38,21 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
     return condition();
 }
 
+template<typename E, typename T>
+std::optional<E> failureOf(QCoro::Task<T> task)
+{
+    try {
+        runTask(std::move(task));
+    } catch (const E &error) {
+        return error;
+    } catch (...) {
+        ADD_FAILURE() << "a failure of another type";
+        return std::nullopt;
+    }
+    ADD_FAILURE() << "no failure";
+    return std::nullopt;
+}
+
 class NativePelorinAccountWebTest : public ::testing::Test
 {
 protected:
@@ -39,10 +60,27 @@ protected:
     {
         if (!service.start())
             GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
+    }
+
+    // The account starts loading its bootstrap page at once.
+    void start(NativePelorinAccount::SessionTiming timing = {})
+    {
         page = new WebAccountPage(profile.get());
-        account = std::make_unique<NativePelorinAccount>(page, NativePelorinAccount::SessionTiming{});
+        account = std::make_unique<NativePelorinAccount>(page, std::move(timing));
         QObject::connect(account.get(), &NativePelorinAccount::sessionStateChanged, account.get(),
                          [this] { states.append(account->sessionState()); });
+    }
+
+    // A session signed in on an earlier run, kept in the account's browser store.
+    void saveSession()
+    {
+        QNetworkCookie session(QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()),
+                               QByteArray::fromStdString(service.openSession()));
+        session.setDomain(QStringLiteral("kivo.localhost"));
+        session.setPath(QStringLiteral("/"));
+        session.setSecure(true);
+        session.setHttpOnly(true);
+        profile->cookieStore()->setCookie(session, QUrl(QStringLiteral("https://kivo.localhost")));
     }
 
     void TearDown() override
@@ -52,6 +90,12 @@ protected:
     }
 
     bool reaches(AccountSessionState state) { return waitUntil([&] { return account->sessionState() == state; }); }
+
+    std::size_t requestsTo(const std::string &path) const
+    {
+        const auto all = service.requests();
+        return std::count_if(all.begin(), all.end(), [&](const StandInRequest &request) { return request.path == path; });
+    }
 
     std::optional<StandInRequest> lastRequest(const std::string &path) const
     {
@@ -74,6 +118,7 @@ protected:
 
 TEST_F(NativePelorinAccountWebTest, SignsInOnTheLoginPageThenReadsAndWrites)
 {
+    start();
     // No saved session: the server refuses it even after a renewal.
     ASSERT_TRUE(reaches(AccountSessionState::signedOut));
     EXPECT_EQ(page->url(), QUrl(QStringLiteral("https://kivo.localhost/api/v1/health")));
@@ -121,6 +166,7 @@ TEST_F(NativePelorinAccountWebTest, SignsInOnTheLoginPageThenReadsAndWrites)
 
 TEST_F(NativePelorinAccountWebTest, ComesBackAfterARenewalAndAfterTheProcessEnds)
 {
+    start();
     ASSERT_TRUE(reaches(AccountSessionState::signedOut));
     account->prepareAccount();
     ASSERT_TRUE(waitUntil([&] { return account->isDocumentReady(); }));
@@ -146,4 +192,107 @@ TEST_F(NativePelorinAccountWebTest, ComesBackAfterARenewalAndAfterTheProcessEnds
                                                            AccountSessionState::restoring,
                                                            AccountSessionState::signedIn}));
     EXPECT_EQ(page->url(), QUrl(QStringLiteral("https://kivo.localhost/api/v1/health")));
+}
+
+TEST_F(NativePelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrites)
+{
+    saveSession();
+    start();
+    ASSERT_TRUE(reaches(AccountSessionState::signedIn));
+    ASSERT_TRUE(account->user());
+    EXPECT_EQ(account->user()->email, QStringLiteral("asha@example.com"));
+    ASSERT_FALSE(account->brands().isEmpty());
+    EXPECT_EQ(account->brands().first().brandId, QStringLiteral("brand_saffron"));
+    EXPECT_FALSE(account->error());
+
+    // The answer's Date header is the server's clock.
+    const NativeAPIResponse me = runTask(account->response(QStringLiteral("/auth/me"), {}));
+    ASSERT_TRUE(me.serverTime);
+    EXPECT_LT(std::abs(me.serverTime->secsTo(QDateTime::currentDateTimeUtc())), 60);
+
+    // Reads that all meet an expired session at once share one renewal, then all pass.
+    service.requireRenewal();
+    service.clearRequests();
+    const QStringList paths{QStringLiteral("/auth/me"), QStringLiteral("/brands"), QStringLiteral("/goals"),
+                            QStringLiteral("/auth/me"), QStringLiteral("/brands")};
+    std::vector<QCoro::Task<NativeAPIResponse>> reads;
+    for (const QString &path : paths)
+        reads.push_back(account->response(path, {}));
+    for (auto &read : reads)
+        EXPECT_FALSE(runTask(std::move(read)).data.isEmpty());
+    EXPECT_EQ(requestsTo("/api/v1/auth/refresh"), 1u);
+    EXPECT_GE(requestsTo("/api/v1/brands"), 4u); // each read once refused, once repeated
+
+    // An ad change carries the marker the service expects.
+    service.answer("POST", "/api/v1/connect/changes", 200, R"({"data":{}})");
+    const QByteArray change = JSONBody::make({{QStringLiteral("action"), QStringLiteral("BUDGET")}});
+    runTask(account->send(QStringLiteral("/connect/changes"), {}, change));
+    const auto write = lastRequest("/api/v1/connect/changes");
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->header("X-Requested-With"), std::string(build::changeMarker));
+    EXPECT_EQ(write->header("Content-Type"), "application/json");
+    EXPECT_EQ(QByteArray::fromStdString(write->body), change);
+
+    // A backend answer that redirects is never followed: the read fails with the page's
+    // error, the write is unconfirmed.
+    service.redirect("/api/v1/alerts", "/api/v1/elsewhere");
+    service.redirect("/api/v1/alerts/read", "/api/v1/elsewhere", 307);
+    EXPECT_TRUE(failureOf<PageScriptError>(account->response(QStringLiteral("/alerts"), {})));
+    const auto redirectedWrite = failureOf<NativeSessionError>(
+        account->send(QStringLiteral("/alerts/read"), {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}},
+                      QByteArrayLiteral("{}")));
+    EXPECT_EQ(redirectedWrite, NativeSessionError::unconfirmed());
+    EXPECT_EQ(requestsTo("/api/v1/alerts"), 1u);
+    EXPECT_EQ(requestsTo("/api/v1/alerts/read"), 1u);
+    EXPECT_EQ(requestsTo("/api/v1/elsewhere"), 0u);
+}
+
+TEST_F(NativePelorinAccountWebTest, RequestsWaitForAReadyPageOnTheOrigin)
+{
+    saveSession();
+    start();
+    // The bootstrap page is still loading.
+    const QueryItems brand{{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}};
+    EXPECT_EQ(failureOf<NativeSessionError>(account->response(QStringLiteral("/alerts"), {})),
+              NativeSessionError::notReady());
+    EXPECT_EQ(failureOf<NativeSessionError>(account->send(QStringLiteral("/alerts/read"), brand, QByteArrayLiteral("{}"))),
+              NativeSessionError::notReady());
+    ASSERT_TRUE(reaches(AccountSessionState::signedIn));
+
+    // The page went off the origin (a link followed in the account sheet): nothing is
+    // sent from there.
+    bool finished = false;
+    QObject::connect(page, &AccountPage::loadFinished, page, [&] { finished = true; });
+    page->load(QUrl(QStringLiteral("https://elsewhere.localhost/")));
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_EQ(failureOf<NativeSessionError>(account->response(QStringLiteral("/alerts"), {})),
+              NativeSessionError::notReady());
+    EXPECT_EQ(failureOf<NativeSessionError>(account->send(QStringLiteral("/alerts/read"), brand, QByteArrayLiteral("{}"))),
+              NativeSessionError::notReady());
+
+    EXPECT_EQ(requestsTo("/api/v1/alerts"), 0u);
+    EXPECT_EQ(requestsTo("/api/v1/alerts/read"), 0u);
+}
+
+TEST_F(NativePelorinAccountWebTest, AnswersSlowerThanTheirLimitAreAbandoned)
+{
+    saveSession();
+    service.delay("/api/v1/auth/me", 2s);
+    start({.load = 20s, .read = 300ms, .retries = {}});
+
+    // The restore stops waiting at the account's read limit, and its late answer
+    // carries it no further.
+    ASSERT_TRUE(reaches(AccountSessionState::unavailable));
+    EXPECT_EQ(account->error(), URLError(URLError::Code::timedOut).description());
+    waitUntil([] { return false; }, 3000);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
+    EXPECT_FALSE(account->user());
+    EXPECT_EQ(requestsTo("/api/v1/brands"), 0u);
+
+    // The page aborts a write at the write's own limit, well before its 3-second answer.
+    service.delay("/api/v1/alerts/read", 3s);
+    const NativeWrite slow{QStringLiteral("/alerts/read"), {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}},
+                           QByteArrayLiteral("{}"), {}, 1};
+    EXPECT_EQ(failureOf<NativeSessionError>(account->post(slow)), NativeSessionError::unconfirmed());
+    EXPECT_EQ(requestsTo("/api/v1/alerts/read"), 1u);
 }

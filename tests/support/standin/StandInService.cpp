@@ -436,6 +436,9 @@ bool StandInService::start()
     // Chromium keeps up to six connections open, each holding a worker while it idles.
     d->server->new_task_queue = [] { return new httplib::ThreadPool(16); };
     d->server->set_keep_alive_timeout(2);
+    // Headers and body go out in separate writes: without this every answer waits out
+    // the browser's delayed acknowledgement (some 40 ms).
+    d->server->set_tcp_nodelay(true);
     const auto handler = [impl = d.get()](const httplib::Request &request, httplib::Response &response) {
         impl->handle(request, response);
     };

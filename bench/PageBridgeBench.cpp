@@ -1,0 +1,156 @@
+// The client's own cost of one backend read on a real page: an admitted read through the
+// account (allow-list, readiness, the bridge's script with its origin checks and abort
+// timer, the answer's checks) against a bare fetch of the same address run in the same
+// page. Both go through the page's script channel; the ratio of their times is the
+// client's overhead. The stand-in of the service runs in process on port 443 of a
+// private network namespace, so run it from the source folder after a build as
+//   scripts/in-private-net build/bench/PageBridgeBench
+#include "BuildSettings.h"
+#include "session/NativePelorinAccount.h"
+#include "session/web/WebAccountPage.h"
+
+#include "StandInService.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QNetworkCookie>
+#include <QTimer>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using namespace kivo;
+using namespace std::chrono_literals;
+
+NativePelorinAccount *account = nullptr;
+WebAccountPage *page = nullptr;
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return condition();
+}
+
+// Runs the event loop until the task ends; true when it ended without an error. The
+// loop sleeps while it waits, so the page's threads have the machine to themselves.
+template<typename T>
+bool finishes(QCoro::Task<T> task)
+{
+    struct Outcome
+    {
+        QEventLoop loop;
+        std::optional<bool> succeeded;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    [](QCoro::Task<T> inner, std::shared_ptr<Outcome> out) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+            out->succeeded = true;
+        } catch (...) {
+            out->succeeded = false;
+        }
+        out->loop.quit();
+    }(std::move(task), outcome);
+    if (!outcome->succeeded) {
+        QTimer::singleShot(30s, &outcome->loop, &QEventLoop::quit);
+        outcome->loop.exec();
+    }
+    return outcome->succeeded.value_or(false);
+}
+
+QString mePath()
+{
+    return QStringLiteral("/auth/me");
+}
+
+void admittedRead(benchmark::State &state)
+{
+    for (auto _ : state) {
+        if (!finishes(account->response(mePath(), {}))) {
+            state.SkipWithError("the read failed");
+            return;
+        }
+    }
+}
+
+void bareFetch(benchmark::State &state)
+{
+    const QString script = QStringLiteral("const response = await fetch(endpoint, { credentials: \"include\" });\n"
+                                          "return { status: response.status, body: await response.text() };");
+    const QJsonObject arguments{
+        {QStringLiteral("endpoint"), QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1") + mePath()}};
+    for (auto _ : state) {
+        if (!finishes(page->runScript(script, arguments, 20s))) {
+            state.SkipWithError("the fetch failed");
+            return;
+        }
+    }
+}
+
+// The work happens in the page's process and the network: wall time is what counts.
+BENCHMARK(admittedRead)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareFetch)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Only ever against the stand-in's throwaway certificate, as the web tests run.
+void setTestEnvironment()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors --disable-gpu");
+    // Chromium's sandbox does not run as root, which the namespace makes us.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    setTestEnvironment();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kivo-bench"));
+
+    kivo::test::StandInService service;
+    if (!service.start()) {
+        std::fprintf(stderr, "PageBridgeBench: %s\n(run it through scripts/in-private-net)\n", service.error().c_str());
+        return 1;
+    }
+    auto profile = std::make_unique<QWebEngineProfile>(); // off the record
+    QNetworkCookie session(QByteArray(kivo::test::StandInService::sessionCookie.data(),
+                                      kivo::test::StandInService::sessionCookie.size()),
+                           QByteArray::fromStdString(service.openSession()));
+    session.setDomain(QStringLiteral("kivo.localhost"));
+    session.setPath(QStringLiteral("/"));
+    session.setSecure(true);
+    session.setHttpOnly(true);
+    profile->cookieStore()->setCookie(session, QUrl(QString::fromLatin1(build::webOrigin)));
+
+    page = new WebAccountPage(profile.get());
+    auto signedIn = std::make_unique<NativePelorinAccount>(page, NativePelorinAccount::SessionTiming{});
+    account = signedIn.get();
+    if (!waitUntil([] { return account->sessionState() == AccountSessionState::signedIn; })) {
+        std::fprintf(stderr, "PageBridgeBench: the account did not sign in\n");
+        return 1;
+    }
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    signedIn.reset(); // the page goes before its profile
+    return 0;
+}
