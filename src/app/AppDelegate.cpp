@@ -65,6 +65,8 @@ std::optional<int> AppDelegate::launch()
         connect(m_instance.get(), &SingleInstance::showRequested, this, &AppDelegate::openDesktopWindow);
     }
 
+    // Closing the window leaves the client running in the tray; only Quit ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
     buildMainMenu();
     installNotifications();
 

@@ -23,8 +23,6 @@ int main(int argc, char *argv[])
     loadResources();
     kivo::applyTheme(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/com.pelorin.desktop.svg")));
-    // Closing the window leaves the client running in the tray; only Quit ends it.
-    QApplication::setQuitOnLastWindowClosed(false);
 
     kivo::QuitSignals quitSignals;
     kivo::DesktopUrlOpener desktopOpener;

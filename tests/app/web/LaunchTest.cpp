@@ -1,0 +1,193 @@
+// The client as it starts for a user, against the stand-in on https://kivo.localhost
+// (port 443 of the test's own network namespace), with a data directory and home of the
+// test's own.
+#include "alerts/SystemAlertNotifier.h"
+#include "app/AppDelegate.h"
+#include "app/DesktopWindow.h"
+#include "app/DesktopWindowController.h"
+#include "platform/LoginItem.h"
+#include "platform/UrlOpener.h"
+#include "session/NativePelorinAccount.h"
+#include "support/FakeLoginItem.h"
+#include "support/MemoryDefaults.h"
+#include "support/RecordingUrlOpener.h"
+#include "workspaces/WorkspaceModel.h"
+#include "workspaces/web/WorkspaceStorage.h"
+
+#include "StandInService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QNetworkCookie>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return condition();
+}
+
+class LaunchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!service.start())
+            GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
+        ASSERT_TRUE(folder.isValid());
+        data = folder.filePath(QStringLiteral("data"));
+        LoginItem::setStandard(&loginItem);
+        UrlOpener::setStandard(&opener);
+    }
+
+    void TearDown() override
+    {
+        // Every page goes with the delegate, before the browser stores.
+        delegate.reset();
+        WorkspaceStorage::releaseAll();
+        LoginItem::setStandard(nullptr);
+        UrlOpener::setStandard(nullptr);
+    }
+
+    // A session signed in on an earlier run, kept in the account's browser store.
+    void saveSession()
+    {
+        QNetworkCookie session(QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()),
+                               QByteArray::fromStdString(service.openSession()));
+        session.setDomain(QStringLiteral("kivo.localhost"));
+        session.setPath(QStringLiteral("/"));
+        session.setSecure(true);
+        session.setHttpOnly(true);
+        WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID())
+            ->cookieStore()
+            ->setCookie(session, QUrl(QStringLiteral("https://kivo.localhost")));
+    }
+
+    void launch()
+    {
+        AppDelegate::Options options;
+        options.appID = QStringLiteral("com.pelorin.desktop");
+        options.dataDirectory = data;
+        options.showFailure = [this](const QString &description) { failures << description; };
+        delegate = std::make_unique<AppDelegate>(options);
+        ASSERT_EQ(delegate->launch(), std::nullopt);
+        ASSERT_NE(delegate->desktopWindow(), nullptr);
+    }
+
+    DesktopWindow *window() const { return delegate->desktopWindow()->window(); }
+    NativePelorinAccount &account() const { return delegate->desktopWindow()->model().account(); }
+
+    QAction *menuItem(const QString &menu, const QString &item) const
+    {
+        for (QAction *top : delegate->mainMenu()->actions()) {
+            if (top->text() != menu)
+                continue;
+            for (QAction *action : top->menu()->actions()) {
+                if (action->text() == item)
+                    return action;
+            }
+        }
+        return nullptr;
+    }
+
+    StandInService service;
+    QTemporaryDir folder;
+    QString data;
+    MemoryDefaults defaults{MemoryDefaults::Install::asStandard};
+    FakeLoginItem loginItem;
+    RecordingUrlOpener opener;
+    QStringList failures;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(LaunchTest, OpensTheWindowWithItsMenusAndKeepsTheLoginItemInLine)
+{
+    launch();
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(window()->size(), QSize(1280, 850));
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("Kivo Ads"));
+    EXPECT_EQ(window()->menuBar(), delegate->mainMenu());
+    QStringList menus;
+    for (const QAction *top : delegate->mainMenu()->actions())
+        menus << top->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("Kivo Ads"), QStringLiteral("Edit"), QStringLiteral("Go"),
+                                  QStringLiteral("Window")}));
+    // The first launch writes the settings file and registers the login item (the wish
+    // is on until the user turns it off).
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("/desktop.json")));
+    EXPECT_EQ(loginItem.registerCalls, 1);
+    EXPECT_EQ(loginItem.current, LoginItem::Status::enabled);
+
+    menuItem(QStringLiteral("Kivo Ads"), QStringLiteral("Kivo Ads · kivo.localhost"))->trigger();
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://kivo.localhost"))});
+}
+
+TEST_F(LaunchTest, ClosingTheWindowKeepsTheClientAndOpenBringsTheSameWindowBack)
+{
+    launch();
+    DesktopWindow *shown = window();
+    ASSERT_TRUE(shown->close());
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+    menuItem(QStringLiteral("Kivo Ads"), QStringLiteral("Open Kivo Ads"))->trigger();
+    EXPECT_EQ(window(), shown);
+    EXPECT_TRUE(shown->isVisible());
+}
+
+TEST_F(LaunchTest, ASecondLaunchHandsOverAndExitsWithoutTouchingItsDataDirectory)
+{
+    launch();
+    window()->close();
+    ASSERT_FALSE(window()->isVisible());
+
+    // The same user and runtime folder (this test's), another data directory: the copy
+    // must not get as far as making it.
+    const QString otherData = folder.filePath(QStringLiteral("other-data"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), otherData);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(KIVO_PROGRAM), {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    // The running copy answers from its event loop while the second one waits.
+    ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitUntil([this] { return window()->isVisible(); }));
+    EXPECT_FALSE(QFileInfo::exists(otherData));
+}
+
+TEST_F(LaunchTest, ANotificationClickOpensTheWindow)
+{
+    saveSession();
+    launch();
+    ASSERT_TRUE(waitUntil([this] { return !account().brands().isEmpty(); }));
+    window()->close();
+    ASSERT_TRUE(bool(SystemAlertNotifier::shared().onOpen));
+    SystemAlertNotifier::shared().onOpen(account().brands().first().brandId);
+    EXPECT_TRUE(window()->isVisible());
+}
+
+} // namespace
