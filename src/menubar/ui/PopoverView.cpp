@@ -26,40 +26,6 @@ namespace kivo {
 
 namespace {
 
-// The kit's symbols, and the two of the panel that the kit does not draw, on the same
-// 24-unit grid.
-void paintSymbol(QPainter &painter, const QRectF &box, const QString &name, const QColor &color,
-                 SymbolWeight weight = SymbolWeight::medium)
-{
-    if (Symbol::has(name)) {
-        Symbol::paint(painter, box, name, color, weight);
-        return;
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(box.topLeft());
-    painter.scale(box.width() / 24.0, box.height() / 24.0);
-    painter.setPen(QPen(color, 2.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    const QPointF centre(12, 12);
-    if (name == QLatin1String("gearshape")) {
-        painter.drawEllipse(centre, 3.2, 3.2);
-        painter.drawEllipse(centre, 7, 7);
-        for (int tooth = 0; tooth < 8; ++tooth) {
-            const qreal angle = qDegreesToRadians(tooth * 45.0);
-            const QPointF direction(qCos(angle), qSin(angle));
-            painter.drawLine(centre + direction * 7, centre + direction * 9.8);
-        }
-    } else if (name == QLatin1String("scope")) {
-        painter.drawEllipse(centre, 8, 8);
-        painter.drawLine(QPointF(12, 1.5), QPointF(12, 6.5));
-        painter.drawLine(QPointF(12, 17.5), QPointF(12, 22.5));
-        painter.drawLine(QPointF(1.5, 12), QPointF(6.5, 12));
-        painter.drawLine(QPointF(17.5, 12), QPointF(22.5, 12));
-    }
-    painter.restore();
-}
-
 ColorToken toneColor(Tone tone)
 {
     switch (tone) {
@@ -173,7 +139,7 @@ protected:
         QPainter painter(this);
         const int side = Symbol::boxSize(13);
         const QRectF box((width() - side) / 2.0, (height() - side) / 2.0, side, side);
-        paintSymbol(painter, box, m_symbol, isDown() ? Kivo::textPrimary : Kivo::textSecondary);
+        Symbol::paint(painter, box, m_symbol, isDown() ? Kivo::textPrimary : Kivo::textSecondary);
     }
 
 private:
@@ -226,7 +192,7 @@ protected:
         painter.drawText(QPointF(textLeft, middle - metrics.height() / 2 + metrics.ascent()), shown);
         if (m_chevron) {
             const qreal left = textLeft + metrics.horizontalAdvance(shown) + gap;
-            paintSymbol(painter, QRectF(left, middle - chevronSize / 2.0, chevronSize, chevronSize),
+            Symbol::paint(painter, QRectF(left, middle - chevronSize / 2.0, chevronSize, chevronSize),
                         QStringLiteral("chevron.down"), Kivo::textSecondary);
         }
     }
@@ -298,7 +264,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        paintSymbol(painter, QRectF(rect()), m_symbol, m_color);
+        Symbol::paint(painter, QRectF(rect()), m_symbol, m_color);
     }
 
 private:
