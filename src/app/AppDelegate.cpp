@@ -7,20 +7,28 @@
 #include "app/DesktopWindow.h"
 #include "app/DesktopWindowController.h"
 #include "app/MainMenu.h"
+#include "app/ShellMenuBarWindow.h"
 #include "app/SingleInstance.h"
 #include "kit/DesktopRuntime.h"
 #include "kit/Error.h"
 #include "kit/LaunchAtLogin.h"
 #include "kit/LocalizedText.h"
 #include "kit/Preferences.h"
+#include "menubar/NativeMenuBarAccount.h"
+#include "menubar/ui/MenuBarController.h"
 #include "platform/Defaults.h"
 #include "platform/UrlOpener.h"
+#include "shell/ShellModel.h"
+#include "shell/ShellSection.h"
+#include "workspaces/WorkspaceModel.h"
 #include "workspaces/DesktopStore.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QMenuBar>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace kivo {
 
@@ -51,6 +59,9 @@ AppDelegate::~AppDelegate()
     auto &notifier = SystemAlertNotifier::shared();
     notifier.onOpen = nullptr;
     notifier.setCenter(nullptr);
+    m_menuBar.reset();
+    m_menuBarWindow.reset();
+    m_menuBarAccount.reset();
     m_desktopWindow.reset();
 }
 
@@ -83,6 +94,14 @@ std::optional<int> AppDelegate::launch()
     m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(store), Defaults::standard(),
                                                                 m_unplacedMenu.release());
 
+    m_menuBarAccount = std::make_unique<NativeMenuBarAccount>(m_desktopWindow->model().account());
+    m_menuBarWindow = std::make_unique<ShellMenuBarWindow>(m_desktopWindow->shell());
+    QPointer<AppDelegate> self(this);
+    m_menuBar = std::make_unique<MenuBarController>(*m_menuBarAccount, *m_menuBarWindow, [self] {
+        if (self)
+            self->openDesktopWindow();
+    });
+
     if (m_options.appID == loginItemAppID)
         LaunchAtLogin::ensureEnabled();
 
@@ -107,7 +126,10 @@ void AppDelegate::buildMainMenu()
     handlers.quit = [] { QCoreApplication::quit(); };
     handlers.goToSection = [this](int tag) { goToSection(tag); };
     handlers.showQuickSwitcher = [this] { showQuickSwitcher(); };
-    m_unplacedMenu.reset(MainMenu::build(handlers, {}));
+    QStringList sections;
+    for (const ShellSection section : allShellSections)
+        sections << sectionTitle(section);
+    m_unplacedMenu.reset(MainMenu::build(handlers, sections));
     m_mainMenu = m_unplacedMenu.get();
 }
 
@@ -131,9 +153,12 @@ void AppDelegate::openDesktopWindow()
 
 void AppDelegate::goToSection(int tag)
 {
-    if (!m_desktopWindow || tag < 0 || tag > 8)
+    if (!m_desktopWindow || tag < 0 || tag >= int(allShellSections.size()))
         return;
     openDesktopWindow();
+    ShellModel &shell = m_desktopWindow->shell();
+    shell.setShowingSwitcher(false);
+    shell.setSection(allShellSections[std::size_t(tag)]);
 }
 
 void AppDelegate::showQuickSwitcher()
@@ -141,14 +166,21 @@ void AppDelegate::showQuickSwitcher()
     if (!m_desktopWindow)
         return;
     openDesktopWindow();
+    m_desktopWindow->shell().setShowingSwitcher(true);
 }
 
 void AppDelegate::openNotification(const QString &brandID)
 {
-    Q_UNUSED(brandID)
     if (!m_desktopWindow)
         return;
     openDesktopWindow();
+    ShellModel &shell = m_desktopWindow->shell();
+    shell.setShowingSwitcher(false);
+    const QList<Brand> &brands = m_desktopWindow->model().account().brands();
+    const bool listed = std::any_of(brands.begin(), brands.end(), [&](const Brand &brand) { return brand.brandId == brandID; });
+    if (listed)
+        shell.selectBusiness(brandID);
+    shell.setSection(ShellSection::alerts);
 }
 
 void AppDelegate::showFailureAlert(const QString &description)

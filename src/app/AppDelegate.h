@@ -13,11 +13,14 @@
 namespace kivo {
 
 class DesktopWindowController;
+class MenuBarController;
+class NativeMenuBarAccount;
+class ShellMenuBarWindow;
 class SingleInstance;
 
 // Builds the running client at launch, in a fixed order, and owns what it built for
 // the life of the process: the single-instance guard, the main menu, the desktop
-// window with its models and the tray item.
+// window with its models and the tray item, which share one account and one shell.
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -56,6 +59,7 @@ public:
 
     QMenuBar *mainMenu() const { return m_mainMenu; }
     DesktopWindowController *desktopWindow() const { return m_desktopWindow.get(); }
+    MenuBarController *menuBar() const { return m_menuBar.get(); }
 
     // The standard start-up failure alert: modal, with the error's description.
     static void showFailureAlert(const QString &description);
@@ -72,6 +76,10 @@ private:
     std::unique_ptr<QMenuBar> m_unplacedMenu;
     QPointer<QMenuBar> m_mainMenu;
     std::unique_ptr<DesktopWindowController> m_desktopWindow;
+    // The tray item and what it sees of the account and the window; they go first.
+    std::unique_ptr<NativeMenuBarAccount> m_menuBarAccount;
+    std::unique_ptr<ShellMenuBarWindow> m_menuBarWindow;
+    std::unique_ptr<MenuBarController> m_menuBar;
 };
 
 } // namespace kivo

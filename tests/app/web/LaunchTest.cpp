@@ -5,9 +5,12 @@
 #include "app/AppDelegate.h"
 #include "app/DesktopWindow.h"
 #include "app/DesktopWindowController.h"
+#include "menubar/ui/MenuBarController.h"
 #include "platform/LoginItem.h"
 #include "platform/UrlOpener.h"
 #include "session/NativePelorinAccount.h"
+#include "shell/ShellModel.h"
+#include "shell/ui/AppShellView.h"
 #include "support/FakeLoginItem.h"
 #include "support/MemoryDefaults.h"
 #include "support/RecordingUrlOpener.h"
@@ -21,6 +24,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QNetworkCookie>
@@ -95,6 +100,16 @@ protected:
 
     DesktopWindow *window() const { return delegate->desktopWindow()->window(); }
     NativePelorinAccount &account() const { return delegate->desktopWindow()->model().account(); }
+    ShellModel &shell() const { return delegate->desktopWindow()->shell(); }
+
+    // The saved business in the settings file on disk.
+    QString savedBrandID() const
+    {
+        QFile file(data + QStringLiteral("/desktop.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("selectedBrandID")).toString();
+    }
 
     QAction *menuItem(const QString &menu, const QString &item) const
     {
@@ -132,6 +147,12 @@ TEST_F(LaunchTest, OpensTheWindowWithItsMenusAndKeepsTheLoginItemInLine)
         menus << top->text();
     EXPECT_EQ(menus, (QStringList{QStringLiteral("Kivo Ads"), QStringLiteral("Edit"), QStringLiteral("Go"),
                                   QStringLiteral("Window")}));
+    // The shell's root view is the whole window, on Home.
+    EXPECT_EQ(window()->centralWidget(), delegate->desktopWindow()->view());
+    EXPECT_EQ(shell().section(), ShellSection::home);
+    // The tray item exists; with no tray host (offscreen) it says it is not shown.
+    ASSERT_NE(delegate->menuBar(), nullptr);
+    EXPECT_FALSE(delegate->menuBar()->statusItem().isAvailable());
     // The first launch writes the settings file and registers the login item (the wish
     // is on until the user turns it off).
     EXPECT_TRUE(QFile::exists(data + QStringLiteral("/desktop.json")));
@@ -142,10 +163,12 @@ TEST_F(LaunchTest, OpensTheWindowWithItsMenusAndKeepsTheLoginItemInLine)
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://kivo.localhost"))});
 }
 
-TEST_F(LaunchTest, ClosingTheWindowKeepsTheClientAndOpenBringsTheSameWindowBack)
+TEST_F(LaunchTest, ClosingTheWindowKeepsTheClientAndOpenBringsTheSameWindowBackOnItsSection)
 {
     launch();
     DesktopWindow *shown = window();
+    menuItem(QStringLiteral("Go"), QStringLiteral("Sales"))->trigger();
+    ASSERT_EQ(shell().section(), ShellSection::sales);
     ASSERT_TRUE(shown->close());
     EXPECT_FALSE(shown->isVisible());
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
@@ -153,6 +176,33 @@ TEST_F(LaunchTest, ClosingTheWindowKeepsTheClientAndOpenBringsTheSameWindowBack)
     menuItem(QStringLiteral("Kivo Ads"), QStringLiteral("Open Kivo Ads"))->trigger();
     EXPECT_EQ(window(), shown);
     EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shell().section(), ShellSection::sales);
+
+    // The tray item's way back in.
+    shown->close();
+    delegate->menuBar()->openApp();
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shell().section(), ShellSection::sales);
+}
+
+TEST_F(LaunchTest, GoItemsCloseTheJumpPaletteAndShowTheirSection)
+{
+    launch();
+    window()->close();
+    menuItem(QStringLiteral("Go"), QStringLiteral("Jump to…"))->trigger();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(shell().showingSwitcher());
+
+    window()->close();
+    menuItem(QStringLiteral("Go"), QStringLiteral("Alerts"))->trigger();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(shell().showingSwitcher());
+    EXPECT_EQ(shell().section(), ShellSection::alerts);
+
+    // Tags outside the nine sections do nothing.
+    delegate->goToSection(9);
+    delegate->goToSection(-1);
+    EXPECT_EQ(shell().section(), ShellSection::alerts);
 }
 
 TEST_F(LaunchTest, ASecondLaunchHandsOverAndExitsWithoutTouchingItsDataDirectory)
@@ -179,15 +229,40 @@ TEST_F(LaunchTest, ASecondLaunchHandsOverAndExitsWithoutTouchingItsDataDirectory
     EXPECT_FALSE(QFileInfo::exists(otherData));
 }
 
-TEST_F(LaunchTest, ANotificationClickOpensTheWindow)
+TEST_F(LaunchTest, ANotificationClickOpensTheAlertsOfItsBusinessWhenTheAccountHasIt)
 {
     saveSession();
     launch();
     ASSERT_TRUE(waitUntil([this] { return !account().brands().isEmpty(); }));
+    ASSERT_EQ(shell().business()->brandId, QStringLiteral("brand_saffron"));
     window()->close();
-    ASSERT_TRUE(bool(SystemAlertNotifier::shared().onOpen));
-    SystemAlertNotifier::shared().onOpen(account().brands().first().brandId);
+    shell().setShowingSwitcher(true);
+
+    const auto &open = SystemAlertNotifier::shared().onOpen;
+    ASSERT_TRUE(bool(open));
+    open(QStringLiteral("brand_northwind"));
     EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(shell().showingSwitcher());
+    EXPECT_EQ(shell().section(), ShellSection::alerts);
+    EXPECT_EQ(shell().business()->brandId, QStringLiteral("brand_northwind"));
+    EXPECT_EQ(savedBrandID(), QStringLiteral("brand_northwind"));
+
+    // A business the account does not list leaves the selection as it was.
+    shell().setSection(ShellSection::home);
+    open(QStringLiteral("brand_gone"));
+    EXPECT_EQ(shell().section(), ShellSection::alerts);
+    EXPECT_EQ(shell().business()->brandId, QStringLiteral("brand_northwind"));
+    EXPECT_EQ(savedBrandID(), QStringLiteral("brand_northwind"));
+}
+
+TEST_F(LaunchTest, ANotificationClickBeforeTheAccountKnowsItsBusinessesStillOpensAlerts)
+{
+    launch();
+    ASSERT_TRUE(account().brands().isEmpty());
+    SystemAlertNotifier::shared().onOpen(QStringLiteral("brand_northwind"));
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(shell().section(), ShellSection::alerts);
+    EXPECT_TRUE(savedBrandID().isEmpty());
 }
 
 } // namespace
