@@ -25,6 +25,12 @@ DesktopWindow::DesktopWindow(Defaults &defaults, QWidget *parent)
     }
 }
 
+DesktopWindow::~DesktopWindow()
+{
+    if (isVisible())
+        saveFrame();
+}
+
 void DesktopWindow::present()
 {
     if (isMinimized())

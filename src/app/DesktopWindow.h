@@ -15,6 +15,8 @@ class DesktopWindow : public QMainWindow
 
 public:
     explicit DesktopWindow(Defaults &defaults, QWidget *parent = nullptr);
+    // Quitting with the window open keeps its frame too.
+    ~DesktopWindow() override;
 
     static constexpr QSize initialSize{1280, 850};
     static constexpr QSize smallestSize{1040, 710};

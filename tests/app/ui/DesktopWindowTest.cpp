@@ -43,6 +43,20 @@ TEST(DesktopWindowTest, ClosingHidesTheSameWindowAndKeepsItsFrameForTheNextLaunc
     EXPECT_EQ(next.geometry(), frame);
 }
 
+TEST(DesktopWindowTest, QuittingWithTheWindowOpenKeepsItsFrame)
+{
+    test::MemoryDefaults defaults;
+    QRect frame;
+    {
+        DesktopWindow window(defaults);
+        window.present();
+        window.setGeometry(QRect(60, 40, 1200, 800));
+        frame = window.geometry();
+    }
+    DesktopWindow next(defaults);
+    EXPECT_EQ(next.geometry(), frame);
+}
+
 TEST(DesktopWindowTest, AFrameBelowTheMinimumOrUnreadableIsNotTaken)
 {
     test::MemoryDefaults defaults;

@@ -87,10 +87,10 @@ protected:
             ->setCookie(session, QUrl(QStringLiteral("https://kivo.localhost")));
     }
 
-    void launch()
+    void launch(const QString &appID = QStringLiteral("com.pelorin.desktop"))
     {
         AppDelegate::Options options;
-        options.appID = QStringLiteral("com.pelorin.desktop");
+        options.appID = appID;
         options.dataDirectory = data;
         options.showFailure = [this](const QString &description) { failures << description; };
         delegate = std::make_unique<AppDelegate>(options);
@@ -161,6 +161,23 @@ TEST_F(LaunchTest, OpensTheWindowWithItsMenusAndKeepsTheLoginItemInLine)
 
     menuItem(QStringLiteral("Kivo Ads"), QStringLiteral("Kivo Ads · kivo.localhost"))->trigger();
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://kivo.localhost"))});
+}
+
+TEST_F(LaunchTest, UnderAnotherApplicationIdOrNoneTheLoginItemIsLeftAlone)
+{
+    for (const QString &appID : {QStringLiteral("com.example.other"), QString()}) {
+        launch(appID);
+        EXPECT_TRUE(window()->isVisible());
+        EXPECT_TRUE(bool(SystemAlertNotifier::shared().onOpen));
+        EXPECT_EQ(loginItem.registerCalls + loginItem.unregisterCalls, 0) << appID.toStdString();
+        delegate.reset();
+    }
+    // Without an id no copy claims the single-instance lock: a second one runs too.
+    launch(QString());
+    AppDelegate::Options options;
+    options.dataDirectory = folder.filePath(QStringLiteral("second"));
+    AppDelegate second(options);
+    EXPECT_EQ(second.launch(), std::nullopt);
 }
 
 TEST_F(LaunchTest, ClosingTheWindowKeepsTheClientAndOpenBringsTheSameWindowBackOnItsSection)
