@@ -1,6 +1,11 @@
 #include "app/DesktopWindowController.h"
 
+#include "ads/ui/AdsContent.h"
+#include "ads/ui/AdsScreen.h"
 #include "app/DesktopWindow.h"
+#include "insights/ui/AskContentView.h"
+#include "insights/ui/AskScreen.h"
+#include "kit/ui/ScreenStateView.h"
 #include "session/ui/AccountSheet.h"
 #include "session/web/WebAccountPage.h"
 #include "shell/DesktopShellWorkspace.h"
@@ -39,7 +44,10 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     if (mainMenu)
         m_window->setMenuBar(mainMenu);
     m_view = new AppShellView(*m_shell);
+    // The sections' own screens; a section without one shows its frame with an empty body.
+    m_view->setScreen(ShellSection::ads, [](ShellModel &shell) { return AdsScreen::make(shell); });
     m_view->setScreen(ShellSection::openIn, [this](ShellModel &) { return new OpenInView(*m_model); });
+    m_view->setScreen(ShellSection::ask, [](ShellModel &shell) { return new AskScreen(shell, shell.ask()); });
     m_window->setCentralWidget(m_view);
     // The name prompt asks over the window once there is one.
     *m_namePrompt = WorkspaceNameDialog(m_window.get());

@@ -1,10 +1,15 @@
 // The client as it starts for a user, against the stand-in on https://kivo.localhost
 // (port 443 of the test's own network namespace), with a data directory and home of the
 // test's own.
+#include "ads/ui/AdsContent.h"
+#include "ads/ui/AdsScreen.h"
 #include "alerts/SystemAlertNotifier.h"
 #include "app/AppDelegate.h"
 #include "app/DesktopWindow.h"
 #include "app/DesktopWindowController.h"
+#include "insights/ui/AskContentView.h"
+#include "insights/ui/AskScreen.h"
+#include "kit/ui/ScreenStateView.h"
 #include "menubar/ui/MenuBarController.h"
 #include "platform/LoginItem.h"
 #include "platform/UrlOpener.h"
@@ -15,6 +20,7 @@
 #include "support/MemoryDefaults.h"
 #include "support/RecordingUrlOpener.h"
 #include "workspaces/WorkspaceModel.h"
+#include "workspaces/ui/OpenInView.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include "StandInService.h"
@@ -215,6 +221,15 @@ TEST_F(LaunchTest, GoItemsCloseTheJumpPaletteAndShowTheirSection)
     EXPECT_TRUE(window()->isVisible());
     EXPECT_FALSE(shell().showingSwitcher());
     EXPECT_EQ(shell().section(), ShellSection::alerts);
+
+    // The sections with screens of their own show them.
+    menuItem(QStringLiteral("Go"), QStringLiteral("Ads"))->trigger();
+    EXPECT_NE(qobject_cast<AdsScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
+    menuItem(QStringLiteral("Go"), QStringLiteral("Open in…"))->trigger();
+    EXPECT_NE(qobject_cast<OpenInView *>(delegate->desktopWindow()->view()->screen()), nullptr);
+    menuItem(QStringLiteral("Go"), QStringLiteral("Ask Kivo AI"))->trigger();
+    EXPECT_NE(qobject_cast<AskScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
+    menuItem(QStringLiteral("Go"), QStringLiteral("Alerts"))->trigger();
 
     // Tags outside the nine sections do nothing.
     delegate->goToSection(9);
