@@ -34,8 +34,9 @@ namespace kivo {
 
 namespace {
 
-// The one id under which the login item is ours to keep in line.
-const QString loginItemAppID = QStringLiteral("com.pelorin.desktop");
+// The name of the installed desktop entry and icon, and the one application id under
+// which the login item is ours to keep in line.
+const QString desktopID = QStringLiteral("com.pelorin.desktop");
 
 } // namespace
 
@@ -102,7 +103,7 @@ std::optional<int> AppDelegate::launch()
             self->openDesktopWindow();
     });
 
-    if (m_options.appID == loginItemAppID)
+    if (m_options.appID == desktopID)
         LaunchAtLogin::ensureEnabled();
 
     openDesktopWindow();
@@ -137,7 +138,7 @@ void AppDelegate::installNotifications()
 {
     auto &notifier = SystemAlertNotifier::shared();
     notifier.setCenter(DBusNotificationCenter::create(QDBusConnection::sessionBus(), localizedText(QStringLiteral("Kivo Ads")),
-                                                      loginItemAppID, loginItemAppID));
+                                                      desktopID, desktopID));
     QPointer<AppDelegate> self(this);
     notifier.onOpen = [self](const QString &brandID) {
         if (self)
