@@ -255,6 +255,48 @@ const QHash<QString, Draw> &symbols()
              line(p, 5, 12, 19, 12);
          }},
         {QStringLiteral("minus"), [](QPainter &p) { line(p, 5, 12, 19, 12); }},
+        {QStringLiteral("gearshape"), [](QPainter &p) {
+             circle(p, 12, 12, 3.2);
+             circle(p, 12, 12, 7);
+             for (int tooth = 0; tooth < 8; ++tooth) {
+                 const qreal angle = qDegreesToRadians(tooth * 45.0);
+                 line(p, 12 + 7 * qCos(angle), 12 + 7 * qSin(angle), 12 + 9.8 * qCos(angle),
+                      12 + 9.8 * qSin(angle));
+             }
+         }},
+        {QStringLiteral("scope"), [](QPainter &p) {
+             circle(p, 12, 12, 8);
+             line(p, 12, 1.5, 12, 6.5);
+             line(p, 12, 17.5, 12, 22.5);
+             line(p, 1.5, 12, 6.5, 12);
+             line(p, 17.5, 12, 22.5, 12);
+         }},
+        {QStringLiteral("lock"), [](QPainter &p) {
+             p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
+             QPainterPath shackle;
+             shackle.moveTo(8, 11);
+             shackle.lineTo(8, 8);
+             shackle.arcTo(QRectF(8, 4, 8, 8), 180, -180);
+             shackle.lineTo(16, 11);
+             p.drawPath(shackle);
+         }},
+        {QStringLiteral("globe"), [](QPainter &p) {
+             circle(p, 12, 12, 9);
+             p.drawEllipse(QPointF(12, 12), 4, 9);
+             line(p, 3, 12, 21, 12);
+             line(p, 4.5, 7.5, 19.5, 7.5);
+             line(p, 4.5, 16.5, 19.5, 16.5);
+         }},
+        {QStringLiteral("safari"), [](QPainter &p) {
+             circle(p, 12, 12, 9);
+             QPainterPath needle;
+             needle.moveTo(16.5, 7.5);
+             needle.lineTo(13.4, 13.4);
+             needle.lineTo(7.5, 16.5);
+             needle.lineTo(10.6, 10.6);
+             needle.closeSubpath();
+             p.drawPath(needle);
+         }},
     };
     return table;
 }

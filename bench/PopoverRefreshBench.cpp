@@ -1,0 +1,143 @@
+// The model's own cost of one menu-bar panel refresh: the figures through the popover
+// store (contexts, metrics decoding, the all-businesses sum and conversion), the tray
+// title, the panel's display texts and the goal line, with a backend that answers at once.
+#include "menubar/MenuBarTitle.h"
+#include "menubar/PopoverBackend.h"
+#include "menubar/PopoverStore.h"
+#include "metrics/PopoverMetrics.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace kivo;
+
+QJsonArray series(double start, double step)
+{
+    QJsonArray points;
+    for (int day = 0; day < 30; ++day)
+        points.append(start + step * day);
+    return points;
+}
+
+QJsonObject metric(double value, double change, double start, double step)
+{
+    return QJsonObject{{QStringLiteral("value"), value},
+                       {QStringLiteral("change"), change},
+                       {QStringLiteral("sparkline"), series(start, step)}};
+}
+
+QByteArray metricsAnswer(const QString &brandID)
+{
+    const QJsonObject data{{QStringLiteral("revenue"), metric(482000, 12.4, 9000, 300)},
+                           {QStringLiteral("spend"), metric(98000, -4, 3000, 20)},
+                           {QStringLiteral("roas"), metric(4.9, 3, 4, 0.1)},
+                           {QStringLiteral("purchases"), metric(412, 9, 10, 1)},
+                           {QStringLiteral("aov"), metric(1170, 3, 1100, 3)},
+                           {QStringLiteral("profit"), metric(141000, 22, 3000, 150)},
+                           {QStringLiteral("rto"), metric(6.8, 1.5, 6, 0.05)}};
+    const QJsonObject meta{
+        {QStringLiteral("brand_id"), brandID},
+        {QStringLiteral("commerce"), QJsonObject{{QStringLiteral("source"), QStringLiteral("shopify")},
+                                                 {QStringLiteral("label"), QStringLiteral("Shop")},
+                                                 {QStringLiteral("connected"), true}}},
+        {QStringLiteral("revenue_source"), QStringLiteral("shopify")},
+        {QStringLiteral("data_health"), QJsonObject{{QStringLiteral("status"), QStringLiteral("healthy")}}}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("meta"), meta}}).toJson();
+}
+
+QByteArray readinessAnswer(const QString &brandID)
+{
+    const QJsonObject data{{QStringLiteral("brand_id"), brandID},
+                           {QStringLiteral("timezone"), QStringLiteral("Asia/Kolkata")},
+                           {QStringLiteral("currency"), QStringLiteral("INR")}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson();
+}
+
+// Answers every read of the panel at once, each business with its own body.
+class InstantBackend : public APIReading
+{
+public:
+    explicit InstantBackend(const QList<Brand> &brands)
+    {
+        for (const Brand &brand : brands) {
+            m_metrics.insert(brand.brandId, metricsAnswer(brand.brandId));
+            m_readiness.insert(brand.brandId, readinessAnswer(brand.brandId));
+        }
+        m_goals = R"({"data": {"currency": "INR", "today": "2024-06-10", "storage_ready": true,
+                      "goals": {"monthly_sales": 15000000, "monthly_budget": 3000000}}})";
+    }
+
+    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
+    {
+        const QString brandID = query.value(QStringLiteral("brand_id"));
+        NativeAPIResponse answer;
+        answer.serverTime = QDateTime(QDate(2024, 6, 10), QTime(9, 30), Qt::UTC);
+        if (path == QLatin1String("/overview/metrics"))
+            answer.data = m_metrics.value(brandID);
+        else if (path == QLatin1String("/brain/recovery/readiness"))
+            answer.data = m_readiness.value(brandID);
+        else if (path == QLatin1String("/goals"))
+            answer.data = m_goals;
+        co_return answer;
+    }
+
+private:
+    QHash<QString, QByteArray> m_metrics;
+    QHash<QString, QByteArray> m_readiness;
+    QByteArray m_goals;
+};
+
+// The backend answers at once, so the whole refresh has ended when this returns.
+QCoro::Task<> refresh(PopoverStore &store, int &shown)
+{
+    co_await store.load();
+    const MenuBarTitle title =
+        MenuBarTitle::make(true, store.phase(), store.presentation().menuBarText(true), store.converted(), 0);
+    co_await store.loadGoal();
+    const PopoverState state = store.state();
+    shown += int(title.text.size()) + (state.snapshot ? int(state.snapshot->tiles.size()) : 0);
+}
+
+void run(benchmark::State &state, const QString &selection, int businesses)
+{
+    QList<Brand> brands;
+    for (int i = 0; i < businesses; ++i)
+        brands.append(Brand{QStringLiteral("b%1").arg(i), QStringLiteral("Shop %1").arg(i), {}, {}});
+    InstantBackend api(brands);
+    PopoverBackend backend(api, nullptr);
+    PopoverStore store(
+        backend, selection, MetricPeriod::week, [] { return std::optional<QString>(); },
+        [](const std::optional<QString> &, MetricPeriod) {}, [] { return std::optional<QString>(); });
+    store.update(AccountSessionState::signedIn, brands, std::nullopt);
+
+    // The goal line's log line would be written once per refresh.
+    QLoggingCategory::setFilterRules(QStringLiteral("com.pelorin.desktop.menubar.info=false"));
+    int shown = 0;
+    for (auto _ : state)
+        refresh(store, shown);
+    if (!store.data() || store.problem())
+        state.SkipWithError("the refresh did not end with figures");
+    benchmark::DoNotOptimize(shown);
+}
+
+void oneBusiness(benchmark::State &state)
+{
+    run(state, QStringLiteral("b0"), 3);
+}
+
+void allBusinesses(benchmark::State &state)
+{
+    run(state, PopoverMetrics::allBrandsSelection, int(state.range(0)));
+}
+
+} // namespace
+
+BENCHMARK(oneBusiness)->Unit(benchmark::kMicrosecond);
+BENCHMARK(allBusinesses)->Arg(2)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

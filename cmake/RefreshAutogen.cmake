@@ -1,0 +1,20 @@
+# Sources are globbed, and moc's own dependency file lists only the headers it has already
+# seen: a new header with Q_OBJECT would be skipped until the build folder is made anew.
+# When a target's source list changes, drop its moc timestamp so moc runs again.
+function(kivo_refresh_autogen)
+  foreach(target IN LISTS ARGN)
+    get_target_property(sources ${target} SOURCES)
+    string(SHA1 digest "${sources}")
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(autogen ${binary_dir}/${target}_autogen)
+    set(stamp ${autogen}/sources.sha1)
+    set(previous "")
+    if(EXISTS ${stamp})
+      file(READ ${stamp} previous)
+    endif()
+    if(NOT previous STREQUAL digest)
+      file(REMOVE ${autogen}/timestamp)
+      file(WRITE ${stamp} ${digest})
+    endif()
+  endforeach()
+endfunction()

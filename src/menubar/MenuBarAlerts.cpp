@@ -1,0 +1,7 @@
+#include "menubar/MenuBarAlerts.h"
+
+namespace kivo {
+
+MenuBarAlerts::~MenuBarAlerts() = default;
+
+} // namespace kivo

@@ -1,0 +1,7 @@
+#include "menubar/MenuBarWindow.h"
+
+namespace kivo {
+
+MenuBarWindow::~MenuBarWindow() = default;
+
+} // namespace kivo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "menubar/PopoverReader.h"
+#include "metrics/BusinessContext.h"
+#include "metrics/ExchangeRateStore.h"
+
+namespace kivo {
+
+// The popover's figures and goal line read from the service through the account, with
+// the popover's own cache of business contexts and exchange rates.
+class PopoverBackend final : public PopoverReader
+{
+public:
+    // `api`, `defaults` and `clock` must outlive the backend and every read it starts.
+    explicit PopoverBackend(APIReading &api, Defaults *defaults = &Defaults::standard(),
+                            const Clock &clock = Clock::system());
+
+    QCoro::Task<Figures> figures(QString selection, QList<Brand> brands, MetricPeriod period,
+                                 std::optional<QString> displayCurrency,
+                                 std::optional<QString> viewerCurrency) override;
+    QCoro::Task<std::optional<GoalsPace::MenuLine>> goalLine(QString brandID) override;
+
+private:
+    APIReading &m_api;
+    const Clock &m_clock;
+    BusinessContexts m_contexts;
+    ExchangeRateStore m_rates;
+};
+
+} // namespace kivo

@@ -1,0 +1,7 @@
+#include "menubar/PopoverReader.h"
+
+namespace kivo {
+
+PopoverReader::~PopoverReader() = default;
+
+} // namespace kivo

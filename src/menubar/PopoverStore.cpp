@@ -1,0 +1,299 @@
+#include "menubar/PopoverStore.h"
+
+#include "kit/Error.h"
+#include "kit/Formatters.h"
+#include "kit/LocalizedText.h"
+#include "kit/Log.h"
+#include "kit/Preferences.h"
+#include "menubar/PopoverSelection.h"
+#include "metrics/Money.h"
+
+#include <QLocale>
+#include <QPointer>
+
+#include <algorithm>
+#include <variant>
+
+namespace kivo {
+
+namespace {
+
+// The goal sentence of a goals answer and its month, worded in the goals' currency.
+std::optional<GoalsPace::MenuLine> menuLineOf(const std::optional<GoalsPace::FetchResult> &result)
+{
+    if (!result || !result->view.goals || !result->month)
+        return std::nullopt;
+    const auto *month = std::get_if<GoalsPace::Month>(&*result->month);
+    if (!month)
+        return std::nullopt;
+    const QString currency = result->view.currency;
+    const auto cash = [currency](double amount) { return Money::format(amount, currency, 0); };
+    const auto compact = [currency](double amount) { return Money::compact(amount, currency); };
+    return GoalsPace::menuLine(GoalsPace::lines(result->view, *month, result->view.today, cash), compact);
+}
+
+const char *goalLogText(const std::optional<GoalsPace::MenuLine> &line)
+{
+    if (!line)
+        return "none";
+    return line->tone == GoalsPace::Tone::bad ? "shown, off pace" : "shown";
+}
+
+} // namespace
+
+QString PopoverState::periodTitle(MetricPeriod period)
+{
+    switch (period) {
+    case MetricPeriod::today: return localizedText(QStringLiteral("Today"));
+    case MetricPeriod::yesterday: return localizedText(QStringLiteral("Yesterday"));
+    case MetricPeriod::week: return localizedText(QStringLiteral("7 days"));
+    case MetricPeriod::month: return localizedText(QStringLiteral("30 days"));
+    }
+    return {};
+}
+
+QString PopoverState::updatedLine(const QDateTime &updatedAt, const QTimeZone &zone, const QString &locale)
+{
+    return localizedText(QStringLiteral("Updated %@ \u00B7 couldn't refresh"),
+                         {Formatters::time(updatedAt, zone, locale)});
+}
+
+PopoverStore::PopoverStore(PopoverReader &reader, std::optional<QString> savedSelection, MetricPeriod period,
+                           CurrencySource displayCurrency, Persist persist, CurrencySource viewerCurrency,
+                           Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_reader(reader)
+    , m_displayCurrency(std::move(displayCurrency))
+    , m_viewerCurrency(std::move(viewerCurrency))
+    , m_persist(std::move(persist))
+    , m_clock(clock)
+    , m_selection(std::move(savedSelection))
+    , m_period(period)
+{
+}
+
+bool PopoverStore::isAllBrands() const
+{
+    return m_selection == PopoverMetrics::allBrandsSelection;
+}
+
+PopoverPhase PopoverStore::phase() const
+{
+    using Kind = PopoverPhase::Kind;
+    switch (m_session) {
+    case SessionState::restoring:
+        return PopoverPhase::of(m_data ? Kind::ready : Kind::firstLoad);
+    case SessionState::signedIn:
+        if (m_brands.isEmpty())
+            return PopoverPhase::of(Kind::noBusiness);
+        if (m_problem)
+            return m_data ? PopoverPhase::stale(*m_problem) : PopoverPhase::failed(*m_problem);
+        if (m_data)
+            return PopoverPhase::of(Kind::ready);
+        return PopoverPhase::of(m_loading ? Kind::firstLoad : Kind::idle);
+    case SessionState::signedOut:
+        return PopoverPhase::of(Kind::signedOut);
+    case SessionState::unavailable:
+        return m_data ? PopoverPhase::stale(unreachable()) : PopoverPhase::failed(unreachable());
+    }
+    return PopoverPhase::of(Kind::idle);
+}
+
+QString PopoverStore::title() const
+{
+    if (isAllBrands())
+        return localizedText(QStringLiteral("All brands"));
+    const auto found = std::find_if(m_brands.begin(), m_brands.end(),
+                                    [this](const Brand &brand) { return brand.brandId == m_selection; });
+    return found != m_brands.end() ? found->name : QStringLiteral("Kivo Ads");
+}
+
+std::optional<PopoverSnapshot> PopoverStore::snapshot() const
+{
+    if (!m_data)
+        return std::nullopt;
+    return PopoverSnapshot::make(*m_data, m_meta, m_period, m_currency, m_converted);
+}
+
+DashboardMetricsPresentation PopoverStore::presentation() const
+{
+    return {m_data, m_meta, m_currency};
+}
+
+PopoverState PopoverStore::state() const
+{
+    return {phase(), title(), !m_brands.isEmpty(), m_period, snapshot(), m_updatedAt, m_goal};
+}
+
+void PopoverStore::update(SessionState session, const QList<Brand> &businesses, const std::optional<QString> &fallback)
+{
+    m_session = session;
+    m_brands = businesses;
+    if (!m_brands.isEmpty())
+        m_selection = PopoverSelection::resolve(m_selection, fallback, m_brands);
+    if (session == SessionState::signedOut)
+        clear();
+    Q_EMIT changed();
+}
+
+void PopoverStore::select(const QString &selection)
+{
+    const bool taken = selection == PopoverMetrics::allBrandsSelection
+                           ? m_brands.size() >= 2
+                           : std::any_of(m_brands.begin(), m_brands.end(),
+                                         [&selection](const Brand &brand) { return brand.brandId == selection; });
+    if (!taken || selection == m_selection)
+        return;
+    m_selection = selection;
+    clear();
+    m_persist(m_selection, m_period);
+}
+
+void PopoverStore::setPeriod(MetricPeriod period)
+{
+    if (period == m_period)
+        return;
+    m_period = period;
+    clear();
+    m_persist(m_selection, m_period);
+}
+
+void PopoverStore::clear()
+{
+    ++m_generation;
+    emptyFigures();
+    m_loading = false;
+    m_loadedKey.reset();
+    Q_EMIT changed();
+}
+
+void PopoverStore::emptyFigures()
+{
+    m_goal.reset();
+    m_data.reset();
+    m_meta.reset();
+    m_currency.reset();
+    m_converted = false;
+    m_updatedAt.reset();
+    m_problem.reset();
+}
+
+QString PopoverStore::loadKey() const
+{
+    return m_selection.value_or(QString()) + QLatin1Char('|') + QString::number(rawValue(m_period));
+}
+
+QCoro::Task<> PopoverStore::load()
+{
+    if (m_session != SessionState::signedIn || !m_selection || m_brands.isEmpty())
+        co_return;
+    const QString key = loadKey();
+    // A new choice starts empty; a reload of the same one keeps what is on screen.
+    if (key != m_loadedKey)
+        emptyFigures();
+    m_loadedKey = key;
+    const quint64 generation = ++m_generation;
+    m_loading = true;
+    Q_EMIT changed();
+
+    const std::optional<QString> display = m_displayCurrency();
+    const std::optional<QString> viewer = m_viewerCurrency();
+    const QPointer<PopoverStore> self(this);
+    std::exception_ptr failure;
+    try {
+        auto read = m_reader.figures(*m_selection, m_brands, m_period, display, viewer);
+        const PopoverReader::Figures figures = co_await std::move(read);
+        if (self)
+            finishLoad(generation, figures);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        failLoad(generation, failure);
+}
+
+void PopoverStore::finishLoad(quint64 generation, const PopoverReader::Figures &figures)
+{
+    if (generation != m_generation)
+        return;
+    m_data = figures.data;
+    m_meta = figures.meta;
+    m_currency = figures.currency;
+    m_converted = figures.converted;
+    m_updatedAt = m_clock.now();
+    m_problem.reset();
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+void PopoverStore::failLoad(quint64 generation, const std::exception_ptr &error)
+{
+    if (generation != m_generation)
+        return;
+    if (!isCancellation(error))
+        m_problem = message(error);
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> PopoverStore::loadGoal()
+{
+    if (m_session != SessionState::signedIn || !m_selection || isAllBrands() || !m_data) {
+        if (m_goal) {
+            m_goal.reset();
+            Q_EMIT changed();
+        }
+        co_return;
+    }
+    const quint64 generation = m_generation;
+    const QPointer<PopoverStore> self(this);
+    auto read = m_reader.goalLine(*m_selection);
+    const std::optional<GoalsPace::MenuLine> line = co_await std::move(read);
+    if (!self || generation != m_generation)
+        co_return;
+    m_goal = line;
+    qCInfo(logMenubar, "menu bar goals line: %s", goalLogText(line));
+    Q_EMIT changed();
+}
+
+QCoro::Task<std::optional<GoalsPace::MenuLine>> PopoverStore::goalLine(APIReading &api, QString brandID)
+{
+    auto fetch = GoalsPace::fetch(api, brandID);
+    const std::optional<GoalsPace::FetchResult> result = co_await std::move(fetch);
+    co_return menuLineOf(result);
+}
+
+QString PopoverStore::message(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const URLError &e) {
+        if (e.code() == URLError::Code::notConnectedToInternet || e.code() == URLError::Code::networkConnectionLost)
+            return localizedText(QStringLiteral("You're offline."));
+    } catch (const MixedCurrenciesError &) {
+        return mixedCurrencies();
+    } catch (...) {
+    }
+    return unreachable();
+}
+
+const QString &PopoverStore::unreachable()
+{
+    static const QString text = localizedText(QStringLiteral("Can't reach Kivo Ads."));
+    return text;
+}
+
+const QString &PopoverStore::mixedCurrencies()
+{
+    static const QString text = localizedText(
+        QStringLiteral("Your businesses use different currencies and today's exchange rates couldn't be read. "
+                       "Pick one business to see its numbers."));
+    return text;
+}
+
+std::optional<QString> PopoverStore::localeCurrency()
+{
+    return Preferences::normalizedCurrency(QLocale().currencySymbol(QLocale::CurrencyIsoCode));
+}
+
+} // namespace kivo

@@ -1,0 +1,509 @@
+#include "menubar/ui/MenuBarController.h"
+
+#include "kit/LaunchAtLogin.h"
+#include "kit/LocalizedText.h"
+#include "kit/Log.h"
+#include "menubar/MenuBarLinks.h"
+#include "menubar/MenuBarRefresh.h"
+#include "menubar/MenuBarTitle.h"
+#include "menubar/PanelPlacement.h"
+#include "menubar/PopoverBackend.h"
+#include "menubar/ui/MenuBarPanel.h"
+#include "menubar/ui/PopoverView.h"
+#include "metrics/DisplayCurrencyChoices.h"
+#include "platform/ui/TrayStatusItem.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+namespace kivo {
+
+namespace {
+
+const QString selectedBrandKey = QStringLiteral("selectedBrandId");
+// A click on the item this soon after the panel closed for losing the focus is the same
+// click: the tray took the focus on its way to telling us.
+constexpr qint64 closingClickMs = 500;
+
+// Service text in a menu: "&" is a letter, not a mnemonic.
+QString menuText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+bool isFocusReason(const QString &reason)
+{
+    return reason.startsWith(QLatin1String("lost keyboard focus")) || reason == QLatin1String("click outside");
+}
+
+} // namespace
+
+MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &window, std::function<void()> openWindow,
+                                     MenuBarAlerts *alerts)
+    : MenuBarController(account, window, std::move(openWindow), alerts, Environment())
+{
+}
+
+MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &window, std::function<void()> openWindow,
+                                     MenuBarAlerts *alerts, Environment environment, QObject *parent)
+    : QObject(parent)
+    , m_account(account)
+    , m_window(window)
+    , m_openWindow(std::move(openWindow))
+    , m_alerts(alerts)
+    , m_environment(std::move(environment))
+    , m_clock(m_environment.clock ? *m_environment.clock : Clock::system())
+    , m_preferences(m_environment.defaults ? Preferences(*m_environment.defaults) : Preferences())
+{
+    m_statusItem = m_environment.statusItem ? std::move(m_environment.statusItem) : std::make_unique<TrayStatusItem>();
+    m_reader = m_environment.reader
+                   ? std::move(m_environment.reader)
+                   : std::make_unique<PopoverBackend>(m_account.api(), &defaults(), m_clock);
+
+    const QJsonValue saved = defaults().value(selectedBrandKey);
+    m_store = std::make_unique<PopoverStore>(
+        *m_reader, saved.isString() ? std::optional(saved.toString()) : std::nullopt, m_preferences.period(),
+        [this] { return m_preferences.displayCurrency(); },
+        [this](const std::optional<QString> &selection, MetricPeriod period) { persist(selection, period); },
+        &PopoverStore::localeCurrency, m_clock);
+
+    connect(m_statusItem.get(), &StatusItem::clicked, this, &MenuBarController::togglePanel);
+    if (!m_statusItem->isAvailable())
+        qCInfo(logMenubar, "Menu bar item: no tray on this desktop");
+
+    const QPointer<MenuBarController> self(this);
+    PopoverActions actions;
+    actions.setPeriod = [self](MetricPeriod period) {
+        if (!self)
+            return;
+        self->m_store->setPeriod(period);
+        self->refresh();
+    };
+    actions.refresh = [self] {
+        if (self)
+            self->refresh();
+    };
+    actions.openApp = [self] {
+        if (self)
+            self->openApp();
+    };
+    actions.create = [self] {
+        if (!self)
+            return;
+        self->closePanel(QStringLiteral("action"));
+        self->urlOpener().open(MenuBarLinks::createCampaign());
+    };
+    actions.signIn = [self] {
+        if (self)
+            self->signIn();
+    };
+    actions.openBusinessMenu = [self] {
+        if (self)
+            self->showBusinessMenu();
+    };
+    actions.openSettingsMenu = [self] {
+        if (self)
+            self->showSettingsMenu();
+    };
+    m_panel = std::make_unique<MenuBarPanel>();
+    m_view = new PopoverView(std::move(actions));
+    m_panel->setContent(m_view);
+    m_panel->onCancel = [self] {
+        if (self)
+            self->closePanel(QStringLiteral("esc"));
+    };
+    connect(m_panel.get(), &MenuBarPanel::focusLost, this, &MenuBarController::focusLost);
+    connect(m_panel.get(), &MenuBarPanel::resized, this, &MenuBarController::placePanel, Qt::QueuedConnection);
+    m_view->setState(m_store->state());
+    connect(m_store.get(), &PopoverStore::changed, this, [this] { m_view->setState(m_store->state()); });
+    m_fade = new QPropertyAnimation(m_panel.get(), "windowOpacity", this);
+    m_fade->setDuration(120);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+
+    observeAccount();
+    scheduleTimer();
+    updateTitle();
+
+    connect(Preferences::notifier(), &PreferencesNotifier::displayCurrencyChanged, this, [this] {
+        // The old currency's figures go at once; the title shows "…" until the new ones.
+        m_store->clear();
+        refresh();
+    }, Qt::QueuedConnection);
+}
+
+MenuBarController::~MenuBarController() = default;
+
+Defaults &MenuBarController::defaults() const
+{
+    return m_environment.defaults ? *m_environment.defaults : Defaults::standard();
+}
+
+UrlOpener &MenuBarController::urlOpener() const
+{
+    return m_environment.urlOpener ? *m_environment.urlOpener : UrlOpener::standard();
+}
+
+LoginItem &MenuBarController::loginItem() const
+{
+    return m_environment.loginItem ? *m_environment.loginItem : LoginItem::standard();
+}
+
+void MenuBarController::persist(const std::optional<QString> &selection, MetricPeriod period)
+{
+    if (selection)
+        defaults().setValue(selectedBrandKey, *selection);
+    else
+        defaults().remove(selectedBrandKey);
+    m_preferences.setPeriod(period);
+}
+
+void MenuBarController::observeAccount()
+{
+    // Like the account's own announcements, the current state arrives on the next turn.
+    connect(&m_account, &MenuBarAccount::changed, this, &MenuBarController::accountChanged, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MenuBarController::accountChanged, Qt::QueuedConnection);
+    if (m_alerts) {
+        connect(m_alerts, &MenuBarAlerts::listsChanged, this, &MenuBarController::alertsChanged, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MenuBarController::alertsChanged, Qt::QueuedConnection);
+    }
+}
+
+void MenuBarController::accountChanged()
+{
+    const QString before = storeKey();
+    m_store->update(m_account.sessionState(), m_account.brands(), m_window.businessID());
+    if (storeKey() != before)
+        refresh();
+    else
+        updateTitle();
+}
+
+void MenuBarController::alertsChanged()
+{
+    m_unreadAlerts = m_alerts ? m_alerts->unreadTotal() : 0;
+    updateTitle();
+}
+
+QString MenuBarController::storeKey() const
+{
+    QStringList ids;
+    for (const Brand &brand : m_store->brands())
+        ids.append(brand.brandId);
+    return MenuBarAccount::name(m_store->session()) + QLatin1Char('|') + ids.join(QLatin1Char(',')) + QLatin1Char('|')
+           + m_store->selection().value_or(QString());
+}
+
+void MenuBarController::updateTitle()
+{
+    const MenuBarTitle title =
+        MenuBarTitle::make(m_preferences.showRevenueInMenuBar(), m_store->phase(),
+                           m_store->presentation().menuBarText(true), m_store->converted(), m_unreadAlerts);
+    m_statusItem->setTitle(title.text);
+    m_statusItem->setUnreadDot(title.dot);
+    m_statusItem->setAccessibleLabel(title.accessibleLabel);
+}
+
+void MenuBarController::refresh()
+{
+    runRefresh(QPointer<MenuBarController>(this));
+}
+
+QCoro::Task<> MenuBarController::runRefresh(QPointer<MenuBarController> self)
+{
+    // Nobody awaits a refresh, so nothing may escape it.
+    try {
+        if (!self)
+            co_return;
+        self->updateTitle();
+        auto load = self->m_store->load();
+        co_await std::move(load);
+        if (!self)
+            co_return;
+        // The new figures reach the title before the goal line is read.
+        self->updateTitle();
+        auto goal = self->m_store->loadGoal();
+        co_await std::move(goal);
+        if (!self)
+            co_return;
+        auto alerts = self->refreshAlerts();
+        co_await std::move(alerts);
+    } catch (...) {
+        qCWarning(logMenubar, "menu bar refresh failed");
+    }
+}
+
+QCoro::Task<> MenuBarController::refreshAlerts()
+{
+    const QPointer<MenuBarAlerts> alerts = m_alerts;
+    if (!alerts || m_account.sessionState() != MenuBarAccount::SessionState::signedIn)
+        co_return;
+    QStringList ids;
+    QHash<QString, QString> names;
+    for (const Brand &brand : m_account.brands()) {
+        ids.append(brand.brandId);
+        if (!names.contains(brand.brandId))
+            names.insert(brand.brandId, brand.name);
+    }
+    auto refresh = alerts->refresh(ids, names);
+    co_await std::move(refresh);
+}
+
+void MenuBarController::scheduleTimer()
+{
+    m_timerMinutes = MenuBarRefresh::minutes(m_preferences.refreshMinutes());
+    runTimer(QPointer<MenuBarController>(this), ++m_timerGeneration, m_clock, std::chrono::minutes(m_timerMinutes));
+}
+
+QCoro::Task<> MenuBarController::runTimer(QPointer<MenuBarController> self, quint64 generation, Clock &clock,
+                                          std::chrono::milliseconds interval)
+{
+    // A replaced timer wakes once more and stops.
+    while (true) {
+        auto tick = clock.sleep(interval);
+        co_await std::move(tick);
+        if (!self || self->m_timerGeneration != generation)
+            co_return;
+        self->refresh();
+    }
+}
+
+void MenuBarController::openApp()
+{
+    closePanel(QStringLiteral("action"));
+    if (const auto &selection = m_store->selection(); selection && !m_store->isAllBrands())
+        m_window.selectBusiness(*selection);
+    if (m_openWindow)
+        m_openWindow();
+}
+
+void MenuBarController::openAlerts()
+{
+    openApp();
+    m_window.showAlerts();
+}
+
+void MenuBarController::signIn()
+{
+    closePanel(QStringLiteral("action"));
+    if (m_openWindow)
+        m_openWindow();
+    m_account.prepareAccount();
+    m_window.showAccount();
+}
+
+void MenuBarController::choose(const QString &selection)
+{
+    m_store->select(selection);
+    updateTitle();
+    refresh();
+}
+
+void MenuBarController::togglePanel(QPoint at)
+{
+    qCInfo(logMenubar, "Menu bar item clicked; panel open: %d", int(m_isOpen));
+    if (m_isOpen) {
+        closePanel(QStringLiteral("menu bar item"));
+        return;
+    }
+    const std::optional<qint64> closedAt = std::exchange(m_closedByFocusAt, std::nullopt);
+    if (closedAt && m_clock.monotonicMs() - *closedAt < closingClickMs)
+        return;
+    openPanel(at);
+}
+
+void MenuBarController::openPanel(QPoint at)
+{
+    qCInfo(logMenubar, "Menu bar panel opened");
+    m_isOpen = true;
+    m_anchor = at;
+    m_panel->adjustSize();
+    placePanel();
+    m_panel->setWindowOpacity(0);
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+    m_fade->start();
+    refresh();
+}
+
+void MenuBarController::closePanel(const QString &reason)
+{
+    if (!m_isOpen)
+        return;
+    qCInfo(logMenubar, "Menu bar panel closed: %s", qUtf8Printable(reason));
+    m_isOpen = false;
+    if (isFocusReason(reason))
+        m_closedByFocusAt = m_clock.monotonicMs();
+    m_fade->stop();
+    m_panel->hide();
+}
+
+void MenuBarController::focusLost()
+{
+    if (!m_isOpen)
+        return;
+    closePanel(QGuiApplication::mouseButtons() != Qt::NoButton ? QStringLiteral("lost keyboard focus to a click")
+                                                               : QStringLiteral("lost keyboard focus"));
+}
+
+void MenuBarController::placePanel()
+{
+    if (!m_isOpen)
+        return;
+    QScreen *screen = QGuiApplication::screenAt(m_anchor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QSize size = m_panel->size();
+    if (size.width() < 1 || size.height() < 1)
+        size = m_panel->sizeHint();
+    m_panel->move(PanelPlacement::origin(m_anchor, screen->availableGeometry(), size));
+}
+
+QMenu *MenuBarController::newMenu(const QString &title, QWidget *parent) const
+{
+    auto *menu = new QMenu(title, parent);
+    menu->setProperty(MenuBarPanel::passiveWindowProperty, true);
+    return menu;
+}
+
+QMenu *MenuBarController::buildBusinessMenu()
+{
+    QMenu *menu = newMenu(QString(), nullptr);
+    const QList<Brand> &brands = m_store->brands();
+    if (brands.size() > 1) {
+        QAction *all = menu->addAction(localizedText(QStringLiteral("All brands")));
+        all->setCheckable(true);
+        all->setChecked(m_store->isAllBrands());
+        connect(all, &QAction::triggered, this, [this] { choose(PopoverMetrics::allBrandsSelection); });
+        menu->addSeparator();
+    }
+    for (const Brand &brand : brands) {
+        QAction *item = menu->addAction(menuText(brand.name));
+        item->setCheckable(true);
+        item->setChecked(m_store->selection() == brand.brandId);
+        const QString id = brand.brandId;
+        connect(item, &QAction::triggered, this, [this, id] { choose(id); });
+    }
+    return menu;
+}
+
+void MenuBarController::addCurrencyItems(QMenu *menu, const QStringList &codes, const std::optional<QString> &stored)
+{
+    for (const QString &code : codes) {
+        QAction *item = menu->addAction(menuText(DisplayCurrencyChoices::label(code)));
+        item->setCheckable(true);
+        item->setChecked(stored == code);
+        connect(item, &QAction::triggered, this, [this, code] { m_preferences.setDisplayCurrency(code); });
+    }
+}
+
+QMenu *MenuBarController::buildSettingsMenu()
+{
+    QMenu *menu = newMenu(QString(), nullptr);
+
+    QMenu *intervals = newMenu(localizedText(QStringLiteral("Refresh every")), menu);
+    const int current = MenuBarRefresh::minutes(m_preferences.refreshMinutes());
+    for (const int minutes : MenuBarRefresh::choices) {
+        QAction *item = intervals->addAction(localizedText(QStringLiteral("%@ minutes"), {QString::number(minutes)}));
+        item->setCheckable(true);
+        item->setChecked(minutes == current);
+        connect(item, &QAction::triggered, this, [this, minutes] {
+            m_preferences.setRefreshMinutes(minutes);
+            scheduleTimer();
+        });
+    }
+    menu->addMenu(intervals);
+
+    QAction *sales = menu->addAction(localizedText(QStringLiteral("Show sales in menu bar")));
+    sales->setCheckable(true);
+    sales->setChecked(m_preferences.showRevenueInMenuBar());
+    connect(sales, &QAction::triggered, this, [this] {
+        m_preferences.setShowRevenueInMenuBar(!m_preferences.showRevenueInMenuBar());
+        updateTitle();
+    });
+
+    QMenu *money = newMenu(localizedText(QStringLiteral("Show money in")), menu);
+    const std::optional<QString> stored = m_preferences.displayCurrency();
+    QAction *own = money->addAction(localizedText(QStringLiteral("Each business's own currency")));
+    own->setCheckable(true);
+    own->setChecked(!stored);
+    connect(own, &QAction::triggered, this, [this] { m_preferences.setDisplayCurrency(std::nullopt); });
+    money->addSeparator();
+    addCurrencyItems(money, DisplayCurrencyChoices::quick(PopoverStore::localeCurrency()), stored);
+    QMenu *every = newMenu(localizedText(QStringLiteral("All currencies")), money);
+    addCurrencyItems(every, DisplayCurrencyChoices::all(), stored);
+    money->addMenu(every);
+    menu->addMenu(money);
+
+    QAction *login = menu->addAction(localizedText(QStringLiteral("Open at login")));
+    login->setCheckable(true);
+    login->setChecked(loginItem().status() == LoginItem::Status::enabled);
+    connect(login, &QAction::triggered, this, [this] {
+        // A refusal shows as the unchanged check mark next time.
+        LaunchAtLogin::set(loginItem().status() != LoginItem::Status::enabled, loginItem(), m_preferences);
+    });
+
+    QAction *notify = menu->addAction(localizedText(QStringLiteral("Notify me about new alerts")));
+    notify->setCheckable(true);
+    notify->setChecked(m_preferences.notifyAlerts());
+    notify->setEnabled(m_alerts);
+    connect(notify, &QAction::triggered, this,
+            [this] { switchNotifications(m_alerts, !m_preferences.notifyAlerts()); });
+
+    menu->addSeparator();
+    const QString alertsTitle =
+        m_unreadAlerts > 0
+            ? localizedText(QStringLiteral("Alerts (%@ unread)"), {QString::number(m_unreadAlerts)})
+            : localizedText(QStringLiteral("Alerts"));
+    connect(menu->addAction(alertsTitle), &QAction::triggered, this, &MenuBarController::openAlerts);
+    QAction *refreshNow = menu->addAction(localizedText(QStringLiteral("Refresh now")));
+    refreshNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(refreshNow, &QAction::triggered, this, &MenuBarController::refresh);
+    connect(menu->addAction(localizedText(QStringLiteral("Open Kivo Ads"))), &QAction::triggered, this,
+            &MenuBarController::openApp);
+    connect(menu->addAction(Preferences::websiteURL().host()), &QAction::triggered, this,
+            [this] { urlOpener().open(Preferences::websiteURL()); });
+
+    menu->addSeparator();
+    QAction *quit = menu->addAction(localizedText(QStringLiteral("Quit Kivo Ads")));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, [this] {
+        if (m_environment.quit)
+            m_environment.quit();
+        else
+            QCoreApplication::quit();
+    });
+    return menu;
+}
+
+QCoro::Task<> MenuBarController::switchNotifications(QPointer<MenuBarAlerts> alerts, bool on)
+{
+    if (!alerts)
+        co_return;
+    // The answer is the stored state, which the menu shows next time.
+    auto change = alerts->setNotificationsEnabled(on);
+    co_await std::move(change);
+}
+
+void MenuBarController::showBusinessMenu()
+{
+    QMenu *menu = buildBusinessMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(QCursor::pos());
+}
+
+void MenuBarController::showSettingsMenu()
+{
+    QMenu *menu = buildSettingsMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(QCursor::pos());
+}
+
+} // namespace kivo

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "menubar/PopoverStore.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+
+namespace kivo {
+
+class FitLabel;
+class NoticeCard;
+
+// The seven things the popover's buttons ask for; the menu-bar controller supplies them.
+struct PopoverActions
+{
+    std::function<void(MetricPeriod)> setPeriod;
+    std::function<void()> refresh;
+    std::function<void()> openApp;
+    std::function<void()> create;
+    std::function<void()> signIn;
+    std::function<void()> openBusinessMenu;
+    std::function<void()> openSettingsMenu;
+};
+
+// The inside of the menu-bar panel, 340 wide: a header with the business button and
+// three icon buttons, the content of the phase (a notice, or the period picker over the
+// figures, the failure or the loading line) and a footer with the figures' source.
+// It draws the state it is given and changes nothing itself: every button goes through
+// the actions. Its background is left to the panel, which rounds it.
+class PopoverView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int width = 340;
+
+    explicit PopoverView(PopoverActions actions, QWidget *parent = nullptr);
+
+    void setState(const PopoverState &state);
+    const PopoverState &state() const { return m_state; }
+
+    // The pieces tests and screen readers reach for.
+    QAbstractButton *businessButton() const { return m_business; }
+    QAbstractButton *iconButton(const QString &symbol) const;
+    QList<QAbstractButton *> periodSegments() const { return m_segments; }
+    NoticeCard *notice() const { return m_notice; }
+    QWidget *figures() const { return m_figures; }
+    FitLabel *heroValue() const { return m_heroValue; }
+    QLabel *heroChange() const { return m_heroChange; }
+    QWidget *goalLine() const { return m_goal; }
+    QLabel *goalText() const { return m_goalText; }
+    QList<QWidget *> tiles() const { return m_tiles; }
+    QLabel *updatedLine() const { return m_updated; }
+    QWidget *failedCard() const { return m_failed; }
+    QLabel *failedText() const { return m_failedText; }
+    QPushButton *retryButton() const { return m_retry; }
+    QLabel *loadingLine() const { return m_loading; }
+    FitLabel *footerText() const { return m_footerText; }
+    QAbstractButton *openButton() const { return m_open; }
+
+private:
+    void buildHeader(QWidget *header);
+    QWidget *buildFigures();
+    void buildFooter(QWidget *footer);
+    void showSnapshot(const PopoverSnapshot &snapshot);
+
+    PopoverActions m_actions;
+    PopoverState m_state;
+
+    QAbstractButton *m_business = nullptr;
+    QList<QAbstractButton *> m_icons;
+    NoticeCard *m_notice = nullptr;
+    QWidget *m_body = nullptr;
+    QList<QAbstractButton *> m_segments;
+    QWidget *m_figures = nullptr;
+    QWidget *m_hero = nullptr;
+    QLabel *m_heroLabel = nullptr;
+    FitLabel *m_heroValue = nullptr;
+    QLabel *m_heroChange = nullptr;
+    QWidget *m_goal = nullptr;
+    QWidget *m_goalSymbol = nullptr;
+    QLabel *m_goalText = nullptr;
+    QGridLayout *m_grid = nullptr;
+    QList<QWidget *> m_tiles;
+    QLabel *m_updated = nullptr;
+    QWidget *m_failed = nullptr;
+    QLabel *m_failedText = nullptr;
+    QPushButton *m_retry = nullptr;
+    QLabel *m_loading = nullptr;
+    QWidget *m_healthDot = nullptr;
+    FitLabel *m_footerText = nullptr;
+    QAbstractButton *m_open = nullptr;
+};
+
+} // namespace kivo

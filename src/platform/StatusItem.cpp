@@ -1,0 +1,7 @@
+#include "platform/StatusItem.h"
+
+namespace kivo {
+
+StatusItem::~StatusItem() = default;
+
+} // namespace kivo

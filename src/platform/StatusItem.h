@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+namespace kivo {
+
+// The application's item in the desktop's tray: the client's mark with the unread dot,
+// the title text (the period's sales figure as the menu bar words it) and a label for
+// screen readers. Headless, or while no tray host runs, nothing shows and
+// `isAvailable()` says so; the item takes every call all the same.
+class StatusItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~StatusItem() override;
+
+    // Whether a tray host shows the item now.
+    virtual bool isAvailable() const = 0;
+
+    // The text that would stand beside the mark, kept exactly as given (it may be
+    // empty, or start with the separating space).
+    virtual void setTitle(const QString &title) = 0;
+    virtual void setUnreadDot(bool shown) = 0;
+    virtual void setAccessibleLabel(const QString &label) = 0;
+
+Q_SIGNALS:
+    // The user clicked the item; `at` is the pointer's position on the screen.
+    void clicked(QPoint at);
+};
+
+} // namespace kivo

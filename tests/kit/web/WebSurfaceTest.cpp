@@ -1,0 +1,127 @@
+#include "kit/ui/WebSurface.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace kivo;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return condition();
+}
+
+class WebSurfaceTest : public ::testing::Test
+{
+protected:
+    ~WebSurfaceTest() override
+    {
+        delete page; // pages before their profile
+        delete profile;
+    }
+
+    // Loads a document of its own and waits for it.
+    void show(const QString &text)
+    {
+        bool loaded = false;
+        const auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, [&loaded] { loaded = true; });
+        page->setHtml(QStringLiteral("<p id=\"text\">%1</p>").arg(text), QUrl(QStringLiteral("https://example.test/")));
+        ASSERT_TRUE(waitUntil([&loaded] { return loaded; }));
+        QObject::disconnect(connection);
+    }
+
+    QString pageText()
+    {
+        auto answer = std::make_shared<std::optional<QString>>();
+        page->runJavaScript(QStringLiteral("document.getElementById('text').textContent"),
+                            [answer](const QVariant &value) { *answer = value.toString(); });
+        waitUntil([&answer] { return answer->has_value(); });
+        return answer->value_or(QStringLiteral("(no answer)"));
+    }
+
+    QWebEngineProfile *profile = new QWebEngineProfile; // off the record
+    QObject owner;
+    QPointer<QWebEnginePage> page = new QWebEnginePage(profile, &owner);
+};
+
+TEST_F(WebSurfaceTest, LendsThePageAndTakesItsViewAwayWhenItGoes)
+{
+    show(QStringLiteral("first"));
+    auto surface = std::make_unique<WebSurface>(page);
+    ASSERT_NE(surface->view(), nullptr);
+    EXPECT_EQ(QWebEngineView::forPage(page), surface->view());
+    surface->show();
+
+    surface.reset();
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page->parent(), &owner);
+    EXPECT_EQ(QWebEngineView::forPage(page), nullptr);
+    // The page works on without a view: it keeps its document and loads new ones.
+    EXPECT_EQ(pageText(), QStringLiteral("first"));
+    show(QStringLiteral("second"));
+    EXPECT_EQ(pageText(), QStringLiteral("second"));
+
+    // A new surface shows the same page with its history.
+    WebSurface again(page);
+    again.show();
+    EXPECT_EQ(QWebEngineView::forPage(page), again.view());
+    EXPECT_EQ(pageText(), QStringLiteral("second"));
+    EXPECT_TRUE(page->history()->canGoBack());
+}
+
+TEST_F(WebSurfaceTest, ReleasingGivesThePageBackAtOnce)
+{
+    show(QStringLiteral("kept"));
+    WebSurface surface(page);
+    surface.release();
+    EXPECT_EQ(surface.page(), nullptr);
+    EXPECT_EQ(surface.view(), nullptr);
+    EXPECT_EQ(QWebEngineView::forPage(page), nullptr);
+    EXPECT_EQ(pageText(), QStringLiteral("kept"));
+}
+
+TEST_F(WebSurfaceTest, ASurfaceThatLostItsPageToAnotherLeavesItThere)
+{
+    show(QStringLiteral("moved"));
+    auto first = std::make_unique<WebSurface>(page);
+    WebSurface second(page);
+    EXPECT_EQ(QWebEngineView::forPage(page), second.view());
+
+    first->release();
+    first.reset();
+    EXPECT_EQ(QWebEngineView::forPage(page), second.view());
+    EXPECT_EQ(pageText(), QStringLiteral("moved"));
+}
+
+TEST_F(WebSurfaceTest, APageThatEndsWhileShownLeavesAnEmptySurface)
+{
+    show(QStringLiteral("gone"));
+    WebSurface surface(page);
+    surface.show();
+    delete page;
+    EXPECT_EQ(surface.page(), nullptr);
+
+    // It can show another page afterwards.
+    page = new QWebEnginePage(profile, &owner);
+    show(QStringLiteral("next"));
+    surface.setPage(page);
+    EXPECT_EQ(QWebEngineView::forPage(page), surface.view());
+    EXPECT_EQ(pageText(), QStringLiteral("next"));
+}
+
+} // namespace

@@ -1,0 +1,402 @@
+#include "menubar/ui/MenuBarController.h"
+#include "menubar/ui/MenuBarPanel.h"
+#include "menubar/ui/PopoverView.h"
+#include "support/FakeLoginItem.h"
+#include "support/FakeMenuBar.h"
+#include "support/FakePopoverReader.h"
+#include "support/FakeStatusItem.h"
+#include "support/ManualClock.h"
+#include "support/MemoryDefaults.h"
+#include "support/RecordingUrlOpener.h"
+#include "support/RunTask.h"
+
+#include "kit/ui/NoticeCard.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+using State = MenuBarAccount::SessionState;
+using namespace std::chrono_literals;
+
+Brand brand(const char *id, const char *name)
+{
+    return Brand{QString::fromLatin1(id), QString::fromLatin1(name), {}, {}};
+}
+
+PopoverReader::Figures storeSales(double revenue)
+{
+    PopoverReader::Figures answer;
+    answer.data.revenue = MetricValue{revenue, std::nullopt, std::nullopt, std::nullopt};
+    MetricsMeta meta;
+    meta.commerce = CommerceMeta{QStringLiteral("shopify"), std::nullopt, true};
+    meta.revenueSource = QStringLiteral("shopify");
+    answer.meta = meta;
+    answer.currency = QStringLiteral("USD");
+    return answer;
+}
+
+QStringList titles(const QMenu *menu)
+{
+    QStringList result;
+    for (const QAction *action : menu->actions())
+        result.append(action->isSeparator() ? QStringLiteral("--")
+                                            : action->text() + (action->isChecked() ? QStringLiteral(" [x]") : QString()));
+    return result;
+}
+
+QAction *action(const QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+    return nullptr;
+}
+
+class MenuBarControllerTest : public ::testing::Test
+{
+protected:
+    MenuBarController &make(bool withAlerts = true)
+    {
+        MenuBarController::Environment environment;
+        auto statusItem = std::make_unique<test::FakeStatusItem>();
+        item = statusItem.get();
+        environment.statusItem = std::move(statusItem);
+        auto fakeReader = std::make_unique<test::FakePopoverReader>();
+        reader = fakeReader.get();
+        reader->answer = storeSales(1234);
+        environment.reader = std::move(fakeReader);
+        environment.defaults = &defaults;
+        environment.clock = &clock;
+        environment.urlOpener = &opener;
+        environment.loginItem = &login;
+        environment.quit = [this] { ++quits; };
+        controller = std::make_unique<MenuBarController>(account, window, [this] { ++windowsOpened; },
+                                                         withAlerts ? &alerts : nullptr, std::move(environment));
+        test::drainEvents();
+        return *controller;
+    }
+
+    // Signed in with businesses, the first load done.
+    MenuBarController &signedIn(QList<Brand> businesses = {brand("b1", "Alpha"), brand("b2", "Beta")})
+    {
+        MenuBarController &c = make();
+        account.set(State::signedIn, std::move(businesses));
+        test::drainEvents();
+        return c;
+    }
+
+    test::MemoryDefaults defaults;
+    test::ManualClock clock;
+    test::RecordingUrlOpener opener;
+    test::FakeLoginItem login;
+    test::FakeMenuBarAccount account;
+    test::FakeMenuBarWindow window;
+    test::FakeMenuBarAlerts alerts;
+    test::FakeStatusItem *item = nullptr;
+    test::FakePopoverReader *reader = nullptr;
+    int windowsOpened = 0;
+    int quits = 0;
+    std::unique_ptr<MenuBarController> controller;
+};
+
+TEST_F(MenuBarControllerTest, RestoringShowsLoadingAndReadsNothing)
+{
+    make();
+    EXPECT_EQ(item->title, QStringLiteral(" \u2026"));
+    EXPECT_FALSE(item->dot);
+    EXPECT_EQ(item->label, QStringLiteral("Kivo Ads"));
+    EXPECT_TRUE(reader->calls.isEmpty());
+    EXPECT_EQ(controller->storeKey(), QStringLiteral("restoring||"));
+}
+
+TEST_F(MenuBarControllerTest, SignInLoadsTheFiguresAndEveryBusinessesAlerts)
+{
+    window.business = QStringLiteral("b2");
+    signedIn({brand("b1", "Alpha"), brand("b2", "Beta"), brand("b1", "Alpha again")});
+    EXPECT_EQ(controller->storeKey(), QStringLiteral("signedIn|b1,b2,b1|b2"));
+    ASSERT_EQ(reader->calls.size(), 1);
+    EXPECT_EQ(reader->calls[0].selection, QStringLiteral("b2"));
+    EXPECT_EQ(item->title, QStringLiteral(" $1.2K"));
+    EXPECT_EQ(reader->goalCalls, QStringList{QStringLiteral("b2")});
+    ASSERT_EQ(alerts.refreshes.size(), 1);
+    EXPECT_EQ(alerts.refreshes[0].ids,
+              (QStringList{QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b1")}));
+    EXPECT_EQ(alerts.refreshes[0].names.value(QStringLiteral("b1")), QStringLiteral("Alpha"));
+
+    // The same state and businesses again, or a new name: only the title is redrawn.
+    const int updates = item->updates;
+    account.set(State::signedIn, {brand("b1", "Alpha renamed"), brand("b2", "Beta"), brand("b1", "x")});
+    test::drainEvents();
+    EXPECT_EQ(reader->calls.size(), 1);
+    EXPECT_GT(item->updates, updates);
+}
+
+TEST_F(MenuBarControllerTest, SignOutBlanksTheTitleAndSkipsAlerts)
+{
+    signedIn();
+    account.set(State::signedOut, {});
+    test::drainEvents();
+    EXPECT_EQ(item->title, QString());
+    EXPECT_FALSE(controller->store().data());
+    test::runTask(controller->refreshAlerts());
+    EXPECT_EQ(alerts.refreshes.size(), 1);
+}
+
+TEST_F(MenuBarControllerTest, UnreadDotAndLabel)
+{
+    signedIn();
+    alerts.setUnread(3);
+    Preferences(defaults).setShowRevenueInMenuBar(false);
+    test::drainEvents();
+    controller->updateTitle();
+    EXPECT_EQ(item->title, QString());
+    EXPECT_TRUE(item->dot);
+    EXPECT_EQ(item->label, QStringLiteral("Kivo Ads, 3 unread alerts"));
+    alerts.setUnread(1);
+    test::drainEvents();
+    EXPECT_EQ(item->label, QStringLiteral("Kivo Ads, 1 unread alert"));
+    alerts.setUnread(0);
+    test::drainEvents();
+    EXPECT_FALSE(item->dot);
+}
+
+TEST_F(MenuBarControllerTest, WithoutAnAlertsCentreThereIsNoDot)
+{
+    make(false);
+    account.set(State::signedIn, {brand("b1", "Alpha")});
+    test::drainEvents();
+    EXPECT_FALSE(item->dot);
+    EXPECT_EQ(controller->unreadAlerts(), 0);
+    std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+    EXPECT_FALSE(action(menu.get(), QStringLiteral("Notify me about new alerts"))->isEnabled());
+}
+
+TEST_F(MenuBarControllerTest, TimerTicksAtTheChosenInterval)
+{
+    Preferences(defaults).setRefreshMinutes(7);
+    signedIn();
+    EXPECT_EQ(controller->timerMinutes(), 5);
+    clock.advance(299s);
+    EXPECT_EQ(reader->calls.size(), 1);
+    clock.advance(1s);
+    EXPECT_EQ(reader->calls.size(), 2);
+
+    // Picking 10 replaces the timer: its first tick is 600 seconds after the pick.
+    std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+    QMenu *intervals = action(menu.get(), QStringLiteral("Refresh every"))->menu();
+    EXPECT_EQ(titles(intervals), (QStringList{QStringLiteral("2 minutes"), QStringLiteral("5 minutes [x]"),
+                                              QStringLiteral("10 minutes"), QStringLiteral("30 minutes")}));
+    clock.advance(100s);
+    action(intervals, QStringLiteral("10 minutes"))->trigger();
+    EXPECT_EQ(defaults.values.value(QStringLiteral("refreshMinutes")).toInt(), 10);
+    clock.advance(599s);
+    EXPECT_EQ(reader->calls.size(), 2);
+    clock.advance(1s);
+    EXPECT_EQ(reader->calls.size(), 3);
+}
+
+TEST_F(MenuBarControllerTest, DisplayCurrencyChangeEmptiesAndReloads)
+{
+    signedIn();
+    reader->hold = true;
+    Preferences(defaults).setDisplayCurrency(QStringLiteral("EUR"));
+    test::drainEvents();
+    EXPECT_FALSE(controller->store().data());
+    EXPECT_EQ(item->title, QStringLiteral(" \u2026"));
+    ASSERT_EQ(reader->calls.size(), 2);
+    EXPECT_EQ(reader->calls[1].displayCurrency, QStringLiteral("EUR"));
+    auto converted = storeSales(1100);
+    converted.converted = true;
+    reader->pending[0]->release(converted);
+    EXPECT_EQ(item->title, QStringLiteral(" \u2248$1.1K"));
+}
+
+TEST_F(MenuBarControllerTest, OverlappingRefreshesEndOnTheNewerFigures)
+{
+    signedIn();
+    reader->hold = true;
+    controller->refresh();
+    controller->store().setPeriod(MetricPeriod::week);
+    controller->refresh();
+    reader->pending[1]->release(storeSales(2000));
+    reader->pending[0]->release(storeSales(9000));
+    EXPECT_EQ(item->title, QStringLiteral(" $2K"));
+}
+
+TEST_F(MenuBarControllerTest, OpenTheAppOnTheMenuBarsBusiness)
+{
+    signedIn();
+    controller->openApp();
+    EXPECT_EQ(window.selected, QStringList{QStringLiteral("b1")});
+    EXPECT_EQ(windowsOpened, 1);
+
+    controller->choose(PopoverMetrics::allBrandsSelection);
+    EXPECT_EQ(defaults.values.value(QStringLiteral("selectedBrandId")).toString(), PopoverMetrics::allBrandsSelection);
+    controller->openApp();
+    EXPECT_EQ(window.selected.size(), 1);
+    EXPECT_EQ(windowsOpened, 2);
+
+    controller->choose(QStringLiteral("b2"));
+    std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+    action(menu.get(), QStringLiteral("Alerts"))->trigger();
+    EXPECT_EQ(window.selected.last(), QStringLiteral("b2"));
+    EXPECT_EQ(window.alertsShown, 1);
+}
+
+TEST_F(MenuBarControllerTest, SignInOpensTheAccountSheet)
+{
+    make();
+    account.set(State::signedOut, {});
+    test::drainEvents();
+    controller->openPanel(QPoint(600, 10));
+    ASSERT_TRUE(controller->popover().notice()->actionButton());
+    controller->popover().notice()->actionButton()->click();
+    EXPECT_FALSE(controller->isPanelOpen());
+    EXPECT_EQ(windowsOpened, 1);
+    EXPECT_EQ(account.prepared, 1);
+    EXPECT_EQ(window.accountShown, 1);
+}
+
+TEST_F(MenuBarControllerTest, PanelOpensAndClosesFromTheItem)
+{
+    signedIn();
+    item->click(QPoint(600, 10));
+    ASSERT_TRUE(controller->isPanelOpen());
+    EXPECT_TRUE(controller->panel().isVisible());
+    EXPECT_EQ(controller->panel().width(), PopoverView::width);
+    EXPECT_TRUE(MenuBarPanel::isPassive(&controller->panel()));
+    EXPECT_EQ(reader->calls.size(), 2);
+
+    // A second click closes it, and only closes it.
+    item->click(QPoint(600, 10));
+    EXPECT_FALSE(controller->isPanelOpen());
+    EXPECT_FALSE(controller->panel().isVisible());
+
+    item->click(QPoint(600, 10));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&controller->panel(), &escape);
+    EXPECT_FALSE(controller->isPanelOpen());
+}
+
+TEST_F(MenuBarControllerTest, TheClickThatTookTheFocusDoesNotReopen)
+{
+    signedIn();
+    item->click();
+    Q_EMIT controller->panel().focusLost();
+    EXPECT_FALSE(controller->isPanelOpen());
+    item->click();
+    EXPECT_FALSE(controller->isPanelOpen());
+    clock.advance(1s);
+    Q_EMIT controller->panel().focusLost();
+    item->click();
+    EXPECT_TRUE(controller->isPanelOpen());
+}
+
+TEST_F(MenuBarControllerTest, ActionsLeaveThePanel)
+{
+    signedIn();
+    item->click();
+    controller->popover().iconButton(QStringLiteral("plus"))->click();
+    EXPECT_FALSE(controller->isPanelOpen());
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://kivo.localhost/dashboard/action-queue"))});
+
+    item->click();
+    controller->popover().openButton()->click();
+    EXPECT_FALSE(controller->isPanelOpen());
+    EXPECT_EQ(windowsOpened, 1);
+
+    // The period segments ask the store, which saves the choice and reloads.
+    const int reads = int(reader->calls.size());
+    controller->popover().periodSegments()[3]->click();
+    EXPECT_EQ(controller->store().period(), MetricPeriod::month);
+    EXPECT_EQ(defaults.values.value(QStringLiteral("metricPeriod")).toInt(), 30);
+    EXPECT_EQ(reader->calls.size(), reads + 1);
+}
+
+TEST_F(MenuBarControllerTest, BusinessMenu)
+{
+    signedIn({brand("b1", "Salt & Pepper")});
+    std::unique_ptr<QMenu> one(controller->buildBusinessMenu());
+    EXPECT_EQ(titles(one.get()), QStringList{QStringLiteral("Salt && Pepper [x]")});
+
+    account.set(State::signedIn, {brand("b1", "Salt & Pepper"), brand("b2", "Beta")});
+    test::drainEvents();
+    std::unique_ptr<QMenu> two(controller->buildBusinessMenu());
+    EXPECT_EQ(titles(two.get()), (QStringList{QStringLiteral("All brands"), QStringLiteral("--"),
+                                              QStringLiteral("Salt && Pepper [x]"), QStringLiteral("Beta")}));
+    const int reads = int(reader->calls.size());
+    action(two.get(), QStringLiteral("All brands"))->trigger();
+    EXPECT_TRUE(controller->store().isAllBrands());
+    EXPECT_EQ(reader->calls.size(), reads + 1);
+    EXPECT_EQ(reader->calls.last().selection, PopoverMetrics::allBrandsSelection);
+}
+
+TEST_F(MenuBarControllerTest, SettingsMenu)
+{
+    signedIn();
+    alerts.setUnread(2);
+    test::drainEvents();
+    login.current = LoginItem::Status::enabled;
+    std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+    EXPECT_EQ(titles(menu.get()),
+              (QStringList{QStringLiteral("Refresh every"), QStringLiteral("Show sales in menu bar [x]"),
+                           QStringLiteral("Show money in"), QStringLiteral("Open at login [x]"),
+                           QStringLiteral("Notify me about new alerts"), QStringLiteral("--"),
+                           QStringLiteral("Alerts (2 unread)"), QStringLiteral("Refresh now"),
+                           QStringLiteral("Open Kivo Ads"), QStringLiteral("kivo.localhost"), QStringLiteral("--"),
+                           QStringLiteral("Quit Kivo Ads")}));
+
+    action(menu.get(), QStringLiteral("Show sales in menu bar"))->trigger();
+    EXPECT_EQ(defaults.values.value(QStringLiteral("showRevenueInMenuBar")), QJsonValue(false));
+    EXPECT_EQ(item->title, QString());
+    action(menu.get(), QStringLiteral("Open at login"))->trigger();
+    EXPECT_EQ(login.unregisterCalls, 1);
+    action(menu.get(), QStringLiteral("Notify me about new alerts"))->trigger();
+    EXPECT_EQ(alerts.switches, QList<bool>{true});
+    action(menu.get(), QStringLiteral("kivo.localhost"))->trigger();
+    EXPECT_EQ(opener.opened.last(), QUrl(QStringLiteral("https://kivo.localhost")));
+    action(menu.get(), QStringLiteral("Quit Kivo Ads"))->trigger();
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MenuBarControllerTest, CurrencyMenuReadsTheStoredCodeLeniently)
+{
+    signedIn();
+    const auto checked = [this](const QString &stored) {
+        defaults.values.insert(QStringLiteral("displayCurrency"), stored);
+        std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+        QMenu *money = action(menu.get(), QStringLiteral("Show money in"))->menu();
+        QStringList result;
+        for (const QString &title : titles(money)) {
+            if (title.endsWith(QLatin1String(" [x]")))
+                result.append(title);
+        }
+        return result;
+    };
+    EXPECT_EQ(checked(QStringLiteral(" eur ")), QStringList{QStringLiteral("EUR \u2014 Euro [x]")});
+    EXPECT_EQ(checked(QStringLiteral("EURO")), QStringList{QStringLiteral("Each business's own currency [x]")});
+}
+
+TEST_F(MenuBarControllerTest, RunsWithoutATray)
+{
+    MenuBarController &c = make();
+    item->available = false;
+    account.set(State::signedIn, {brand("b1", "Alpha")});
+    test::drainEvents();
+    EXPECT_EQ(item->title, QStringLiteral(" $1.2K"));
+    c.refresh();
+    EXPECT_EQ(reader->calls.size(), 2);
+}
+
+} // namespace
+} // namespace kivo

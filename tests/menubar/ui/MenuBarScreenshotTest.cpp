@@ -1,0 +1,156 @@
+#include "kit/ui/ThemeScope.h"
+#include "menubar/ui/MenuBarController.h"
+#include "menubar/ui/MenuBarPanel.h"
+#include "menubar/ui/PopoverView.h"
+#include "platform/ui/TrayStatusItem.h"
+#include "support/FakeLoginItem.h"
+#include "support/FakeMenuBar.h"
+#include "support/FakePopoverReader.h"
+#include "support/ManualClock.h"
+#include "support/MemoryDefaults.h"
+#include "support/RecordingUrlOpener.h"
+#include "support/RunTask.h"
+
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+// Shows the real tray item and the panel over a day of figures. With
+// KIVO_SCREENSHOT_DIR set it saves what it shows there (scripts/menubar-screenshots runs
+// it on a virtual screen with a tray host); without a tray the controller runs all the same.
+namespace kivo {
+namespace {
+
+MetricValue metric(double value, double change, QList<double> sparkline)
+{
+    return MetricValue{value, change, sparkline, std::nullopt};
+}
+
+PopoverReader::Figures dayOfFigures()
+{
+    PopoverReader::Figures figures;
+    figures.data.revenue = metric(48310, 12.4, {3100, 4200, 3900, 5200, 6100, 7400, 8200});
+    figures.data.spend = metric(9800, -4, {1500, 1400, 1380, 1410, 1390, 1360, 1350});
+    figures.data.profit = metric(14100, 22, {1800, 2100, 1900, 2300, 2500, 2600, 2900});
+    figures.data.purchases = metric(412, 9, {50, 55, 52, 61, 60, 66, 68});
+    figures.data.aov = metric(117, 3, {110, 112, 116, 115, 118, 117, 117});
+    figures.data.rto = metric(6.8, 1.5, {6.1, 6.4, 6.2, 6.9, 7.0, 6.8, 6.8});
+    MetricsMeta meta;
+    meta.commerce = CommerceMeta{QStringLiteral("shopify"), QStringLiteral("Acme Store"), true};
+    meta.revenueSource = QStringLiteral("shopify");
+    meta.dataHealth = DataHealth{{}, {}, {}, QStringLiteral("healthy")};
+    figures.meta = meta;
+    figures.currency = QStringLiteral("USD");
+    return figures;
+}
+
+// Lets the event loop run for a while (the fade, a tray host embedding the icon).
+void settle(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+TEST(MenuBarScreenshotTest, TrayItemAndPanel)
+{
+    test::ThemeScope theme;
+    test::MemoryDefaults defaults;
+    test::ManualClock clock;
+    test::RecordingUrlOpener opener;
+    test::FakeLoginItem login;
+    test::FakeMenuBarAccount account;
+    test::FakeMenuBarWindow window;
+    test::FakeMenuBarAlerts alerts;
+
+    MenuBarController::Environment environment;
+    auto reader = std::make_unique<test::FakePopoverReader>();
+    test::FakePopoverReader &figures = *reader;
+    figures.answer = dayOfFigures();
+    figures.goal = GoalsPace::MenuLine{QStringLiteral("Sales: on pace for $1.2M of $1.5M this month"),
+                                       GoalsPace::Tone::bad};
+    environment.reader = std::move(reader);
+    environment.defaults = &defaults;
+    environment.clock = &clock;
+    environment.urlOpener = &opener;
+    environment.loginItem = &login;
+    MenuBarController controller(account, window, [] {}, &alerts, std::move(environment));
+
+    account.set(AccountSessionState::signedIn,
+                {Brand{QStringLiteral("b1"), QStringLiteral("Acme & Co"), {}, {}},
+                 Brand{QStringLiteral("b2"), QStringLiteral("Second Shop"), {}, {}}});
+    alerts.setUnread(2);
+    test::drainEvents();
+
+    auto *tray = dynamic_cast<TrayStatusItem *>(&controller.statusItem());
+    ASSERT_TRUE(tray);
+    EXPECT_EQ(tray->tray().toolTip(), QStringLiteral("Kivo Ads, 2 unread alerts: $48.3K"));
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->availableGeometry();
+    controller.openPanel(QPoint(area.right() - 60, screen->geometry().top() + 12));
+    settle(400);
+    ASSERT_TRUE(controller.isPanelOpen());
+    EXPECT_EQ(controller.panel().width(), PopoverView::width);
+    EXPECT_TRUE(controller.popover().figures()->isVisible());
+    EXPECT_TRUE(controller.popover().goalLine()->isVisible());
+    EXPECT_TRUE(area.contains(controller.panel().geometry()));
+    const QPixmap panel = controller.panel().grab();
+    EXPECT_FALSE(panel.isNull());
+
+    const QString folder = qEnvironmentVariable("KIVO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const auto save = [&folder](const QPixmap &picture, const char *name) {
+        EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + QLatin1String(name)));
+    };
+    save(panel, "panel-ready.png");
+    save(QPixmap::fromImage(TrayStatusItem::render(22, false)), "icon-22.png");
+    save(QPixmap::fromImage(TrayStatusItem::render(22, true)).scaled(88, 88), "icon-dot-88.png");
+    if (controller.statusItem().isAvailable()) {
+        settle(1500);
+        save(screen->grabWindow(0), "screen-panel-open.png");
+        // The figure is the icon's tooltip: point at the icon and wait for it.
+        const QRect icon = tray->tray().geometry();
+        if (icon.isValid()) {
+            controller.closePanel(QStringLiteral("action"));
+            // Tooltips wake on movement inside the icon, so the pointer arrives, then moves.
+            QCursor::setPos(icon.center() - QPoint(3, 3));
+            settle(300);
+            QCursor::setPos(icon.center());
+            settle(2500);
+            save(screen->grabWindow(0), "screen-tooltip.png");
+            controller.openPanel(QPoint(area.right() - 60, screen->geometry().top() + 12));
+            settle(300);
+        }
+    }
+
+    // The other faces of the panel: a failed first load, loading, signed out.
+    figures.error = std::make_exception_ptr(URLError(URLError::Code::notConnectedToInternet));
+    controller.choose(QStringLiteral("b2"));
+    settle(100);
+    save(controller.panel().grab(), "panel-failed.png");
+    figures.error = nullptr;
+    figures.hold = true;
+    controller.choose(PopoverMetrics::allBrandsSelection);
+    settle(100);
+    save(controller.panel().grab(), "panel-loading.png");
+    account.set(AccountSessionState::signedOut, {});
+    settle(100);
+    save(controller.panel().grab(), "panel-signed-out.png");
+    controller.closePanel(QStringLiteral("action"));
+    if (controller.statusItem().isAvailable()) {
+        settle(500);
+        save(screen->grabWindow(0), "screen-signed-out.png");
+    }
+}
+
+} // namespace
+} // namespace kivo

@@ -1,0 +1,49 @@
+#include "session/AccountSheetContent.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+TEST(AccountSheetContentTest, SaysWhoIsSignedInElseWhatTheSessionIsDoing)
+{
+    const User user{QStringLiteral("u1"), QStringLiteral("Asha"), QStringLiteral("asha@example.com"), std::nullopt};
+    const QString detail = QStringLiteral("Checking your saved Kivo Ads session…");
+
+    const AccountSheetContent signedIn = AccountSheetContent::of(user, AccountSessionState::signedIn, detail, std::nullopt);
+    EXPECT_EQ(signedIn.title, QStringLiteral("Kivo Ads account"));
+    EXPECT_EQ(signedIn.status, QStringLiteral("Signed in as asha@example.com"));
+    EXPECT_FALSE(signedIn.restoring);
+    EXPECT_EQ(signedIn.error, std::nullopt);
+
+    // A user kept through a restore is still named; the restore shows as progress.
+    const AccountSheetContent checking = AccountSheetContent::of(user, AccountSessionState::restoring, detail, std::nullopt);
+    EXPECT_EQ(checking.status, QStringLiteral("Signed in as asha@example.com"));
+    EXPECT_TRUE(checking.restoring);
+
+    const AccountSheetContent nobody = AccountSheetContent::of(std::nullopt, AccountSessionState::restoring, detail, std::nullopt);
+    EXPECT_EQ(nobody.status, detail);
+    EXPECT_TRUE(nobody.restoring);
+
+    for (const auto state : {AccountSessionState::signedIn, AccountSessionState::signedOut,
+                             AccountSessionState::unavailable}) {
+        EXPECT_FALSE(AccountSheetContent::of(std::nullopt, state, detail, std::nullopt).restoring);
+    }
+}
+
+TEST(AccountSheetContentTest, ShowsTheErrorAsItIs)
+{
+    const QString expired = QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue.");
+    const AccountSheetContent content = AccountSheetContent::of(
+        std::nullopt, AccountSessionState::signedOut,
+        QStringLiteral("Sign in once. Kivo Ads will keep your session on this Mac."), expired);
+    EXPECT_EQ(content.status, QStringLiteral("Sign in once. Kivo Ads will keep your session on this Mac."));
+    EXPECT_EQ(content.error, expired);
+    // An email that looks like a placeholder is not filled again.
+    const User odd{QStringLiteral("u2"), QString(), QStringLiteral("%@@example.com"), std::nullopt};
+    EXPECT_EQ(AccountSheetContent::of(odd, AccountSessionState::signedIn, QString(), std::nullopt).status,
+              QStringLiteral("Signed in as %@@example.com"));
+}
+
+} // namespace

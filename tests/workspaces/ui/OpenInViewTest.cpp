@@ -1,0 +1,355 @@
+#include "kit/ui/NoticeCard.h"
+#include "kit/ui/ScreenHeader.h"
+#include "support/FakeAccountPage.h"
+#include "support/WindowKeys.h"
+#include "workspaces/WorkspaceModel.h"
+#include "workspaces/ui/AddressFocusRequest.h"
+#include "workspaces/ui/OpenInView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+// Browsers without a web engine: the section's lists, menus and keys need none.
+struct FakeBrowser : TabBrowser
+{
+    FakeBrowser(QUuid workspace, QUuid tab) : workspace(workspace), tab(tab) {}
+    QUuid workspaceID() const override { return workspace; }
+    QUuid tabID() const override { return tab; }
+    QUuid workspace;
+    QUuid tab;
+};
+
+struct FakeFactory : TabBrowserFactory
+{
+    std::unique_ptr<TabBrowser> make(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel &) override
+    {
+        return std::make_unique<FakeBrowser>(workspace, tab.id);
+    }
+    std::unique_ptr<TabBrowser> makePopup(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel &,
+                                          const BrowserConfiguration &) override
+    {
+        return std::make_unique<FakeBrowser>(workspace, tab.id);
+    }
+};
+
+struct FakePrompt : WorkspaceNamePrompt
+{
+    std::optional<QString> ask(const Request &) override { return answer; }
+    std::optional<QString> answer;
+};
+
+const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+// The section in a window that has its own Close (Ctrl+W) and Refresh (Ctrl+R), as the
+// desktop window does.
+class OpenInViewTest : public ::testing::Test
+{
+protected:
+    OpenInViewTest()
+    {
+        WorkspaceModel::Services services;
+        services.accountPage = new FakeAccountPage;
+        services.browsers = &factory;
+        services.namePrompt = &prompt;
+        services.hosts.adsManager = QStringLiteral("ads.invalid");
+        services.hosts.businessSuite = QStringLiteral("suite.invalid");
+        services.hosts.facebook = QStringLiteral("social.invalid");
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("data"))),
+                                                 std::move(services));
+        window.resize(1100, 700);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new OpenInView(*model, &window);
+        layout->addWidget(view);
+        for (const auto &[keys, count] : {std::pair{QKeySequence(ctrl | Qt::Key_W), &windowCloses},
+                                          std::pair{QKeySequence(ctrl | Qt::Key_R), &windowRefreshes},
+                                          std::pair{QKeySequence(ctrl | Qt::ALT | Qt::Key_T), &otherShortcuts}}) {
+            auto *action = new QAction(&window);
+            action->setShortcut(keys);
+            QObject::connect(action, &QAction::triggered, [count] { ++*count; });
+            window.addAction(action);
+        }
+    }
+
+    ~OpenInViewTest() override
+    {
+        delete view;
+        model.reset();
+    }
+
+    const BrowserWorkspace &selected() const { return model->store().selected(); }
+
+    QStringList tabTitles() const
+    {
+        QStringList titles;
+        for (const QAbstractButton *button : view->tabButtons())
+            titles.append(button->accessibleName());
+        return titles;
+    }
+
+    QUuid webTab(int index) const
+    {
+        int seen = 0;
+        for (const WorkspaceTab &tab : selected().tabs) {
+            if (tab.kind == QStringLiteral("web") && seen++ == index)
+                return tab.id;
+        }
+        return {};
+    }
+
+    bool noticeShown() const { return view->notice()->isVisibleTo(view); }
+
+    QTemporaryDir dir;
+    FakeFactory factory;
+    FakePrompt prompt;
+    std::unique_ptr<WorkspaceModel> model;
+    QWidget window;
+    OpenInView *view = nullptr;
+    int windowCloses = 0;
+    int windowRefreshes = 0;
+    int otherShortcuts = 0;
+};
+
+} // namespace
+
+TEST_F(OpenInViewTest, ListsTheWorkspacesAndTheSelectedOnesWebTabs)
+{
+    ASSERT_TRUE(activate(&window));
+    EXPECT_EQ(view->header()->title(), QStringLiteral("Open in… · My business"));
+    ASSERT_EQ(view->workspaceRows().size(), 1);
+    EXPECT_EQ(view->workspaceRows().at(0)->accessibleName(), QStringLiteral("Workspace: My business"));
+    const QList<QLabel *> rowTexts = view->workspaceRows().at(0)->findChildren<QLabel *>();
+    ASSERT_EQ(rowTexts.size(), 2);
+    EXPECT_EQ(rowTexts.at(1)->text(), QStringLiteral("2 pages"));
+
+    // The overview tab was selected; appearing moves the selection to the first web tab.
+    EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("Tab: Ads Manager"), QStringLiteral("Tab: Business Suite")}));
+    EXPECT_EQ(model->active().id, webTab(0));
+    EXPECT_FALSE(noticeShown());
+    EXPECT_EQ(view->tabCloseButtons().at(1)->accessibleName(), QStringLiteral("Close Business Suite"));
+
+    // A workspace whose tabs are all of other kinds has "0 pages" and the notice.
+    prompt.answer = QStringLiteral("Second");
+    view->addWorkspaceButton()->click();
+    const QUuid second = selected().id;
+    for (const WorkspaceTab &tab : QList<WorkspaceTab>(selected().tabs)) {
+        if (tab.kind == QStringLiteral("web"))
+            model->close(tab.id);
+    }
+    ASSERT_EQ(view->workspaceRows().size(), 2);
+    EXPECT_EQ(view->workspaceRows().at(1)->findChildren<QLabel *>().at(1)->text(), QStringLiteral("0 pages"));
+    EXPECT_EQ(view->header()->title(), QStringLiteral("Open in… · Second"));
+    EXPECT_TRUE(view->tabButtons().isEmpty());
+    EXPECT_TRUE(noticeShown());
+    EXPECT_EQ(view->notice()->titleLabel()->text(), QStringLiteral("No pages"));
+
+    // Selecting a workspace shows its web tab.
+    view->workspaceRows().at(0)->click();
+    EXPECT_NE(selected().id, second);
+    EXPECT_EQ(model->active().kind, QStringLiteral("web"));
+    EXPECT_FALSE(noticeShown());
+
+    // The notice's action opens Ads Manager in the workspace without pages.
+    model->selectWorkspace(second);
+    view->notice()->actionButton()->click();
+    EXPECT_EQ(model->active().title, QStringLiteral("Ads Manager"));
+    EXPECT_EQ(model->active().url, QStringLiteral("https://ads.invalid/adsmanager/"));
+    EXPECT_FALSE(noticeShown());
+}
+
+TEST_F(OpenInViewTest, TabKeysActOnTheSectionAndNeverReachTheWindow)
+{
+    ASSERT_TRUE(activate(&window));
+    const QUuid adsManager = webTab(0);
+    const QUuid suite = webTab(1);
+
+    // Cycling wraps around among the web tabs.
+    typeKey(&window, Qt::Key_BracketRight, ctrlShift);
+    EXPECT_EQ(model->active().id, suite);
+    typeKey(&window, Qt::Key_BraceRight, ctrlShift);
+    EXPECT_EQ(model->active().id, adsManager);
+    typeKey(&window, Qt::Key_BracketLeft, ctrlShift);
+    EXPECT_EQ(model->active().id, suite);
+
+    // Ctrl+T opens a browser tab and asks for the address field.
+    typeKey(&window, Qt::Key_T, ctrl);
+    EXPECT_EQ(model->active().title, QStringLiteral("Facebook"));
+    EXPECT_EQ(selected().tabs.size(), 6);
+    EXPECT_EQ(view->addressFocusRequest().value(), 1);
+
+    // Ctrl+W closes the active web tab, Ctrl+Shift+T brings it back.
+    const QUuid facebook = model->active().id;
+    typeKey(&window, Qt::Key_W, ctrl);
+    EXPECT_EQ(selected().tabs.size(), 5);
+    EXPECT_EQ(selected().closedTabs.last().id, facebook);
+    typeKey(&window, Qt::Key_T, ctrlShift);
+    EXPECT_EQ(model->active().id, facebook);
+    EXPECT_TRUE(selected().closedTabs.isEmpty());
+
+    // Ctrl+R has no page to act on here, and is still the section's.
+    typeKey(&window, Qt::Key_R, ctrl);
+
+    EXPECT_EQ(windowCloses, 0);
+    EXPECT_EQ(windowRefreshes, 0);
+
+    // Other keys go on to the window.
+    typeKey(&window, Qt::Key_T, ctrl | Qt::AltModifier);
+    EXPECT_EQ(otherShortcuts, 1);
+    EXPECT_EQ(selected().tabs.size(), 6);
+}
+
+TEST_F(OpenInViewTest, WithoutAWebTabTheKeysAreStillTaken)
+{
+    ASSERT_TRUE(activate(&window));
+    model->close(webTab(0));
+    model->close(webTab(0));
+    model->selectTab(selected().tabs.first().id);
+    ASSERT_EQ(model->active().kind, QStringLiteral("overview"));
+    ASSERT_TRUE(noticeShown());
+    const qsizetype tabs = selected().tabs.size();
+
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_W, ctrl}, std::pair{Qt::Key_R, ctrl},
+                                         std::pair{Qt::Key_BracketLeft, ctrlShift},
+                                         std::pair{Qt::Key_BracketRight, ctrlShift}}) {
+        typeKey(&window, key, modifiers);
+        EXPECT_EQ(selected().tabs.size(), tabs);
+        EXPECT_EQ(model->active().kind, QStringLiteral("overview"));
+    }
+    EXPECT_EQ(windowCloses, 0);
+    EXPECT_EQ(windowRefreshes, 0);
+
+    // Ctrl+L opens a browser tab first, so there is an address field to focus.
+    typeKey(&window, Qt::Key_L, ctrl);
+    EXPECT_EQ(model->active().title, QStringLiteral("Facebook"));
+    EXPECT_EQ(view->addressFocusRequest().value(), 1);
+    EXPECT_FALSE(noticeShown());
+}
+
+TEST_F(OpenInViewTest, KeysBelongToTheWindowWhenTheSectionCannotTakeThem)
+{
+    ASSERT_TRUE(activate(&window));
+    const qsizetype tabs = selected().tabs.size();
+
+    // A modal dialog over the window (a sheet, the name prompt) has the keys.
+    {
+        QDialog dialog(&window);
+        dialog.setModal(true);
+        ASSERT_TRUE(activate(&dialog));
+        typeKey(&dialog, Qt::Key_T, ctrl);
+        typeKey(&dialog, Qt::Key_W, ctrl);
+        EXPECT_EQ(selected().tabs.size(), tabs);
+    }
+
+    // Keys typed into another window of the application.
+    QWidget other;
+    auto *closeOther = new QAction(&other);
+    closeOther->setShortcut(QKeySequence(ctrl | Qt::Key_W));
+    int otherCloses = 0;
+    QObject::connect(closeOther, &QAction::triggered, [&otherCloses] { ++otherCloses; });
+    other.addAction(closeOther);
+    ASSERT_TRUE(activate(&other));
+    typeKey(&other, Qt::Key_W, ctrl);
+    typeKey(&other, Qt::Key_T, ctrl);
+    EXPECT_EQ(otherCloses, 1);
+    EXPECT_EQ(selected().tabs.size(), tabs);
+    other.hide();
+
+    // Another section shown in the window: the window's Close works again.
+    ASSERT_TRUE(activate(&window));
+    view->hide();
+    typeKey(&window, Qt::Key_W, ctrl);
+    EXPECT_EQ(windowCloses, 1);
+    EXPECT_EQ(selected().tabs.size(), tabs);
+}
+
+TEST_F(OpenInViewTest, TabMenuDuplicatesClosesAndReopens)
+{
+    ASSERT_TRUE(activate(&window));
+    const QUuid adsManager = webTab(0);
+    const auto actions = [this](const QUuid &tab) {
+        std::unique_ptr<QMenu> menu(view->tabMenu(tab));
+        QList<QAction *> found;
+        for (QAction *action : menu->actions())
+            found.append(action);
+        return std::pair{std::move(menu), found};
+    };
+
+    {
+        auto [menu, items] = actions(adsManager);
+        ASSERT_EQ(items.size(), 4);
+        EXPECT_EQ(items.at(0)->text(), QStringLiteral("Duplicate tab"));
+        EXPECT_EQ(items.at(1)->text(), QStringLiteral("Close tab"));
+        EXPECT_TRUE(items.at(2)->isSeparator());
+        EXPECT_EQ(items.at(3)->text(), QStringLiteral("Reopen closed tab"));
+        EXPECT_FALSE(items.at(3)->isEnabled());
+        items.at(0)->trigger();
+    }
+    EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("Tab: Ads Manager"), QStringLiteral("Tab: Ads Manager"),
+                                        QStringLiteral("Tab: Business Suite")}));
+    const QUuid copy = model->active().id;
+    EXPECT_NE(copy, adsManager);
+
+    {
+        auto [menu, items] = actions(copy);
+        items.at(1)->trigger();
+    }
+    EXPECT_EQ(tabTitles().size(), 2);
+    {
+        auto [menu, items] = actions(adsManager);
+        ASSERT_TRUE(items.at(3)->isEnabled());
+        items.at(3)->trigger();
+    }
+    EXPECT_EQ(model->active().id, copy);
+    EXPECT_EQ(tabTitles().size(), 3);
+
+    // Chips select and close their tabs.
+    view->tabButtons().at(1)->click();
+    EXPECT_EQ(model->active().id, webTab(1));
+    view->tabCloseButtons().at(0)->click();
+    EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("Tab: Business Suite"), QStringLiteral("Tab: Ads Manager")}));
+}
+
+TEST_F(OpenInViewTest, HeaderButtonsAndWorkspaceMenu)
+{
+    ASSERT_TRUE(activate(&window));
+    view->newTabButton()->click();
+    EXPECT_EQ(model->active().title, QStringLiteral("Facebook"));
+    EXPECT_EQ(model->active().url, QStringLiteral("https://social.invalid/"));
+    EXPECT_EQ(view->addressFocusRequest().value(), 1);
+
+    // Quick buttons select the tab already open at that address, else open one.
+    view->adsManagerButton()->click();
+    EXPECT_EQ(model->active().id, webTab(0));
+    const qsizetype tabs = selected().tabs.size();
+    view->businessSuiteButton()->click();
+    EXPECT_EQ(model->active().id, webTab(1));
+    EXPECT_EQ(selected().tabs.size(), tabs);
+
+    // "Rename" on a row renames that workspace, selecting it first.
+    prompt.answer = QStringLiteral("Second");
+    view->addWorkspaceButton()->click();
+    const QUuid first = model->store().settings().workspaces.first().id;
+    std::unique_ptr<QMenu> menu(view->workspaceMenu(first));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Rename"));
+    prompt.answer = QStringLiteral("Storefront");
+    menu->actions().first()->trigger();
+    EXPECT_EQ(selected().id, first);
+    EXPECT_EQ(selected().name, QStringLiteral("Storefront"));
+    EXPECT_EQ(view->workspaceRows().first()->accessibleName(), QStringLiteral("Workspace: Storefront"));
+    EXPECT_EQ(view->header()->title(), QStringLiteral("Open in… · Storefront"));
+}

@@ -1,0 +1,250 @@
+#include "kit/ui/Symbol.h"
+#include "kit/ui/WebSurface.h"
+#include "support/ManualClock.h"
+#include "support/FakeAccountPage.h"
+#include "support/WindowKeys.h"
+#include "workspaces/WorkspaceModel.h"
+#include "workspaces/ui/AddressFocusRequest.h"
+#include "workspaces/ui/BrowserPane.h"
+#include "workspaces/ui/FillFrame.h"
+#include "workspaces/ui/ProgressLine.h"
+#include "workspaces/web/WorkspaceBrowser.h"
+#include "workspaces/web/WorkspaceBrowserFactory.h"
+#include "workspaces/web/WorkspaceStorage.h"
+
+#include "StandInService.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kivo;
+using namespace kivo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 20000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+StandInService::Options anyPort()
+{
+    StandInService::Options options;
+    options.port = 0;
+    return options;
+}
+
+// One pane in a window, on a tab of a workspace whose outside hosts lead nowhere; pages
+// come from the stand-in on a loopback port.
+class BrowserPaneTest : public ::testing::Test
+{
+protected:
+    BrowserPaneTest()
+    {
+        WorkspaceModel::Services services;
+        services.accountPage = new FakeAccountPage;
+        services.browsers = &factory;
+        services.clock = &clock;
+        services.hosts.adsManager = QStringLiteral("ads.invalid");
+        services.hosts.businessSuite = QStringLiteral("suite.invalid");
+        services.hosts.facebook = QStringLiteral("social.invalid");
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("data"))),
+                                                 std::move(services));
+        window.resize(900, 600);
+        new QVBoxLayout(&window);
+        window.layout()->setContentsMargins(0, 0, 0, 0);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.start()) << service.error();
+        origin = QStringLiteral("https://127.0.0.1:%1").arg(service.port());
+    }
+
+    ~BrowserPaneTest() override
+    {
+        delete pane;
+        model.reset(); // pages before their profiles
+        WorkspaceStorage::releaseAll();
+    }
+
+    // A pane on a new tab of that address, shown in the active window.
+    void open(const QString &address)
+    {
+        model->openWeb(address, QStringLiteral("Test"));
+        browser = dynamic_cast<WorkspaceBrowser *>(model->browser(model->active()));
+        ASSERT_NE(browser, nullptr);
+        pane = new BrowserPane(*browser, *model, request, &window);
+        window.layout()->addWidget(pane);
+        ASSERT_TRUE(activate(&window));
+        ASSERT_TRUE(settled());
+    }
+
+    // A page has come: the history has an entry and nothing loads any more.
+    bool settled() { return waitFor([this] { return !browser->loading() && browser->history()->count() > 0; }); }
+
+    QString page(const char *path) const { return origin + QLatin1String(path); }
+
+    bool bannerShown() const { return pane->errorBanner()->isVisibleTo(pane); }
+
+    StandInService service{anyPort()};
+    QString origin;
+    QTemporaryDir dir;
+    ManualClock clock;
+    WorkspaceBrowserFactory factory;
+    std::unique_ptr<WorkspaceModel> model;
+    AddressFocusRequest request;
+    QWidget window;
+    WorkspaceBrowser *browser = nullptr;
+    BrowserPane *pane = nullptr;
+};
+
+} // namespace
+
+TEST_F(BrowserPaneTest, ARefusedLinkShowsTheBannerAndRetryTakesItAway)
+{
+    open(page("/"));
+    EXPECT_FALSE(bannerShown());
+    EXPECT_EQ(pane->sessionLabel()->text(), QStringLiteral("Persistent workspace · identity not verified"));
+
+    bool refusedEnded = false;
+    QObject::connect(browser, &QWebEnginePage::loadingChanged, pane, [&](const QWebEngineLoadingInfo &info) {
+        refusedEnded = refusedEnded
+                       || (info.url().scheme() == QStringLiteral("mailto")
+                           && info.status() != QWebEngineLoadingInfo::LoadStartedStatus);
+    });
+    browser->runJavaScript(QStringLiteral("location.href = 'mailto:someone@example.com';"));
+    ASSERT_TRUE(waitFor([this] { return bannerShown(); }));
+    // The engine ends the refused navigation on its own; a reload asked for before that is lost.
+    ASSERT_TRUE(waitFor([&] { return refusedEnded; }));
+    EXPECT_EQ(pane->errorLabel()->text(), QStringLiteral("This link needs another app. Open it yourself in a trusted browser."));
+    EXPECT_EQ(browser->url(), QUrl(page("/")));
+
+    // Retry reloads the page that stayed; the banner goes when that navigation starts.
+    pane->retryButton()->click();
+    EXPECT_TRUE(waitFor([this] { return !bannerShown(); }));
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(browser->url(), QUrl(page("/")));
+}
+
+TEST_F(BrowserPaneTest, ReturnWithARefusedAddressKeepsTheTextAndMovesFocusToThePage)
+{
+    open(page("/"));
+    pane->addressField()->setFocus();
+    pane->addressField()->selectAll();
+    for (const QChar c : QStringLiteral("http://example.com"))
+        typeKey(&window, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    EXPECT_EQ(browser->draftAddress(), QStringLiteral("http://example.com"));
+    // The sign follows the page, not the text being typed.
+    EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("lock"));
+
+    typeKey(&window, Qt::Key_Return);
+    EXPECT_TRUE(bannerShown());
+    EXPECT_EQ(pane->errorLabel()->text(), QStringLiteral("Enter a valid HTTPS address."));
+    EXPECT_EQ(pane->addressField()->text(), QStringLiteral("http://example.com"));
+    EXPECT_FALSE(pane->addressField()->hasFocus());
+    ASSERT_NE(pane->surface()->view(), nullptr);
+    EXPECT_TRUE(pane->surface()->view()->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == pane->surface()->view());
+
+    // An accepted address loads, and the field shows where the page ended.
+    pane->addressField()->setFocus();
+    pane->addressField()->setText(page("/login"));
+    Q_EMIT pane->addressField()->textEdited(page("/login"));
+    typeKey(&window, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return browser->url().path() == QStringLiteral("/login") && !browser->loading(); }));
+    EXPECT_FALSE(bannerShown());
+    EXPECT_EQ(pane->addressField()->text(), browser->address());
+}
+
+TEST_F(BrowserPaneTest, BackForwardAndTheSignFollowTheHistory)
+{
+    open(QStringLiteral("about:blank"));
+    EXPECT_FALSE(pane->backButton()->isEnabled());
+    EXPECT_FALSE(pane->forwardButton()->isEnabled());
+    EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("globe"));
+
+    browser->go(page("/login"));
+    ASSERT_TRUE(waitFor([this] { return browser->url().path() == QStringLiteral("/login") && !browser->loading(); }));
+    EXPECT_TRUE(waitFor([this] { return pane->backButton()->isEnabled(); }));
+    EXPECT_FALSE(pane->forwardButton()->isEnabled());
+    EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("lock"));
+
+    pane->backButton()->click();
+    ASSERT_TRUE(waitFor([this] { return browser->url() == QUrl(QStringLiteral("about:blank")) && !browser->loading(); }));
+    EXPECT_TRUE(waitFor([this] { return pane->forwardButton()->isEnabled() && !pane->backButton()->isEnabled(); }));
+    EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("globe"));
+
+    pane->forwardButton()->click();
+    EXPECT_TRUE(waitFor([this] { return browser->url().path() == QStringLiteral("/login") && !browser->loading(); }))
+        << browser->url().toString().toStdString() << " loading " << browser->loading();
+}
+
+TEST_F(BrowserPaneTest, ReloadStopsALoadingPage)
+{
+    open(page("/"));
+    EXPECT_EQ(pane->reloadSymbol()->name(), QStringLiteral("arrow.clockwise"));
+    EXPECT_EQ(pane->reloadButton()->toolTip(), QStringLiteral("Reload (Ctrl+R)"));
+    EXPECT_EQ(pane->progressLine()->progress(), std::nullopt);
+
+    service.delay("/dashboard", 5s);
+    browser->go(page("/dashboard"));
+    ASSERT_TRUE(waitFor([this] { return browser->loading(); }));
+    EXPECT_EQ(pane->reloadSymbol()->name(), QStringLiteral("xmark"));
+    EXPECT_EQ(pane->reloadButton()->toolTip(), QStringLiteral("Stop loading (Ctrl+R)"));
+    EXPECT_EQ(pane->reloadButton()->accessibleName(), QStringLiteral("Stop loading"));
+    ASSERT_TRUE(pane->progressLine()->progress().has_value());
+    EXPECT_GE(*pane->progressLine()->progress(), 0.03);
+    EXPECT_GT(pane->progressLine()->accentWidth(), 0);
+
+    pane->reloadButton()->click();
+    EXPECT_TRUE(waitFor([this] { return !browser->loading(); }, 3000));
+    EXPECT_EQ(pane->reloadSymbol()->name(), QStringLiteral("arrow.clockwise"));
+    EXPECT_EQ(pane->progressLine()->progress(), std::nullopt);
+    EXPECT_FALSE(bannerShown());
+}
+
+TEST_F(BrowserPaneTest, FocusRequestsSelectTheWholeAddress)
+{
+    // A request made before the pane exists is carried out when it appears.
+    request.add();
+    open(page("/"));
+    EXPECT_EQ(request.value(), 0);
+    EXPECT_TRUE(pane->addressField()->hasFocus());
+    EXPECT_EQ(pane->addressBox()->outline()->rgba(), QColor(240, 136, 62, 166).rgba());
+
+    pane->surface()->view()->setFocus();
+    EXPECT_FALSE(pane->addressField()->hasFocus());
+    EXPECT_NE(pane->addressBox()->outline()->rgba(), QColor(240, 136, 62, 166).rgba());
+
+    // Two quick requests: the field has focus, its whole text selected, the count is 0.
+    request.add();
+    request.add();
+    EXPECT_EQ(request.value(), 0);
+    EXPECT_TRUE(pane->addressField()->hasFocus());
+    EXPECT_TRUE(waitFor([this] {
+        return !pane->addressField()->text().isEmpty()
+               && pane->addressField()->selectedText() == pane->addressField()->text();
+    }));
+
+    EXPECT_EQ(pane->workspaceName()->text(), QStringLiteral("My business"));
+}

@@ -1,0 +1,169 @@
+// The "Open in…" section and the account sheet in the client's theme, with real pages
+// from the stand-in on https://kivo.localhost. With KIVO_SCREENSHOT_DIR set it saves what
+// it shows there (scripts/openin-screenshots runs it on a virtual screen).
+#include "kit/ui/NoticeCard.h"
+#include "kit/ui/ThemeScope.h"
+#include "kit/ui/WebSurface.h"
+#include "session/NativePelorinAccount.h"
+#include "session/ui/AccountSheet.h"
+#include "session/web/WebAccountPage.h"
+#include "support/ManualClock.h"
+#include "support/WindowKeys.h"
+#include "workspaces/WorkspaceModel.h"
+#include "workspaces/ui/BrowserPane.h"
+#include "workspaces/ui/OpenInView.h"
+#include "workspaces/ui/ProgressLine.h"
+#include "workspaces/web/WorkspaceBrowser.h"
+#include "workspaces/web/WorkspaceBrowserFactory.h"
+#include "workspaces/web/WorkspaceStorage.h"
+
+#include "StandInService.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 30000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+// Lets pages paint.
+void settle(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
+class OpenInScreenshotTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!service.start())
+            GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
+        accountProfile = new QWebEngineProfile;
+        WorkspaceModel::Services services;
+        services.accountPage = new WebAccountPage(accountProfile);
+        services.browsers = &factory;
+        // Every outside page comes from the stand-in.
+        services.hosts.adsManager = QStringLiteral("kivo.localhost");
+        services.hosts.businessSuite = QStringLiteral("kivo.localhost");
+        services.hosts.facebook = QStringLiteral("kivo.localhost");
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("data"))),
+                                                 std::move(services));
+    }
+
+    void TearDown() override
+    {
+        model.reset(); // pages before their profiles
+        WorkspaceStorage::releaseAll();
+        delete accountProfile;
+    }
+
+    void save(QWidget *widget, const char *name)
+    {
+        const QPixmap picture = widget->grab();
+        EXPECT_FALSE(picture.isNull());
+        const QString folder = qEnvironmentVariable("KIVO_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + QLatin1String(name)));
+    }
+
+    ThemeScope theme;
+    StandInService service;
+    QTemporaryDir dir;
+    QWebEngineProfile *accountProfile = nullptr;
+    WorkspaceBrowserFactory factory;
+    std::unique_ptr<WorkspaceModel> model;
+};
+
+} // namespace
+
+TEST_F(OpenInScreenshotTest, SectionAndSheet)
+{
+    QWidget window;
+    window.resize(1180, 760);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *view = new OpenInView(*model, &window);
+    layout->addWidget(view);
+    ASSERT_TRUE(activate(&window));
+
+    // A second workspace, and a page of the service in the first.
+    model->store().add(QStringLiteral("Northwind Apparel"));
+    model->selectWorkspace(model->store().settings().workspaces.first().id);
+    model->openWeb(QStringLiteral("https://kivo.localhost/"), QStringLiteral("Kivo Ads"));
+    ASSERT_NE(view->pane(), nullptr);
+    WorkspaceBrowser *browser = view->pane()->browser();
+    ASSERT_TRUE(waitFor([&] { return browser->url().path() == QStringLiteral("/") && !browser->loading(); }));
+    settle(500);
+
+    // The layout the section is drawn to.
+    EXPECT_EQ(view->workspaceRows().size(), 2);
+    EXPECT_EQ(view->workspaceRows().first()->window(), &window);
+    EXPECT_EQ(view->workspaceRows().first()->parentWidget()->width(), 190);
+    EXPECT_EQ(view->tabButtons().first()->parentWidget()->size(), QSize(170, 30));
+    EXPECT_EQ(view->pane()->progressLine()->height(), 2);
+    save(&window, "openin-page.png");
+
+    // A refused link shows the banner over the page.
+    browser->runJavaScript(QStringLiteral("location.href = 'mailto:someone@example.com';"));
+    ASSERT_TRUE(waitFor([&] { return browser->error().has_value(); }));
+    settle(300);
+    save(&window, "openin-refused-link.png");
+
+    // A workspace without web pages shows the notice.
+    model->selectWorkspace(model->store().settings().workspaces.last().id);
+    for (const WorkspaceTab &tab : QList<WorkspaceTab>(model->store().selected().tabs)) {
+        if (tab.kind == QStringLiteral("web"))
+            model->close(tab.id);
+    }
+    ASSERT_EQ(view->pane(), nullptr);
+    settle(300);
+    save(&window, "openin-no-pages.png");
+
+    // The account sheet on the login page, then signed in on the dashboard.
+    NativePelorinAccount &account = model->account();
+    ASSERT_TRUE(waitFor([&] { return account.sessionState() == AccountSessionState::signedOut; }));
+    AccountSheet sheet(*model, account, &window);
+    EXPECT_EQ(sheet.size(), QSize(840, 650));
+    account.prepareAccount();
+    model->setShowingAccount(true);
+    ASSERT_TRUE(activate(&sheet));
+    auto *page = qobject_cast<WebAccountPage *>(account.page())->webPage();
+    ASSERT_TRUE(waitFor([&] { return page->url().path() == QStringLiteral("/login") && !page->isLoading(); }));
+    settle(500);
+    save(&sheet, "account-sheet-login.png");
+
+    page->runJavaScript(QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
+                                       "document.querySelector('input[name=password]').value = 'secret';"
+                                       "document.forms[0].submit();"));
+    ASSERT_TRUE(waitFor([&] { return account.sessionState() == AccountSessionState::signedIn; }));
+    settle(500);
+    save(&sheet, "account-sheet-signed-in.png");
+    sheet.doneButton()->click();
+    EXPECT_FALSE(sheet.isVisible());
+}
