@@ -7,6 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable texts in the failure messages of the ledger's tests.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace kivo::test {
 
 // A recorded answer of the ledger's backend, as bytes.
