@@ -227,6 +227,13 @@ void BrainContent::showLoaded(const Model &model, const Overview &overview)
     m_headline->setText(BrainDisplay::headline(overview));
     m_summary->setText(BrainDisplay::summary(overview, model.range, model.business));
     Theme::setPresent(m_overviewFailure, model.overviewFailed);
+    m_log->setState(model.page, model.pageFailed, model.logLoading, model.filters, model.shown, model.cash);
+
+    // The money text of a fixed amount stands for the currency the parts are written in.
+    Built built{overview, model.crossCheck, model.crossCheckFailed, model.cash(1234567)};
+    if (m_built == built)
+        return;
+    m_built = built;
 
     auto *tiles = new QWidget;
     auto *grid = new QGridLayout(tiles);
@@ -290,8 +297,6 @@ void BrainContent::showLoaded(const Model &model, const Overview &overview)
     boxRow->addWidget(m_weeks, 1, Qt::AlignTop);
     boxRow->addWidget(m_lessons, 1, Qt::AlignTop);
     replace(m_boxes, boxes, m_loadedColumn, 3);
-
-    m_log->setState(model.page, model.pageFailed, model.logLoading, model.filters, model.shown, model.cash);
 }
 
 } // namespace kivo

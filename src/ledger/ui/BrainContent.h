@@ -101,6 +101,17 @@ private:
     SectionBox *m_lessons = nullptr;
     DecisionLogView *m_log = nullptr;
     QWidget *m_link = nullptr;
+
+    // What the rebuilt parts were last built from, so an unchanged redraw keeps them.
+    struct Built
+    {
+        BrainLedger::Overview overview;
+        std::optional<BrainLedger::CrossCheck> crossCheck;
+        bool crossCheckFailed = false;
+        QString money;
+        bool operator==(const Built &) const = default;
+    };
+    std::optional<Built> m_built;
 };
 
 } // namespace kivo
