@@ -1,5 +1,6 @@
 #include "shell/ShellModel.h"
 
+#include "ads/AdsScreenData.h"
 #include "insights/AskStore.h"
 #include "kit/Error.h"
 #include "ledger/BrainStore.h"
@@ -41,6 +42,8 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_brain(std::make_unique<BrainStore>(account.api(), clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
+    addScreenStore(Section::ads,
+                   std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
 }
 
 ShellModel::~ShellModel() = default;
