@@ -285,7 +285,7 @@ std::optional<QString> howText(const Row &row)
 
 QString detailLine(const Row &row, const Cash &cash)
 {
-    // The source part stays even when empty, as the web dashboard's line does.
+    // The source keeps its place even when empty, so the parts after it never shift.
     QStringList parts{dayText(row.day),
                       row.kind == u"suggestion" ? tr(u"Suggestions") : wordOf(sourceWords(), row.source)};
     if (auto budget = budgetText(row, cash))
