@@ -6,6 +6,8 @@
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskScreen.h"
 #include "kit/ui/ScreenStateView.h"
+#include "ledger/ui/BrainContent.h"
+#include "ledger/ui/BrainScreen.h"
 #include "session/ui/AccountSheet.h"
 #include "session/web/WebAccountPage.h"
 #include "shell/DesktopShellWorkspace.h"
@@ -48,6 +50,7 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     m_view->setScreen(ShellSection::ads, [](ShellModel &shell) { return AdsScreen::make(shell); });
     m_view->setScreen(ShellSection::openIn, [this](ShellModel &) { return new OpenInView(*m_model); });
     m_view->setScreen(ShellSection::ask, [](ShellModel &shell) { return new AskScreen(shell, shell.ask()); });
+    m_view->setScreen(ShellSection::brain, [](ShellModel &shell) { return new BrainScreen(shell, shell.brain()); });
     m_window->setCentralWidget(m_view);
     // The name prompt asks over the window once there is one.
     *m_namePrompt = WorkspaceNameDialog(m_window.get());

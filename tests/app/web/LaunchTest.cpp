@@ -10,6 +10,8 @@
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskScreen.h"
 #include "kit/ui/ScreenStateView.h"
+#include "ledger/ui/BrainContent.h"
+#include "ledger/ui/BrainScreen.h"
 #include "menubar/ui/MenuBarController.h"
 #include "platform/LoginItem.h"
 #include "platform/UrlOpener.h"
@@ -229,6 +231,8 @@ TEST_F(LaunchTest, GoItemsCloseTheJumpPaletteAndShowTheirSection)
     EXPECT_NE(qobject_cast<OpenInView *>(delegate->desktopWindow()->view()->screen()), nullptr);
     menuItem(QStringLiteral("Go"), QStringLiteral("Ask Kivo AI"))->trigger();
     EXPECT_NE(qobject_cast<AskScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
+    menuItem(QStringLiteral("Go"), QStringLiteral("Brain"))->trigger();
+    EXPECT_NE(qobject_cast<BrainScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
     menuItem(QStringLiteral("Go"), QStringLiteral("Alerts"))->trigger();
 
     // Tags outside the nine sections do nothing.
