@@ -1,0 +1,31 @@
+#pragma once
+
+#include "shell/ShellWorkspace.h"
+#include "workspaces/WorkspaceModel.h"
+
+namespace kivo {
+
+// The workspace model and its desktop settings as the window shell sees them.
+class DesktopShellWorkspace final : public ShellWorkspace
+{
+    Q_OBJECT
+
+public:
+    explicit DesktopShellWorkspace(WorkspaceModel &workspace, QObject *parent = nullptr);
+
+    WorkspaceModel &workspace() const { return m_workspace; }
+
+    std::optional<QString> savedBrandID() const override;
+    std::optional<QString> workspaceBrandID() const override;
+    void setSavedBrandID(const QString &brandID) override;
+    void save() override;
+    void saveReportPeriods() override;
+    std::optional<QString> error() const override;
+    void setError(std::optional<QString> error) override;
+    void showAccount() override;
+
+private:
+    WorkspaceModel &m_workspace;
+};
+
+} // namespace kivo

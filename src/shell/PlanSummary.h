@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace kivo {
+
+// The selected business's service plan, as the sidebar's plan card shows it.
+struct PlanSummary
+{
+    QString planID;
+    QString name;
+    std::optional<QString> source;
+    // Managed AI report runs used and allowed.
+    std::optional<qint64> used;
+    std::optional<qint64> limit;
+
+    bool operator==(const PlanSummary &) const = default;
+
+    // The "/billing/entitlement" answer. Throws when it is not JSON, lacks a required
+    // key or holds a value of the wrong type (DecodingError).
+    static PlanSummary decode(const QByteArray &body);
+
+    // The one free-plan test: the card's button and the Insights lock glyph use it.
+    bool isFree() const;
+    // The card's usage line.
+    QString detail() const;
+};
+
+} // namespace kivo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "session/APIReading.h"
+#include "session/Brand.h"
+#include "session/NativePelorinAccount.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace kivo {
+
+// What the window shell reads of, and asks of, the one signed-in account. The shell
+// holds the account only through this, so its reload policy and gate are tested over
+// a fake.
+class ShellAccount : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~ShellAccount() override;
+
+    virtual AccountSessionState sessionState() const = 0;
+    // A signed-in user is known (restores keep it until the server asks to sign in again).
+    virtual bool hasUser() const = 0;
+    // The user's businesses in the server's order; empty before sign-in.
+    virtual QList<Brand> brands() const = 0;
+    // The account's report period in days.
+    virtual int days() const = 0;
+    virtual void setDays(int days) = 0;
+    // The reader every store of the window reads through.
+    virtual APIWriting &api() = 0;
+    // The session client, once it exists; the plan read goes straight through it.
+    virtual APIReading *client() = 0;
+    // The state's sentence, shown while the service cannot be reached.
+    virtual QString statusDetail() const = 0;
+    // Checks the session again; the state passes through `restoring`.
+    virtual void restore() = 0;
+    // Points the account's page at sign-in (or the dashboard) before its sheet opens.
+    virtual void prepareAccount() = 0;
+
+    // The state's case name, as the reload key spells it.
+    static QString name(AccountSessionState state);
+
+Q_SIGNALS:
+    // The session state, the user, the businesses or the day count changed.
+    void changed();
+};
+
+} // namespace kivo

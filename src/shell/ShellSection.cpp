@@ -1,0 +1,55 @@
+#include "shell/ShellSection.h"
+
+#include "kit/LocalizedText.h"
+
+namespace kivo {
+
+QString sectionID(ShellSection section)
+{
+    switch (section) {
+    case ShellSection::home: return QStringLiteral("home");
+    case ShellSection::ads: return QStringLiteral("ads");
+    case ShellSection::sales: return QStringLiteral("sales");
+    case ShellSection::insights: return QStringLiteral("insights");
+    case ShellSection::connections: return QStringLiteral("connections");
+    case ShellSection::openIn: return QStringLiteral("openIn");
+    case ShellSection::alerts: return QStringLiteral("alerts");
+    case ShellSection::ask: return QStringLiteral("ask");
+    case ShellSection::brain: return QStringLiteral("brain");
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+std::optional<ShellSection> sectionFromID(QStringView id)
+{
+    for (const auto section : allShellSections) {
+        if (sectionID(section) == id)
+            return section;
+    }
+    return std::nullopt;
+}
+
+QString sectionTitle(ShellSection section)
+{
+    switch (section) {
+    case ShellSection::home: return localizedText(QStringLiteral("Home"));
+    case ShellSection::ads: return localizedText(QStringLiteral("Ads"));
+    case ShellSection::sales: return localizedText(QStringLiteral("Sales"));
+    case ShellSection::insights: return localizedText(QStringLiteral("Insights"));
+    case ShellSection::connections: return localizedText(QStringLiteral("Connections"));
+    case ShellSection::openIn: return localizedText(QStringLiteral("Open in…"));
+    case ShellSection::alerts: return localizedText(QStringLiteral("Alerts"));
+    case ShellSection::ask: return localizedText(QStringLiteral("Ask Kivo AI"));
+    case ShellSection::brain: return localizedText(QStringLiteral("Brain"));
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+bool sectionFollowsPeriod(ShellSection section)
+{
+    return section == ShellSection::home || section == ShellSection::ads || section == ShellSection::sales;
+}
+
+} // namespace kivo

@@ -1,0 +1,7 @@
+#include "shell/ShellWorkspace.h"
+
+namespace kivo {
+
+ShellWorkspace::~ShellWorkspace() = default;
+
+} // namespace kivo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace kivo {
+
+// What the window shell reads of, and writes into, the desktop settings and the
+// workspace model.
+class ShellWorkspace : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~ShellWorkspace() override;
+
+    // The desktop settings' saved business, and the business bound to the selected
+    // login workspace.
+    virtual std::optional<QString> savedBrandID() const = 0;
+    virtual std::optional<QString> workspaceBrandID() const = 0;
+    // In memory only, until `save`.
+    virtual void setSavedBrandID(const QString &brandID) = 0;
+    // Writes the settings file, then announces the change; throws the failure.
+    virtual void save() = 0;
+    // Writes the account's day count as the saved report period; reports its own failure.
+    virtual void saveReportPeriods() = 0;
+
+    // The failure text the window shows in its alert until it is dismissed.
+    virtual std::optional<QString> error() const = 0;
+    virtual void setError(std::optional<QString> error) = 0;
+    // Opens the account sheet.
+    virtual void showAccount() = 0;
+
+Q_SIGNALS:
+    // Something observers draw may have changed.
+    void changed();
+};
+
+} // namespace kivo

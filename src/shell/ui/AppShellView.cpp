@@ -1,0 +1,142 @@
+#include "shell/ui/AppShellView.h"
+
+#include "kit/ui/Kivo.h"
+#include "kit/ui/Theme.h"
+#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/WindowActivation.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPainter>
+
+namespace kivo {
+
+namespace {
+
+constexpr int sidebarWidth = 220;
+
+// The 1-point rule between the sidebar and the detail area.
+class Hairline : public QWidget
+{
+public:
+    Hairline() { setFixedWidth(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Kivo::hairline); }
+};
+
+// Sections that draw inside the section frame; Open in… has its own header.
+bool isNative(ShellSection section)
+{
+    return section != ShellSection::openIn;
+}
+
+} // namespace
+
+AppShellView::AppShellView(ShellModel &shell, QWidget *parent)
+    : QWidget(parent),
+      m_shell(shell),
+      m_sidebar(new QWidget),
+      m_detail(new QWidget),
+      m_activation(new WindowActivation(this, this))
+{
+    Theme::setSurface(m_sidebar, Theme::Surface::sidebar);
+    m_sidebar->setFixedWidth(sidebarWidth);
+    auto *rule = new Hairline;
+    Theme::setSurface(m_detail, Theme::Surface::canvas);
+    m_detailLayout = new QHBoxLayout(m_detail);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_sidebar);
+    row->addWidget(rule);
+    row->addWidget(m_detail, 1);
+
+    connect(&m_shell, &ShellModel::changed, this, [this] {
+        showSection();
+        keyMayHaveChanged();
+    });
+    connect(&m_shell.account(), &ShellAccount::changed, this, &AppShellView::keyMayHaveChanged);
+    connect(&m_shell.workspace(), &ShellWorkspace::changed, this, [this] {
+        keyMayHaveChanged();
+        showError();
+    });
+    connect(m_activation, &WindowActivation::activated, this, [this] {
+        m_shell.reloadIfStale();
+        Q_EMIT activated();
+    });
+    showSection();
+    showError();
+}
+
+AppShellView::~AppShellView() = default;
+
+void AppShellView::setScreen(ShellSection section, ScreenFactory factory)
+{
+    m_factories[section] = std::move(factory);
+    if (m_shown == section) {
+        m_shown.reset();
+        showSection();
+    }
+}
+
+void AppShellView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Each appearance starts the run of the current key.
+    startReload();
+}
+
+void AppShellView::keyMayHaveChanged()
+{
+    if (isVisible() && m_shell.reloadKey() != m_runningKey)
+        startReload();
+}
+
+void AppShellView::startReload()
+{
+    m_runningKey = m_shell.reloadKey();
+    // The run before goes on to its end; the stores' generations drop what it brings
+    // after a newer load started.
+    m_shell.reload(false);
+}
+
+void AppShellView::showSection()
+{
+    const ShellSection section = m_shell.section();
+    if (m_shown == section)
+        return;
+    m_shown = section;
+    if (m_screen)
+        m_screen->deleteLater();
+    m_screen = nullptr;
+
+    if (const auto found = m_factories.find(section); found != m_factories.end())
+        m_screen = found->second(m_shell);
+    else if (isNative(section)) {
+        auto *frame = new NativeSectionView(m_shell, [] { return new QWidget; });
+        if (const ScreenStoreBase *store = m_shell.screenStore(section))
+            frame->follow(*store);
+        m_screen = frame;
+    }
+    else
+        m_screen = new QWidget;
+    m_detailLayout->addWidget(m_screen);
+}
+
+void AppShellView::showError()
+{
+    const auto error = m_shell.workspace().error();
+    if (!error || m_alert)
+        return;
+    m_alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Kivo Ads"), *error, QMessageBox::Ok, this);
+    m_alert->setTextFormat(Qt::PlainText);
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    // However the alert goes away, the text goes with it.
+    connect(m_alert, &QMessageBox::finished, this, [this] { m_shell.workspace().setError(std::nullopt); });
+    m_alert->open();
+}
+
+} // namespace kivo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "shell/ShellModel.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+class QHBoxLayout;
+
+
+namespace kivo {
+
+class WindowActivation;
+
+// The desktop window's root: the sidebar beside the current section's screen. It runs
+// the window's reload whenever the reload key changes, reloads stale data when the
+// application becomes active, and shows the workspace's failure text in an alert.
+class AppShellView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Builds a section's screen; the view replaces the screen whenever the section changes.
+    using ScreenFactory = std::function<QWidget *(ShellModel &)>;
+
+    explicit AppShellView(ShellModel &shell, QWidget *parent = nullptr);
+    ~AppShellView() override;
+
+    // A section's own screen joins the window. Until then a native section shows the
+    // section frame with an empty body.
+    void setScreen(ShellSection section, ScreenFactory factory);
+
+    QWidget *sidebar() const { return m_sidebar; }
+    QWidget *screen() const { return m_screen; }
+    QMessageBox *errorAlert() const { return m_alert; }
+    // The reload key of the last run started.
+    const QString &runningKey() const { return m_runningKey; }
+
+Q_SIGNALS:
+    // The application became active for this window.
+    void activated();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void keyMayHaveChanged();
+    void startReload();
+    void showSection();
+    void showError();
+
+    ShellModel &m_shell;
+    std::map<ShellSection, ScreenFactory> m_factories;
+    QWidget *m_sidebar;
+    QWidget *m_detail;
+    QHBoxLayout *m_detailLayout;
+    QWidget *m_screen = nullptr;
+    std::optional<ShellSection> m_shown;
+    QString m_runningKey;
+    QPointer<QMessageBox> m_alert;
+    WindowActivation *m_activation;
+};
+
+} // namespace kivo

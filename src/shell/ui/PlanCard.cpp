@@ -1,0 +1,65 @@
+#include "shell/ui/PlanCard.h"
+
+#include "kit/LocalizedText.h"
+#include "kit/Preferences.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/Theme.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+PlanCard::PlanCard(const PlanSummary &plan, std::function<void()> manage, QWidget *parent)
+    : QFrame(parent),
+      m_name(Theme::label({}, FontToken::bodyMedium, ColorToken::textPrimary)),
+      m_upgrade(new QPushButton),
+      m_usage(new QPushButton),
+      m_manage(std::move(manage))
+{
+    Theme::setSurface(this, Theme::Surface::tile);
+    Theme::setButtonStyle(m_upgrade, ButtonStyle::accent);
+    Theme::setPlainButton(m_usage);
+    m_usage->setFont(Kivo::Fonts::captionDigits());
+    Theme::setTextColor(m_usage, ColorToken::textSecondary);
+    m_name->setWordWrap(true);
+
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(10, 10, 10, 10);
+    stack->setSpacing(2);
+    stack->addWidget(Theme::label(localizedText(QStringLiteral("Plan")), FontToken::caption, ColorToken::textSecondary));
+    stack->addWidget(m_name);
+    auto *buttonSpace = new QWidget;
+    m_buttonRow = new QVBoxLayout(buttonSpace);
+    m_buttonRow->setSpacing(0);
+    m_buttonRow->addWidget(m_upgrade, 0, Qt::AlignLeft);
+    m_buttonRow->addWidget(m_usage, 0, Qt::AlignLeft);
+    stack->addWidget(buttonSpace);
+    for (auto *button : {m_upgrade, m_usage})
+        connect(button, &QPushButton::clicked, this, [this] {
+            if (m_manage)
+                m_manage();
+        });
+    setPlan(plan);
+}
+
+void PlanCard::setPlan(const PlanSummary &plan)
+{
+    m_isFree = plan.isFree();
+    m_name->setText(plan.name);
+    button()->setText(plan.detail());
+    button()->setToolTip(help(plan, Preferences::websiteURL().host()));
+    m_upgrade->setVisible(m_isFree);
+    m_usage->setVisible(!m_isFree);
+    // The accent button stands 6 below the name, the usage line 2.
+    m_buttonRow->setContentsMargins(0, m_isFree ? 4 : 0, 0, 0);
+}
+
+QString PlanCard::help(const PlanSummary &plan, const QString &host)
+{
+    return plan.isFree() ? localizedText(QStringLiteral("Opens plans on %@"), {host})
+                         : localizedText(QStringLiteral("Opens billing on %@"), {host});
+}
+
+} // namespace kivo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "shell/PlanSummary.h"
+
+#include <QFrame>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kivo {
+
+// The sidebar's card of the business's plan: its name and either "Upgrade" for the free
+// plan or the usage line, both leading to billing through `manage`.
+class PlanCard : public QFrame
+{
+    Q_OBJECT
+
+public:
+    PlanCard(const PlanSummary &plan, std::function<void()> manage, QWidget *parent = nullptr);
+
+    void setPlan(const PlanSummary &plan);
+    QLabel *nameLabel() const { return m_name; }
+    QPushButton *button() const { return m_isFree ? m_upgrade : m_usage; }
+
+    // The help text of the card's button for the web origin's host.
+    static QString help(const PlanSummary &plan, const QString &host);
+
+private:
+    QLabel *m_name;
+    QPushButton *m_upgrade;
+    QPushButton *m_usage;
+    QVBoxLayout *m_buttonRow;
+    bool m_isFree = false;
+    std::function<void()> m_manage;
+};
+
+} // namespace kivo

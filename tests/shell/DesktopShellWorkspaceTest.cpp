@@ -1,0 +1,98 @@
+#include "shell/DesktopShellWorkspace.h"
+
+#include "shell/NativeShellAccount.h"
+#include "shell/ShellModel.h"
+#include "support/FakeAccountPage.h"
+#include "support/ManualClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The shell on the real workspace model, desktop settings file and account.
+class DesktopShellWorkspaceTest : public ::testing::Test
+{
+protected:
+    DesktopShellWorkspaceTest()
+    {
+        WorkspaceModel::Services services;
+        page = new test::FakeAccountPage;
+        page->responder = [](const test::FakeAccountPage::Call &call) -> std::optional<QJsonValue> {
+            if (call.path() == QLatin1String("/auth/me"))
+                return test::fetchResult(200, R"({"id":"u1","name":"Ana","email":"ana@example.com"})");
+            if (call.path() == QLatin1String("/brands"))
+                return test::fetchResult(200, R"({"data":[{"brand_id":"b1","name":"One"},{"brand_id":"b2","name":"Two"}]})");
+            return std::nullopt;
+        };
+        services.accountPage = page;
+        services.clock = &clock;
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), std::move(services));
+        workspace = std::make_unique<DesktopShellWorkspace>(*model);
+        account = std::make_unique<NativeShellAccount>(model->account());
+        shell = std::make_unique<ShellModel>(*workspace, *account, clock);
+        page->finishLoad();
+        clock.advance(250ms);
+    }
+
+    QString root() const { return dir.filePath(QStringLiteral("data")); }
+
+    QJsonObject file() const
+    {
+        QFile in(root() + QStringLiteral("/desktop.json"));
+        return in.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(in.readAll()).object() : QJsonObject();
+    }
+
+    QTemporaryDir dir;
+    test::ManualClock clock;
+    test::FakeAccountPage *page = nullptr;
+    std::unique_ptr<WorkspaceModel> model;
+    std::unique_ptr<DesktopShellWorkspace> workspace;
+    std::unique_ptr<NativeShellAccount> account;
+    std::unique_ptr<ShellModel> shell;
+};
+
+} // namespace
+
+TEST_F(DesktopShellWorkspaceTest, TheSelectedBusinessAndThePeriodAreSavedInTheDesktopSettings)
+{
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    EXPECT_EQ(shell->business()->brandId, QStringLiteral("b1"));
+    int announced = 0;
+    QObject::connect(model.get(), &WorkspaceModel::changed, [&] { ++announced; });
+
+    shell->selectBusiness(QStringLiteral("b2"));
+    EXPECT_EQ(shell->business()->brandId, QStringLiteral("b2"));
+    EXPECT_EQ(file().value(QStringLiteral("selectedBrandID")).toString(), QStringLiteral("b2"));
+    EXPECT_EQ(announced, 1);
+
+    shell->setDays(30);
+    EXPECT_EQ(model->account().days(), 30);
+    EXPECT_EQ(file().value(QStringLiteral("reportDays")).toInt(), 30);
+}
+
+TEST_F(DesktopShellWorkspaceTest, AFailedSaveShowsWhyAndTheChoiceHoldsForThisRun)
+{
+    ASSERT_TRUE(QDir(root()).removeRecursively());
+    shell->selectBusiness(QStringLiteral("b2"));
+    EXPECT_EQ(shell->business()->brandId, QStringLiteral("b2"));
+    ASSERT_TRUE(model->error());
+    EXPECT_FALSE(model->error()->isEmpty());
+    EXPECT_EQ(workspace->error(), model->error());
+}
+
+TEST_F(DesktopShellWorkspaceTest, WithoutASavedBusinessTheSelectedWorkspacesBusinessIsChosen)
+{
+    model->store().settings().selectedBrandID.reset();
+    model->store().settings().selected().pelorinBrandID = QStringLiteral("b2");
+    EXPECT_EQ(workspace->workspaceBrandID(), QStringLiteral("b2"));
+    EXPECT_EQ(shell->business()->brandId, QStringLiteral("b2"));
+}

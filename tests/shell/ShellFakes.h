@@ -1,0 +1,90 @@
+#pragma once
+
+#include "shell/ShellAccount.h"
+#include "shell/ShellWorkspace.h"
+#include "support/FakeAPI.h"
+
+#include <exception>
+
+namespace kivo::test {
+
+class FakeShellAccount : public ShellAccount
+{
+public:
+    using State = AccountSessionState;
+
+    AccountSessionState sessionState() const override { return m_state; }
+    bool hasUser() const override { return m_user; }
+    QList<Brand> brands() const override { return m_brands; }
+    int days() const override { return m_days; }
+    void setDays(int days) override { m_days = days; }
+    APIWriting &api() override { return backend; }
+    APIReading *client() override { return clientReader; }
+    QString statusDetail() const override
+    {
+        return QStringLiteral("Your saved session is retained. Retry when the connection is available.");
+    }
+    void restore() override
+    {
+        ++restores;
+        set(State::restoring, m_user, m_brands);
+    }
+    void prepareAccount() override { ++prepared; }
+
+    // Changes the account as a restore would, then tells observers.
+    void set(State state, bool user, QList<Brand> brands)
+    {
+        m_state = state;
+        m_user = user;
+        m_brands = std::move(brands);
+        Q_EMIT changed();
+    }
+    void signIn(QList<Brand> brands) { set(State::signedIn, true, std::move(brands)); }
+
+    FakeAPI backend;
+    // The plan read goes here; none until the session client exists.
+    APIReading *clientReader = &backend;
+    int restores = 0;
+    int prepared = 0;
+
+private:
+    State m_state = State::restoring;
+    bool m_user = false;
+    QList<Brand> m_brands;
+    int m_days = 7;
+};
+
+class FakeShellWorkspace : public ShellWorkspace
+{
+public:
+    std::optional<QString> savedBrandID() const override { return saved; }
+    std::optional<QString> workspaceBrandID() const override { return bound; }
+    void setSavedBrandID(const QString &brandID) override { saved = brandID; }
+    void save() override
+    {
+        ++saves;
+        if (saveFailure)
+            std::rethrow_exception(saveFailure);
+        Q_EMIT changed();
+    }
+    void saveReportPeriods() override { ++reportPeriodSaves; }
+    std::optional<QString> error() const override { return m_error; }
+    void setError(std::optional<QString> error) override
+    {
+        m_error = std::move(error);
+        Q_EMIT changed();
+    }
+    void showAccount() override { ++accountShown; }
+
+    std::optional<QString> saved;
+    std::optional<QString> bound;
+    std::exception_ptr saveFailure;
+    int saves = 0;
+    int reportPeriodSaves = 0;
+    int accountShown = 0;
+
+private:
+    std::optional<QString> m_error;
+};
+
+} // namespace kivo::test

@@ -1,0 +1,394 @@
+#include "shell/ShellModel.h"
+
+#include "session/NativeSessionError.h"
+#include "shell/PendingLoad.h"
+#include "shell/ShellFakes.h"
+#include "support/ManualClock.h"
+#include "support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+using State = AccountSessionState;
+using Section = ShellSection;
+
+namespace {
+
+const Brand one{QStringLiteral("b1"), QStringLiteral("One"), std::nullopt, std::nullopt};
+const Brand two{QStringLiteral("b2"), QStringLiteral("Two"), std::nullopt, std::nullopt};
+
+constexpr Section screenSections[] = {Section::home, Section::ads, Section::sales, Section::insights,
+                                      Section::connections};
+
+struct Snap
+{
+    QString brandID;
+    int days = 0;
+    QList<SourceStatus> sources;
+};
+
+struct Load
+{
+    Section section;
+    QString brandID;
+    int days;
+    bool operator==(const Load &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Load &load)
+{
+    return out << sectionID(load.section).toStdString() << " " << load.brandID.toStdString() << " " << load.days;
+}
+
+SourceStatus source(const char *state)
+{
+    SourceStatus status;
+    status.source = QStringLiteral("meta");
+    status.state = QString::fromLatin1(state);
+    status.required = true;
+    return status;
+}
+
+QByteArray planAnswer(const char *planID)
+{
+    return QByteArray(R"({"data":{"plan_id":")") + planID + R"(","plan":{"name":"Plan"}}})";
+}
+
+// A session client whose answers the test hands over one by one.
+class HeldReader : public APIReading
+{
+public:
+    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
+    {
+        requests.push_back({path, query});
+        auto answer = answers.emplace_back(std::make_shared<test::PendingLoad<NativeAPIResponse>>());
+        co_return co_await *answer;
+    }
+
+    std::deque<std::pair<QString, QueryItems>> requests;
+    std::deque<std::shared_ptr<test::PendingLoad<NativeAPIResponse>>> answers;
+};
+
+class ShellReloadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        account.backend.answer(ShellModel::planPath, planAnswer("pro_v1"));
+        account.signIn({one, two});
+        for (const auto section : screenSections)
+            shell.addScreenStore(section, std::make_unique<ScreenStore<Snap>>(account.api(), loader(section), clock));
+    }
+
+    // Answers at once, unless the test holds loads back; records every load.
+    ScreenStore<Snap>::Loader loader(Section section)
+    {
+        return [this, section](APIReading &, QString brandID, int days) -> QCoro::Task<Snap> {
+            loads.push_back({section, brandID, days});
+            if (failure)
+                std::rethrow_exception(failure);
+            Snap snap{brandID, days, sources.value(brandID)};
+            if (!holdLoads)
+                co_return snap;
+            auto held = held_.emplace_back(std::make_shared<test::PendingLoad<Snap>>());
+            co_return co_await *held;
+        };
+    }
+
+    ScreenStore<Snap> &store(Section section) { return *shell.screenStore<Snap>(section); }
+
+    void reload(bool force = false) { test::runTask(shell.reload(force)); }
+
+    int planReads() const
+    {
+        int count = 0;
+        for (const auto &request : account.backend.requests)
+            count += request.path == ShellModel::planPath;
+        return count;
+    }
+
+    test::FakeShellWorkspace workspace;
+    test::FakeShellAccount account;
+    test::ManualClock clock;
+    ShellModel shell{workspace, account, clock};
+    std::deque<Load> loads;
+    QMap<QString, QList<SourceStatus>> sources;
+    std::exception_ptr failure;
+    bool holdLoads = false;
+    std::deque<std::shared_ptr<test::PendingLoad<Snap>>> held_;
+};
+
+} // namespace
+
+TEST_F(ShellReloadTest, WithoutASignedInAccountAndABusinessEverythingIsCleared)
+{
+    struct Case
+    {
+        const char *name;
+        State state;
+        bool user;
+        QList<Brand> brands;
+    };
+    const Case cases[] = {
+        {"restoring", State::restoring, true, {one}},
+        {"unavailable", State::unavailable, true, {one}},
+        {"signed out", State::signedOut, false, {}},
+        {"signed in without a business", State::signedIn, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        account.signIn({one, two});
+        sources[QStringLiteral("b1")] = {source("error")};
+        for (const auto section : screenSections) {
+            shell.setSection(section);
+            reload();
+            ASSERT_TRUE(store(section).hasSnapshot());
+        }
+        ASSERT_TRUE(shell.plan());
+        ASSERT_EQ(shell.connectionHealth(), ConnectionDot::problem);
+
+        account.set(c.state, c.user, c.brands);
+        loads.clear();
+        const int readsBefore = planReads();
+        reload();
+        for (const auto section : screenSections) {
+            EXPECT_EQ(store(section).status(), ScreenStatus::idle());
+            EXPECT_FALSE(store(section).hasSnapshot());
+        }
+        EXPECT_EQ(shell.plan(), std::nullopt);
+        EXPECT_EQ(shell.connectionHealth(), std::nullopt);
+        EXPECT_TRUE(loads.empty());
+        EXPECT_EQ(planReads(), readsBefore);
+    }
+}
+
+TEST_F(ShellReloadTest, OnlyTheCurrentSectionLoadsThenThePlanIsRead)
+{
+    const std::pair<Section, std::optional<Load>> cases[] = {
+        {Section::home, Load{Section::home, QStringLiteral("b1"), 7}},
+        {Section::ads, Load{Section::ads, QStringLiteral("b1"), 7}},
+        {Section::sales, Load{Section::sales, QStringLiteral("b1"), 7}},
+        {Section::insights, Load{Section::insights, QStringLiteral("b1"), 0}},
+        {Section::connections, Load{Section::connections, QStringLiteral("b1"), 0}},
+        // Sections whose data has not joined the shell load nothing but the plan (Ask's
+        // chat store has its own tests).
+        {Section::openIn, std::nullopt},
+        {Section::alerts, std::nullopt},
+        {Section::brain, std::nullopt},
+    };
+    for (const auto &[section, expected] : cases) {
+        SCOPED_TRACE(sectionID(section).toStdString());
+        loads.clear();
+        account.backend.requests.clear();
+        shell.setSection(section);
+        reload();
+        if (expected) {
+            ASSERT_EQ(loads.size(), 1u);
+            EXPECT_EQ(loads.front(), *expected);
+        } else {
+            EXPECT_TRUE(loads.empty());
+        }
+        ASSERT_EQ(account.backend.requests.size(), 1);
+        EXPECT_EQ(account.backend.requests[0].path, QStringLiteral("/billing/entitlement"));
+        EXPECT_EQ(account.backend.requests[0].query, (QueryItems{{QStringLiteral("brand_id"), QStringLiteral("b1")}}));
+        EXPECT_EQ(shell.plan()->planID, QStringLiteral("pro_v1"));
+    }
+}
+
+TEST_F(ShellReloadTest, AStoreYoungerThan120SecondsIsLeftAlone)
+{
+    const std::pair<std::chrono::seconds, bool> cases[] = {{0s, false}, {119s, false}, {120s, true}, {121s, true}};
+    for (const auto &[age, loadsAgain] : cases) {
+        SCOPED_TRACE(age.count());
+        reload(true);
+        loads.clear();
+        clock.advance(age);
+        reload();
+        EXPECT_EQ(loads.size(), loadsAgain ? 1u : 0u);
+        // Forced, it loads whatever its age.
+        loads.clear();
+        reload(true);
+        EXPECT_EQ(loads.size(), 1u);
+    }
+}
+
+TEST_F(ShellReloadTest, AFailedStoreAlwaysReloads)
+{
+    failure = std::make_exception_ptr(NativeSessionError::http(500));
+    reload();
+    ASSERT_EQ(store(Section::home).status().kind, ScreenStatus::Kind::failed);
+    failure = nullptr;
+    loads.clear();
+    reload();
+    EXPECT_EQ(loads.size(), 1u);
+    EXPECT_EQ(store(Section::home).status(), ScreenStatus::ready());
+}
+
+TEST_F(ShellReloadTest, AFreshStoreStillGivesTheDotAndThePlanIsReadOnEveryRun)
+{
+    sources[QStringLiteral("b1")] = {source("stale")};
+    reload();
+    EXPECT_EQ(shell.connectionHealth(), ConnectionDot::attention);
+
+    sources[QStringLiteral("b1")] = {source("error")};
+    shell.setSection(Section::ads);
+    reload();
+    EXPECT_EQ(shell.connectionHealth(), ConnectionDot::problem);
+
+    // Back on Home within 120 s: no read, the dot comes from Home's snapshot again.
+    loads.clear();
+    shell.setSection(Section::home);
+    reload();
+    EXPECT_TRUE(loads.empty());
+    EXPECT_EQ(shell.connectionHealth(), ConnectionDot::attention);
+    EXPECT_EQ(planReads(), 3);
+
+    // Sections without a store keep the dot of this business.
+    shell.setSection(Section::openIn);
+    reload();
+    EXPECT_EQ(shell.connectionHealth(), ConnectionDot::attention);
+}
+
+TEST_F(ShellReloadTest, TheDotIsResetWhenTheBusinessChanges)
+{
+    sources[QStringLiteral("b1")] = {source("error")};
+    reload();
+    ASSERT_EQ(shell.connectionHealth(), ConnectionDot::problem);
+
+    shell.selectBusiness(QStringLiteral("b2"));
+    failure = std::make_exception_ptr(NativeSessionError::http(500));
+    reload();
+    EXPECT_EQ(shell.connectionHealth(), std::nullopt);
+
+    failure = nullptr;
+    reload();
+    EXPECT_EQ(shell.connectionHealth(), ConnectionDot::ok);
+}
+
+TEST_F(ShellReloadTest, APeriodChangeReloadsOnlyTheSectionsThatFollowThePeriod)
+{
+    for (const auto section : screenSections) {
+        shell.setSection(section);
+        reload();
+    }
+    shell.setDays(30);
+    clock.advance(60s);
+    loads.clear();
+    for (const auto section : screenSections) {
+        shell.setSection(section);
+        reload();
+    }
+    const std::deque<Load> expected = {{Section::home, QStringLiteral("b1"), 30},
+                                       {Section::ads, QStringLiteral("b1"), 30},
+                                       {Section::sales, QStringLiteral("b1"), 30}};
+    EXPECT_EQ(loads, expected);
+}
+
+TEST_F(ShellReloadTest, ActivationReloadsWithForceOnlyWhenTheShownDataIsOver300SecondsOld)
+{
+    // Never loaded: nothing at all happens, not even the plan read.
+    test::runTask(shell.reloadIfStale());
+    EXPECT_TRUE(loads.empty());
+    EXPECT_EQ(planReads(), 0);
+
+    reload();
+    const auto stored = clock.now();
+    const std::pair<std::chrono::seconds, bool> cases[] = {{300s, false}, {301s, true}};
+    for (const auto &[age, reloads] : cases) {
+        SCOPED_TRACE(age.count());
+        loads.clear();
+        clock.setNow(stored.addSecs(age.count()));
+        test::runTask(shell.reloadIfStale());
+        EXPECT_EQ(loads.size(), reloads ? 1u : 0u);
+    }
+    EXPECT_EQ(store(Section::home).updatedAt(), stored.addSecs(301));
+
+    // Open in… has no data of its own.
+    shell.setSection(Section::openIn);
+    clock.advance(3600s);
+    loads.clear();
+    const int readsBefore = planReads();
+    test::runTask(shell.reloadIfStale());
+    EXPECT_TRUE(loads.empty());
+    EXPECT_EQ(planReads(), readsBefore);
+}
+
+TEST_F(ShellReloadTest, OverlappingRunsKeepOnlyTheNewestOutcome)
+{
+    for (const bool oldRunEndsLast : {true, false}) {
+        SCOPED_TRACE(oldRunEndsLast);
+        shell.selectBusiness(QStringLiteral("b1"));
+        store(Section::home).clear();
+        held_.clear();
+        holdLoads = true;
+        sources[QStringLiteral("b1")] = {source("error")};
+        sources[QStringLiteral("b2")] = {};
+
+        auto oldRun = shell.reload(false);
+        shell.selectBusiness(QStringLiteral("b2"));
+        auto newRun = shell.reload(false);
+        ASSERT_EQ(held_.size(), 2u);
+        const auto finishOld = [&] { held_[0]->resolve({QStringLiteral("b1"), 7, sources[QStringLiteral("b1")]}); };
+        if (!oldRunEndsLast)
+            finishOld();
+        held_[1]->resolve({QStringLiteral("b2"), 7, {}});
+        if (oldRunEndsLast)
+            finishOld();
+        test::runTask(std::move(oldRun));
+        test::runTask(std::move(newRun));
+
+        EXPECT_EQ(store(Section::home).snapshot()->brandID, QStringLiteral("b2"));
+        EXPECT_FALSE(store(Section::home).loading());
+        EXPECT_EQ(shell.connectionHealth(), ConnectionDot::ok);
+        // The old run read no plan for a business that is no longer selected.
+        for (const auto &request : account.backend.requests)
+            EXPECT_NE(request.query.value(QStringLiteral("brand_id")), QStringLiteral("b1"));
+        account.backend.requests.clear();
+    }
+}
+
+TEST_F(ShellReloadTest, APlanReadForAPreviousBusinessIsNotShown)
+{
+    HeldReader client;
+    account.clientReader = &client;
+    auto oldRun = shell.reload(false);
+    ASSERT_EQ(client.answers.size(), 1u);
+    shell.selectBusiness(QStringLiteral("b2"));
+    auto newRun = shell.reload(false);
+    ASSERT_EQ(client.answers.size(), 2u);
+    EXPECT_EQ(client.requests[1].second.value(QStringLiteral("brand_id")), QStringLiteral("b2"));
+
+    client.answers[1]->resolve({planAnswer("b2_plan"), std::nullopt});
+    client.answers[0]->resolve({planAnswer("b1_plan"), std::nullopt});
+    test::runTask(std::move(oldRun));
+    test::runTask(std::move(newRun));
+    EXPECT_EQ(shell.plan()->planID, QStringLiteral("b2_plan"));
+}
+
+TEST_F(ShellReloadTest, APlanThatCannotBeReadHidesTheCard)
+{
+    reload();
+    ASSERT_TRUE(shell.plan());
+
+    account.backend.fail(ShellModel::planPath, std::make_exception_ptr(NativeSessionError::http(502)));
+    reload();
+    EXPECT_EQ(shell.plan(), std::nullopt);
+
+    account.backend.answer(ShellModel::planPath, planAnswer("pro_v1"));
+    reload();
+    ASSERT_TRUE(shell.plan());
+    account.backend.answer(ShellModel::planPath, R"({"data":{"plan_id":"p"}})");
+    reload();
+    EXPECT_EQ(shell.plan(), std::nullopt);
+
+    // Without a session client nothing is read.
+    account.clientReader = nullptr;
+    account.backend.requests.clear();
+    reload();
+    EXPECT_EQ(shell.plan(), std::nullopt);
+    EXPECT_EQ(planReads(), 0);
+}

@@ -1,0 +1,200 @@
+#include "shell/ui/AppShellView.h"
+
+#include "kit/ui/NoticeCard.h"
+#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/ShellViewFixture.h"
+#include "shell/ui/WindowActivation.h"
+#include "support/RunTask.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+using State = AccountSessionState;
+
+namespace {
+
+class AppShellViewTest : public test::ShellViewFixture
+{
+protected:
+    std::unique_ptr<AppShellView> window()
+    {
+        auto view = std::make_unique<AppShellView>(shell);
+        view->resize(1180, 720);
+        view->show();
+        test::drainEvents();
+        return view;
+    }
+
+    NativeSectionView *frame(const AppShellView &view) const
+    {
+        return qobject_cast<NativeSectionView *>(view.screen());
+    }
+
+    int planReads() const
+    {
+        int count = 0;
+        for (const auto &request : account.backend.requests)
+            count += request.path == ShellModel::planPath;
+        return count;
+    }
+};
+
+} // namespace
+
+TEST_F(AppShellViewTest, TheWindowShowsTheFrameAndTheGateForEveryAccountState)
+{
+    struct Case
+    {
+        const char *name;
+        State state;
+        bool user;
+        QList<Brand> brands;
+        std::optional<QString> notice;
+        std::optional<QString> button;
+    };
+    const Case cases[] = {
+        {"restoring", State::restoring, false, {}, QStringLiteral("Restoring your session"), std::nullopt},
+        {"unavailable", State::unavailable, false, {}, QStringLiteral("Can't reach Kivo Ads"),
+         QStringLiteral("Try again")},
+        {"signed-out", State::signedOut, false, {}, QStringLiteral("Sign in to Kivo Ads"), QStringLiteral("Sign in")},
+        {"no-business", State::signedIn, true, {}, QStringLiteral("Add your first business"), std::nullopt},
+        {"signed-in", State::signedIn, true, {test::shopOne, test::shopTwo}, std::nullopt, std::nullopt},
+    };
+    auto view = window();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        account.set(c.state, c.user, c.brands);
+        test::drainEvents();
+        NativeSectionView *shown = frame(*view);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->notice()->isVisibleTo(view.get()), c.notice.has_value());
+        if (c.notice) {
+            EXPECT_EQ(shown->notice()->titleLabel()->text(), *c.notice);
+        }
+        if (c.button) {
+            EXPECT_EQ(shown->notice()->actionButton()->text(), *c.button);
+        }
+        screenshot(*view, QStringLiteral("shell-") + QString::fromLatin1(c.name));
+    }
+    // Signed in, Home loaded and its age is shown.
+    EXPECT_EQ(homeLoads, 1);
+    EXPECT_TRUE(shell.plan());
+}
+
+TEST_F(AppShellViewTest, EveryNewReloadKeyStartsARunAndTheSameKeyDoesNot)
+{
+    account.signIn({test::shopOne, test::shopTwo});
+    auto view = window();
+    EXPECT_EQ(view->runningKey(), QStringLiteral("signedIn|b1|7|home"));
+    EXPECT_EQ(homeLoads, 1);
+    EXPECT_EQ(planReads(), 1);
+
+    // Redrawing without a new key starts nothing.
+    shell.setShowingSwitcher(true);
+    Q_EMIT account.changed();
+    EXPECT_EQ(planReads(), 1);
+
+    shell.setSection(ShellSection::openIn);
+    EXPECT_EQ(view->runningKey(), QStringLiteral("signedIn|b1|7|openIn"));
+    EXPECT_EQ(planReads(), 2);
+    shell.selectBusiness(QStringLiteral("b2"));
+    EXPECT_EQ(view->runningKey(), QStringLiteral("signedIn|b2|7|openIn"));
+    shell.setDays(30);
+    account.set(State::restoring, true, {test::shopOne, test::shopTwo});
+    EXPECT_EQ(view->runningKey(), QStringLiteral("restoring|b2|30|openIn"));
+    EXPECT_EQ(shell.plan(), std::nullopt);
+}
+
+TEST_F(AppShellViewTest, TheScreenFollowsTheSection)
+{
+    account.signIn({test::shopOne});
+    auto view = window();
+    view->setScreen(ShellSection::sales, [](ShellModel &) { return new QLabel(QStringLiteral("Sales screen")); });
+    for (const auto section : allShellSections) {
+        shell.setSection(section);
+        QWidget *screen = view->screen();
+        ASSERT_TRUE(screen);
+        if (section == ShellSection::sales) {
+            EXPECT_TRUE(qobject_cast<QLabel *>(screen));
+        } else {
+            EXPECT_EQ(frame(*view) != nullptr, section != ShellSection::openIn) << sectionID(section).toStdString();
+        }
+    }
+}
+
+TEST_F(AppShellViewTest, ActivationReloadsOnlyDataOlderThan300Seconds)
+{
+    account.signIn({test::shopOne});
+    auto view = window();
+    ASSERT_EQ(homeLoads, 1);
+    auto *activation = view->findChild<WindowActivation *>();
+    ASSERT_TRUE(activation);
+    const auto activate = [&] {
+        activation->focusMoved(nullptr);
+        activation->focusMoved(view->windowHandle());
+        test::drainEvents();
+    };
+
+    clock.advance(300s);
+    activate();
+    EXPECT_EQ(homeLoads, 1);
+    clock.advance(1s);
+    activate();
+    EXPECT_EQ(homeLoads, 2);
+}
+
+TEST(WindowActivationTest, OnlyFocusComingFromOutsideTheApplicationActivates)
+{
+    QWidget window;
+    window.show();
+    QWidget other;
+    other.show();
+    QWidget dialog(&window, Qt::Dialog);
+    dialog.show();
+    WindowActivation activation(&window);
+    int count = 0;
+    QObject::connect(&activation, &WindowActivation::activated, [&] { ++count; });
+
+    activation.focusMoved(nullptr);
+    activation.focusMoved(window.windowHandle());
+    EXPECT_EQ(count, 1);
+    // From one of our windows to another is no activation.
+    activation.focusMoved(other.windowHandle());
+    activation.focusMoved(window.windowHandle());
+    EXPECT_EQ(count, 1);
+    // Focus returning to a dialog of the window is.
+    activation.focusMoved(nullptr);
+    activation.focusMoved(dialog.windowHandle());
+    EXPECT_EQ(count, 2);
+    // Another window of ours gaining focus from outside is not the desktop window's.
+    activation.focusMoved(nullptr);
+    activation.focusMoved(other.windowHandle());
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(AppShellViewTest, TheWorkspacesFailureShowsInAnAlertUntilDismissed)
+{
+    auto view = window();
+    EXPECT_FALSE(view->errorAlert());
+    workspace.setError(QStringLiteral("The settings file could not be saved."));
+    QMessageBox *alert = view->errorAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Kivo Ads"));
+    EXPECT_EQ(alert->text(), QStringLiteral("The settings file could not be saved."));
+    EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+    screenshot(*alert, QStringLiteral("shell-error-alert"));
+    alert->button(QMessageBox::Ok)->click();
+    test::drainEvents();
+    EXPECT_EQ(workspace.error(), std::nullopt);
+
+    workspace.setError(QStringLiteral("Again."));
+    ASSERT_TRUE(view->errorAlert());
+    EXPECT_EQ(view->errorAlert()->text(), QStringLiteral("Again."));
+    view->errorAlert()->reject();
+    test::drainEvents();
+    EXPECT_EQ(workspace.error(), std::nullopt);
+}

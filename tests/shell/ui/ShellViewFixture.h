@@ -1,0 +1,64 @@
+#pragma once
+
+#include "kit/ui/ThemeScope.h"
+#include "shell/ShellFakes.h"
+#include "shell/ShellModel.h"
+#include "support/ManualClock.h"
+#include "support/RecordingUrlOpener.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace kivo::test {
+
+inline const Brand shopOne{QStringLiteral("b1"), QStringLiteral("Shop One"), std::nullopt, std::nullopt};
+inline const Brand shopTwo{QStringLiteral("b2"), QStringLiteral("Shop Two"), std::nullopt, std::nullopt};
+
+struct ShellSnapshot
+{
+    QString brandID;
+    int days = 0;
+    QList<SourceStatus> sources;
+};
+
+// A shell over fakes, with a Home store that answers at once and counts its loads.
+class ShellViewFixture : public ::testing::Test
+{
+protected:
+    ShellViewFixture()
+    {
+        UrlOpener::setStandard(&opener);
+        account.backend.answer(ShellModel::planPath,
+                               R"({"data":{"plan_id":"pro_v1","plan":{"name":"Pro"},"limits":{"managed_runs":10}}})");
+        shell.addScreenStore(ShellSection::home,
+                             std::make_unique<ScreenStore<ShellSnapshot>>(
+                                 account.api(),
+                                 [this](APIReading &, QString brandID, int days) -> QCoro::Task<ShellSnapshot> {
+                                     ++homeLoads;
+                                     co_return ShellSnapshot{brandID, days, {}};
+                                 },
+                                 clock));
+    }
+    ~ShellViewFixture() override { UrlOpener::setStandard(nullptr); }
+
+    // Saves what the widget shows under the build folder, for a person to look at.
+    static void screenshot(QWidget &widget, const QString &name)
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    ThemeScope theme;
+    RecordingUrlOpener opener;
+    FakeShellWorkspace workspace;
+    FakeShellAccount account;
+    ManualClock clock{QDateTime::currentDateTimeUtc()};
+    ShellModel shell{workspace, account, clock};
+    int homeLoads = 0;
+};
+
+} // namespace kivo::test
