@@ -6,6 +6,8 @@
 #include "kit/ViewJSON.h"
 #include "metrics/Money.h"
 
+#include "shell/StableSorted.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -182,10 +184,10 @@ QList<SalesView::BestSeller> SalesView::makeBestSellers(const std::optional<QJso
         if (product.value(u"title"_s).isString() && units && *units > 0)
             sold.append({product, *units});
     }
-    std::stable_sort(sold.begin(), sold.end(), [](const Sold &a, const Sold &b) { return a.units > b.units; });
+    const auto ranked = stableSorted(sold, [](const Sold &a, const Sold &b) { return a.units > b.units; });
 
     QList<BestSeller> result;
-    for (const auto &[product, units] : sold.mid(0, std::max(limit, 0))) {
+    for (const auto &[product, units] : ranked.mid(0, std::max(limit, 0))) {
         BestSeller seller{product.value(u"title"_s).toString(),
                           localizedText(u"In %@ orders"_s, {Money::count(units, currency)}), std::nullopt, false};
         const auto status = product.value(u"stock_status"_s);
