@@ -1,5 +1,7 @@
 #include "shell/ShellModel.h"
 
+#include "home/HomeLoader.h"
+#include "home/SalesScreenData.h"
 #include "insights/AskStore.h"
 #include "kit/Error.h"
 #include "metrics/BusinessSelection.h"
@@ -39,6 +41,9 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
+    addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
+    addScreenStore(Section::sales,
+                   std::make_unique<ScreenStore<SalesScreenData>>(account.api(), &SalesScreenData::fetch, clock));
 }
 
 ShellModel::~ShellModel() = default;
