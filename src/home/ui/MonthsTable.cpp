@@ -64,7 +64,7 @@ MonthsTable::MonthsTable(const QList<SalesView::Month> &months, QWidget *parent)
         if (!month.settled)
             runs.append({u"  "_s + localizedText(u"Still settling"_s), FontToken::caption, ColorToken::textTertiary});
         label->setRuns(runs);
-        line->addWidget(label, 1);
+        line->addWidget(label, 1, Qt::AlignVCenter);
         line->addWidget(cell(month.sales, FontToken::body, ColorToken::textPrimary, salesWidth, true));
         line->addWidget(cell(month.returned, FontToken::body, ColorToken::textSecondary, returnedWidth, true));
         line->addWidget(cell(month.profit, FontToken::bodyMedium,
