@@ -1,6 +1,8 @@
 #include "shell/ShellModel.h"
 
 #include "ads/AdsScreenData.h"
+#include "home/HomeLoader.h"
+#include "home/SalesScreenData.h"
 #include "insights/AskStore.h"
 #include "kit/Error.h"
 #include "ledger/BrainStore.h"
@@ -42,8 +44,11 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_brain(std::make_unique<BrainStore>(account.api(), clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
+    addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
     addScreenStore(Section::ads,
                    std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
+    addScreenStore(Section::sales,
+                   std::make_unique<ScreenStore<SalesScreenData>>(account.api(), &SalesScreenData::fetch, clock));
 }
 
 ShellModel::~ShellModel() = default;
