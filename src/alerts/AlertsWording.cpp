@@ -110,6 +110,11 @@ QString ago(const std::optional<QDateTime> &date, const QDateTime &now)
     return text("%@ d ago", {QString::number(rounded(double(hours) / 24.0))});
 }
 
+QString unreadLabel()
+{
+    return text("Unread");
+}
+
 bool leadsSomewhere(const AlertItem &alert)
 {
     return AlertsList::destination(alert.actionPath).kind != AlertsList::Destination::Kind::none;

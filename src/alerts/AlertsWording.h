@@ -55,6 +55,9 @@ Icon icon(AlertItem::Severity severity);
 // "%@ d ago"; empty without a date.
 QString ago(const std::optional<QDateTime> &date, const QDateTime &now);
 
+// The unread mark, spoken.
+QString unreadLabel();
+
 bool leadsSomewhere(const AlertItem &alert);
 // The row's accessibility hint.
 QString rowHint(const AlertItem &alert);

@@ -3,6 +3,7 @@
 #include "alerts/AlertItem.h"
 #include "kit/KivoWeb.h"
 #include "kit/LocalizedText.h"
+#include "kit/Preferences.h"
 #include "kit/ViewJSON.h"
 
 #include <QRegularExpression>
@@ -239,6 +240,55 @@ std::optional<qsizetype> ConnectionsView::primaryCard(const QList<Card> &cards)
             return index;
     }
     return std::nullopt;
+}
+
+ColorToken ConnectionsView::statusColor(ConnectionDot state)
+{
+    switch (state) {
+    case ConnectionDot::ok:
+        return ColorToken::textSecondary;
+    case ConnectionDot::attention:
+        return ColorToken::caution;
+    case ConnectionDot::problem:
+        return ColorToken::negative;
+    case ConnectionDot::off:
+        break;
+    }
+    return ColorToken::textTertiary;
+}
+
+QString ConnectionsView::details(const Card &card)
+{
+    if (!card.account)
+        return card.purpose;
+    return card.purpose + QStringLiteral(" · ") + *card.account;
+}
+
+QUrl ConnectionsView::address(const QString &path)
+{
+    const QUrl &origin = Preferences::websiteURL();
+    const QUrl joined(origin.toString() + path, QUrl::StrictMode);
+    return joined.isValid() ? joined : origin;
+}
+
+QString ConnectionsView::manageTitle()
+{
+    return text("Manage connections on") + u' ' + Preferences::websiteURL().host();
+}
+
+QString ConnectionsView::addSourceTitle()
+{
+    return text("Add another source");
+}
+
+QString ConnectionsView::addSourcePath()
+{
+    return QStringLiteral("/dashboard/connect");
+}
+
+QString ConnectionsView::actionHelp()
+{
+    return QStringList{text("Opens"), Preferences::websiteURL().host(), text("in your browser")}.join(u' ');
 }
 
 ConnectionsView ConnectionsView::make(const std::optional<QJsonValue> &platformsAnswer,

@@ -2,6 +2,7 @@
 
 #include "alerts/ConnectionDot.h"
 #include "alerts/SourceStatus.h"
+#include "kit/DesignToken.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -89,6 +91,18 @@ struct ConnectionsView
     // The card whose button is the screen's main call to action: the first required one
     // that asks to connect or reconnect. Its index, or nothing.
     static std::optional<qsizetype> primaryCard(const QList<Card> &cards);
+
+    // How a card is drawn.
+    static ColorToken statusColor(ConnectionDot state);
+    // The purpose, then the account when there is one, joined by " · ".
+    static QString details(const Card &card);
+    // A path on the service's web origin; the origin itself when the two do not join
+    // into an address.
+    static QUrl address(const QString &path);
+    static QString manageTitle();      // "Manage connections on <host>"
+    static QString addSourceTitle();   // "Add another source"
+    static QString addSourcePath();    // "/dashboard/connect"
+    static QString actionHelp();       // "Opens <host> in your browser"
 };
 
 } // namespace kivo

@@ -312,3 +312,23 @@ TEST(ConnectionsScreenDataTest, AnswersOfAnotherBusinessAreNotUsed)
     EXPECT_FALSE(unreadable.platformsFailed);
     EXPECT_EQ(unreadable.view.title, u"Connect your store and Meta Ads"_s);
 }
+
+TEST(ConnectionsViewTest, HowCardsAreDrawn)
+{
+    EXPECT_EQ(ConnectionsView::statusColor(Dot::ok), ColorToken::textSecondary);
+    EXPECT_EQ(ConnectionsView::statusColor(Dot::attention), ColorToken::caution);
+    EXPECT_EQ(ConnectionsView::statusColor(Dot::problem), ColorToken::negative);
+    EXPECT_EQ(ConnectionsView::statusColor(Dot::off), ColorToken::textTertiary);
+    Card card;
+    card.purpose = u"Visits"_s;
+    EXPECT_EQ(ConnectionsView::details(card), u"Visits"_s);
+    card.account = u"G-77"_s;
+    EXPECT_EQ(ConnectionsView::details(card), u"Visits · G-77"_s);
+
+    EXPECT_EQ(ConnectionsView::address(u"/onboarding?reconnect=meta&brand_id=a%20b"_s),
+              QUrl(u"https://kivo.localhost/onboarding?reconnect=meta&brand_id=a%20b"_s));
+    EXPECT_EQ(ConnectionsView::address(settings), QUrl(u"https://kivo.localhost/dashboard/settings#connections"_s));
+    EXPECT_EQ(ConnectionsView::address(u"/a b"_s), QUrl(u"https://kivo.localhost"_s));
+    EXPECT_EQ(ConnectionsView::manageTitle(), u"Manage connections on kivo.localhost"_s);
+    EXPECT_EQ(ConnectionsView::actionHelp(), u"Opens kivo.localhost in your browser"_s);
+}
