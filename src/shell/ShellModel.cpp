@@ -1,5 +1,7 @@
 #include "shell/ShellModel.h"
 
+#include "ads/AdsScreenData.h"
+#include "insights/AskStore.h"
 #include "kit/Error.h"
 #include "metrics/BusinessSelection.h"
 
@@ -31,9 +33,15 @@ bool isScreenSection(ShellSection section)
 } // namespace
 
 ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &clock, QObject *parent)
-    : QObject(parent), m_workspace(workspace), m_account(account), m_clock(clock)
+    : QObject(parent),
+      m_workspace(workspace),
+      m_account(account),
+      m_clock(clock),
+      m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
+    addScreenStore(Section::ads,
+                   std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
 }
 
 ShellModel::~ShellModel() = default;
@@ -117,6 +125,7 @@ void ShellModel::clearAll()
 {
     for (const auto &[section, store] : m_screenStores)
         store->clear();
+    m_ask->clear();
     setPlan(std::nullopt);
     setConnectionHealth(std::nullopt);
     m_healthBusinessID.reset();
@@ -166,6 +175,14 @@ QCoro::Task<> ShellModel::reload(bool force)
             setConnectionHealth(health);
     }
 
+    if (section == Section::ask) {
+        // No freshness test: the conversation and its AI connection are read every time.
+        auto opening = m_ask->open(id);
+        co_await std::move(opening);
+        if (!self)
+            co_return;
+    }
+
     if (!stillSelected(id))
         co_return;
     // The plan read began for this business; a later selection must not show it.
@@ -192,9 +209,11 @@ QCoro::Task<std::optional<PlanSummary>> ShellModel::loadPlan(QString brandID)
 QCoro::Task<> ShellModel::reloadIfStale()
 {
     const ScreenStoreBase *store = screenStore(m_section);
-    if (!store || !store->updatedAt())
+    const std::optional<QDateTime> updatedAt =
+        m_section == Section::ask ? m_ask->updatedAt() : store ? store->updatedAt() : std::nullopt;
+    if (!updatedAt)
         co_return;
-    if (static_cast<double>(store->updatedAt()->msecsTo(m_clock.now())) / 1000.0 > staleSeconds)
+    if (static_cast<double>(updatedAt->msecsTo(m_clock.now())) / 1000.0 > staleSeconds)
         co_await reload(true);
 }
 

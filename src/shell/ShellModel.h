@@ -17,6 +17,8 @@
 
 namespace kivo {
 
+class AskStore;
+
 // The model of the one desktop window: the section shown, the report period, the
 // selected business (derived on every read), the sidebar's plan and connection dot,
 // the Jump-to flag, and the data store of every section together with the policy of
@@ -82,6 +84,9 @@ public:
     // The day count a section's store is keyed by.
     int storeDays(Section section) const;
 
+    // The chat store of the Ask section, opened on every reload while Ask is shown.
+    AskStore &ask() const { return *m_ask; }
+
 Q_SIGNALS:
     // Any value the views draw changed, the selected business included.
     void changed();
@@ -106,6 +111,7 @@ private:
     std::optional<QString> m_healthBusinessID;
 
     std::map<Section, std::unique_ptr<ScreenStoreBase>> m_screenStores;
+    std::unique_ptr<AskStore> m_ask;
 };
 
 } // namespace kivo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ads/AdsExtras.h"
+#include "ads/AdsView.h"
+#include "alerts/SourceStatus.h"
+#include "session/APIReading.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kivo {
+
+// The Ads section's snapshot for one business and period, as the Ads screen store keeps it.
+struct AdsScreenData
+{
+    AdsView view;
+    std::optional<QString> currency; // the business's; every amount of the screen is in it
+    QString periodText;              // "today so far", "last 7 days"
+    bool metaFailed = false;
+    bool googleFailed = false;
+    QList<SourceStatus> sources;
+    AdsExtras extras;
+
+    static inline const QString metaPath = QStringLiteral("/facebook/overview");
+    static inline const QString googlePath = QStringLiteral("/google/overview");
+    static inline const QString statusPath = QStringLiteral("/campaigns");
+
+    // Reads the business period, both platforms' campaigns, the Meta statuses and the
+    // side panels, one after another. Throws when the period cannot be read or verified,
+    // and the Meta read's error when neither platform's campaigns could be read.
+    static QCoro::Task<AdsScreenData> fetch(APIReading &api, QString brandID, int days);
+
+    // The period in words, as the Home and Sales screens write it.
+    static QString periodLabel(int days);
+};
+
+} // namespace kivo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ads/AIHealthView.h"
+
+#include <QFrame>
+
+class QLabel;
+
+namespace kivo {
+
+class ExternalButton;
+class StatusDot;
+
+// One outlined line above the campaign table: the assistant's mode, the changes waiting
+// for approval with Review, and its accuracy.
+class AIHealthStrip : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit AIHealthStrip(const AIHealthView &view, QWidget *parent = nullptr);
+
+    const AIHealthView &view() const { return m_view; }
+    ExternalButton *reviewButton() const { return m_review; }
+
+Q_SIGNALS:
+    // The dashboard path of the queue to open.
+    void reviewRequested(const QString &path);
+
+private:
+    AIHealthView m_view;
+    ExternalButton *m_review = nullptr;
+};
+
+} // namespace kivo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ads/AdManagerHosts.h"
+#include "ads/AdRow.h"
+#include "ads/ui/AdChangeSlots.h"
+
+#include <QDialog>
+#include <QUrl>
+
+#include <optional>
+
+class QPushButton;
+
+namespace kivo {
+
+class ExternalButton;
+
+// The sheet of one campaign: platform and status, name, verdict and its reason, the
+// change panel when one is offered, the figures, a reminder that they are the ad
+// platform's own, and a link to the campaign in the platform's manager. Done and Escape
+// close it.
+class AdDetailView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `changes` is given only while the service takes changes from the app.
+    AdDetailView(const AdRow &row, const std::optional<QString> &currency,
+                 const std::optional<AdChangeSlots> &changes, const AdManagerHosts &hosts = {},
+                 QWidget *parent = nullptr);
+
+    const AdRow &row() const { return m_row; }
+    QPushButton *doneButton() const { return m_done; }
+    ExternalButton *managerButton() const { return m_manager; }
+    QWidget *changePanel() const { return m_panel; }
+
+    static constexpr int sheetWidth = 440;
+
+Q_SIGNALS:
+    void openRequested(const QUrl &url);
+
+private:
+    AdRow m_row;
+    QPushButton *m_done;
+    ExternalButton *m_manager = nullptr;
+    QWidget *m_panel = nullptr;
+};
+
+} // namespace kivo

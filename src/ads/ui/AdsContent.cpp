@@ -1,0 +1,292 @@
+#include "ads/ui/AdsContent.h"
+
+#include "ads/ui/AdDetailView.h"
+#include "ads/ui/AdsRowView.h"
+#include "ads/ui/AIHealthStrip.h"
+#include "ads/ui/AudiencesView.h"
+#include "ads/ui/HairlineRule.h"
+#include "ads/ui/WeekdayReturnView.h"
+#include "kit/LocalizedText.h"
+#include "kit/ui/EmptyNote.h"
+#include "kit/ui/InlineFailure.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/LeadBlock.h"
+#include "kit/ui/RowButton.h"
+#include "kit/ui/SearchField.h"
+#include "kit/ui/SectionBox.h"
+#include "kit/ui/SegmentedPicker.h"
+#include "kit/ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+QVBoxLayout *slot(QVBoxLayout *stack)
+{
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    stack->addLayout(layout);
+    return layout;
+}
+
+// Empties a slot of widgets; what it held goes with it.
+void clear(QVBoxLayout *slot)
+{
+    while (QLayoutItem *item = slot->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+QString leadLabel(const AdsScreenData &data)
+{
+    return localizedText(QStringLiteral("Campaigns · %@"), {data.periodText});
+}
+
+} // namespace
+
+AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const QUrl &webOrigin,
+                       const AdManagerHosts &hosts, QWidget *parent)
+    : QWidget(parent),
+      m_data(data),
+      m_changes(std::move(changes)),
+      m_webOrigin(webOrigin),
+      m_hosts(hosts),
+      m_stack(new QVBoxLayout(this)),
+      m_lead(new LeadBlock(leadLabel(data), data.view.headline, data.view.sentence, false, this)),
+      m_table(new QFrame(this)),
+      m_picker(new SegmentedPicker(m_table)),
+      m_search(new SearchField(localizedText(QStringLiteral("Search campaigns")), m_table))
+{
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(16);
+    m_stack->addWidget(m_lead);
+    m_statusSlot = slot(m_stack);
+    m_failureSlot = slot(m_stack);
+
+    auto *emptyBox = new SectionBox(localizedText(QStringLiteral("Campaigns")), true, this);
+    auto *empty = new EmptyNote(localizedText(QStringLiteral("No campaigns spent money in this period")),
+                                localizedText(QStringLiteral(
+                                    "Pick a longer period, or check that Meta Ads and Google Ads are connected.")));
+    empty->setAction(localizedText(QStringLiteral("Check connections")), [this] { Q_EMIT connectionsRequested(); });
+    emptyBox->setContent(empty);
+    m_emptyBox = emptyBox;
+    m_stack->addWidget(m_emptyBox);
+
+    Theme::setSurface(m_table, Theme::Surface::box);
+    m_table->setAccessibleName(localizedText(QStringLiteral("Campaigns")));
+    auto *tableStack = new QVBoxLayout(m_table);
+    tableStack->setContentsMargins(0, 0, 0, 0);
+    tableStack->setSpacing(0);
+    auto *filterBar = new QHBoxLayout;
+    filterBar->setContentsMargins(12, 12, 12, 12);
+    filterBar->setSpacing(8);
+    filterBar->addWidget(m_picker, 0, Qt::AlignVCenter);
+    filterBar->addStretch(1);
+    m_search->setFixedWidth(220);
+    filterBar->addWidget(m_search, 0, Qt::AlignVCenter);
+    tableStack->addLayout(filterBar);
+    tableStack->addWidget(new HairlineRule(m_table));
+    m_bodySlot = new QVBoxLayout;
+    m_bodySlot->setContentsMargins(0, 0, 0, 0);
+    m_bodySlot->setSpacing(0);
+    tableStack->addLayout(m_bodySlot);
+    m_stack->addWidget(m_table);
+
+    connect(m_picker, &SegmentedPicker::selected, this,
+            [this](int index) { setFilter(AdsView::filters[static_cast<std::size_t>(index)]); });
+    connect(m_search, &SearchField::textChanged, this, [this](const QString &text) {
+        m_query = text;
+        rebuildTable();
+    });
+
+    m_changeLogSlot = slot(m_stack);
+    m_sidePanelsSlot = slot(m_stack);
+    m_stack->addStretch(1);
+    rebuild();
+}
+
+std::optional<AdChangeSlots> AdsContent::offeredChanges() const
+{
+    if (!m_data.extras.changesEnabled)
+        return std::nullopt;
+    return m_changes;
+}
+
+void AdsContent::setData(const AdsScreenData &data)
+{
+    m_data = data;
+    rebuild();
+}
+
+void AdsContent::setFilter(AdsView::Filter filter)
+{
+    m_filter = filter;
+    rebuildTable();
+}
+
+void AdsContent::tapColumn(AdsView::SortKey key)
+{
+    m_sort = AdsTable::tapped(m_sort, key);
+    rebuildTable();
+}
+
+QList<AdRow> AdsContent::rows() const
+{
+    return AdsTable::shownRows(m_data.view, m_filter, m_query, m_sort);
+}
+
+void AdsContent::rebuild()
+{
+    m_lead->setContent(leadLabel(m_data), m_data.view.headline, m_data.view.sentence, false);
+
+    clear(m_statusSlot);
+    if (m_data.extras.aiHealth) {
+        auto *strip = new AIHealthStrip(*m_data.extras.aiHealth, this);
+        connect(strip, &AIHealthStrip::reviewRequested, this,
+                [this](const QString &path) { Q_EMIT openRequested(AIHealthView::reviewAddress(path, m_webOrigin)); });
+        m_statusSlot->addWidget(strip);
+    } else if (m_data.extras.aiHealthFailed) {
+        m_statusSlot->addWidget(Theme::label(localizedText(QStringLiteral("AI status couldn’t load right now.")),
+                                             FontToken::caption, ColorToken::textTertiary, this));
+    }
+
+    clear(m_failureSlot);
+    if (m_data.metaFailed || m_data.googleFailed) {
+        auto *failure = new InlineFailure(
+            localizedText(m_data.metaFailed ? QStringLiteral("Meta campaigns") : QStringLiteral("Google campaigns")),
+            this);
+        connect(failure, &InlineFailure::retryRequested, this, &AdsContent::retryRequested);
+        m_failureSlot->addWidget(failure);
+    }
+
+    const bool anyRows = !m_data.view.rows.isEmpty();
+    m_emptyBox->setVisible(!anyRows);
+    m_table->setVisible(anyRows);
+    rebuildTable();
+
+    // The log follows the change store itself, so a reload keeps the one made.
+    const bool showsLog = offeredChanges() && m_changes.changeLog;
+    if (!showsLog) {
+        clear(m_changeLogSlot);
+        m_changeLog = nullptr;
+    } else if (!m_changeLog) {
+        m_changeLog = m_changes.changeLog();
+        if (m_changeLog)
+            m_changeLogSlot->addWidget(m_changeLog);
+    }
+
+    clear(m_sidePanelsSlot);
+    auto *sidePanels = new QWidget(this);
+    auto *panels = new QHBoxLayout(sidePanels);
+    panels->setContentsMargins(0, 0, 0, 0);
+    panels->setSpacing(16);
+    auto *weekdays =
+        new WeekdayReturnView(m_data.extras.weekdays, m_data.extras.weekdaysFailed, m_data.currency, sidePanels);
+    auto *audiences =
+        new AudiencesView(m_data.extras.audiences, m_data.extras.audiencesFailed, m_data.currency, sidePanels);
+    connect(weekdays, &WeekdayReturnView::retryRequested, this, &AdsContent::retryRequested);
+    connect(audiences, &AudiencesView::retryRequested, this, &AdsContent::retryRequested);
+    panels->addWidget(weekdays, 1, Qt::AlignTop);
+    panels->addWidget(audiences, 1, Qt::AlignTop);
+    m_sidePanelsSlot->addWidget(sidePanels);
+}
+
+QWidget *AdsContent::headerRow()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(0);
+    row->addWidget(Theme::label(localizedText(QStringLiteral("Campaign")), FontToken::caption,
+                                ColorToken::textSecondary, header),
+                   1);
+    for (const AdsTable::Column &column : AdsTable::columns()) {
+        const bool active = column.key == m_sort.key;
+        const ColorToken color = active ? ColorToken::textPrimary : ColorToken::textSecondary;
+        auto *button = new RowButton(header);
+        button->setFont(Kivo::Fonts::caption());
+        button->row()->setSpacing(3);
+        button->row()->addStretch(1);
+        if (column.explained)
+            button->addSymbol(QStringLiteral("info.circle"), 9, SymbolWeight::regular, color);
+        button->addText(column.title, color)->setFont(Kivo::Fonts::caption());
+        if (active)
+            button->addSymbol(m_sort.ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down"), 8,
+                              SymbolWeight::semibold, color);
+        button->setFixedWidth(column.width);
+        button->setCheckable(true);
+        button->setChecked(active);
+        button->setAccessibleName(column.accessibilityLabel);
+        Theme::setPlainToolTip(button, column.tooltip);
+        const AdsView::SortKey key = column.key;
+        connect(button, &RowButton::clicked, this, [this, key] { tapColumn(key); });
+        row->addWidget(button);
+    }
+    return header;
+}
+
+void AdsContent::rebuildTable()
+{
+    QList<QString> titles;
+    for (const AdsView::Filter filter : AdsView::filters)
+        titles << AdsTable::chipTitle(filter, m_data.view.counts);
+    m_picker->setOptions(titles, static_cast<int>(std::find(AdsView::filters.begin(), AdsView::filters.end(), m_filter)
+                                                  - AdsView::filters.begin()));
+
+    clear(m_bodySlot);
+    m_body = new QWidget(m_table);
+    auto *stack = new QVBoxLayout(m_body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    const QList<AdRow> shown = rows();
+    if (shown.isEmpty()) {
+        auto *none = new EmptyNote(localizedText(QStringLiteral("No campaigns match")),
+                                   localizedText(QStringLiteral("Try another filter or search.")), m_body);
+        auto *inset = new QHBoxLayout;
+        inset->setContentsMargins(16, 0, 16, 0);
+        inset->addWidget(none);
+        stack->addLayout(inset);
+    } else {
+        stack->addWidget(headerRow());
+        stack->addWidget(new HairlineRule(m_body));
+        const QString lastID = shown.last().id;
+        for (const AdRow &row : shown) {
+            auto *line = new AdsRowView(row, m_data.currency, m_body);
+            connect(line, &AdsRowView::clicked, this, [this, row] { openSheet(row); });
+            stack->addWidget(line);
+            if (row.id != lastID)
+                stack->addWidget(new HairlineRule(m_body));
+        }
+    }
+
+    if (m_data.view.capped) {
+        stack->addWidget(new HairlineRule(m_body));
+        QLabel *note = Theme::label(AdsView::cappedNote(), FontToken::caption, ColorToken::textTertiary, m_body);
+        note->setWordWrap(true);
+        note->setContentsMargins(16, 10, 16, 10);
+        stack->addWidget(note);
+    }
+    m_bodySlot->addWidget(m_body);
+}
+
+void AdsContent::openSheet(const AdRow &row)
+{
+    if (m_sheet)
+        m_sheet->close();
+    // The sheet belongs to the content: when the content goes, so does the sheet.
+    auto *sheet = new AdDetailView(row, m_data.currency, offeredChanges(), m_hosts, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &AdDetailView::openRequested, this, &AdsContent::openRequested);
+    m_sheet = sheet;
+    sheet->show();
+}
+
+} // namespace kivo

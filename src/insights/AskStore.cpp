@@ -1,0 +1,196 @@
+#include "insights/AskStore.h"
+
+#include "insights/AskTurnsDefaults.h"
+#include "kit/LocalizedText.h"
+#include "kit/Log.h"
+#include "session/NativeSessionError.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+namespace {
+
+QueryItems brandQuery(const QString &brandID)
+{
+    return {{u"brand_id"_s, brandID}};
+}
+
+std::exception_ptr invalidOutput()
+{
+    return std::make_exception_ptr(NativeWriteRefusal(502, u"invalid_output"_s, std::nullopt));
+}
+
+bool present(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+} // namespace
+
+AskStore::AskStore(APIWriting &api, std::unique_ptr<AskTurnsStoring> saved, Clock &clock, QObject *parent)
+    : QObject(parent),
+      m_api(api),
+      m_saved(saved ? std::move(saved) : std::make_unique<AskTurnsDefaults>()),
+      m_clock(clock)
+{
+}
+
+AskStore::~AskStore() = default;
+
+bool AskStore::needsSetup() const
+{
+    if (m_connection && !m_connection->ready)
+        return true;
+    return m_problem && m_problem->code == u"ai_not_connected";
+}
+
+QCoro::Task<> AskStore::open(QString brandID)
+{
+    if (m_brandID != brandID) {
+        m_brandID = brandID;
+        m_turns = m_saved->turns(brandID);
+        m_problem.reset();
+        m_connection.reset();
+        m_pending = false;
+        Q_EMIT changed();
+    }
+    auto task = loadConnection(brandID);
+    co_await std::move(task);
+}
+
+void AskStore::clear()
+{
+    m_brandID.reset();
+    m_turns.clear();
+    m_connection.reset();
+    m_problem.reset();
+    m_pending = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AskStore::send(QString text)
+{
+    const QString question = AskKivoAI::question(text);
+    if (!m_brandID || question.isEmpty() || m_pending)
+        co_return;
+    QList<AskKivoAI::Turn> turns = m_turns;
+    turns.append(AskKivoAI::Turn{AskKivoAI::Role::user, question, std::nullopt, std::nullopt});
+    auto task = ask(std::move(turns), *m_brandID);
+    co_await std::move(task);
+}
+
+QCoro::Task<> AskStore::retry()
+{
+    if (!m_brandID || m_turns.isEmpty() || m_turns.last().role == AskKivoAI::Role::assistant || m_pending)
+        co_return;
+    auto task = ask(m_turns, *m_brandID);
+    co_await std::move(task);
+}
+
+void AskStore::startOver()
+{
+    if (!m_brandID || m_pending)
+        return;
+    m_turns.clear();
+    m_problem.reset();
+    m_saved->save({}, *m_brandID);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AskStore::loadConnection(QString brandID)
+{
+    QPointer<AskStore> self(this);
+    std::optional<AskKivoAI::Connection> connection;
+    try {
+        auto task = m_api.response(connectionPath, brandQuery(brandID));
+        const NativeAPIResponse response = co_await std::move(task);
+        connection = AskKivoAI::Connection::decode(response.data);
+    } catch (...) {
+        // Not worded: a failed check only marks the connection as unknown.
+    }
+    if (!self || !holds(brandID))
+        co_return;
+    if (connection) {
+        m_connection = connection;
+        m_connectionFailed = false;
+        m_updatedAt = m_clock.now();
+    } else {
+        m_connectionFailed = true;
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AskStore::ask(QList<AskKivoAI::Turn> turns, QString brandID)
+{
+    QPointer<AskStore> self(this);
+    // Saved before sending, so a question that never got its answer survives a restart.
+    m_turns = turns;
+    m_saved->save(turns, brandID);
+    m_pending = true;
+    m_problem.reset();
+    Q_EMIT changed();
+    const qint64 startMs = m_clock.monotonicMs();
+
+    std::optional<AskKivoAI::Turn> answer;
+    std::exception_ptr failure;
+    try {
+        const QByteArray body = AskKivoAI::chatBody(turns);
+        auto task = m_api.send(chatPath, brandQuery(brandID), body);
+        const NativeAPIResponse response = co_await std::move(task);
+        answer = AskKivoAI::answerTurn(response.data);
+        if (!answer)
+            failure = invalidOutput();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+
+    if (answer) {
+        QList<AskKivoAI::Turn> conversation = turns;
+        conversation.append(*answer);
+        // The answer belongs to its business even when the user has moved on.
+        m_saved->save(conversation, brandID);
+        if (holds(brandID))
+            m_turns = conversation;
+        const qint64 seconds = (m_clock.monotonicMs() - startMs) / 1000;
+        qCInfo(logAsk, "ask: answered in %lld s", static_cast<long long>(seconds));
+    } else {
+        const AskKivoAI::Problem problem = problemFor(failure);
+        qCInfo(logAsk, "ask: not answered (%s)", qUtf8Printable(problem.code));
+        if (holds(brandID))
+            m_problem = problem;
+    }
+    if (holds(brandID)) {
+        m_pending = false;
+        Q_EMIT changed();
+    }
+}
+
+AskKivoAI::Problem AskStore::problemFor(const std::exception_ptr &error)
+{
+    const QString tryAgain = localizedText(u"Kivo AI didn’t answer. Try again."_s);
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const NativeWriteRefusal &refusal) {
+        const QString code = present(refusal.code) ? *refusal.code : u"http_"_s + QString::number(refusal.status);
+        if (present(refusal.message))
+            return {*refusal.message, code};
+        if (refusal.status == 403)
+            return {localizedText(u"Only the business owner can change this."_s), code};
+        return {localizedText(u"Something went wrong. Try again."_s), code};
+    } catch (const NativeSessionError &sessionError) {
+        if (sessionError.kind() == NativeSessionError::Kind::unconfirmed)
+            return {localizedText(u"Kivo AI didn’t answer in time. Try again."_s), u"timeout"_s};
+        const QString description = sessionError.description();
+        return {description.isEmpty() ? tryAgain : description, u"session"_s};
+    } catch (...) {
+    }
+    return {tryAgain, u"unknown"_s};
+}
+
+} // namespace kivo

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "insights/AskKivoAI.h"
+#include "insights/AskTurnsStoring.h"
+#include "platform/Clock.h"
+#include "session/APIReading.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace kivo {
+
+// The Ask section's conversation with the service's AI for the business it holds: the
+// turns, the business's AI connection, whether a question waits and why the last one
+// got no answer. Every business's conversation is kept in the saved-turns store. Main
+// thread only; no operation throws, every outcome lands in the fields. A result is
+// applied only while its business is still held; a chat answer is saved regardless.
+class AskStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString connectionPath = QStringLiteral("/ai/connection");
+    static inline const QString chatPath = QStringLiteral("/ai/chat");
+
+    // Without a saved-turns store, the conversations go to the standard user defaults
+    // under "ask.turns.v1". The api must outlive the store.
+    AskStore(APIWriting &api, std::unique_ptr<AskTurnsStoring> saved = nullptr, Clock &clock = Clock::system(),
+             QObject *parent = nullptr);
+    ~AskStore() override;
+
+    const std::optional<QString> &brandID() const { return m_brandID; }
+    const QList<AskKivoAI::Turn> &turns() const { return m_turns; }
+    const std::optional<AskKivoAI::Connection> &connection() const { return m_connection; }
+    bool connectionFailed() const { return m_connectionFailed; }
+    bool pending() const { return m_pending; }
+    const std::optional<AskKivoAI::Problem> &problem() const { return m_problem; }
+    // When the connection was last read successfully.
+    const std::optional<QDateTime> &updatedAt() const { return m_updatedAt; }
+    // No AI can answer for the business until it is set up on the web.
+    bool needsSetup() const;
+
+    AskTurnsStoring &saved() const { return *m_saved; }
+
+    // Shows the business's conversation (kept as it is when already held) and reads
+    // its AI connection again.
+    QCoro::Task<> open(QString brandID);
+    // Forgets the held business; the saved conversations stay.
+    void clear();
+    // Asks a new question: trimmed, cut to 6000 characters; nothing when blank, when no
+    // business is held or while a question waits.
+    QCoro::Task<> send(QString text);
+    // Asks the last, unanswered question again.
+    QCoro::Task<> retry();
+    // Empties the held business's conversation, here and in the saved turns.
+    void startOver();
+
+    // One message with a short code for any failure of a question.
+    static AskKivoAI::Problem problemFor(const std::exception_ptr &error);
+
+Q_SIGNALS:
+    // Any field changed.
+    void changed();
+
+private:
+    QCoro::Task<> loadConnection(QString brandID);
+    QCoro::Task<> ask(QList<AskKivoAI::Turn> turns, QString brandID);
+    bool holds(const QString &brandID) const { return m_brandID == brandID; }
+
+    APIWriting &m_api;
+    std::unique_ptr<AskTurnsStoring> m_saved;
+    Clock &m_clock;
+
+    std::optional<QString> m_brandID;
+    QList<AskKivoAI::Turn> m_turns;
+    std::optional<AskKivoAI::Connection> m_connection;
+    bool m_connectionFailed = false;
+    bool m_pending = false;
+    std::optional<AskKivoAI::Problem> m_problem;
+    std::optional<QDateTime> m_updatedAt;
+};
+
+} // namespace kivo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "insights/AskTurnsStoring.h"
+#include "platform/Defaults.h"
+
+namespace kivo {
+
+// The conversations in the user's defaults: one object under the key from business id
+// to the JSON text of that business's turns.
+class AskTurnsDefaults : public AskTurnsStoring
+{
+public:
+    static inline const QString standardKey = QStringLiteral("ask.turns.v1");
+
+    // Works on the given defaults, which the caller keeps alive as long as this; without
+    // them, on Defaults::standard() as it is at each call.
+    explicit AskTurnsDefaults(Defaults *defaults = nullptr, QString key = standardKey);
+
+    QList<AskKivoAI::Turn> turns(const QString &brandID) const override;
+    void save(const QList<AskKivoAI::Turn> &turns, const QString &brandID) override;
+
+private:
+    Defaults &defaults() const { return m_defaults ? *m_defaults : Defaults::standard(); }
+
+    Defaults *m_defaults;
+    QString m_key;
+};
+
+} // namespace kivo

@@ -1,0 +1,7 @@
+#include "insights/AskTurnsStoring.h"
+
+namespace kivo {
+
+AskTurnsStoring::~AskTurnsStoring() = default;
+
+} // namespace kivo

@@ -1,0 +1,261 @@
+#include "insights/ui/AskContentView.h"
+
+#include "insights/ui/AskAnswerView.h"
+#include "insights/ui/AskPromptButton.h"
+#include "insights/ui/AskShape.h"
+#include "kit/LocalizedText.h"
+#include "kit/ui/ArrowLink.h"
+#include "kit/ui/ExternalButton.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/LeadBlock.h"
+#include "kit/ui/ProgressSpinner.h"
+#include "kit/ui/RowButton.h"
+#include "kit/ui/Theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+namespace {
+
+QColor withOpacity(QColor color, qreal opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+// The user's question on its rounded fill: as wide as its longest line, wrapping only
+// when the row leaves it less.
+class QuestionBubble : public QLabel
+{
+public:
+    QuestionBubble(const QString &text, QWidget *parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setFont(Kivo::Fonts::body());
+        Theme::setTextColor(this, ColorToken::textPrimary);
+        setWordWrap(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setContentsMargins(12, 10, 12, 10);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    QSize sizeHint() const override
+    {
+        int widest = 0;
+        for (const QString &line : text().split(u'\n'))
+            widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+        const QMargins margins = contentsMargins();
+        // One spare point keeps the measured line from wrapping on rounding.
+        const int width = widest + margins.left() + margins.right() + 1;
+        return {width, heightForWidth(width)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            paintAskShape(painter, rect(), {Kivo::surface2, std::nullopt, 14});
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+} // namespace
+
+AskContentView::AskContentView(QWidget *parent)
+    : QWidget(parent),
+      m_column(new QVBoxLayout),
+      m_lead(new LeadBlock(localizedText(u"Ask Kivo AI"_s), AskKivoAI::title(), AskKivoAI::lead(), false))
+{
+    auto *columnWidget = new QWidget(this);
+    columnWidget->setMaximumWidth(760);
+    columnWidget->setLayout(m_column);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(16);
+    m_column->addWidget(m_lead);
+
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(columnWidget, 1);
+    outer->addStretch(0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setContent({});
+}
+
+void AskContentView::setContent(const AskContent &content)
+{
+    if (m_content == content)
+        return;
+    m_content = content;
+    if (m_body) {
+        // A click inside the old body may be what led here: it goes once that click is done.
+        m_body->hide();
+        m_column->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget;
+    auto *body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(16);
+
+    if (const auto line = content.connectionLine()) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        QLabel *label = Theme::label(*line, FontToken::caption, ColorToken::textSecondary);
+        label->setObjectName(u"connectionLine"_s);
+        row->addWidget(label);
+        auto *change = new ArrowLink(localizedText(u"Change"_s));
+        // Its text would take the body font when built before the column is shown.
+        Theme::setTextDefaults(change, FontToken::caption, ColorToken::textSecondary);
+        connect(change, &QAbstractButton::clicked, this, &AskContentView::openConnectionsRequested);
+        row->addWidget(change);
+        row->addStretch(1);
+        body->addLayout(row);
+    }
+
+    if (const auto notice = content.notice()) {
+        if (notice->kind == AskContent::Notice::Kind::setup) {
+            auto *connect = new ExternalButton(localizedText(u"Connect an AI"_s), true);
+            QObject::connect(connect, &QAbstractButton::clicked, this, &AskContentView::openConnectionsRequested);
+            QWidget *setup = banner(notice->text, Kivo::caution, connect);
+            setup->setObjectName(u"setupBanner"_s);
+            body->addWidget(setup);
+        } else {
+            QLabel *muted = Theme::label(notice->text, FontToken::caption, ColorToken::textTertiary);
+            muted->setWordWrap(true);
+            muted->setObjectName(u"checkFailed"_s);
+            body->addWidget(muted);
+        }
+    }
+
+    if (content.showsStarters())
+        body->addWidget(starterGrid(content.startersEnabled()));
+
+    for (const AskKivoAI::Turn &turn : content.turns) {
+        if (turn.role == AskKivoAI::Role::user)
+            body->addWidget(questionRow(turn.content));
+        else
+            body->addWidget(new AskAnswerView(turn));
+    }
+
+    if (content.pending)
+        body->addWidget(thinkingRow());
+
+    if (const auto problem = content.problemRow()) {
+        RowButton *retry = nullptr;
+        if (problem->offersRetry) {
+            retry = new RowButton;
+            retry->setButtonStyle(ButtonStyle::quiet);
+            retry->addText(localizedText(u"Try again"_s));
+            retry->setAccessibleName(localizedText(u"Try again"_s));
+            connect(retry, &QAbstractButton::clicked, this, &AskContentView::retryRequested);
+        }
+        QWidget *row = banner(problem->message, Kivo::negative, retry);
+        row->setObjectName(u"problemBanner"_s);
+        body->addWidget(row);
+    }
+
+    if (const QStringList next = content.followUps(); !next.isEmpty())
+        body->addWidget(followUpRow(next));
+
+    m_column->addWidget(m_body);
+    m_body->show();
+}
+
+QWidget *AskContentView::banner(const QString &text, const QColor &tone, QWidget *action)
+{
+    auto *box = new AskShape({withOpacity(tone, 0.08), withOpacity(tone, 0.35), 8});
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    QLabel *label = Theme::label(text, FontToken::body, ColorToken::textPrimary, box);
+    label->setWordWrap(true);
+    row->addWidget(label, 1);
+    row->addSpacing(8);
+    if (action) {
+        action->setParent(box);
+        row->addWidget(action, 0, Qt::AlignVCenter);
+    }
+    return box;
+}
+
+QWidget *AskContentView::questionRow(const QString &question)
+{
+    auto *rowWidget = new QWidget;
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    // Questions sit at the trailing edge and never span the whole column.
+    row->addSpacerItem(new QSpacerItem(120, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+    auto *bubble = new QuestionBubble(question, rowWidget);
+    bubble->setObjectName(u"questionBubble"_s);
+    row->addWidget(bubble, 0, Qt::AlignVCenter);
+    return rowWidget;
+}
+
+QWidget *AskContentView::starterGrid(bool enabled)
+{
+    auto *grid = new QWidget;
+    grid->setObjectName(u"starters"_s);
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(8);
+    layout->setVerticalSpacing(8);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    const QStringList &starters = AskKivoAI::starters();
+    for (qsizetype i = 0; i < starters.size(); ++i) {
+        auto *button = new AskPromptButton(starters.at(i), AskPromptButton::Kind::starter, grid);
+        button->setEnabled(enabled);
+        const QString question = starters.at(i);
+        connect(button, &QAbstractButton::clicked, this, [this, question] { Q_EMIT sendRequested(question); });
+        layout->addWidget(button, static_cast<int>(i / 2), static_cast<int>(i % 2));
+    }
+    return grid;
+}
+
+QWidget *AskContentView::followUpRow(const QStringList &questions)
+{
+    auto *rowWidget = new QWidget;
+    rowWidget->setObjectName(u"followUps"_s);
+    rowWidget->setAccessibleName(localizedText(u"Ask next"_s));
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (const QString &question : questions) {
+        auto *chip = new AskPromptButton(question, AskPromptButton::Kind::followUp, rowWidget);
+        connect(chip, &QAbstractButton::clicked, this, [this, question] { Q_EMIT sendRequested(question); });
+        row->addWidget(chip, 0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+    return rowWidget;
+}
+
+QWidget *AskContentView::thinkingRow()
+{
+    auto *rowWidget = new QWidget;
+    rowWidget->setObjectName(u"thinking"_s);
+    // One element for screen readers: the sentence stands for the spinner too.
+    rowWidget->setAccessibleName(AskKivoAI::thinking());
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *spinner = new ProgressSpinner(rowWidget);
+    Theme::hideFromAccessibility(spinner);
+    row->addWidget(spinner, 0, Qt::AlignVCenter);
+    row->addWidget(Theme::label(AskKivoAI::thinking(), FontToken::body, ColorToken::textSecondary, rowWidget), 0,
+                   Qt::AlignVCenter);
+    row->addStretch(1);
+    return rowWidget;
+}
+
+} // namespace kivo

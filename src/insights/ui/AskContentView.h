@@ -1,0 +1,48 @@
+#pragma once
+
+#include "insights/AskContent.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace kivo {
+
+class LeadBlock;
+
+// The Ask section's conversation column, at most 760 wide: the introduction, the line
+// naming the AI, the setup notice, the starter questions, the conversation, the
+// thinking row, the problem row and the follow-up questions. Drawn from AskContent
+// alone; every action leaves through a signal.
+class AskContentView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AskContentView(QWidget *parent = nullptr);
+
+    void setContent(const AskContent &content);
+    const std::optional<AskContent> &content() const { return m_content; }
+
+Q_SIGNALS:
+    void sendRequested(const QString &question);
+    void retryRequested();
+    void openConnectionsRequested();
+
+private:
+    QWidget *banner(const QString &text, const QColor &tone, QWidget *action);
+    QWidget *questionRow(const QString &question);
+    QWidget *starterGrid(bool enabled);
+    QWidget *followUpRow(const QStringList &questions);
+    QWidget *thinkingRow();
+
+    QVBoxLayout *m_column;
+    LeadBlock *m_lead;
+    // Everything below the introduction, built anew when the content changes.
+    QWidget *m_body = nullptr;
+    std::optional<AskContent> m_content;
+};
+
+} // namespace kivo

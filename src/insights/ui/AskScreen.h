@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+namespace kivo {
+
+class AskComposer;
+class AskContentView;
+class AskStore;
+class NativeSectionView;
+class ShellModel;
+
+// The Ask Kivo AI section: the conversation column in the section frame (kept at its
+// newest rows) and the composer pinned under it while a user is signed in. It keeps
+// only the text being typed; everything else comes from the chat store.
+class AskScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The store belongs to the shell and outlives the screen.
+    AskScreen(ShellModel &shell, AskStore &ask, QWidget *parent = nullptr);
+
+    NativeSectionView *frame() const { return m_frame; }
+    // Built once the frame's gate first lets the content through.
+    AskContentView *content() const { return m_content; }
+    AskComposer *composer() const { return m_composer; }
+
+    // The service's connection settings page, or its origin when that cannot be formed.
+    static QUrl connectionsPage();
+
+private:
+    QWidget *buildContent();
+    void refresh();
+    void sendDraft();
+    void ask(const QString &question);
+
+    ShellModel &m_shell;
+    AskStore &m_ask;
+    QPointer<AskContentView> m_content;
+    AskComposer *m_composer;
+    NativeSectionView *m_frame = nullptr;
+};
+
+} // namespace kivo

@@ -1,0 +1,301 @@
+#include "ads/ui/AdDetailView.h"
+#include "ads/ui/AdsContent.h"
+#include "ads/ui/AdsRowView.h"
+#include "ads/ui/AIHealthStrip.h"
+#include "ads/ui/HairlineRule.h"
+#include "kit/ui/ExternalButton.h"
+#include "kit/ui/EmptyNote.h"
+#include "kit/ui/InlineFailure.h"
+#include "kit/ui/Input.h"
+#include "kit/ui/RowButton.h"
+#include "kit/ui/SearchField.h"
+#include "kit/ui/SegmentedPicker.h"
+#include "kit/ui/ThemeScope.h"
+#include "support/MemoryDefaults.h"
+#include "support/RunTask.h"
+
+#include "../AdsFixtures.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace kivo;
+
+namespace {
+
+const QUrl origin(u"https://kivo.localhost"_s);
+
+AdsScreenData loaded()
+{
+    test::MemoryDefaults defaults(test::MemoryDefaults::Install::asStandard);
+    test::FakeAPI api;
+    test::answerAdsReads(api);
+    return test::runTask(AdsScreenData::fetch(api, test::adsBrand, 7));
+}
+
+QStringList names(const QList<AdRow> &rows)
+{
+    QStringList list;
+    for (const AdRow &row : rows)
+        list << row.name;
+    return list;
+}
+
+QStringList shownNames(const AdsContent &content)
+{
+    QStringList list;
+    for (const AdsRowView *row : content.tableBody()->findChildren<AdsRowView *>())
+        list << row->row().name;
+    return list;
+}
+
+QStringList chipTitles(const AdsContent &content)
+{
+    QStringList titles;
+    for (const QPushButton *chip : content.picker()->segments())
+        titles << chip->text();
+    return titles;
+}
+
+bool hasText(const QWidget *root, const QString &text)
+{
+    for (const QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->text() == text && !label->isHidden())
+            return true;
+    }
+    return false;
+}
+
+RowButton *sortButton(const AdsContent &content, const QString &accessibleName)
+{
+    for (RowButton *button : content.tableBody()->findChildren<RowButton *>()) {
+        if (button->accessibleName() == accessibleName)
+            return button;
+    }
+    return nullptr;
+}
+
+// The screen's content on the themed canvas, inside a scroll area as the section frame
+// places it.
+class AdsContentTest : public ::testing::Test
+{
+protected:
+    AdsContent *show(const AdsScreenData &data, AdChangeSlots slots = {})
+    {
+        auto *content = new AdsContent(data, std::move(slots), origin);
+        window.setWidgetResizable(true);
+        window.setWidget(content);
+        window.resize(1100, 1300);
+        window.show();
+        QApplication::processEvents();
+        return content;
+    }
+
+    test::ThemeScope theme;
+    QScrollArea window;
+};
+
+} // namespace
+
+TEST_F(AdsContentTest, FirstShowsEveryRowBySpendWithChipCounts)
+{
+    AdsContent *content = show(loaded());
+    EXPECT_EQ(chipTitles(*content),
+              (QStringList{u"All 6"_s, u"Meta 4"_s, u"Google 2"_s, u"Winners 2"_s, u"Wasting money 3"_s}));
+    EXPECT_EQ(content->picker()->selection(), 0);
+    EXPECT_EQ(shownNames(*content), names(content->data().view.rows));
+    RowButton *spend = sortButton(*content, u"Sort by spend"_s);
+    ASSERT_TRUE(spend);
+    EXPECT_TRUE(spend->isChecked());
+    ASSERT_TRUE(spend->findChild<SymbolView *>());
+    EXPECT_EQ(spend->findChild<SymbolView *>()->name(), u"arrow.down"_s);
+    // Six rows: five rules between them, one under the header, one under the filter bar.
+    EXPECT_EQ(content->tableBody()->findChildren<HairlineRule *>().size(), 6);
+
+    const QString path = QString::fromLocal8Bit(qgetenv("KIVO_ADS_SCREEN_PNG"));
+    if (!path.isEmpty()) {
+        content->grab().save(path);
+        content->openSheet(content->rows().first());
+        QApplication::processEvents();
+        content->sheet()->grab().save(QString(path).replace(u".png"_s, u"-sheet.png"_s));
+    }
+}
+
+TEST_F(AdsContentTest, ChipsSearchAndSortWorkTogether)
+{
+    AdsContent *content = show(loaded());
+    test::click(content->picker()->segments()[1]);
+    EXPECT_EQ(content->filter(), AdsView::Filter::meta);
+    EXPECT_EQ(content->picker()->selection(), 1);
+    EXPECT_EQ(shownNames(*content).size(), 4);
+
+    content->searchField()->setText(u"  RE"_s);
+    EXPECT_EQ(shownNames(*content), (QStringList{u"Retargeting – cart viewers"_s}));
+    // Counts cover the whole snapshot, whatever is chosen.
+    EXPECT_EQ(chipTitles(*content)[0], u"All 6"_s);
+
+    content->searchField()->setText({});
+    test::click(sortButton(*content, u"Sort by cost per order"_s));
+    EXPECT_EQ(content->sort(), (AdsTable::Sort{AdsView::SortKey::cpa, true}));
+    EXPECT_EQ(sortButton(*content, u"Sort by cost per order"_s)->findChildren<SymbolView *>().last()->name(),
+              u"arrow.up"_s);
+    EXPECT_EQ(shownNames(*content).last(), u"Prospecting – lookalike 1%"_s); // no orders, no cost per order
+    test::click(sortButton(*content, u"Sort by cost per order"_s));
+    EXPECT_EQ(content->sort(), (AdsTable::Sort{AdsView::SortKey::cpa, false}));
+    test::click(sortButton(*content, u"Sort by orders"_s));
+    EXPECT_EQ(content->sort(), (AdsTable::Sort{AdsView::SortKey::orders, false}));
+    EXPECT_EQ(shownNames(*content).first(), u"Summer Sale – Advantage+"_s);
+}
+
+TEST_F(AdsContentTest, NothingMatchingKeepsTheFilterBarWithoutHeader)
+{
+    AdsContent *content = show(loaded());
+    content->searchField()->setText(u"no such campaign"_s);
+    EXPECT_TRUE(hasText(content->tableBody(), u"No campaigns match"_s));
+    EXPECT_TRUE(hasText(content->tableBody(), u"Try another filter or search."_s));
+    EXPECT_FALSE(sortButton(*content, u"Sort by spend"_s));
+    EXPECT_TRUE(content->table()->isVisible());
+}
+
+TEST_F(AdsContentTest, NoCampaignsAtAllLeadsToConnections)
+{
+    AdsScreenData data = loaded();
+    data.view = AdsView::make(QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
+                              QJsonValue(QJsonValue::Undefined), data.currency);
+    AdsContent *content = show(data);
+    EXPECT_FALSE(content->table()->isVisible());
+    EXPECT_TRUE(hasText(content, u"No campaigns spent money in this period"_s));
+    int connections = 0;
+    QObject::connect(content, &AdsContent::connectionsRequested, [&connections] { ++connections; });
+    for (EmptyNote *note : content->findChildren<EmptyNote *>()) {
+        if (note->isVisible() && note->actionButton()->isVisible())
+            test::click(note->actionButton());
+    }
+    EXPECT_EQ(connections, 1);
+}
+
+TEST_F(AdsContentTest, FailureLinesAndAssistantStatus)
+{
+    AdsScreenData data = loaded();
+    data.metaFailed = true;
+    data.googleFailed = true;
+    data.extras.aiHealth.reset();
+    data.extras.aiHealthFailed = true;
+    AdsContent *content = show(data);
+    const auto failures = content->findChildren<InlineFailure *>();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0]->text(), u"Meta campaigns couldn’t load."_s);
+    EXPECT_TRUE(hasText(content, u"AI status couldn’t load right now."_s));
+    int retries = 0;
+    QObject::connect(content, &AdsContent::retryRequested, [&retries] { ++retries; });
+    test::click(failures[0]->retryButton());
+    EXPECT_EQ(retries, 1);
+
+    data.metaFailed = false;
+    data.extras.aiHealthFailed = false;
+    content->setData(data);
+    ASSERT_EQ(content->findChildren<InlineFailure *>().size(), 1);
+    EXPECT_EQ(content->findChildren<InlineFailure *>()[0]->text(), u"Google campaigns couldn’t load."_s);
+    EXPECT_FALSE(hasText(content, u"AI status couldn’t load right now."_s));
+    EXPECT_TRUE(content->findChildren<AIHealthStrip *>().isEmpty());
+}
+
+TEST_F(AdsContentTest, ReviewOpensTheQueueOnTheWebOrigin)
+{
+    AdsContent *content = show(loaded());
+    QList<QUrl> opened;
+    QObject::connect(content, &AdsContent::openRequested, [&opened](const QUrl &url) { opened << url; });
+    auto *strip = content->findChild<AIHealthStrip *>();
+    ASSERT_TRUE(strip && strip->reviewButton());
+    test::click(strip->reviewButton());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl(u"https://kivo.localhost/dashboard/action-queue"_s));
+}
+
+TEST_F(AdsContentTest, CappedNoteSitsUnderItsOwnRule)
+{
+    AdsScreenData data = loaded();
+    data.view.capped = true;
+    AdsContent *content = show(data);
+    EXPECT_TRUE(hasText(content->tableBody(), AdsView::cappedNote()));
+    EXPECT_EQ(content->tableBody()->findChildren<HairlineRule *>().size(), 7);
+}
+
+TEST_F(AdsContentTest, ChangesAreOfferedOnlyWhileTheServiceTakesThem)
+{
+    int logsMade = 0;
+    QList<QString> panelsAskedFor;
+    AdChangeSlots slots;
+    slots.changeLog = [&logsMade] {
+        ++logsMade;
+        return new QLabel(u"log"_s);
+    };
+    slots.campaignPanel = [&panelsAskedFor](const AdRow &row) {
+        panelsAskedFor << row.id;
+        return new QLabel(u"panel"_s);
+    };
+    AdsScreenData data = loaded();
+    data.extras.changesEnabled = false;
+    AdsContent *content = show(data, slots);
+    EXPECT_FALSE(content->changeLog());
+    content->openSheet(content->rows().first());
+    EXPECT_FALSE(content->sheet()->changePanel());
+    EXPECT_TRUE(panelsAskedFor.isEmpty());
+
+    data.extras.changesEnabled = true;
+    content->setData(data);
+    content->setData(data);
+    EXPECT_TRUE(content->changeLog());
+    EXPECT_EQ(logsMade, 1);
+    content->openSheet(content->rows().first());
+    EXPECT_TRUE(content->sheet()->changePanel());
+    EXPECT_EQ(panelsAskedFor, QList<QString>{u"120210000000001"_s});
+}
+
+TEST_F(AdsContentTest, ARowOpensItsSheetWhichOutlivesAReload)
+{
+    AdsContent *content = show(loaded());
+    test::click(content->picker()->segments()[2]);
+    content->searchField()->setText(u"search"_s);
+    AdsRowView *row = content->tableBody()->findChild<AdsRowView *>();
+    ASSERT_TRUE(row);
+    test::click(row, QPointF(4, 4)); // empty space at the edge still opens it
+    QApplication::processEvents();
+    ASSERT_TRUE(content->sheet());
+    EXPECT_EQ(content->sheet()->row().name, u"Search – brand terms"_s);
+
+    AdsScreenData newer = loaded();
+    newer.view.rows[2].name = u"Renamed"_s;
+    content->setData(newer);
+    EXPECT_EQ(content->filter(), AdsView::Filter::google);
+    EXPECT_EQ(content->query(), u"search"_s);
+    ASSERT_TRUE(content->sheet());
+    EXPECT_EQ(content->sheet()->row().name, u"Search – brand terms"_s);
+
+    test::pressKey(content->sheet(), Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(content->sheet());
+}
+
+TEST_F(AdsContentTest, RowsLightUpUnderThePointer)
+{
+    AdsContent *content = show(loaded());
+    AdsRowView *row = content->tableBody()->findChild<AdsRowView *>();
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->hovering());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(row, &enter);
+    EXPECT_TRUE(row->hovering());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(row, &leave);
+    EXPECT_FALSE(row->hovering());
+    EXPECT_EQ(row->accessibleName(), u"Summer Sale – Advantage+, Meta · Active, spend ₹48,250"_s);
+    EXPECT_EQ(row->accessibleDescription(), u"Shows this campaign's numbers"_s);
+}

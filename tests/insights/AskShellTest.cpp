@@ -1,0 +1,109 @@
+#include "insights/AskStore.h"
+
+#include "shell/ShellFakes.h"
+#include "shell/ShellModel.h"
+#include "support/ManualClock.h"
+#include "support/MemoryDefaults.h"
+#include "support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const Brand one{u"b1"_s, u"One"_s, std::nullopt, std::nullopt};
+const Brand two{u"b2"_s, u"Two"_s, std::nullopt, std::nullopt};
+
+class AskShellTest : public ::testing::Test
+{
+protected:
+    AskShellTest()
+    {
+        account.backend.answer(u"/ai/connection"_s, R"({"ready":true})");
+        account.backend.answer(u"/billing/entitlement"_s, "{}");
+        shell.setSection(ShellSection::ask);
+    }
+
+    int connectionReads() const
+    {
+        return static_cast<int>(std::count_if(account.backend.requests.cbegin(), account.backend.requests.cend(),
+                                              [](const auto &request) { return request.path == u"/ai/connection"; }));
+    }
+
+    void reload(bool force = false) { test::runTask(shell.reload(force)); }
+
+    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
+    test::FakeShellAccount account;
+    test::FakeShellWorkspace workspace;
+    test::ManualClock clock;
+    ShellModel shell{workspace, account, clock};
+};
+
+} // namespace
+
+TEST_F(AskShellTest, EveryReloadOpensTheSelectedBusinessConversation)
+{
+    account.signIn({one, two});
+    reload();
+    EXPECT_EQ(shell.ask().brandID(), u"b1"_s);
+    EXPECT_EQ(connectionReads(), 1);
+    reload(); // never fresh
+    EXPECT_EQ(connectionReads(), 2);
+
+    shell.selectBusiness(u"b2"_s);
+    reload();
+    EXPECT_EQ(shell.ask().brandID(), u"b2"_s);
+}
+
+TEST_F(AskShellTest, OtherSectionsLeaveTheChatAlone)
+{
+    account.signIn({one});
+    shell.setSection(ShellSection::brain);
+    reload();
+    EXPECT_EQ(shell.ask().brandID(), std::nullopt);
+    EXPECT_EQ(connectionReads(), 0);
+}
+
+TEST_F(AskShellTest, NoSessionOrNoBusinessClearsTheChat)
+{
+    account.signIn({one});
+    reload();
+    ASSERT_TRUE(shell.ask().brandID());
+    account.set(AccountSessionState::restoring, true, {one});
+    reload();
+    EXPECT_EQ(shell.ask().brandID(), std::nullopt);
+
+    account.signIn({one});
+    reload();
+    account.signIn({});
+    reload();
+    EXPECT_EQ(shell.ask().brandID(), std::nullopt);
+}
+
+TEST_F(AskShellTest, ActivationReloadsAConnectionCheckedOverFiveMinutesAgo)
+{
+    account.signIn({one});
+    test::runTask(shell.reloadIfStale()); // nothing read yet: nothing happens
+    EXPECT_EQ(connectionReads(), 0);
+
+    reload();
+    clock.advance(300s);
+    test::runTask(shell.reloadIfStale());
+    EXPECT_EQ(connectionReads(), 1);
+    clock.advance(1s);
+    test::runTask(shell.reloadIfStale());
+    EXPECT_EQ(connectionReads(), 2);
+}
+
+TEST_F(AskShellTest, ConversationsGoToTheUserDefaults)
+{
+    account.signIn({one});
+    account.backend.answer(u"/ai/chat"_s, R"({"reply":"Fine."})");
+    reload();
+    test::runTask(shell.ask().send(u"How are we doing?"_s));
+    const QJsonObject saved = defaults.values.value(u"ask.turns.v1"_s).toObject();
+    EXPECT_EQ(saved.keys(), QStringList{u"b1"_s});
+}
