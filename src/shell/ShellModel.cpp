@@ -1,6 +1,9 @@
 #include "shell/ShellModel.h"
 
 #include "ads/AdsScreenData.h"
+#include "alerts/AlertsCenter.h"
+#include "alerts/AlertsSeenDefaults.h"
+#include "alerts/ConnectionsScreenData.h"
 #include "insights/AskStore.h"
 #include "kit/Error.h"
 #include "metrics/BusinessSelection.h"
@@ -37,11 +40,20 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_workspace(workspace),
       m_account(account),
       m_clock(clock),
-      m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock))
+      m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock)),
+      m_alertsSeen(std::make_unique<AlertsSeenDefaults>(Defaults::standard())),
+      m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
     addScreenStore(Section::ads,
                    std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
+    addScreenStore(Section::connections,
+                   std::make_unique<ScreenStore<ConnectionsScreenData>>(
+                       account.api(),
+                       [&clock](APIReading &api, QString brandID, int) {
+                           return ConnectionsScreenData::fetch(api, std::move(brandID), clock.now());
+                       },
+                       clock));
 }
 
 ShellModel::~ShellModel() = default;
@@ -126,6 +138,7 @@ void ShellModel::clearAll()
     for (const auto &[section, store] : m_screenStores)
         store->clear();
     m_ask->clear();
+    m_alerts->clear();
     setPlan(std::nullopt);
     setConnectionHealth(std::nullopt);
     m_healthBusinessID.reset();
@@ -183,6 +196,23 @@ QCoro::Task<> ShellModel::reload(bool force)
             co_return;
     }
 
+    if (section == Section::alerts) {
+        const auto updated = m_alerts->updatedAt().value(id);
+        const bool fresh = updated.isValid() && static_cast<double>(updated.msecsTo(m_clock.now())) / 1000.0 < freshSeconds;
+        if (force || !fresh) {
+            auto loading = m_alerts->load(id, selected->name);
+            co_await std::move(loading);
+            if (!self)
+                co_return;
+        }
+    } else if (stillSelected(id) && !m_alerts->list(id)) {
+        // The sidebar's badge needs a count.
+        auto loading = m_alerts->load(id, selected->name);
+        co_await std::move(loading);
+        if (!self)
+            co_return;
+    }
+
     if (!stillSelected(id))
         co_return;
     // The plan read began for this business; a later selection must not show it.
@@ -209,8 +239,12 @@ QCoro::Task<std::optional<PlanSummary>> ShellModel::loadPlan(QString brandID)
 QCoro::Task<> ShellModel::reloadIfStale()
 {
     const ScreenStoreBase *store = screenStore(m_section);
-    const std::optional<QDateTime> updatedAt =
+    std::optional<QDateTime> updatedAt =
         m_section == Section::ask ? m_ask->updatedAt() : store ? store->updatedAt() : std::nullopt;
+    if (const auto selected = business(); m_section == Section::alerts && selected) {
+        if (const auto found = m_alerts->updatedAt().constFind(selected->brandId); found != m_alerts->updatedAt().cend())
+            updatedAt = *found;
+    }
     if (!updatedAt)
         co_return;
     if (static_cast<double>(updatedAt->msecsTo(m_clock.now())) / 1000.0 > staleSeconds)

@@ -17,6 +17,8 @@
 
 namespace kivo {
 
+class AlertsCenter;
+class AlertsSeenStoring;
 class AskStore;
 
 // The model of the one desktop window: the section shown, the report period, the
@@ -86,6 +88,9 @@ public:
 
     // The chat store of the Ask section, opened on every reload while Ask is shown.
     AskStore &ask() const { return *m_ask; }
+    // The one alerts centre, shared with the sidebar and the menu bar; seen ids in the
+    // user defaults.
+    AlertsCenter &alerts() const { return *m_alerts; }
 
 Q_SIGNALS:
     // Any value the views draw changed, the selected business included.
@@ -112,6 +117,8 @@ private:
 
     std::map<Section, std::unique_ptr<ScreenStoreBase>> m_screenStores;
     std::unique_ptr<AskStore> m_ask;
+    std::unique_ptr<AlertsSeenStoring> m_alertsSeen;
+    std::unique_ptr<AlertsCenter> m_alerts;
 };
 
 } // namespace kivo

@@ -34,6 +34,12 @@ ConnectionsScreen::ConnectionsScreen(ShellModel &shell, ScreenStore<ConnectionsS
     connect(&m_store, &ScreenStoreBase::changed, this, &ConnectionsScreen::redraw);
 }
 
+QWidget *ConnectionsScreen::make(ShellModel &shell)
+{
+    auto *store = shell.screenStore<ConnectionsScreenData>(ShellSection::connections);
+    return store ? new ConnectionsScreen(shell, *store, UrlOpener::standard()) : nullptr;
+}
+
 void ConnectionsScreen::redraw()
 {
     if (!m_state)

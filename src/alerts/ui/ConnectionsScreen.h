@@ -22,6 +22,10 @@ public:
     ConnectionsScreen(ShellModel &shell, ScreenStore<ConnectionsScreenData> &store, UrlOpener &opener,
                       QWidget *parent = nullptr);
 
+    // For the window's screen table: the screen over the shell's Connections store,
+    // opening addresses in the default browser.
+    static QWidget *make(ShellModel &shell);
+
     NativeSectionView *frame() const { return m_frame; }
     // Null until the section's gate lets the content through.
     ScreenStateView *stateView() const { return m_state; }
