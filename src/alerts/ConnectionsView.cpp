@@ -1,6 +1,6 @@
 #include "alerts/ConnectionsView.h"
 
-#include "alerts/AlertItem.h"
+#include "insights/BackendTimestamp.h"
 #include "kit/KivoWeb.h"
 #include "kit/LocalizedText.h"
 #include "kit/Preferences.h"
@@ -21,14 +21,6 @@ using Platform = ConnectionsView::Platform;
 QString text(const char *key, const QStringList &arguments = {})
 {
     return localizedText(QString::fromUtf8(key), arguments);
-}
-
-// The service's timestamps: an internet date-time, else a wall-clock time read as UTC.
-std::optional<QDateTime> backendDate(const QString &time)
-{
-    if (auto zoned = AlertItem::parseInternetDate(time))
-        return zoned;
-    return AlertItem::parseInternetDate(time + u'Z');
 }
 
 std::optional<QString> storeName(const QString &key)
@@ -209,7 +201,7 @@ std::optional<QString> ConnectionsView::ago(const std::optional<QString> &time, 
 {
     if (!time)
         return std::nullopt;
-    const auto date = backendDate(*time);
+    const auto date = BackendTimestamp::parseDate(*time);
     if (!date)
         return std::nullopt;
     const double seconds = double(date->msecsTo(now)) / 1000.0;

@@ -6,6 +6,7 @@
 #include "alerts/ConnectionsScreenData.h"
 #include "insights/AskStore.h"
 #include "kit/Error.h"
+#include "ledger/BrainStore.h"
 #include "metrics/BusinessSelection.h"
 
 #include <QPointer>
@@ -41,6 +42,7 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_account(account),
       m_clock(clock),
       m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock)),
+      m_brain(std::make_unique<BrainStore>(account.api(), clock)),
       m_alertsSeen(std::make_unique<AlertsSeenDefaults>(Defaults::standard())),
       m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
 {
@@ -138,6 +140,7 @@ void ShellModel::clearAll()
     for (const auto &[section, store] : m_screenStores)
         store->clear();
     m_ask->clear();
+    m_brain->clear();
     m_alerts->clear();
     setPlan(std::nullopt);
     setConnectionHealth(std::nullopt);
@@ -188,6 +191,13 @@ QCoro::Task<> ShellModel::reload(bool force)
             setConnectionHealth(health);
     }
 
+    if (section == Section::brain && (force || !brainFresh(id))) {
+        auto loading = m_brain->load(id);
+        co_await std::move(loading);
+        if (!self)
+            co_return;
+    }
+
     if (section == Section::ask) {
         // No freshness test: the conversation and its AI connection are read every time.
         auto opening = m_ask->open(id);
@@ -236,11 +246,21 @@ QCoro::Task<std::optional<PlanSummary>> ShellModel::loadPlan(QString brandID)
     }
 }
 
+bool ShellModel::brainFresh(const QString &brandID) const
+{
+    const auto &updatedAt = m_brain->updatedAt();
+    return m_brain->brandID() == brandID && updatedAt &&
+           static_cast<double>(updatedAt->msecsTo(m_clock.now())) / 1000.0 < freshSeconds;
+}
+
 QCoro::Task<> ShellModel::reloadIfStale()
 {
     const ScreenStoreBase *store = screenStore(m_section);
-    std::optional<QDateTime> updatedAt =
-        m_section == Section::ask ? m_ask->updatedAt() : store ? store->updatedAt() : std::nullopt;
+    std::optional<QDateTime> updatedAt = store ? store->updatedAt() : std::nullopt;
+    if (m_section == Section::ask)
+        updatedAt = m_ask->updatedAt();
+    else if (m_section == Section::brain)
+        updatedAt = m_brain->updatedAt();
     if (const auto selected = business(); m_section == Section::alerts && selected) {
         if (const auto found = m_alerts->updatedAt().constFind(selected->brandId); found != m_alerts->updatedAt().cend())
             updatedAt = *found;
