@@ -32,6 +32,9 @@ public:
                  QObject *parent = nullptr);
     ~AlertsCenter() override;
 
+    // Where new alerts are announced from now on (null: nowhere).
+    void setNotifier(AlertNotifying *notifier) { m_notifier = notifier; }
+
     const QHash<QString, AlertsList> &lists() const { return m_lists; }
     const QSet<QString> &loading() const { return m_loading; }
     const QHash<QString, QString> &problems() const { return m_problems; }

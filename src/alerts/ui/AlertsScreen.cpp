@@ -1,10 +1,12 @@
 #include "alerts/ui/AlertsScreen.h"
 
+#include "alerts/SystemAlertNotifier.h"
 #include "alerts/ui/AlertsContent.h"
 #include "kit/DesktopRuntime.h"
 #include "kit/Error.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "kit/Preferences.h"
 #include "kit/ui/EmptyNote.h"
 #include "platform/UrlOpener.h"
 #include "shell/ui/NativeSectionView.h"
@@ -54,6 +56,13 @@ AlertsScreen::AlertsScreen(ShellModel &shell, AlertsCenter &alerts, Notification
     connect(&m_alerts, &AlertsCenter::changed, this, &AlertsScreen::redraw);
     connect(&m_shell, &ShellModel::changed, this, &AlertsScreen::redraw);
     redraw();
+}
+
+QWidget *AlertsScreen::make(ShellModel &shell)
+{
+    return new AlertsScreen(
+        shell, shell.alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); },
+        Preferences::shared().notifyAlerts(), UrlOpener::standard());
 }
 
 void AlertsScreen::redraw()

@@ -32,6 +32,10 @@ public:
     AlertsScreen(ShellModel &shell, AlertsCenter &alerts, NotificationSwitch notifications, bool notify,
                  UrlOpener &opener, QWidget *parent = nullptr);
 
+    // For the window's screen table: the screen over the shell's alerts centre, with the
+    // shared notifier's switch and the default browser.
+    static QWidget *make(ShellModel &shell);
+
     NativeSectionView *frame() const { return m_frame; }
     // Null until the section's gate lets the content through, or while no business is selected.
     AlertsContent *content() const { return m_content; }
