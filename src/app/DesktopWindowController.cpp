@@ -7,6 +7,12 @@
 #include "alerts/ui/AlertsScreen.h"
 #include "alerts/ui/ConnectionsScreen.h"
 #include "app/DesktopWindow.h"
+#include "home/HomeLoader.h"
+#include "home/SalesScreenData.h"
+#include "home/ui/HomeContent.h"
+#include "home/ui/HomeScreen.h"
+#include "home/ui/SalesContent.h"
+#include "home/ui/SalesScreen.h"
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskScreen.h"
 #include "kit/ui/ScreenStateView.h"
@@ -52,6 +58,12 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
         m_window->setMenuBar(mainMenu);
     m_view = new AppShellView(*m_shell);
     // The sections' own screens; a section without one shows its frame with an empty body.
+    m_view->setScreen(ShellSection::home, [](ShellModel &shell) {
+        return new HomeScreen(shell, *shell.screenStore<HomeSnapshot>(ShellSection::home));
+    });
+    m_view->setScreen(ShellSection::sales, [](ShellModel &shell) {
+        return new SalesScreen(shell, *shell.screenStore<SalesScreenData>(ShellSection::sales));
+    });
     m_view->setScreen(ShellSection::ads, [](ShellModel &shell) { return AdsScreen::make(shell); });
     m_view->setScreen(ShellSection::connections, [](ShellModel &shell) { return ConnectionsScreen::make(shell); });
     m_view->setScreen(ShellSection::alerts, [](ShellModel &shell) { return AlertsScreen::make(shell); });

@@ -4,6 +4,8 @@
 #include "alerts/AlertsCenter.h"
 #include "alerts/AlertsSeenDefaults.h"
 #include "alerts/ConnectionsScreenData.h"
+#include "home/HomeLoader.h"
+#include "home/SalesScreenData.h"
 #include "insights/AskStore.h"
 #include "kit/Error.h"
 #include "ledger/BrainStore.h"
@@ -47,8 +49,11 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
+    addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
     addScreenStore(Section::ads,
                    std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
+    addScreenStore(Section::sales,
+                   std::make_unique<ScreenStore<SalesScreenData>>(account.api(), &SalesScreenData::fetch, clock));
     addScreenStore(Section::connections,
                    std::make_unique<ScreenStore<ConnectionsScreenData>>(
                        account.api(),
