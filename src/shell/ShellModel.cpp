@@ -1,6 +1,9 @@
 #include "shell/ShellModel.h"
 
 #include "ads/AdsScreenData.h"
+#include "alerts/AlertsCenter.h"
+#include "alerts/AlertsSeenDefaults.h"
+#include "alerts/ConnectionsScreenData.h"
 #include "home/HomeLoader.h"
 #include "home/SalesScreenData.h"
 #include "insights/AskStore.h"
@@ -41,7 +44,9 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_account(account),
       m_clock(clock),
       m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock)),
-      m_brain(std::make_unique<BrainStore>(account.api(), clock))
+      m_brain(std::make_unique<BrainStore>(account.api(), clock)),
+      m_alertsSeen(std::make_unique<AlertsSeenDefaults>(Defaults::standard())),
+      m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
     addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
@@ -49,6 +54,13 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
                    std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
     addScreenStore(Section::sales,
                    std::make_unique<ScreenStore<SalesScreenData>>(account.api(), &SalesScreenData::fetch, clock));
+    addScreenStore(Section::connections,
+                   std::make_unique<ScreenStore<ConnectionsScreenData>>(
+                       account.api(),
+                       [&clock](APIReading &api, QString brandID, int) {
+                           return ConnectionsScreenData::fetch(api, std::move(brandID), clock.now());
+                       },
+                       clock));
 }
 
 ShellModel::~ShellModel() = default;
@@ -161,6 +173,7 @@ void ShellModel::clearAll()
         store->clear();
     m_ask->clear();
     m_brain->clear();
+    m_alerts->clear();
     setPlan(std::nullopt);
     setConnectionHealth(std::nullopt);
     m_healthBusinessID.reset();
@@ -225,6 +238,23 @@ QCoro::Task<> ShellModel::reload(bool force)
             co_return;
     }
 
+    if (section == Section::alerts) {
+        const auto updated = m_alerts->updatedAt().value(id);
+        const bool fresh = updated.isValid() && static_cast<double>(updated.msecsTo(m_clock.now())) / 1000.0 < freshSeconds;
+        if (force || !fresh) {
+            auto loading = m_alerts->load(id, selected->name);
+            co_await std::move(loading);
+            if (!self)
+                co_return;
+        }
+    } else if (stillSelected(id) && !m_alerts->list(id)) {
+        // The sidebar's badge needs a count.
+        auto loading = m_alerts->load(id, selected->name);
+        co_await std::move(loading);
+        if (!self)
+            co_return;
+    }
+
     if (!stillSelected(id))
         co_return;
     // The plan read began for this business; a later selection must not show it.
@@ -263,6 +293,10 @@ QCoro::Task<> ShellModel::reloadIfStale()
         updatedAt = m_ask->updatedAt();
     else if (m_section == Section::brain)
         updatedAt = m_brain->updatedAt();
+    if (const auto selected = business(); m_section == Section::alerts && selected) {
+        if (const auto found = m_alerts->updatedAt().constFind(selected->brandId); found != m_alerts->updatedAt().cend())
+            updatedAt = *found;
+    }
     if (!updatedAt)
         co_return;
     if (static_cast<double>(updatedAt->msecsTo(m_clock.now())) / 1000.0 > staleSeconds)

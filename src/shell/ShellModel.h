@@ -18,6 +18,8 @@
 
 namespace kivo {
 
+class AlertsCenter;
+class AlertsSeenStoring;
 class AskStore;
 class BrainStore;
 
@@ -97,6 +99,9 @@ public:
     BrainStore &brain() const { return *m_brain; }
     // The ledger store holds this business's ledger from a load under 120 seconds old.
     bool brainFresh(const QString &brandID) const;
+    // The one alerts centre, shared with the sidebar and the menu bar; seen ids in the
+    // user defaults.
+    AlertsCenter &alerts() const { return *m_alerts; }
 
 Q_SIGNALS:
     // Any value the views draw changed, the selected business included.
@@ -124,6 +129,8 @@ private:
     std::map<Section, std::unique_ptr<ScreenStoreBase>> m_screenStores;
     std::unique_ptr<AskStore> m_ask;
     std::unique_ptr<BrainStore> m_brain;
+    std::unique_ptr<AlertsSeenStoring> m_alertsSeen;
+    std::unique_ptr<AlertsCenter> m_alerts;
 };
 
 } // namespace kivo
