@@ -24,6 +24,7 @@
 #include "shell/NativeShellAccount.h"
 #include "shell/ShellModel.h"
 #include "shell/ui/AppShellView.h"
+#include "shell/ui/SidebarView.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/ui/OpenInView.h"
@@ -70,6 +71,9 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     m_view->setScreen(ShellSection::openIn, [this](ShellModel &) { return new OpenInView(*m_model); });
     m_view->setScreen(ShellSection::ask, [](ShellModel &shell) { return new AskScreen(shell, shell.ask()); });
     m_view->setScreen(ShellSection::brain, [](ShellModel &shell) { return new BrainScreen(shell, shell.brain()); });
+    AlertsCenter &alerts = m_shell->alerts();
+    m_view->sidebar()->setUnreadCount([&alerts](const QString &brandID) { return alerts.unread(brandID); });
+    connect(&alerts, &AlertsCenter::listsChanged, m_view->sidebar(), &SidebarView::refreshBadge);
     m_window->setCentralWidget(m_view);
     // The name prompt asks over the window once there is one.
     *m_namePrompt = WorkspaceNameDialog(m_window.get());
