@@ -2,6 +2,7 @@
 
 #include "ads/AdsScreenData.h"
 #include "insights/AskStore.h"
+#include "insights/InsightsScreenData.h"
 #include "kit/Error.h"
 #include "metrics/BusinessSelection.h"
 
@@ -42,6 +43,11 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
     addScreenStore(Section::ads,
                    std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
+    addScreenStore(Section::insights, std::make_unique<ScreenStore<InsightsScreenData>>(
+                                          account.api(), [](APIReading &api, QString brandID, int) {
+                                              return InsightsScreenData::fetch(api, std::move(brandID));
+                                          },
+                                          clock));
 }
 
 ShellModel::~ShellModel() = default;
