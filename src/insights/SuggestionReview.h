@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kivo::SuggestionReview {
@@ -18,6 +19,10 @@ const QString &changed();
 const QString &ownerOnly();
 const QString &notSaved();
 const QString &notePrompt();
+
+// Records one decision: nothing when it was recorded, else the sentence to show.
+using Operation =
+    std::function<QCoro::Task<std::optional<QString>>(InsightsView::Proposal, Decision, QString)>;
 
 // The longest note sent with a decision, in characters as a reader sees them.
 inline constexpr int noteLimit = 2000;
