@@ -442,6 +442,7 @@ QWidget *InsightsContent::historyRow(const ReportHistory::Item &item)
     row->setObjectName(item.id);
     row->setAccessibleDescription(localizedText(QStringLiteral("Opens this saved report")));
     row->row()->setContentsMargins(0, 8, 0, 8);
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->setEnabled(!m_opening);
 
     QVBoxLayout *texts;

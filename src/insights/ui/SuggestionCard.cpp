@@ -115,7 +115,7 @@ QWidget *SuggestionCard::buildControls()
     m_note->setAccessibleName(localizedText(QStringLiteral("Note for your decision")));
     m_note->setFont(Kivo::Fonts::body());
     m_note->setTabChangesFocus(true);
-    m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_note->document()->setDocumentMargin(0);
     m_note->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 6px;"
@@ -132,9 +132,11 @@ QWidget *SuggestionCard::buildControls()
     m_reject = new QPushButton;
     Theme::setButtonStyle(m_reject, inlineButtonStyle(false));
     m_problemLabel = wrapped(QString(), FontToken::caption, ColorToken::negative);
-    buttons->addWidget(m_approve, 0, Qt::AlignVCenter);
-    buttons->addWidget(m_reject, 0, Qt::AlignVCenter);
-    buttons->addWidget(m_problemLabel, 1, Qt::AlignVCenter);
+    buttons->addWidget(m_approve);
+    buttons->addWidget(m_reject);
+    buttons->addWidget(m_problemLabel, 1);
+    // Keeps the buttons at the leading edge while there is no sentence beside them.
+    buttons->addStretch();
     column->addLayout(buttons);
     connect(m_approve, &QPushButton::clicked, this, [this] { choose(Decision::approved); });
     connect(m_reject, &QPushButton::clicked, this, [this] { choose(Decision::rejected); });
@@ -169,7 +171,9 @@ void SuggestionCard::noteChanged()
     // Grows from one line to four, then scrolls.
     const int lines = std::clamp(int(m_note->document()->size().height()), 1, 4);
     const int lineHeight = QFontMetrics(m_note->font()).lineSpacing();
-    m_note->setFixedHeight(lines * lineHeight + 12 + 2);
+    m_note->setFixedHeight(lines * lineHeight + 12 + 2 + 4);
+    m_note->setVerticalScrollBarPolicy(int(m_note->document()->size().height()) > 4 ? Qt::ScrollBarAsNeeded
+                                                                                     : Qt::ScrollBarAlwaysOff);
     refresh();
 }
 
