@@ -1,9 +1,12 @@
 #include "shell/ShellModel.h"
 
 #include "ads/AdsScreenData.h"
+#include "home/HomeLoader.h"
+#include "home/SalesScreenData.h"
 #include "insights/AskStore.h"
 #include "insights/InsightsScreenData.h"
 #include "kit/Error.h"
+#include "ledger/BrainStore.h"
 #include "metrics/BusinessSelection.h"
 
 #include <QPointer>
@@ -38,9 +41,11 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_workspace(workspace),
       m_account(account),
       m_clock(clock),
-      m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock))
+      m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock)),
+      m_brain(std::make_unique<BrainStore>(account.api(), clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
+    addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
     addScreenStore(Section::ads,
                    std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
     addScreenStore(Section::insights, std::make_unique<ScreenStore<InsightsScreenData>>(
@@ -48,6 +53,8 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
                                               return InsightsScreenData::fetch(api, std::move(brandID));
                                           },
                                           clock));
+    addScreenStore(Section::sales,
+                   std::make_unique<ScreenStore<SalesScreenData>>(account.api(), &SalesScreenData::fetch, clock));
 }
 
 ShellModel::~ShellModel() = default;
@@ -132,6 +139,7 @@ void ShellModel::clearAll()
     for (const auto &[section, store] : m_screenStores)
         store->clear();
     m_ask->clear();
+    m_brain->clear();
     setPlan(std::nullopt);
     setConnectionHealth(std::nullopt);
     m_healthBusinessID.reset();
@@ -181,6 +189,13 @@ QCoro::Task<> ShellModel::reload(bool force)
             setConnectionHealth(health);
     }
 
+    if (section == Section::brain && (force || !brainFresh(id))) {
+        auto loading = m_brain->load(id);
+        co_await std::move(loading);
+        if (!self)
+            co_return;
+    }
+
     if (section == Section::ask) {
         // No freshness test: the conversation and its AI connection are read every time.
         auto opening = m_ask->open(id);
@@ -212,11 +227,21 @@ QCoro::Task<std::optional<PlanSummary>> ShellModel::loadPlan(QString brandID)
     }
 }
 
+bool ShellModel::brainFresh(const QString &brandID) const
+{
+    const auto &updatedAt = m_brain->updatedAt();
+    return m_brain->brandID() == brandID && updatedAt &&
+           static_cast<double>(updatedAt->msecsTo(m_clock.now())) / 1000.0 < freshSeconds;
+}
+
 QCoro::Task<> ShellModel::reloadIfStale()
 {
     const ScreenStoreBase *store = screenStore(m_section);
-    const std::optional<QDateTime> updatedAt =
-        m_section == Section::ask ? m_ask->updatedAt() : store ? store->updatedAt() : std::nullopt;
+    std::optional<QDateTime> updatedAt = store ? store->updatedAt() : std::nullopt;
+    if (m_section == Section::ask)
+        updatedAt = m_ask->updatedAt();
+    else if (m_section == Section::brain)
+        updatedAt = m_brain->updatedAt();
     if (!updatedAt)
         co_return;
     if (static_cast<double>(updatedAt->msecsTo(m_clock.now())) / 1000.0 > staleSeconds)

@@ -2,6 +2,7 @@
 
 #include "insights/InsightsScreenData.h"
 #include "insights/SuggestionReview.h"
+#include "insights/ui/InsightsContent.h"
 #include "shell/ScreenStore.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 namespace kivo {
 
-class InsightsContent;
 class NativeSectionView;
 class ScreenStateView;
 class ShellModel;
