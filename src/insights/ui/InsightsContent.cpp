@@ -138,6 +138,17 @@ QList<DraftEntry> draftEntries(const QList<InsightsView::Draft> &drafts)
     return entries;
 }
 
+// A panel may go while one of its own buttons is still handling its click (a decision
+// or an opening that the backend answers at once), so it leaves now and is deleted later.
+void retire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 } // namespace
 
 InsightsContent::InsightsContent(const InsightsScreenData &data, SuggestionReview::Operation review, QWidget *parent)
@@ -178,7 +189,7 @@ void InsightsContent::setPast(const std::optional<ReportHistory::Past> &past, co
 
 void InsightsContent::rebuildPanel()
 {
-    delete m_panel;
+    retire(m_panel);
     const InsightsView &view = m_data.view;
     if (m_past)
         m_panel = pastBody(*m_past);
@@ -193,7 +204,7 @@ void InsightsContent::rebuildPanel()
 
 void InsightsContent::rebuildHistory()
 {
-    delete m_history;
+    retire(m_history);
     m_history = nullptr;
     if (m_data.view.state == InsightsView::State::upgrade)
         return;
