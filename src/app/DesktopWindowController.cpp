@@ -2,6 +2,10 @@
 
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsScreen.h"
+#include "alerts/AlertsCenter.h"
+#include "alerts/SystemAlertNotifier.h"
+#include "alerts/ui/AlertsScreen.h"
+#include "alerts/ui/ConnectionsScreen.h"
 #include "app/DesktopWindow.h"
 #include "home/HomeLoader.h"
 #include "home/SalesScreenData.h"
@@ -48,6 +52,7 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     m_shellWorkspace = std::make_unique<DesktopShellWorkspace>(*m_model);
     m_shellAccount = std::make_unique<NativeShellAccount>(m_model->account());
     m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount);
+    m_shell->alerts().setNotifier(&SystemAlertNotifier::shared());
 
     m_window = std::make_unique<DesktopWindow>(defaults);
     if (mainMenu)
@@ -61,6 +66,8 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
         return new SalesScreen(shell, *shell.screenStore<SalesScreenData>(ShellSection::sales));
     });
     m_view->setScreen(ShellSection::ads, [](ShellModel &shell) { return AdsScreen::make(shell); });
+    m_view->setScreen(ShellSection::connections, [](ShellModel &shell) { return ConnectionsScreen::make(shell); });
+    m_view->setScreen(ShellSection::alerts, [](ShellModel &shell) { return AlertsScreen::make(shell); });
     m_view->setScreen(ShellSection::openIn, [this](ShellModel &) { return new OpenInView(*m_model); });
     m_view->setScreen(ShellSection::insights, [](ShellModel &shell) { return InsightsScreen::make(shell); });
     m_view->setScreen(ShellSection::ask, [](ShellModel &shell) { return new AskScreen(shell, shell.ask()); });
