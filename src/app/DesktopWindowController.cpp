@@ -15,6 +15,7 @@
 #include "home/ui/SalesScreen.h"
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskScreen.h"
+#include "insights/ui/InsightsScreen.h"
 #include "kit/ui/ScreenStateView.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
@@ -69,6 +70,7 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     m_view->setScreen(ShellSection::connections, [](ShellModel &shell) { return ConnectionsScreen::make(shell); });
     m_view->setScreen(ShellSection::alerts, [](ShellModel &shell) { return AlertsScreen::make(shell); });
     m_view->setScreen(ShellSection::openIn, [this](ShellModel &) { return new OpenInView(*m_model); });
+    m_view->setScreen(ShellSection::insights, [](ShellModel &shell) { return InsightsScreen::make(shell); });
     m_view->setScreen(ShellSection::ask, [](ShellModel &shell) { return new AskScreen(shell, shell.ask()); });
     m_view->setScreen(ShellSection::brain, [](ShellModel &shell) { return new BrainScreen(shell, shell.brain()); });
     AlertsCenter &alerts = m_shell->alerts();

@@ -7,6 +7,7 @@
 #include "home/HomeLoader.h"
 #include "home/SalesScreenData.h"
 #include "insights/AskStore.h"
+#include "insights/InsightsScreenData.h"
 #include "kit/Error.h"
 #include "ledger/BrainStore.h"
 #include "metrics/BusinessSelection.h"
@@ -52,6 +53,11 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
     addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
     addScreenStore(Section::ads,
                    std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
+    addScreenStore(Section::insights, std::make_unique<ScreenStore<InsightsScreenData>>(
+                                          account.api(), [](APIReading &api, QString brandID, int) {
+                                              return InsightsScreenData::fetch(api, std::move(brandID));
+                                          },
+                                          clock));
     addScreenStore(Section::sales,
                    std::make_unique<ScreenStore<SalesScreenData>>(account.api(), &SalesScreenData::fetch, clock));
     addScreenStore(Section::connections,

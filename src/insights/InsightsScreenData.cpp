@@ -1,0 +1,106 @@
+#include "insights/InsightsScreenData.h"
+
+#include "kit/OptionalRead.h"
+#include "kit/ViewJSON.h"
+
+#include <QJsonObject>
+
+namespace kivo {
+
+namespace {
+
+const QJsonValue absent(QJsonValue::Undefined);
+
+QueryItems brandQuery(const QString &brandID)
+{
+    return {{QStringLiteral("brand_id"), brandID}};
+}
+
+QueryItems historyQuery(const QString &brandID)
+{
+    return {{QStringLiteral("brand_id"), brandID},
+            {QStringLiteral("limit"), QString::number(InsightsScreenData::historyLimit)}};
+}
+
+QJsonValue parsed(const QByteArray &body)
+{
+    return parseJSON(body, true).value_or(absent);
+}
+
+// The plan check looks only at the data's own "brand_id".
+QJsonValue entitlementFor(const QJsonValue &answer, const QString &brandID)
+{
+    const QJsonValue data = ViewJSON::dataOf(answer);
+    if (data.isObject()) {
+        const QJsonValue id = data.toObject().value(u"brand_id");
+        if (id.isString() && id.toString() != brandID)
+            return absent;
+    }
+    return answer;
+}
+
+QString path(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+QCoro::Task<InsightsScreenData> InsightsScreenData::fetch(APIReading &api, QString brandID)
+{
+    const QueryItems query = brandQuery(brandID);
+    InsightsScreenData data;
+
+    QJsonValue entitlement = absent;
+    try {
+        auto read = api.response(path("/billing/entitlement"), query);
+        const NativeAPIResponse response = co_await std::move(read);
+        entitlement = entitlementFor(parsed(response.data), brandID);
+    } catch (...) {
+    }
+
+    QJsonValue readiness = absent;
+    try {
+        auto read = api.response(path("/brain/recovery/readiness"), query);
+        const NativeAPIResponse response = co_await std::move(read);
+        readiness = ViewJSON::forBrand(parsed(response.data), brandID);
+        data.sources = SourceStatus::decodeList(response.data);
+    } catch (...) {
+    }
+
+    auto latestRead = api.response(path("/brain/recovery/latest"), query);
+    const NativeAPIResponse latestResponse = co_await std::move(latestRead);
+    const QJsonValue latest = ViewJSON::forBrand(parsed(latestResponse.data), brandID);
+
+    auto operatingRead = optionalRead(api, path("/brain/recovery/operating"), query, brandID);
+    const std::optional<QJsonValue> operating = co_await std::move(operatingRead);
+    data.operatingFailed = !operating.has_value();
+
+    data.view = InsightsView::make(entitlement, readiness, latest, operating.value_or(absent));
+
+    const QJsonValue readinessData = ViewJSON::dataOf(readiness);
+    if (readinessData.isObject()) {
+        const QJsonValue zone = readinessData.toObject().value(u"timezone");
+        if (zone.isString())
+            data.timeZone = zone.toString();
+    }
+
+    if (data.view.state == InsightsView::State::upgrade) {
+        data.history = QList<ReportHistory::Item>();
+    } else {
+        try {
+            const QueryItems limited = historyQuery(brandID);
+            auto read = api.response(path("/brain/recovery/history"), limited);
+            const NativeAPIResponse response = co_await std::move(read);
+            data.history = ReportHistory::items(ViewJSON::forBrand(parsed(response.data), brandID), data.timeZone);
+        } catch (...) {
+        }
+    }
+    data.historyFailed = !data.history.has_value();
+
+    if (data.view.report)
+        data.reportDate = InsightsView::when(data.view.report->date, data.timeZone);
+    co_return data;
+}
+
+} // namespace kivo

@@ -1,0 +1,114 @@
+#include "insights/ReportHistory.h"
+
+#include "kit/Error.h"
+#include "kit/LocalizedText.h"
+#include "kit/ViewJSON.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace kivo::ReportHistory {
+
+namespace {
+
+std::optional<QString> startedOrCompleted(const QJsonObject &object)
+{
+    if (auto completed = ViewJSON::string(object.value(u"completed_at")))
+        return completed;
+    return ViewJSON::string(object.value(u"started_at"));
+}
+
+QString cyclePath(const QString &id)
+{
+    return QStringLiteral("/brain/recovery/cycles/") + id;
+}
+
+QueryItems brandQuery(const QString &brandID)
+{
+    return {{QStringLiteral("brand_id"), brandID}};
+}
+
+Past pastOf(const QString &id, const QJsonValue &answer, const std::optional<QString> &zoneID)
+{
+    const QJsonObject data = ViewJSON::dataOf(answer).toObject();
+    Past past;
+    past.id = id;
+    past.report = InsightsView::parseReport(answer, {});
+    if (!past.report) {
+        if (const auto reason = ViewJSON::string(data.value(u"reason")))
+            past.reason = InsightsView::blockerLine(*reason).value_or(
+                localizedText(QStringLiteral("No report was produced by this attempt.")));
+    }
+    past.when = InsightsView::when(startedOrCompleted(data), zoneID);
+    past.status = statusWords(ViewJSON::string(data.value(u"status")));
+    return past;
+}
+
+} // namespace
+
+bool isPathID(const QString &id)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
+    return pattern.match(id).hasMatch();
+}
+
+QString statusWords(const std::optional<QString> &status)
+{
+    if (!status || status->trimmed().isEmpty())
+        return localizedText(QStringLiteral("Unknown"));
+    const QString value = status->trimmed();
+    if (value == u"success")
+        return localizedText(QStringLiteral("Finished"));
+    if (value == u"degraded")
+        return localizedText(QStringLiteral("Finished with gaps"));
+    if (value == u"failed")
+        return localizedText(QStringLiteral("Couldn’t finish"));
+    if (value == u"blocked")
+        return localizedText(QStringLiteral("Blocked"));
+    if (value == u"running" || value == u"started")
+        return localizedText(QStringLiteral("Still running"));
+    QString words = value;
+    words.replace(u'_', u' ');
+    words[0] = words.at(0).toUpper();
+    return words;
+}
+
+std::optional<QList<Item>> items(const QJsonValue &answer, const std::optional<QString> &zoneID)
+{
+    const QJsonValue data = ViewJSON::dataOf(answer);
+    if (!data.isArray())
+        return std::nullopt;
+    QList<Item> rows;
+    for (const QJsonObject &record : ViewJSON::records(data)) {
+        const auto id = ViewJSON::string(record.value(u"cycle_id"));
+        if (!id)
+            continue;
+        Item item;
+        item.id = *id;
+        item.reportSaved = ViewJSON::isTrue(record.value(u"report_present"));
+        item.when = InsightsView::when(startedOrCompleted(record), zoneID);
+        item.status = statusWords(ViewJSON::string(record.value(u"status")));
+        if (item.reportSaved)
+            item.summary = ViewJSON::string(record.value(u"summary"));
+        rows.append(item);
+    }
+    return rows;
+}
+
+QCoro::Task<Past> open(APIReading &api, QString brandID, QString id, std::optional<QString> zoneID)
+{
+    if (!isPathID(id))
+        throw URLError(URLError::Code::unsupportedURL);
+    const QString path = cyclePath(id);
+    const QueryItems query = brandQuery(brandID);
+    auto read = api.response(path, query);
+    const NativeAPIResponse response = co_await std::move(read);
+    const auto parsed = parseJSON(response.data, true);
+    const QJsonValue answer = parsed ? ViewJSON::forBrand(*parsed, brandID) : QJsonValue(QJsonValue::Undefined);
+    if (answer.isUndefined() || !ViewJSON::dataOf(answer).isObject())
+        throw URLError(URLError::Code::cannotDecodeRawData);
+    co_return pastOf(id, answer, zoneID);
+}
+
+} // namespace kivo::ReportHistory

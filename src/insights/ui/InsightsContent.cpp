@@ -1,0 +1,487 @@
+#include "insights/ui/InsightsContent.h"
+
+#include "insights/ui/DraftCard.h"
+#include "insights/ui/SuggestionCard.h"
+#include "kit/KivoWeb.h"
+#include "kit/LocalizedText.h"
+#include "kit/Preferences.h"
+#include "kit/ui/ArrowLink.h"
+#include "kit/ui/EmptyNote.h"
+#include "kit/ui/ExternalButton.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/ProgressSpinner.h"
+#include "kit/ui/RowButton.h"
+#include "kit/ui/SectionBox.h"
+#include "kit/ui/Symbol.h"
+#include "kit/ui/Theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+QLabel *wrapped(const QString &text, FontToken font, ColorToken color)
+{
+    QLabel *label = Theme::label(text, font, color);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A leading-aligned column at most `width` wide.
+QWidget *column(int maxWidth, QVBoxLayout **layout, int spacing = 6)
+{
+    auto *holder = new QWidget;
+    if (maxWidth > 0)
+        holder->setMaximumWidth(maxWidth);
+    auto *box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(spacing);
+    *layout = box;
+    return holder;
+}
+
+// The owner blockers as one caution banner.
+class CautionBanner : public QWidget
+{
+public:
+    explicit CautionBanner(const QString &text)
+    {
+        auto *row = new QVBoxLayout(this);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->addWidget(wrapped(text, FontToken::body, ColorToken::textPrimary));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = Kivo::caution;
+        fill.setAlphaF(0.08);
+        QColor edge = Kivo::caution;
+        edge.setAlphaF(0.3);
+        painter.setPen(QPen(edge, 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+// The example card of the upgrade panel.
+class ExampleCard : public QFrame
+{
+public:
+    ExampleCard()
+    {
+        Theme::setSurface(this, Theme::Surface::box);
+        setFixedWidth(340);
+        setAccessibleName(localizedText(QStringLiteral("Example report")));
+        auto *box = new QVBoxLayout(this);
+        box->setContentsMargins(16, 16, 16, 16);
+        box->setSpacing(10);
+        box->addWidget(Theme::label(localizedText(QStringLiteral("Example")), FontToken::caption,
+                                    ColorToken::textTertiary));
+        for (const auto &[label, text] : InsightsView::example()) {
+            auto *pair = new QVBoxLayout;
+            pair->setSpacing(2);
+            pair->addWidget(Theme::label(label, FontToken::caption, ColorToken::textSecondary));
+            pair->addWidget(wrapped(text, FontToken::body, ColorToken::textPrimary));
+            box->addLayout(pair);
+        }
+    }
+};
+
+QWidget *separator()
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Kivo::hairline.name(QColor::HexArgb)));
+    return line;
+}
+
+QWidget *findingRow(const InsightsView::Finding &finding)
+{
+    QVBoxLayout *box;
+    QWidget *row = column(0, &box, 2);
+    box->addWidget(wrapped(finding.text, FontToken::body, ColorToken::textPrimary));
+    QStringList second{finding.sure};
+    if (finding.alternative)
+        second.append(localizedText(QStringLiteral("Could also be: %@"), {*finding.alternative}));
+    box->addWidget(wrapped(second.join(QStringLiteral(" · ")), FontToken::caption, ColorToken::textSecondary));
+    if (finding.check)
+        box->addWidget(wrapped(localizedText(QStringLiteral("To check: %@"), {*finding.check}), FontToken::caption,
+                               ColorToken::textSecondary));
+    return row;
+}
+
+struct DraftEntry
+{
+    QString id;
+    QString state;
+    InsightsView::Variant variant;
+};
+
+QList<DraftEntry> draftEntries(const QList<InsightsView::Draft> &drafts)
+{
+    QList<DraftEntry> entries;
+    for (const auto &draft : drafts) {
+        const QList<InsightsView::Variant> variants =
+            draft.variants.isEmpty() ? QList<InsightsView::Variant>{InsightsView::Variant{}} : draft.variants;
+        for (qsizetype i = 0; i < variants.size(); ++i)
+            entries.append({draft.id + u'-' + QString::number(i), draft.state, variants[i]});
+    }
+    return entries;
+}
+
+// A panel may go while one of its own buttons is still handling its click (a decision
+// or an opening that the backend answers at once), so it leaves now and is deleted later.
+void retire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+} // namespace
+
+InsightsContent::InsightsContent(const InsightsScreenData &data, SuggestionReview::Operation review, QWidget *parent)
+    : QWidget(parent), m_data(data), m_review(std::move(review))
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(20);
+    m_column->addStretch();
+    rebuildPanel();
+    rebuildHistory();
+}
+
+QString InsightsContent::onWebsite(const QString &words)
+{
+    return localizedText(words) + u' ' + Preferences::websiteURL().host();
+}
+
+void InsightsContent::setData(const InsightsScreenData &data)
+{
+    m_data = data;
+    rebuildPanel();
+    rebuildHistory();
+}
+
+void InsightsContent::setPast(const std::optional<ReportHistory::Past> &past, const std::optional<QString> &opening,
+                              const std::optional<QString> &pastProblem)
+{
+    const bool panelChanged = past != m_past;
+    m_past = past;
+    m_opening = opening;
+    m_pastProblem = pastProblem;
+    // A note being typed in the latest report survives a row that opens and fails.
+    if (panelChanged)
+        rebuildPanel();
+    rebuildHistory();
+}
+
+void InsightsContent::rebuildPanel()
+{
+    retire(m_panel);
+    const InsightsView &view = m_data.view;
+    if (m_past)
+        m_panel = pastBody(*m_past);
+    else if (view.state == InsightsView::State::upgrade)
+        m_panel = upgradePanel();
+    else if (view.state == InsightsView::State::report && view.report)
+        m_panel = reportBody(*view.report);
+    else
+        m_panel = notReady();
+    m_column->insertWidget(0, m_panel);
+}
+
+void InsightsContent::rebuildHistory()
+{
+    retire(m_history);
+    m_history = nullptr;
+    if (m_data.view.state == InsightsView::State::upgrade)
+        return;
+    m_history = buildHistoryBox();
+    m_column->insertWidget(1, m_history);
+}
+
+QWidget *InsightsContent::reportBody(const InsightsView::Report &report)
+{
+    const InsightsView &view = m_data.view;
+    QVBoxLayout *body;
+    QWidget *panel = column(0, &body, 20);
+
+    QVBoxLayout *head;
+    QWidget *header = column(760, &head, 6);
+    const QString date = m_data.reportDate.value_or(localizedText(QStringLiteral("date not recorded")));
+    head->addWidget(Theme::label(localizedText(QStringLiteral("Latest AI report · %@"), {date}), FontToken::caption,
+                                 ColorToken::textSecondary));
+    head->addWidget(wrapped(report.summary, FontToken::lead, ColorToken::textPrimary));
+    QStringList status;
+    if (view.pendingCount >= 1) {
+        const QString count = QString::number(view.pendingCount);
+        status.append(view.pendingCount == 1
+                          ? localizedText(QStringLiteral("%@ suggestion needs your OK."), {count})
+                          : localizedText(QStringLiteral("%@ suggestions need your OK."), {count}));
+    }
+    if (view.schedule)
+        status.append(*view.schedule);
+    if (!status.isEmpty())
+        head->addWidget(wrapped(status.join(u' '), FontToken::body, ColorToken::textSecondary));
+    if (view.pendingCount >= 1 && view.canReview) {
+        head->addSpacing(4);
+        head->addWidget(wrapped(localizedText(QStringLiteral("Approve or reject each suggestion below.")) + u' ' +
+                                    InsightsView::reviewNote(),
+                                FontToken::caption, ColorToken::textTertiary));
+    }
+    body->addWidget(header);
+
+    if (!view.blockers.isEmpty())
+        body->addWidget(new CautionBanner(view.blockers.join(u' ')));
+
+    body->addWidget(reportColumns(report, view.canReview ? m_review : SuggestionReview::Operation(), true));
+
+    if (!view.drafts.isEmpty()) {
+        auto *box = new SectionBox(localizedText(QStringLiteral("Ad drafts")), true);
+        box->setAside(Theme::label(localizedText(QStringLiteral("Not published")), FontToken::caption,
+                                   ColorToken::textSecondary));
+        auto *grid = new QWidget;
+        auto *cells = new QGridLayout(grid);
+        cells->setContentsMargins(0, 0, 0, 0);
+        cells->setSpacing(12);
+        cells->setColumnStretch(0, 1);
+        cells->setColumnStretch(1, 1);
+        const auto entries = draftEntries(view.drafts);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            auto *card = new DraftCard(entries[i].state, entries[i].variant);
+            card->setObjectName(entries[i].id);
+            cells->addWidget(card, int(i / 2), int(i % 2));
+        }
+        box->setContent(grid);
+        body->addWidget(box);
+    }
+
+    if (!report.limits.isEmpty())
+        body->addWidget(new LimitsDisclosure(report.limits));
+
+    auto *evidence = new ArrowLink(onWebsite(QStringLiteral("Evidence and ad drafts on")));
+    connect(evidence, &ArrowLink::clicked, this, [this] { Q_EMIT openURL(KivoWeb::reports()); });
+    body->addWidget(evidence, 0, Qt::AlignLeft);
+    return panel;
+}
+
+QWidget *InsightsContent::reportColumns(const InsightsView::Report &report, SuggestionReview::Operation review,
+                                        bool current)
+{
+    auto *row = new QWidget;
+    auto *boxes = new QHBoxLayout(row);
+    boxes->setContentsMargins(0, 0, 0, 0);
+    boxes->setSpacing(16);
+
+    auto *findings = new SectionBox(localizedText(QStringLiteral("What’s going on")), true);
+    if (report.findings.isEmpty()) {
+        findings->setContent(new EmptyNote(localizedText(QStringLiteral("No findings in this report"))));
+    } else {
+        QVBoxLayout *list;
+        QWidget *holder = column(0, &list, 12);
+        for (const auto &finding : report.findings)
+            list->addWidget(findingRow(finding));
+        findings->setContent(holder);
+    }
+
+    auto *suggestions = new SectionBox(localizedText(QStringLiteral("What to try")), true);
+    if (current && m_data.operatingFailed)
+        suggestions->setAside(Theme::label(localizedText(QStringLiteral("Review status unavailable")),
+                                           FontToken::caption, ColorToken::negative));
+    if (report.suggestions.isEmpty()) {
+        suggestions->setContent(
+            new EmptyNote(localizedText(QStringLiteral("No changes suggested")),
+                          localizedText(QStringLiteral("This report found nothing worth changing right now."))));
+    } else {
+        QVBoxLayout *list;
+        QWidget *holder = column(0, &list, 10);
+        for (const auto &suggestion : report.suggestions)
+            list->addWidget(new SuggestionCard(suggestion, review));
+        suggestions->setContent(holder);
+    }
+    boxes->addWidget(findings, 1, Qt::AlignTop);
+    boxes->addWidget(suggestions, 1, Qt::AlignTop);
+    return row;
+}
+
+QWidget *InsightsContent::pastBody(const ReportHistory::Past &past)
+{
+    QVBoxLayout *body;
+    QWidget *panel = column(0, &body, 20);
+
+    QVBoxLayout *head;
+    QWidget *header = column(760, &head, 6);
+    auto *back = new RowButton;
+    back->setButtonStyle(ButtonStyle::quiet);
+    back->addSymbol(QStringLiteral("chevron.left"), 9, SymbolWeight::semibold);
+    back->addText(localizedText(QStringLiteral("Back to the latest report")));
+    connect(back, &RowButton::clicked, this, [this] { Q_EMIT closePast(); });
+    head->addWidget(back, 0, Qt::AlignLeft);
+    head->addWidget(Theme::label(localizedText(QStringLiteral("Saved report · %@ · %@"), {past.when, past.status}),
+                                 FontToken::caption, ColorToken::textSecondary));
+    if (past.report) {
+        head->addWidget(wrapped(past.report->summary, FontToken::lead, ColorToken::textPrimary));
+        head->addWidget(wrapped(
+            localizedText(QStringLiteral("Saved from this report, not a live check. Opening it carries nothing out.")),
+            FontToken::caption, ColorToken::textTertiary));
+    } else {
+        head->addWidget(
+            wrapped(past.reason.value_or(localizedText(QStringLiteral("No report was produced by this attempt."))),
+                    FontToken::body, ColorToken::textPrimary));
+    }
+    body->addWidget(header);
+    if (past.report) {
+        body->addWidget(reportColumns(*past.report, {}, false));
+        if (!past.report->limits.isEmpty())
+            body->addWidget(new LimitsDisclosure(past.report->limits));
+    }
+    return panel;
+}
+
+QWidget *InsightsContent::upgradePanel()
+{
+    const InsightsView &view = m_data.view;
+    auto *panel = new QWidget;
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(32);
+
+    QVBoxLayout *pitch;
+    QWidget *left = column(460, &pitch, 8);
+    pitch->addWidget(Theme::label(localizedText(QStringLiteral("Insights")), FontToken::caption,
+                                  ColorToken::textSecondary));
+    pitch->addWidget(wrapped(view.title, FontToken::lead, ColorToken::textPrimary));
+    if (view.body)
+        pitch->addWidget(wrapped(*view.body, FontToken::body, ColorToken::textSecondary));
+    if (view.upgrade && view.upgrade->cta) {
+        auto *plans = new ExternalButton(localizedText(QStringLiteral("See plans")), true);
+        plans->setObjectName(QStringLiteral("seePlans"));
+        connect(plans, &ExternalButton::clicked, this, [this] { Q_EMIT openURL(KivoWeb::billing()); });
+        pitch->addWidget(plans, 0, Qt::AlignLeft);
+    }
+    pitch->addWidget(wrapped(InsightsView::freeStaysFree(), FontToken::caption, ColorToken::textTertiary));
+    pitch->addStretch();
+    row->addWidget(left, 1, Qt::AlignTop);
+    row->addWidget(new ExampleCard, 0, Qt::AlignTop);
+    row->addStretch();
+    return panel;
+}
+
+QWidget *InsightsContent::notReady()
+{
+    const InsightsView &view = m_data.view;
+    QVBoxLayout *body;
+    QWidget *panel = column(0, &body, 16);
+
+    QVBoxLayout *lead;
+    QWidget *words = column(640, &lead, 6);
+    lead->addWidget(Theme::label(localizedText(QStringLiteral("Insights")), FontToken::caption,
+                                 ColorToken::textSecondary));
+    lead->addWidget(wrapped(view.title, FontToken::lead, ColorToken::textPrimary));
+    if (view.body)
+        lead->addWidget(wrapped(*view.body, FontToken::body, ColorToken::textSecondary));
+    body->addWidget(words);
+
+    if (!view.blockers.isEmpty()) {
+        auto *box = new SectionBox(localizedText(QStringLiteral("Before the next report")), true);
+        box->setMaximumWidth(640);
+        QVBoxLayout *list;
+        QWidget *holder = column(0, &list, 8);
+        for (const QString &blocker : view.blockers)
+            list->addWidget(wrapped(blocker, FontToken::body, ColorToken::textPrimary));
+        auto *check = new ArrowLink(localizedText(QStringLiteral("Check connections")));
+        connect(check, &ArrowLink::clicked, this, [this] { Q_EMIT openConnections(); });
+        list->addWidget(check, 0, Qt::AlignLeft);
+        box->setContent(holder);
+        body->addWidget(box);
+    }
+
+    auto *history = new ArrowLink(onWebsite(QStringLiteral("Report history on")));
+    connect(history, &ArrowLink::clicked, this, [this] { Q_EMIT openURL(KivoWeb::reports()); });
+    body->addWidget(history, 0, Qt::AlignLeft);
+    return panel;
+}
+
+QWidget *InsightsContent::buildHistoryBox()
+{
+    auto *box = new SectionBox(localizedText(QStringLiteral("Past reports")), true);
+    box->setAside(Theme::label(
+        localizedText(QStringLiteral("Last %@ attempts"), {QString::number(InsightsScreenData::historyLimit)}),
+        FontToken::caption, ColorToken::textSecondary));
+    QVBoxLayout *list;
+    QWidget *holder = column(0, &list, 8);
+    if (m_data.history && !m_data.history->isEmpty()) {
+        QVBoxLayout *rows;
+        QWidget *entries = column(0, &rows, 0);
+        for (qsizetype i = 0; i < m_data.history->size(); ++i) {
+            if (i > 0)
+                rows->addWidget(separator());
+            rows->addWidget(historyRow(m_data.history->at(i)));
+        }
+        list->addWidget(entries);
+    } else if (m_data.history) {
+        list->addWidget(new EmptyNote(localizedText(QStringLiteral("No saved attempts yet"))));
+    } else if (m_data.historyFailed) {
+        list->addWidget(wrapped(
+            localizedText(QStringLiteral("Past reports couldn’t load. A missing list doesn’t mean nothing ran.")),
+            FontToken::body, ColorToken::textSecondary));
+    }
+    if (m_pastProblem) {
+        QLabel *problem = wrapped(*m_pastProblem, FontToken::caption, ColorToken::negative);
+        problem->setObjectName(QStringLiteral("pastProblem"));
+        list->addWidget(problem);
+    }
+    box->setContent(holder);
+    return box;
+}
+
+QWidget *InsightsContent::historyRow(const ReportHistory::Item &item)
+{
+    auto *row = new RowButton;
+    row->setObjectName(item.id);
+    row->setAccessibleDescription(localizedText(QStringLiteral("Opens this saved report")));
+    row->row()->setContentsMargins(0, 8, 0, 8);
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->setEnabled(!m_opening);
+
+    QVBoxLayout *texts;
+    QWidget *column_ = column(0, &texts, 2);
+    column_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *line = Theme::label(localizedText(QStringLiteral("%@ · %@"), {item.when, item.status}),
+                              FontToken::captionDigits,
+                              item.reportSaved ? ColorToken::textSecondary : ColorToken::caution);
+    texts->addWidget(line);
+    QLabel *summary = item.summary ? Theme::label(*item.summary, FontToken::body, ColorToken::textPrimary)
+                                   : Theme::label(localizedText(QStringLiteral("No report from this attempt")),
+                                                  FontToken::body, ColorToken::textTertiary);
+    summary->setWordWrap(true);
+    // At most two lines.
+    summary->setMaximumHeight(summary->fontMetrics().lineSpacing() * 2);
+    summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    texts->addWidget(summary);
+    row->row()->addWidget(column_, 1, Qt::AlignTop);
+
+    if (m_opening == item.id) {
+        row->row()->addWidget(new ProgressSpinner, 0, Qt::AlignVCenter);
+    } else {
+        const bool shown = m_past && m_past->id == item.id;
+        row->addSymbol(shown ? QStringLiteral("eye") : QStringLiteral("chevron.right"), 10, SymbolWeight::medium,
+                       ColorToken::textTertiary);
+    }
+    connect(row, &RowButton::clicked, this, [this, item] { Q_EMIT openPast(item); });
+    return row;
+}
+
+} // namespace kivo

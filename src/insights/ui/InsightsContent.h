@@ -1,0 +1,66 @@
+#pragma once
+
+#include "insights/InsightsScreenData.h"
+#include "insights/SuggestionReview.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace kivo {
+
+// The Insights section's content: the saved report, the upgrade, the latest report or
+// the not-ready panel, then (but on the free plan) the past reports box. Actions that
+// leave the content are signals; the decision operation is handed in.
+class InsightsContent : public QWidget
+{
+    Q_OBJECT
+
+public:
+    InsightsContent(const InsightsScreenData &data, SuggestionReview::Operation review, QWidget *parent = nullptr);
+
+    // A reload of the same business: the panels are drawn anew from it.
+    void setData(const InsightsScreenData &data);
+    // The screen's view state: the saved report shown, the row opening, the last failure.
+    void setPast(const std::optional<ReportHistory::Past> &past, const std::optional<QString> &opening,
+                 const std::optional<QString> &pastProblem);
+
+    const InsightsScreenData &data() const { return m_data; }
+    QWidget *panel() const { return m_panel; }
+    QWidget *historyBox() const { return m_history; }
+
+    // "Report history on kivo.localhost"-style texts name the web origin's host.
+    static QString onWebsite(const QString &words);
+
+Q_SIGNALS:
+    void openURL(const QUrl &url);
+    void openConnections();
+    void openPast(const ReportHistory::Item &item);
+    void closePast();
+
+private:
+    void rebuildPanel();
+    void rebuildHistory();
+
+    QWidget *reportBody(const InsightsView::Report &report);
+    QWidget *reportColumns(const InsightsView::Report &report, SuggestionReview::Operation review, bool current);
+    QWidget *pastBody(const ReportHistory::Past &past);
+    QWidget *upgradePanel();
+    QWidget *notReady();
+    QWidget *buildHistoryBox();
+    QWidget *historyRow(const ReportHistory::Item &item);
+
+    InsightsScreenData m_data;
+    SuggestionReview::Operation m_review;
+    std::optional<ReportHistory::Past> m_past;
+    std::optional<QString> m_opening;
+    std::optional<QString> m_pastProblem;
+    QVBoxLayout *m_column;
+    QWidget *m_panel = nullptr;
+    QWidget *m_history = nullptr;
+};
+
+} // namespace kivo

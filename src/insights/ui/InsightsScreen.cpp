@@ -1,0 +1,160 @@
+#include "insights/ui/InsightsScreen.h"
+
+#include "insights/ui/InsightsContent.h"
+#include "kit/LocalizedText.h"
+#include "kit/ui/ScreenStateView.h"
+#include "platform/UrlOpener.h"
+#include "shell/ShellModel.h"
+#include "shell/ui/NativeSectionView.h"
+
+#include <QVBoxLayout>
+
+namespace kivo {
+
+InsightsScreen::InsightsScreen(ShellModel &shell, Store &store, QWidget *parent)
+    : QWidget(parent), m_shell(shell), m_store(store)
+{
+    m_business = businessID();
+    // Made here, as it may build the body at once, which needs the fields above.
+    m_frame = new NativeSectionView(shell, [this] { return buildBody(); });
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_frame);
+    m_frame->follow(store);
+    connect(&m_store, &ScreenStoreBase::changed, this, &InsightsScreen::refresh);
+    connect(&m_shell, &ShellModel::changed, this, &InsightsScreen::shellChanged);
+    refresh();
+}
+
+QWidget *InsightsScreen::make(ShellModel &shell)
+{
+    Store *store = shell.screenStore<InsightsScreenData>(ShellSection::insights);
+    return store ? new InsightsScreen(shell, *store) : nullptr;
+}
+
+std::optional<QString> InsightsScreen::businessID() const
+{
+    const auto business = m_shell.business();
+    return business ? std::optional<QString>(business->brandId) : std::nullopt;
+}
+
+QWidget *InsightsScreen::buildBody()
+{
+    m_contentHolder = new QWidget;
+    auto *holder = new QVBoxLayout(m_contentHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    m_state = new ScreenStateView(QStringLiteral("Couldn't load your AI report"), m_contentHolder);
+    connect(m_state, &ScreenStateView::retryRequested, this, [this] { m_shell.reload(true); });
+    refresh();
+    return m_state;
+}
+
+void InsightsScreen::refresh()
+{
+    if (!m_state)
+        return;
+    const auto &snapshot = m_store.snapshot();
+    if (!snapshot) {
+        delete m_content;
+        m_shownUpdate.reset();
+    } else if (!m_content) {
+        auto review = [this](InsightsView::Proposal proposal, SuggestionReview::Decision decision, QString note) {
+            return this->review(std::move(proposal), decision, std::move(note));
+        };
+        m_content = new InsightsContent(*snapshot, review);
+        m_contentHolder->layout()->addWidget(m_content);
+        connect(m_content, &InsightsContent::openURL, this, [](const QUrl &url) { UrlOpener::standard().open(url); });
+        connect(m_content, &InsightsContent::openConnections, this,
+                [this] { m_shell.setSection(ShellSection::connections); });
+        connect(m_content, &InsightsContent::openPast, this, &InsightsScreen::openPast);
+        connect(m_content, &InsightsContent::closePast, this, &InsightsScreen::closePast);
+        m_shownUpdate = m_store.updatedAt();
+        showPast();
+    } else if (m_store.updatedAt() != m_shownUpdate) {
+        // A reload of the same business: a saved report on screen stays.
+        m_content->setData(*snapshot);
+        m_shownUpdate = m_store.updatedAt();
+    }
+    m_state->setStatus(m_store.status(), snapshot.has_value());
+}
+
+void InsightsScreen::shellChanged()
+{
+    const auto business = businessID();
+    if (business == m_business)
+        return;
+    m_business = business;
+    closePast();
+}
+
+void InsightsScreen::showPast()
+{
+    if (m_content)
+        m_content->setPast(m_past, m_opening, m_pastProblem);
+}
+
+void InsightsScreen::closePast()
+{
+    m_past.reset();
+    m_pastProblem.reset();
+    showPast();
+}
+
+QCoro::Task<std::optional<QString>> InsightsScreen::review(InsightsView::Proposal proposal,
+                                                           SuggestionReview::Decision decision, QString note)
+{
+    const auto brandID = businessID();
+    if (!brandID) {
+        QString sentence = SuggestionReview::notSaved();
+        co_return sentence;
+    }
+    // The shell outlives the screen; the screen may go while the decision is sent.
+    ShellModel &shell = m_shell;
+    auto submit = SuggestionReview::submit(shell.account().api(), *brandID, std::move(proposal), decision,
+                                           std::move(note));
+    std::optional<QString> problem = co_await std::move(submit);
+    if (problem)
+        co_return problem;
+    auto reload = shell.reload(true);
+    co_await std::move(reload);
+    co_return std::nullopt;
+}
+
+void InsightsScreen::openPast(const ReportHistory::Item &item)
+{
+    if (m_opening)
+        return;
+    const auto brandID = businessID();
+    if (!brandID)
+        return;
+    m_opening = item.id;
+    m_pastProblem.reset();
+    showPast();
+    const auto zone = m_store.snapshot() ? m_store.snapshot()->timeZone : std::nullopt;
+    runOpening(item, *brandID, zone);
+}
+
+QCoro::Task<> InsightsScreen::runOpening(ReportHistory::Item item, QString brandID, std::optional<QString> zone)
+{
+    QPointer<InsightsScreen> self(this);
+    std::optional<ReportHistory::Past> past;
+    bool failed = false;
+    try {
+        auto open = ReportHistory::open(m_shell.account().api(), brandID, item.id, zone);
+        past = co_await std::move(open);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (businessID() == brandID) {
+        if (failed)
+            m_pastProblem = localizedText(QStringLiteral("That report couldn’t load. Try again."));
+        else
+            m_past = past;
+    }
+    m_opening.reset();
+    showPast();
+}
+
+} // namespace kivo

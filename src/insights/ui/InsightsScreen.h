@@ -1,0 +1,69 @@
+#pragma once
+
+#include "insights/InsightsScreenData.h"
+#include "insights/SuggestionReview.h"
+#include "insights/ui/InsightsContent.h"
+#include "shell/ScreenStore.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace kivo {
+
+class NativeSectionView;
+class ScreenStateView;
+class ShellModel;
+
+// The Insights section: the section frame around the load state of the shell's Insights
+// store and its content. It records the owner's decisions (a recorded one reloads the
+// section before the card hears of it) and opens saved reports, one at a time, for the
+// business selected when the opening started.
+class InsightsScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Store = ScreenStore<InsightsScreenData>;
+
+    // The store belongs to the shell and outlives the screen.
+    InsightsScreen(ShellModel &shell, Store &store, QWidget *parent = nullptr);
+
+    // For the window's screen table: the Insights screen over the shell's Insights store.
+    static QWidget *make(ShellModel &shell);
+
+    QCoro::Task<std::optional<QString>> review(InsightsView::Proposal proposal, SuggestionReview::Decision decision,
+                                               QString note);
+    void openPast(const ReportHistory::Item &item);
+    void closePast();
+
+    const std::optional<ReportHistory::Past> &past() const { return m_past; }
+    const std::optional<QString> &opening() const { return m_opening; }
+    const std::optional<QString> &pastProblem() const { return m_pastProblem; }
+    NativeSectionView *frame() const { return m_frame; }
+    ScreenStateView *state() const { return m_state; }
+    InsightsContent *content() const { return m_content; }
+
+private:
+    QWidget *buildBody();
+    void refresh();
+    void shellChanged();
+    void showPast();
+    QCoro::Task<> runOpening(ReportHistory::Item item, QString brandID, std::optional<QString> zone);
+    std::optional<QString> businessID() const;
+
+    ShellModel &m_shell;
+    Store &m_store;
+    NativeSectionView *m_frame;
+    QPointer<ScreenStateView> m_state;
+    QWidget *m_contentHolder = nullptr;
+    QPointer<InsightsContent> m_content;
+    std::optional<QDateTime> m_shownUpdate;
+    std::optional<QString> m_business;
+    std::optional<ReportHistory::Past> m_past;
+    std::optional<QString> m_opening;
+    std::optional<QString> m_pastProblem;
+};
+
+} // namespace kivo

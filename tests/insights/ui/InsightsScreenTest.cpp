@@ -1,0 +1,214 @@
+#include "insights/ui/InsightsContent.h"
+#include "insights/ui/InsightsScreen.h"
+#include "insights/ui/DraftCard.h"
+#include "insights/ui/SuggestionCard.h"
+#include "kit/LocalizedText.h"
+#include "kit/ui/ExternalButton.h"
+#include "kit/ui/RowButton.h"
+#include "kit/ui/ScreenStateView.h"
+#include "kit/ui/SectionBox.h"
+#include "session/NativeSessionError.h"
+#include "shell/ui/ShellViewFixture.h"
+#include "support/MemoryDefaults.h"
+#include "support/RunTask.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace kivo;
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/insights/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+QStringList texts(const QWidget *root)
+{
+    QStringList list;
+    for (const QLabel *label : root->findChildren<QLabel *>())
+        if (!label->isHidden())
+            list.append(label->text());
+    return list;
+}
+
+class InsightsScreenTest : public test::ShellViewFixture
+{
+protected:
+    InsightsScreenTest()
+    {
+        auto &api = account.backend;
+        api.answer(u"/brain/recovery/readiness"_s, fixture(u"readiness.json"_s));
+        api.answer(u"/brain/recovery/latest"_s, fixture(u"latest.json"_s));
+        api.answer(u"/brain/recovery/operating"_s, fixture(u"operating.json"_s));
+        api.answer(u"/brain/recovery/history"_s, fixture(u"history.json"_s));
+        api.answer(u"/brain/recovery/cycles/c7"_s, fixture(u"cycle.json"_s));
+        workspace.saved = test::shopOne.brandId;
+        account.signIn({test::shopOne, test::shopTwo});
+        shell.setSection(ShellSection::insights);
+    }
+
+    InsightsScreen &show()
+    {
+        screen.reset(static_cast<InsightsScreen *>(InsightsScreen::make(shell)));
+        screen->resize(1200, 1100);
+        screen->show();
+        QApplication::processEvents();
+        return *screen;
+    }
+
+    void reload(bool force = false) { test::runTask(shell.reload(force)); }
+
+    int reads(const QString &path) const
+    {
+        int count = 0;
+        for (const auto &request : account.backend.requests)
+            count += request.path == path;
+        return count;
+    }
+
+    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
+    std::unique_ptr<InsightsScreen> screen;
+};
+
+TEST_F(InsightsScreenTest, ShowsTheLatestReportWithHistory)
+{
+    InsightsScreen &insights = show();
+    reload();
+    ASSERT_TRUE(insights.content());
+    const QStringList shown = texts(insights.content()->panel());
+    EXPECT_TRUE(shown.contains(u"Latest AI report · 4 Mar, 5:06 pm"_s));
+    EXPECT_TRUE(shown.contains(u"1 suggestion needs your OK. A new report arrives every Monday and Thursday."_s));
+    EXPECT_TRUE(shown.contains(u"Approve or reject each suggestion below. "_s + InsightsView::reviewNote()));
+    EXPECT_TRUE(shown.contains(u"72% sure · Could also be: The sale ended."_s));
+
+    const auto cards = insights.content()->panel()->findChildren<SuggestionCard *>();
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_TRUE(cards[0]->controls());     // pending, may review
+    EXPECT_FALSE(cards[1]->controls());    // approved
+    EXPECT_EQ(cards[1]->badge()->text(), u"Approved"_s);
+    EXPECT_FALSE(cards[2]->badge());       // no proposal
+
+    QStringList draftIDs;
+    for (const DraftCard *card : insights.content()->panel()->findChildren<DraftCard *>())
+        draftIDs.append(card->objectName());
+    EXPECT_EQ(draftIDs, (QStringList{u"d1-0"_s, u"d1-1"_s, u"d2-0"_s}));
+
+    ASSERT_TRUE(insights.content()->historyBox());
+    EXPECT_EQ(insights.content()->historyBox()->findChildren<RowButton *>().size(), 3);
+    test::drainEvents();
+    screenshot(insights, u"insights-report"_s);
+}
+
+TEST_F(InsightsScreenTest, ARecordedDecisionReloadsBeforeTheCardHears)
+{
+    InsightsScreen &insights = show();
+    reload();
+    SuggestionCard *card = insights.content()->panel()->findChildren<SuggestionCard *>().first();
+    EXPECT_FALSE(card->approveButton()->isEnabled());
+    card->setNote(u"  \n "_s);
+    EXPECT_FALSE(card->approveButton()->isEnabled());
+    card->setNote(QString(2500, u'n'));
+    EXPECT_EQ(card->note().size(), 2000);
+
+    account.backend.answer(u"/brain/recovery/proposals/p1/review"_s, "{}");
+    QByteArray approved = fixture(u"operating.json"_s);
+    approved.replace(R"("state":"pending_review")", R"("state":"approved")");
+    account.backend.answer(u"/brain/recovery/operating"_s, approved);
+    const int before = reads(u"/brain/recovery/latest"_s);
+    clock.setNow(clock.now().addSecs(5));
+    card->approveButton()->click();
+    test::drainEvents();
+    EXPECT_EQ(reads(u"/brain/recovery/latest"_s), before + 1);
+    const auto cards = insights.content()->panel()->findChildren<SuggestionCard *>();
+    EXPECT_EQ(cards.first()->badge()->text(), u"Approved"_s);
+    EXPECT_FALSE(cards.first()->controls());
+}
+
+TEST_F(InsightsScreenTest, ARefusedDecisionShowsItsSentenceAndKeepsTheNote)
+{
+    InsightsScreen &insights = show();
+    reload();
+    SuggestionCard *card = insights.content()->panel()->findChildren<SuggestionCard *>().first();
+    account.backend.fail(u"/brain/recovery/proposals/p1/review"_s,
+                         std::make_exception_ptr(NativeWriteRefusal(409, {}, {})));
+    card->setNote(u"Worth a try"_s);
+    card->rejectButton()->click();
+    test::drainEvents();
+    EXPECT_EQ(card->problem(), SuggestionReview::changed());
+    EXPECT_TRUE(card->problemLabel()->isVisibleTo(card));
+    EXPECT_EQ(card->note(), u"Worth a try"_s);
+    EXPECT_TRUE(card->rejectButton()->isEnabled());
+}
+
+TEST_F(InsightsScreenTest, ASavedReportStaysAcrossReloadsAndClosesWithAnotherBusiness)
+{
+    InsightsScreen &insights = show();
+    reload();
+    const auto item = insights.content()->data().history->at(2);
+    insights.openPast(item);
+    test::drainEvents();
+    ASSERT_TRUE(insights.past());
+    EXPECT_EQ(insights.opening(), std::nullopt);
+    EXPECT_TRUE(texts(insights.content()->panel()).contains(u"Saved report · 25 Feb, 12:00 am · Finished with gaps"_s));
+    for (const SuggestionCard *card : insights.content()->panel()->findChildren<SuggestionCard *>())
+        EXPECT_FALSE(card->controls());
+    test::drainEvents();
+    screenshot(insights, u"insights-saved-report"_s);
+
+    reload(true);
+    EXPECT_TRUE(insights.past());
+
+    account.backend.fail(u"/brain/recovery/cycles/c8"_s, std::make_exception_ptr(NativeSessionError::http(500)));
+    insights.openPast(insights.content()->data().history->at(1));
+    test::drainEvents();
+    EXPECT_EQ(insights.pastProblem(), u"That report couldn’t load. Try again."_s);
+    EXPECT_TRUE(insights.past()); // the report on screen stays
+
+    shell.selectBusiness(test::shopTwo.brandId);
+    EXPECT_FALSE(insights.past());
+    EXPECT_FALSE(insights.pastProblem());
+}
+
+TEST_F(InsightsScreenTest, UpgradePanelHasNoHistory)
+{
+    account.backend.answer(u"/billing/entitlement"_s, R"({"data":{"plan":{"id":"free_v1"}}})");
+    account.backend.answer(u"/brain/recovery/latest"_s, R"({"data":null})");
+    InsightsScreen &insights = show();
+    reload();
+    ASSERT_TRUE(insights.content());
+    EXPECT_FALSE(insights.content()->historyBox());
+    auto *plans = insights.content()->panel()->findChild<ExternalButton *>(u"seePlans"_s);
+    ASSERT_TRUE(plans);
+    plans->click();
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.first().path(), u"/dashboard/billing"_s);
+    test::drainEvents();
+    screenshot(insights, u"insights-upgrade"_s);
+}
+
+TEST_F(InsightsScreenTest, NotReadyPanelWithBlockersAndAFailedHistory)
+{
+    account.backend.answer(u"/brain/recovery/latest"_s, R"({"data":{"status":"failed","reason":"meta_revoked"}})");
+    account.backend.fail(u"/brain/recovery/history"_s, std::make_exception_ptr(NativeSessionError::http(500)));
+    InsightsScreen &insights = show();
+    reload();
+    const QStringList shown = texts(insights.content()->panel());
+    EXPECT_TRUE(shown.contains(u"The last report couldn’t be finished"_s));
+    EXPECT_TRUE(shown.contains(u"Shopify needs attention before the next report. Check Connections."_s));
+    EXPECT_TRUE(texts(insights.content()->historyBox())
+                    .contains(u"Past reports couldn’t load. A missing list doesn’t mean nothing ran."_s));
+    test::drainEvents();
+    screenshot(insights, u"insights-not-ready"_s);
+}
+
+} // namespace
