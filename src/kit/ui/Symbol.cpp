@@ -271,6 +271,14 @@ const QHash<QString, Draw> &symbols()
              line(p, 1.5, 12, 6.5, 12);
              line(p, 17.5, 12, 22.5, 12);
          }},
+        {QStringLiteral("eye"), [](QPainter &p) {
+             QPainterPath lids;
+             lids.moveTo(2.5, 12);
+             lids.quadTo(12, 2.5, 21.5, 12);
+             lids.quadTo(12, 21.5, 2.5, 12);
+             p.drawPath(lids);
+             circle(p, 12, 12, 3.2);
+         }},
         {QStringLiteral("lock"), [](QPainter &p) {
              p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
              QPainterPath shackle;
