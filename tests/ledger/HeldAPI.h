@@ -50,7 +50,10 @@ public:
         if (m_held.contains(path)) {
             auto gate = std::make_shared<Gate>();
             m_waiting.insert(path, gate);
-            co_await Wait{gate};
+            // In a statement of its own: GCC 12 destroys a braced temporary of a
+            // co_await expression twice.
+            Wait wait{gate};
+            co_await wait;
         }
         const auto found = m_answers.constFind(path);
         if (found == m_answers.cend())
