@@ -366,7 +366,7 @@ QString resultText(const Change &change)
 
 QString when(const QString &text, const QTimeZone &timeZone, const QLocale &locale)
 {
-    const auto date = InsightsView::parseDate(text);
+    const auto date = BackendTimestamp::parseDate(text);
     if (!date)
         return tr("Unknown");
     UErrorCode status = U_ZERO_ERROR;

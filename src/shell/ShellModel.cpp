@@ -3,6 +3,7 @@
 #include "ads/AdsScreenData.h"
 #include "insights/AskStore.h"
 #include "kit/Error.h"
+#include "ledger/BrainStore.h"
 #include "metrics/BusinessSelection.h"
 
 #include <QPointer>
@@ -37,7 +38,8 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_workspace(workspace),
       m_account(account),
       m_clock(clock),
-      m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock))
+      m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock)),
+      m_brain(std::make_unique<BrainStore>(account.api(), clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
     addScreenStore(Section::ads,
@@ -126,6 +128,7 @@ void ShellModel::clearAll()
     for (const auto &[section, store] : m_screenStores)
         store->clear();
     m_ask->clear();
+    m_brain->clear();
     setPlan(std::nullopt);
     setConnectionHealth(std::nullopt);
     m_healthBusinessID.reset();
@@ -175,6 +178,13 @@ QCoro::Task<> ShellModel::reload(bool force)
             setConnectionHealth(health);
     }
 
+    if (section == Section::brain && (force || !brainFresh(id))) {
+        auto loading = m_brain->load(id);
+        co_await std::move(loading);
+        if (!self)
+            co_return;
+    }
+
     if (section == Section::ask) {
         // No freshness test: the conversation and its AI connection are read every time.
         auto opening = m_ask->open(id);
@@ -206,11 +216,21 @@ QCoro::Task<std::optional<PlanSummary>> ShellModel::loadPlan(QString brandID)
     }
 }
 
+bool ShellModel::brainFresh(const QString &brandID) const
+{
+    const auto &updatedAt = m_brain->updatedAt();
+    return m_brain->brandID() == brandID && updatedAt &&
+           static_cast<double>(updatedAt->msecsTo(m_clock.now())) / 1000.0 < freshSeconds;
+}
+
 QCoro::Task<> ShellModel::reloadIfStale()
 {
     const ScreenStoreBase *store = screenStore(m_section);
-    const std::optional<QDateTime> updatedAt =
-        m_section == Section::ask ? m_ask->updatedAt() : store ? store->updatedAt() : std::nullopt;
+    std::optional<QDateTime> updatedAt = store ? store->updatedAt() : std::nullopt;
+    if (m_section == Section::ask)
+        updatedAt = m_ask->updatedAt();
+    else if (m_section == Section::brain)
+        updatedAt = m_brain->updatedAt();
     if (!updatedAt)
         co_return;
     if (static_cast<double>(updatedAt->msecsTo(m_clock.now())) / 1000.0 > staleSeconds)

@@ -18,6 +18,7 @@
 namespace kivo {
 
 class AskStore;
+class BrainStore;
 
 // The model of the one desktop window: the section shown, the report period, the
 // selected business (derived on every read), the sidebar's plan and connection dot,
@@ -86,6 +87,10 @@ public:
 
     // The chat store of the Ask section, opened on every reload while Ask is shown.
     AskStore &ask() const { return *m_ask; }
+    // The ledger store of the Brain section.
+    BrainStore &brain() const { return *m_brain; }
+    // The ledger store holds this business's ledger from a load under 120 seconds old.
+    bool brainFresh(const QString &brandID) const;
 
 Q_SIGNALS:
     // Any value the views draw changed, the selected business included.
@@ -112,6 +117,7 @@ private:
 
     std::map<Section, std::unique_ptr<ScreenStoreBase>> m_screenStores;
     std::unique_ptr<AskStore> m_ask;
+    std::unique_ptr<BrainStore> m_brain;
 };
 
 } // namespace kivo

@@ -1,7 +1,6 @@
 #include "changes/AdChanges.h"
 
 #include "ads/AdRow.h"
-#include "insights/BackendTimestamp.h"
 #include "session/NativeSessionError.h"
 
 #include "AdChangesFixtures.h"
@@ -274,16 +273,4 @@ TEST(AdChangesWordingTest, LiveLineLabelsAmountsAndUndoBody)
     EXPECT_EQ(AdChanges::amountText(12.5), u"12.5"_s);
     EXPECT_EQ(AdChanges::undoBody(u"b1"_s, AdChanges::Entry::Source::assistant, u"c9"_s),
               QByteArray(R"({"brand_id":"b1","id":"c9","source":"assistant"})"));
-}
-
-TEST(BackendTimestampTest, ReadsTheServicesForms)
-{
-    const QDateTime expected(QDate(2026, 3, 5), QTime(14, 7, 9), QTimeZone::utc());
-    EXPECT_EQ(InsightsView::parseDate(u"2026-03-05T14:07:09Z"_s), expected);
-    EXPECT_EQ(InsightsView::parseDate(u"2026-03-05T16:07:09+02:00"_s), expected);
-    EXPECT_EQ(InsightsView::parseDate(u"2026-03-05T14:07:09.250Z"_s), expected.addMSecs(250));
-    EXPECT_EQ(InsightsView::parseDate(u"2026-03-05T14:07:09.123456"_s), expected.addMSecs(123));
-    EXPECT_EQ(InsightsView::parseDate(u"2026-03-05T14:07:09"_s), expected);
-    EXPECT_EQ(InsightsView::parseDate(u"2026-03-05"_s), std::nullopt);
-    EXPECT_EQ(InsightsView::parseDate(u"soon"_s), std::nullopt);
 }

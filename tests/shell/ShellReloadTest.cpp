@@ -174,11 +174,10 @@ TEST_F(ShellReloadTest, OnlyTheCurrentSectionLoadsThenThePlanIsRead)
         {Section::sales, Load{Section::sales, QStringLiteral("b1"), 7}},
         {Section::insights, Load{Section::insights, QStringLiteral("b1"), 0}},
         {Section::connections, Load{Section::connections, QStringLiteral("b1"), 0}},
-        // Sections whose data has not joined the shell load nothing but the plan (Ask's
-        // chat store has its own tests).
+        // Sections whose data has not joined the shell load nothing but the plan (the
+        // chat and ledger stores have their own tests).
         {Section::openIn, std::nullopt},
         {Section::alerts, std::nullopt},
-        {Section::brain, std::nullopt},
     };
     for (const auto &[section, expected] : cases) {
         SCOPED_TRACE(sectionID(section).toStdString());

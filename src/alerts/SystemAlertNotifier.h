@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace kivo {
+
+// The system's notification service as the alert notifier uses it: it shows a
+// notification the user can click and reports clicks and closes by the service's id.
+class AlertNotificationCenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Posted = std::function<void(std::optional<quint32> id)>;
+
+    // Shows a notification whose click is reported; `posted` receives its id, or nothing
+    // when the service refused it. Texts are plain text.
+    virtual void notify(const QString &title, const QString &body, Posted posted) = 0;
+
+Q_SIGNALS:
+    // The user clicked the notification (its default action).
+    void clicked(quint32 id);
+    // The notification is gone: no click can come for it any more.
+    void closed(quint32 id);
+};
+
+// The one alert notifier of the process. Its notifications carry a business id; a click
+// on one of its own (never on another program's) hands that id to `onOpen`.
+class SystemAlertNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Made on first use, on the main thread.
+    static SystemAlertNotifier &shared();
+
+    // Called with the business id of a clicked notification of ours.
+    std::function<void(const QString &brandID)> onOpen;
+
+    // The notification service, when the desktop offers one.
+    AlertNotificationCenter *center() const { return m_center.get(); }
+    // Makes this notifier the listener of that service (nullptr: none).
+    void setCenter(std::unique_ptr<AlertNotificationCenter> center);
+
+    // Posts a notification that opens the business's alerts when clicked. Without a
+    // service nothing is shown.
+    void notify(const QString &title, const QString &body, const QString &brandID);
+
+private:
+    void clicked(quint32 id);
+    void closed(quint32 id);
+
+    std::unique_ptr<AlertNotificationCenter> m_center;
+    // Our notifications still on screen: the service's id and the business id it carries.
+    std::map<quint32, QString> m_posted;
+};
+
+} // namespace kivo

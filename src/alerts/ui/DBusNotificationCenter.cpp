@@ -1,0 +1,99 @@
+#include "alerts/ui/DBusNotificationCenter.h"
+
+#include "kit/Log.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusReply>
+
+namespace kivo {
+
+namespace {
+
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+const QString interfaceName = QStringLiteral("org.freedesktop.Notifications");
+const QString defaultAction = QStringLiteral("default");
+
+bool offered(const QDBusConnection &bus)
+{
+    QDBusConnectionInterface *daemon = bus.interface();
+    if (!bus.isConnected() || !daemon)
+        return false;
+    if (daemon->isServiceRegistered(DBusNotificationCenter::service))
+        return true;
+    const QDBusReply<QStringList> activatable = daemon->call(QStringLiteral("ListActivatableNames"));
+    return activatable.isValid() && activatable.value().contains(DBusNotificationCenter::service);
+}
+
+} // namespace
+
+const QString DBusNotificationCenter::service = QStringLiteral("org.freedesktop.Notifications");
+
+std::unique_ptr<DBusNotificationCenter> DBusNotificationCenter::create(const QDBusConnection &bus,
+                                                                       const QString &appName, const QString &icon,
+                                                                       const QString &desktopEntry)
+{
+    if (!offered(bus))
+        return nullptr;
+    return std::unique_ptr<DBusNotificationCenter>(new DBusNotificationCenter(bus, appName, icon, desktopEntry));
+}
+
+DBusNotificationCenter::DBusNotificationCenter(const QDBusConnection &bus, const QString &appName,
+                                               const QString &icon, const QString &desktopEntry)
+    : m_bus(bus)
+    , m_appName(appName)
+    , m_icon(icon)
+    , m_desktopEntry(desktopEntry)
+{
+    // Naming the service (not a unique name) lets the bus deliver only what its current
+    // owner sends.
+    m_bus.connect(service, path, interfaceName, QStringLiteral("ActionInvoked"), this,
+                  SLOT(actionInvoked(uint, QString)));
+    m_bus.connect(service, path, interfaceName, QStringLiteral("NotificationClosed"), this,
+                  SLOT(notificationClosed(uint, uint)));
+
+    const QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interfaceName, QStringLiteral("GetCapabilities"));
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *call;
+        if (reply.isValid())
+            m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+    });
+}
+
+void DBusNotificationCenter::notify(const QString &title, const QString &body, Posted posted)
+{
+    QVariantMap hints;
+    if (!m_desktopEntry.isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), m_desktopEntry);
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interfaceName, QStringLiteral("Notify"));
+    call << m_appName << uint(0) << m_icon << title << (m_bodyMarkup ? body.toHtmlEscaped() : body)
+         << QStringList{defaultAction, QString()} << hints << int(-1);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [posted = std::move(posted)](QDBusPendingCallWatcher *done) {
+        done->deleteLater();
+        const QDBusPendingReply<uint> reply = *done;
+        if (!reply.isValid()) {
+            qCWarning(logAlerts) << "Kivo Ads alerts: notification refused:" << reply.error().name();
+            posted(std::nullopt);
+            return;
+        }
+        posted(reply.value());
+    });
+}
+
+void DBusNotificationCenter::actionInvoked(uint id, const QString &action)
+{
+    if (action == defaultAction)
+        Q_EMIT clicked(id);
+}
+
+void DBusNotificationCenter::notificationClosed(uint id, uint)
+{
+    Q_EMIT closed(id);
+}
+
+} // namespace kivo

@@ -1,0 +1,84 @@
+#include "app/DesktopWindowController.h"
+
+#include "ads/ui/AdsContent.h"
+#include "ads/ui/AdsScreen.h"
+#include "app/DesktopWindow.h"
+#include "insights/ui/AskContentView.h"
+#include "insights/ui/AskScreen.h"
+#include "kit/ui/ScreenStateView.h"
+#include "ledger/ui/BrainContent.h"
+#include "ledger/ui/BrainScreen.h"
+#include "session/ui/AccountSheet.h"
+#include "session/web/WebAccountPage.h"
+#include "shell/DesktopShellWorkspace.h"
+#include "shell/NativeShellAccount.h"
+#include "shell/ShellModel.h"
+#include "shell/ui/AppShellView.h"
+#include "workspaces/DesktopStore.h"
+#include "workspaces/WorkspaceModel.h"
+#include "workspaces/ui/OpenInView.h"
+#include "workspaces/ui/WorkspaceNameDialog.h"
+#include "workspaces/web/WorkspaceBrowserFactory.h"
+#include "workspaces/web/WorkspaceStorage.h"
+
+#include <QMenuBar>
+
+namespace kivo {
+
+DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults,
+                                                 QMenuBar *mainMenu, QObject *parent)
+    : QObject(parent)
+    , m_browsers(std::make_unique<WorkspaceBrowserFactory>())
+    , m_namePrompt(std::make_unique<WorkspaceNameDialog>())
+{
+    WorkspaceModel::Services services;
+    services.accountPage = new WebAccountPage(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()));
+    services.browsers = m_browsers.get();
+    services.namePrompt = m_namePrompt.get();
+    // The account starts loading its bootstrap page here.
+    m_model = std::make_unique<WorkspaceModel>(std::move(store), std::move(services));
+
+    m_shellWorkspace = std::make_unique<DesktopShellWorkspace>(*m_model);
+    m_shellAccount = std::make_unique<NativeShellAccount>(m_model->account());
+    m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount);
+
+    m_window = std::make_unique<DesktopWindow>(defaults);
+    if (mainMenu)
+        m_window->setMenuBar(mainMenu);
+    m_view = new AppShellView(*m_shell);
+    // The sections' own screens; a section without one shows its frame with an empty body.
+    m_view->setScreen(ShellSection::ads, [](ShellModel &shell) { return AdsScreen::make(shell); });
+    m_view->setScreen(ShellSection::openIn, [this](ShellModel &) { return new OpenInView(*m_model); });
+    m_view->setScreen(ShellSection::ask, [](ShellModel &shell) { return new AskScreen(shell, shell.ask()); });
+    m_view->setScreen(ShellSection::brain, [](ShellModel &shell) { return new BrainScreen(shell, shell.brain()); });
+    m_window->setCentralWidget(m_view);
+    // The name prompt asks over the window once there is one.
+    *m_namePrompt = WorkspaceNameDialog(m_window.get());
+
+    NativePelorinAccount *account = &m_model->account();
+    connect(m_view, &AppShellView::activated, account, &NativePelorinAccount::applicationActivated);
+    connect(m_model.get(), &WorkspaceModel::showingAccountChanged, this, &DesktopWindowController::showAccountSheet);
+}
+
+DesktopWindowController::~DesktopWindowController()
+{
+    // The sheet lends itself the account's page; it gives it back before the account goes.
+    delete m_accountSheet;
+}
+
+void DesktopWindowController::showWindow()
+{
+    m_window->present();
+}
+
+void DesktopWindowController::showAccountSheet()
+{
+    if (!m_model->showingAccount() || m_accountSheet)
+        return;
+    showWindow();
+    m_accountSheet = new AccountSheet(*m_model, m_model->account(), m_window.get());
+    m_accountSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_accountSheet->open();
+}
+
+} // namespace kivo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace kivo {
+
+// SIGTERM and SIGINT (the session ending, Ctrl-C in a terminal) quit through the event
+// loop like Quit does, so the window's frame is saved and the browser stores are
+// flushed. One per process, made after the application object.
+class QuitSignals : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit QuitSignals(QObject *parent = nullptr);
+    ~QuitSignals() override;
+
+private:
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+} // namespace kivo

@@ -1,0 +1,247 @@
+#include "ledger/BrainStore.h"
+
+#include "kit/Log.h"
+#include "kit/OptionalRead.h"
+#include "kit/ViewJSON.h"
+#include "metrics/Money.h"
+#include "metrics/ReportWindow.h"
+
+#include <QJsonObject>
+#include <QPointer>
+
+#include <cmath>
+
+namespace kivo {
+
+using namespace BrainLedger;
+
+namespace {
+
+// Built outside the coroutines: string literals do not compile inside them.
+QString readinessPath() { return QStringLiteral("/brain/recovery/readiness"); }
+QString overviewPath() { return QStringLiteral("/brain/ledger/overview"); }
+QString crossCheckPath() { return QStringLiteral("/brain/ledger/crosscheck"); }
+QString decisionsPath() { return QStringLiteral("/brain/ledger/decisions"); }
+
+QueryItems withBrand(QueryItems items, const QString &brandID)
+{
+    items.insert(QStringLiteral("brand_id"), brandID);
+    return items;
+}
+
+// The readiness answer's currency (as sent, even empty) and its zone when the platform
+// knows it; nothing of either when the answer is no object.
+std::pair<std::optional<QString>, std::optional<QTimeZone>> readinessContext(const QJsonValue &answer)
+{
+    const QJsonValue data = ViewJSON::dataOf(answer);
+    if (!data.isObject())
+        return {};
+    const QJsonObject object = data.toObject();
+    std::optional<QString> currency;
+    const QJsonValue code = object.value(QLatin1String("currency"));
+    if (code.isString())
+        currency = code.toString();
+    std::optional<QTimeZone> zone;
+    const QJsonValue name = object.value(QLatin1String("timezone"));
+    if (name.isString())
+        zone = ReportWindow::timeZone(name.toString());
+    return {currency, zone};
+}
+
+} // namespace
+
+BrainStore::BrainStore(APIReading &api, Clock &clock, QObject *parent)
+    : QObject(parent), m_api(api), m_clock(clock), m_today(todayISO(clock.now()))
+{
+}
+
+Filters BrainStore::defaultFilters()
+{
+    return Filters{QString(), QStringLiteral("changes"), QString()};
+}
+
+Cash BrainStore::cash() const
+{
+    return [currency = m_currency](double amount) { return Money::format(std::abs(amount), currency, 0); };
+}
+
+const Overview *BrainStore::availableOverview() const
+{
+    return m_overview ? m_overview->value() : nullptr;
+}
+
+QCoro::Task<> BrainStore::load(QString brandID)
+{
+    const qint64 run = ++m_generation;
+    if (m_brandID != brandID) {
+        m_brandID = brandID;
+        m_overview.reset();
+        m_crossCheck.reset();
+        m_page.reset();
+        m_currency.reset();
+        m_filters = defaultFilters();
+        m_shown = pageStep;
+    }
+    m_loading = true;
+    Q_EMIT changed();
+
+    const QPointer<BrainStore> self(this);
+    co_await readReadiness(brandID, run);
+    if (!self)
+        co_return;
+    if (current(run)) {
+        co_await loadOverview(brandID, run);
+        if (!self)
+            co_return;
+        if (current(run)) {
+            m_updatedAt = m_clock.now();
+            qCInfo(logBrain, "brain: %s", qUtf8Printable(logSummary(m_overview, m_page)));
+        }
+    }
+    // An overtaken load leaves the flag to the load or clear that overtook it.
+    if (current(run)) {
+        m_loading = false;
+        Q_EMIT changed();
+    }
+}
+
+QCoro::Task<> BrainStore::readReadiness(QString brandID, qint64 run)
+{
+    const QPointer<BrainStore> self(this);
+    const QueryItems query = withBrand({}, brandID);
+    std::optional<NativeAPIResponse> answer;
+    try {
+        auto task = m_api.response(readinessPath(), query);
+        answer = co_await std::move(task);
+    } catch (...) {
+        // No answer: the currency and the current day stay as they are.
+    }
+    if (!self || !current(run) || !answer)
+        co_return;
+    const auto parsed = parseJSON(answer->data, true);
+    const auto [currency, zone] =
+        readinessContext(ViewJSON::forBrand(parsed.value_or(QJsonValue(QJsonValue::Undefined)), brandID));
+    m_currency = currency;
+    m_today = todayISO(answer->serverTime.value_or(m_clock.now()), zone);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> BrainStore::loadOverview(QString brandID, qint64 run)
+{
+    const QPointer<BrainStore> self(this);
+    const QueryItems overviewQuery = withBrand(query(m_range, m_today), brandID);
+    auto overviewTask = optionalRead(m_api, overviewPath(), overviewQuery, brandID);
+    const auto overviewAnswer = co_await std::move(overviewTask);
+    if (!self || !current(run))
+        co_return;
+    const auto decoded = overviewAnswer ? BrainLedger::overview(*overviewAnswer) : std::nullopt;
+    m_overviewFailed = !decoded;
+    if (decoded)
+        m_overview = decoded;
+    const Overview *available = availableOverview();
+    if (!available) {
+        m_crossCheck.reset();
+        m_page.reset();
+        Q_EMIT changed();
+        co_return;
+    }
+    Q_EMIT changed();
+
+    // The last good overview still bounds the dates when the newest one failed.
+    const QueryItems checkQuery = withBrand(logQuery(m_range, m_today, available->firstCall), brandID);
+    auto checkTask = optionalRead(m_api, crossCheckPath(), checkQuery, brandID);
+    const auto checkAnswer = co_await std::move(checkTask);
+    if (!self || !current(run))
+        co_return;
+    m_crossCheck = checkAnswer ? BrainLedger::crossCheck(*checkAnswer) : std::nullopt;
+    m_crossCheckFailed = !m_crossCheck;
+    Q_EMIT changed();
+
+    co_await loadLog(brandID, run);
+}
+
+QCoro::Task<> BrainStore::loadLog(QString brandID, qint64 run)
+{
+    const Overview *available = availableOverview();
+    if (!available)
+        co_return;
+    const QPointer<BrainStore> self(this);
+    m_logLoading = true;
+    Q_EMIT changed();
+
+    QueryItems logItems = withBrand(logQuery(m_range, m_today, available->firstCall), brandID);
+    logItems.insert(m_filters.query(m_shown));
+    auto task = optionalRead(m_api, decisionsPath(), logItems, brandID);
+    const auto answer = co_await std::move(task);
+    if (!self || !current(run))
+        co_return;
+    const auto decoded = answer ? BrainLedger::page(*answer) : std::nullopt;
+    m_pageFailed = !decoded;
+    if (decoded)
+        m_page = decoded;
+    m_logLoading = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> BrainStore::setRange(Range range)
+{
+    if (!m_brandID)
+        co_return;
+    m_range = range;
+    m_shown = pageStep;
+    const qint64 run = ++m_generation;
+    Q_EMIT changed();
+    const QString brandID = *m_brandID;
+    co_await loadOverview(brandID, run);
+}
+
+QCoro::Task<> BrainStore::setFilters(Filters filters)
+{
+    if (!m_brandID)
+        co_return;
+    m_filters = filters;
+    m_shown = pageStep;
+    const qint64 run = ++m_generation;
+    Q_EMIT changed();
+    const QString brandID = *m_brandID;
+    co_await loadLog(brandID, run);
+}
+
+QCoro::Task<> BrainStore::showMore()
+{
+    if (!m_brandID || m_shown >= maxShown)
+        co_return;
+    m_shown = std::min(m_shown + pageStep, maxShown);
+    const qint64 run = ++m_generation;
+    Q_EMIT changed();
+    const QString brandID = *m_brandID;
+    co_await loadLog(brandID, run);
+}
+
+void BrainStore::clear()
+{
+    ++m_generation;
+    m_brandID.reset();
+    m_overview.reset();
+    m_crossCheck.reset();
+    m_page.reset();
+    m_currency.reset();
+    m_loading = false;
+    m_logLoading = false;
+    Q_EMIT changed();
+}
+
+QString BrainStore::logSummary(const std::optional<Loaded<Overview>> &overview, const std::optional<Page> &page)
+{
+    if (!overview)
+        return QStringLiteral("couldn't load");
+    if (const auto reason = overview->reason())
+        return *reason == Unavailable::noCallsYet ? QStringLiteral("nothing learned yet") : QStringLiteral("not ready");
+    const Overview &figures = *overview->value();
+    const QString right =
+        figures.rightPct ? QString::number(*figures.rightPct) + u'%' : QStringLiteral("not graded");
+    return QStringLiteral("%1 calls, right %2, log %3 rows")
+        .arg(QString::number(figures.calls), right, QString::number(page ? page->rows.size() : -1));
+}
+
+} // namespace kivo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace kivo {
+
+class BrainContent;
+class BrainStore;
+class NativeSectionView;
+class ShellModel;
+
+// The Brain section: the ledger's content in the section frame. It turns the content's
+// requests into calls on the ledger store (range, filters, more rows), a forced reload
+// of the section (retry) or the web dashboard's Brain page. It never loads by itself.
+class BrainScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The store belongs to the shell and outlives the screen.
+    BrainScreen(ShellModel &shell, BrainStore &brain, QWidget *parent = nullptr);
+
+    NativeSectionView *frame() const { return m_frame; }
+    // Built once the frame's gate first lets the content through.
+    BrainContent *content() const { return m_content; }
+
+private:
+    QWidget *buildContent();
+    void refresh();
+
+    ShellModel &m_shell;
+    BrainStore &m_brain;
+    QPointer<BrainContent> m_content;
+    NativeSectionView *m_frame = nullptr;
+};
+
+} // namespace kivo

@@ -1,0 +1,208 @@
+#include "ledger/ui/DecisionLogView.h"
+
+#include "kit/LocalizedText.h"
+#include "kit/ui/EmptyNote.h"
+#include "kit/ui/InlineFailure.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/ProgressSpinner.h"
+#include "kit/ui/Theme.h"
+#include "ledger/ui/DecisionRowView.h"
+#include "ledger/ui/Segments.h"
+#include "workspaces/UserCharacters.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+// A 1-point rule between the parts of the box.
+class Hairline : public QWidget
+{
+public:
+    Hairline()
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        Theme::hideFromAccessibility(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Kivo::hairline); }
+};
+
+QWidget *inset(QWidget *inner, int margin = 16)
+{
+    auto *frame = new QWidget;
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(inner);
+    return frame;
+}
+
+} // namespace
+
+DecisionLogView::DecisionLogView(QWidget *parent)
+    : SectionBox(localizedText(QStringLiteral("Decision log")), false, parent),
+      m_what(new Segments(localizedText(QStringLiteral("What happened")))),
+      m_kind(new Segments(localizedText(QStringLiteral("Kind of call")))),
+      m_search(new QLineEdit),
+      m_find(new QPushButton(localizedText(QStringLiteral("Find")))),
+      m_spinner(new ProgressSpinner),
+      m_range(new QLabel),
+      m_list(new QWidget),
+      m_listLayout(new QVBoxLayout(m_list))
+{
+    m_range->setTextFormat(Qt::PlainText);
+    setAside(m_range);
+
+    auto *content = new QWidget;
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    auto *controls = new QWidget;
+    auto *controlRows = new QVBoxLayout(controls);
+    controlRows->setContentsMargins(16, 0, 16, 12);
+    controlRows->setSpacing(8);
+    auto *filterRow = new QHBoxLayout;
+    filterRow->setSpacing(8);
+    filterRow->addWidget(m_what);
+    filterRow->addWidget(m_kind);
+    filterRow->addStretch(1);
+    controlRows->addLayout(filterRow);
+
+    m_search->setFixedWidth(240);
+    m_search->setFont(Kivo::Fonts::caption());
+    m_search->setPlaceholderText(localizedText(QStringLiteral("Find a campaign or reason")));
+    m_search->setAccessibleName(localizedText(QStringLiteral("Find a campaign")));
+    Theme::setSurface(m_search, Theme::Surface::strongField);
+    Theme::setButtonStyle(m_find, inlineButtonStyle(false));
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(8);
+    searchRow->addWidget(m_search);
+    searchRow->addWidget(m_find);
+    searchRow->addWidget(m_spinner);
+    searchRow->addStretch(1);
+    controlRows->addLayout(searchRow);
+    stack->addWidget(controls);
+    stack->addWidget(new Hairline);
+
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(0);
+    stack->addWidget(m_list);
+    setContent(content);
+
+    m_what->setOptions(BrainDisplay::countedWhatOptions(std::nullopt));
+    m_kind->setOptions(BrainDisplay::actionOptions());
+    connect(m_what, &Segments::selected, this,
+            [this](const QString &what) { Q_EMIT filtersRequested(BrainDisplay::choosingWhat(m_filters, what)); });
+    connect(m_kind, &Segments::selected, this, [this](const QString &action) {
+        Q_EMIT filtersRequested(BrainDisplay::choosingAction(m_filters, action));
+    });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (UserCharacters::count(text) > BrainDisplay::searchLimit)
+            m_search->setText(BrainDisplay::limitedDraft(text));
+    });
+    connect(m_search, &QLineEdit::returnPressed, this, &DecisionLogView::submitSearch);
+    connect(m_find, &QPushButton::clicked, this, &DecisionLogView::submitSearch);
+    m_spinner->setVisible(false);
+}
+
+void DecisionLogView::submitSearch()
+{
+    Q_EMIT filtersRequested(BrainDisplay::searching(m_filters, m_search->text()));
+}
+
+void DecisionLogView::showEvent(QShowEvent *event)
+{
+    SectionBox::showEvent(event);
+    // Back on screen, the field shows the search that is in force.
+    m_search->setText(m_filters.search);
+}
+
+void DecisionLogView::setState(const std::optional<BrainLedger::Page> &page, bool failed, bool loading,
+                               const BrainLedger::Filters &filters, int shown, const BrainLedger::Cash &cash)
+{
+    m_page = page;
+    m_filters = filters;
+    const auto range = BrainDisplay::logRangeLine(page);
+    m_range->setText(range.value_or(QString()));
+    Theme::setPresent(m_range, range.has_value());
+    m_what->setOptions(BrainDisplay::countedWhatOptions(page));
+    m_what->setSelected(filters.what);
+    m_kind->setSelected(filters.action);
+    Theme::setPresent(m_spinner, loading);
+    rebuildList(failed, loading, shown, cash);
+}
+
+void DecisionLogView::rebuildList(bool failed, bool loading, int shown, const BrainLedger::Cash &cash)
+{
+    // The rows are rebuilt only when something they show changed; the money text of a
+    // fixed amount stands for the currency the rows are written in.
+    Built built{m_page, failed, shown, cash(1234567)};
+    if (m_built == built) {
+        // A read starting or ending changes only whether more rows can be asked for.
+        if (m_more && m_page)
+            m_more->setEnabled(BrainDisplay::moreButton(*m_page, shown, loading).value_or(BrainDisplay::MoreButton{}).enabled);
+        return;
+    }
+    m_built = built;
+    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_more = nullptr;
+
+    const auto addFailure = [this](const QString &what) {
+        auto *failure = new InlineFailure(what);
+        connect(failure, &InlineFailure::retryRequested, this, &DecisionLogView::retryRequested);
+        m_listLayout->addWidget(inset(failure));
+    };
+    if (!m_page) {
+        if (failed) {
+            addFailure(localizedText(QStringLiteral("The decision log")));
+        } else {
+            auto *waiting = new QWidget;
+            waiting->setMinimumHeight(80);
+            auto *centre = new QHBoxLayout(waiting);
+            centre->addWidget(new ProgressSpinner, 0, Qt::AlignCenter);
+            m_listLayout->addWidget(waiting);
+        }
+        return;
+    }
+    if (m_page->rows.isEmpty()) {
+        m_listLayout->addWidget(inset(new EmptyNote(
+            localizedText(QStringLiteral("Nothing matches")),
+            localizedText(QStringLiteral("No call in these days matches the filters. Widen the days at the top or "
+                                         "change a filter.")))));
+    } else {
+        for (qsizetype i = 0; i < m_page->rows.size(); ++i) {
+            if (i > 0)
+                m_listLayout->addWidget(new Hairline);
+            m_listLayout->addWidget(new DecisionRowView(m_page->rows[i], cash));
+        }
+        if (const auto more = BrainDisplay::moreButton(*m_page, shown, loading)) {
+            m_listLayout->addWidget(new Hairline);
+            m_more = new QPushButton(more->title);
+            Theme::setButtonStyle(m_more, inlineButtonStyle(false));
+            m_more->setEnabled(more->enabled);
+            connect(m_more, &QPushButton::clicked, this, &DecisionLogView::moreRequested);
+            auto *frame = new QWidget;
+            auto *row = new QHBoxLayout(frame);
+            row->setContentsMargins(16, 16, 16, 16);
+            row->addWidget(m_more);
+            row->addStretch(1);
+            m_listLayout->addWidget(frame);
+        }
+    }
+    if (failed)
+        addFailure(localizedText(QStringLiteral("The newest log")));
+}
+
+} // namespace kivo

@@ -1,0 +1,81 @@
+#include "ledger/ui/DecisionRowView.h"
+
+#include "kit/LocalizedText.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/Theme.h"
+#include "ledger/BrainDisplay.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+QString colored(const QString &text, ColorToken color)
+{
+    return QStringLiteral("<span style=\"color: %1\">%2</span>")
+        .arg(Kivo::color(color).name(QColor::HexArgb), text.toHtmlEscaped());
+}
+
+QLabel *wrapping(const QString &text, FontToken font, ColorToken color)
+{
+    QLabel *label = Theme::label(text, font, color);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+DecisionRowView::DecisionRowView(const BrainLedger::Row &row, const BrainLedger::Cash &cash, QWidget *parent)
+    : QWidget(parent),
+      m_title(wrapping(BrainLedger::title(row), FontToken::bodyMedium, ColorToken::textPrimary)),
+      m_outcome(Theme::label(BrainLedger::whatWords().value(row.what, row.what), FontToken::caption,
+                             BrainDisplay::outcomeColor(row.what))),
+      m_detail(wrapping(BrainLedger::detailLine(row, cash), FontToken::captionDigits, ColorToken::textSecondary))
+{
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(16, 12, 16, 12);
+    stack->setSpacing(3);
+
+    QFont medium = Kivo::Fonts::caption();
+    medium.setWeight(QFont::Medium);
+    m_outcome->setFont(medium);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(m_title, 1, Qt::AlignBaseline);
+    titleRow->addWidget(m_outcome, 0, Qt::AlignBaseline);
+    stack->addLayout(titleRow);
+    stack->addWidget(m_detail);
+
+    QStringList spoken{m_title->text(), m_outcome->text(), m_detail->text()};
+    if (row.reason) {
+        m_reason = wrapping(*row.reason, FontToken::caption, ColorToken::textSecondary);
+        stack->addWidget(m_reason);
+        spoken << *row.reason;
+    }
+    if (const auto meta = BrainLedger::metaText(row.meta)) {
+        m_meta = wrapping(localizedText(QStringLiteral("%@. For reference: it didn’t change the call."), {*meta}),
+                          FontToken::captionDigits, ColorToken::textTertiary);
+        stack->addWidget(m_meta);
+        spoken << m_meta->text();
+    }
+    const auto grade = BrainLedger::gradeMoneyText(row, cash);
+    const auto beforeAfter = BrainLedger::beforeAfterText(row, cash);
+    if (grade || beforeAfter) {
+        // Three runs of one wrapping line; every run is our own wording, escaped all the same.
+        QString runs = colored(grade.value_or(QString()), BrainDisplay::gradeColor(row.grade));
+        if (grade && beforeAfter)
+            runs += colored(localizedText(QStringLiteral(" · ")), ColorToken::textTertiary);
+        runs += colored(beforeAfter.value_or(QString()), ColorToken::textPrimary);
+        m_grade = wrapping({}, FontToken::captionDigits, ColorToken::textTertiary);
+        m_grade->setTextFormat(Qt::RichText);
+        m_grade->setText(runs);
+        stack->addWidget(m_grade);
+        spoken << (QStringList{grade.value_or(QString()), beforeAfter.value_or(QString())}.join(u' ')).trimmed();
+    }
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
+}
+
+} // namespace kivo

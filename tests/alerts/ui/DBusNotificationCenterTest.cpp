@@ -1,0 +1,229 @@
+#include "alerts/ui/DBusNotificationCenter.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace kivo;
+
+namespace {
+
+// The ids a centre reported, by signal.
+struct Reported
+{
+    explicit Reported(AlertNotificationCenter *center)
+    {
+        QObject::connect(center, &AlertNotificationCenter::clicked, [this](quint32 id) { clicked << id; });
+        QObject::connect(center, &AlertNotificationCenter::closed, [this](quint32 id) { closed << id; });
+    }
+    QList<quint32> clicked;
+    QList<quint32> closed;
+};
+
+bool waitUntil(const std::function<bool()> &done, int milliseconds = 5000)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// A notification service of our own on the private bus: it keeps what it was asked to
+// show and lets the test click and close.
+class FakeNotificationService : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Shown
+    {
+        QString appName, icon, summary, body;
+        QStringList actions;
+        QVariantMap hints;
+    };
+
+    explicit FakeNotificationService(QDBusConnection bus)
+        : m_bus(std::move(bus))
+    {
+    }
+
+    bool publish()
+    {
+        return m_bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                                    QDBusConnection::ExportAllSlots)
+               && m_bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+
+    void emitSignal(const QString &name, const QVariantList &arguments) { emitFrom(m_bus, name, arguments); }
+
+    static void emitFrom(QDBusConnection bus, const QString &name, const QVariantList &arguments)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"), name);
+        signal.setArguments(arguments);
+        bus.send(signal);
+    }
+
+    QList<Shown> shown;
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
+
+public Q_SLOTS:
+    uint Notify(const QString &appName, uint, const QString &icon, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &hints, int)
+    {
+        shown.append({appName, icon, summary, body, actions, hints});
+        return uint(100 + shown.size());
+    }
+    QStringList GetCapabilities() { return capabilities; }
+
+private:
+    QDBusConnection m_bus;
+};
+
+// A session bus of the test's own, so nothing of the desktop's is seen or touched.
+class DBusNotificationCenterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        const QString config = folder.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
+                       .arg(folder.path())
+                       .toUtf8());
+        file.close();
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!daemon.waitForStarted(5000))
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_TRUE(waitUntil([this] { return daemon.canReadLine(); }));
+        address = QString::fromUtf8(daemon.readLine().trimmed());
+        serviceBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("service")));
+        clientBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("client")));
+        ASSERT_TRUE(serviceBus->isConnected() && clientBus->isConnected());
+        service = std::make_unique<FakeNotificationService>(*serviceBus);
+    }
+
+    void TearDown() override
+    {
+        center.reset();
+        service.reset();
+        serviceBus.reset();
+        clientBus.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("service"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("intruder"));
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+
+    void makeCenter()
+    {
+        ASSERT_TRUE(service->publish());
+        center = DBusNotificationCenter::create(*clientBus, QStringLiteral("Kivo Ads"), QStringLiteral("com.pelorin.desktop"),
+                                                QStringLiteral("com.pelorin.desktop"));
+        ASSERT_NE(center, nullptr);
+    }
+
+    // Posts and waits for the service's id.
+    std::optional<quint32> post(const QString &title, const QString &body)
+    {
+        bool answered = false;
+        std::optional<quint32> id;
+        center->notify(title, body, [&](std::optional<quint32> given) {
+            answered = true;
+            id = given;
+        });
+        waitUntil([&] { return answered; });
+        return id;
+    }
+
+    QTemporaryDir folder;
+    QProcess daemon;
+    QString address;
+    std::unique_ptr<QDBusConnection> serviceBus;
+    std::unique_ptr<QDBusConnection> clientBus;
+    std::unique_ptr<FakeNotificationService> service;
+    std::unique_ptr<DBusNotificationCenter> center;
+};
+
+TEST_F(DBusNotificationCenterTest, NoServiceOnTheBusMeansNoCentre)
+{
+    EXPECT_EQ(DBusNotificationCenter::create(*clientBus, QStringLiteral("Kivo Ads"), {}, {}), nullptr);
+}
+
+TEST_F(DBusNotificationCenterTest, PostsAClickableNotificationAndHearsItsClick)
+{
+    makeCenter();
+    Reported reported(center.get());
+
+    const auto id = post(QStringLiteral("Sales dropped"), QStringLiteral("Acme & Co"));
+    ASSERT_EQ(id, std::optional<quint32>(101));
+    const auto &shown = service->shown.at(0);
+    EXPECT_EQ(shown.appName, QStringLiteral("Kivo Ads"));
+    EXPECT_EQ(shown.icon, QStringLiteral("com.pelorin.desktop"));
+    EXPECT_EQ(shown.summary, QStringLiteral("Sales dropped"));
+    EXPECT_EQ(shown.actions, (QStringList{QStringLiteral("default"), QString()}));
+    EXPECT_EQ(shown.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("com.pelorin.desktop"));
+
+    service->emitSignal(QStringLiteral("ActionInvoked"), {uint(101), QStringLiteral("other-action")});
+    service->emitSignal(QStringLiteral("ActionInvoked"), {uint(101), QStringLiteral("default")});
+    service->emitSignal(QStringLiteral("NotificationClosed"), {uint(101), uint(2)});
+    ASSERT_TRUE(waitUntil([&] { return !reported.closed.isEmpty(); }));
+    EXPECT_EQ(reported.clicked, QList<quint32>{101});
+    EXPECT_EQ(reported.closed, QList<quint32>{101});
+}
+
+TEST_F(DBusNotificationCenterTest, MarkupInTheBodyIsEscapedWhereTheServiceReadsIt)
+{
+    service->capabilities << QStringLiteral("body-markup");
+    makeCenter();
+    post(QStringLiteral("<b>Title</b>"), QStringLiteral("<img src=\"x\"> & more"));
+    ASSERT_EQ(service->shown.size(), 1);
+    EXPECT_EQ(service->shown.at(0).summary, QStringLiteral("<b>Title</b>"));
+    EXPECT_EQ(service->shown.at(0).body, QStringLiteral("&lt;img src=&quot;x&quot;&gt; &amp; more"));
+}
+
+TEST_F(DBusNotificationCenterTest, WithoutMarkupTheBodyIsLeftAsItIs)
+{
+    makeCenter();
+    post(QStringLiteral("first"), QStringLiteral("x")); // by now the capabilities are in
+    post(QStringLiteral("second"), QStringLiteral("Acme & Co"));
+    ASSERT_EQ(service->shown.size(), 2);
+    EXPECT_EQ(service->shown.at(1).body, QStringLiteral("Acme & Co"));
+}
+
+TEST_F(DBusNotificationCenterTest, ClicksFromAnotherProgramOnTheBusAreIgnored)
+{
+    makeCenter();
+    Reported reported(center.get());
+    auto intruder = QDBusConnection::connectToBus(address, QStringLiteral("intruder"));
+    FakeNotificationService::emitFrom(intruder, QStringLiteral("ActionInvoked"), {uint(101), QStringLiteral("default")});
+    // The real service's signal after it shows that the intruder's was delivered first and dropped.
+    service->emitSignal(QStringLiteral("ActionInvoked"), {uint(102), QStringLiteral("default")});
+    ASSERT_TRUE(waitUntil([&] { return !reported.clicked.isEmpty(); }));
+    EXPECT_EQ(reported.clicked, QList<quint32>{102});
+}
+
+} // namespace
+
+#include "DBusNotificationCenterTest.moc"

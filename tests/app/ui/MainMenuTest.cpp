@@ -1,0 +1,153 @@
+#include "app/MainMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kivo;
+
+namespace {
+
+const QStringList sections = {
+    QStringLiteral("Home"),        QStringLiteral("Ads"),     QStringLiteral("Sales"),
+    QStringLiteral("Insights"),    QStringLiteral("Connections"), QStringLiteral("Open in…"),
+    QStringLiteral("Alerts"),      QStringLiteral("Ask Kivo AI"), QStringLiteral("Brain"),
+};
+
+struct Item
+{
+    QString title;
+    QString shortcut; // native text, "" for none
+};
+
+class MainMenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MainMenu::Handlers handlers;
+        handlers.openWindow = [this] { calls << QStringLiteral("open"); };
+        handlers.openWebsite = [this] { calls << QStringLiteral("website"); };
+        handlers.quit = [this] { calls << QStringLiteral("quit"); };
+        handlers.goToSection = [this](int tag) { calls << QStringLiteral("go %1").arg(tag); };
+        handlers.showQuickSwitcher = [this] { calls << QStringLiteral("jump"); };
+        bar.reset(MainMenu::build(handlers, sections));
+    }
+
+    QMenu *menu(int index) const { return bar->actions().at(index)->menu(); }
+
+    // The items of a menu, separators as "-".
+    static QList<Item> items(const QMenu *menu)
+    {
+        QList<Item> found;
+        for (const QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                found.append({QStringLiteral("-"), {}});
+            else
+                found.append({action->text(), action->shortcut().toString(QKeySequence::NativeText)});
+        }
+        return found;
+    }
+
+    QAction *item(int menuIndex, const QString &title) const
+    {
+        for (QAction *action : menu(menuIndex)->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+        return nullptr;
+    }
+
+    QStringList calls;
+    std::unique_ptr<QMenuBar> bar;
+};
+
+void expectItems(const QList<Item> &actual, const QList<Item> &expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual.at(i).title, expected.at(i).title) << "item " << i;
+        EXPECT_EQ(actual.at(i).shortcut, expected.at(i).shortcut) << "item " << i;
+    }
+}
+
+TEST_F(MainMenuTest, FourMenusInOrderWithTheirItemsAndKeys)
+{
+    ASSERT_EQ(bar->actions().size(), 4);
+    QStringList titles;
+    for (const QAction *action : bar->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Kivo Ads"), QStringLiteral("Edit"), QStringLiteral("Go"),
+                                   QStringLiteral("Window")}));
+
+    expectItems(items(menu(0)), {{QStringLiteral("Open Kivo Ads"), QStringLiteral("Ctrl+0")},
+                                 {QStringLiteral("Kivo Ads · kivo.localhost"), {}},
+                                 {QStringLiteral("-"), {}},
+                                 {QStringLiteral("Quit Kivo Ads"), QStringLiteral("Ctrl+Q")}});
+    expectItems(items(menu(1)), {{QStringLiteral("Copy"), QStringLiteral("Ctrl+C")},
+                                 {QStringLiteral("Paste"), QStringLiteral("Ctrl+V")},
+                                 {QStringLiteral("Select All"), QStringLiteral("Ctrl+A")}});
+    QList<Item> go;
+    for (int i = 0; i < sections.size(); ++i)
+        go.append({sections.at(i), QStringLiteral("Ctrl+%1").arg(i + 1)});
+    go.append({QStringLiteral("-"), {}});
+    go.append({QStringLiteral("Jump to…"), QStringLiteral("Ctrl+K")});
+    expectItems(items(menu(2)), go);
+    expectItems(items(menu(3)), {{QStringLiteral("Close"), QStringLiteral("Ctrl+W")}});
+}
+
+TEST_F(MainMenuTest, ItemsCallTheirHandlersAndGoItemsCarryTheirTags)
+{
+    item(0, QStringLiteral("Open Kivo Ads"))->trigger();
+    item(0, QStringLiteral("Kivo Ads · kivo.localhost"))->trigger();
+    item(0, QStringLiteral("Quit Kivo Ads"))->trigger();
+    item(2, QStringLiteral("Jump to…"))->trigger();
+    for (int i = 0; i < sections.size(); ++i) {
+        QAction *goItem = item(2, sections.at(i));
+        ASSERT_NE(goItem, nullptr);
+        EXPECT_EQ(goItem->data(), QVariant(i));
+        goItem->trigger();
+    }
+    QStringList expected{QStringLiteral("open"), QStringLiteral("website"), QStringLiteral("quit"),
+                         QStringLiteral("jump")};
+    for (int i = 0; i < 9; ++i)
+        expected << QStringLiteral("go %1").arg(i);
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_F(MainMenuTest, EditItemsActOnTheFocusedFieldAndCloseOnTheActiveWindow)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new QLineEdit(QStringLiteral("Northwind"));
+    layout->addWidget(field);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    field->deselect();
+    item(1, QStringLiteral("Select All"))->trigger();
+    EXPECT_EQ(field->selectedText(), QStringLiteral("Northwind"));
+    item(1, QStringLiteral("Copy"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Northwind"));
+    field->setText(QStringLiteral("A "));
+    field->end(false);
+    item(1, QStringLiteral("Paste"))->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("A Northwind"));
+
+    item(3, QStringLiteral("Close"))->trigger();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+} // namespace

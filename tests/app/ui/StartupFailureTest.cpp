@@ -1,0 +1,156 @@
+// A settings file the client cannot accept: the alert names the error, the client quits
+// with a failing status, and the file stays exactly as it was.
+#include "alerts/SystemAlertNotifier.h"
+#include "app/AppDelegate.h"
+#include "kit/Error.h"
+#include "support/XvfbDisplay.h"
+#include "workspaces/DesktopStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+const QString workspaceID = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+
+QByteArray settingsFile(int version, int workspaces)
+{
+    QJsonArray list;
+    for (int i = 0; i < workspaces; ++i)
+        list.append(QJsonObject{{QStringLiteral("id"), workspaceID}, {QStringLiteral("name"), QStringLiteral("Shop")}});
+    const QJsonObject top{{QStringLiteral("version"), version},
+                          {QStringLiteral("workspaces"), list},
+                          {QStringLiteral("selectedWorkspace"), workspaceID},
+                          {QStringLiteral("lastPelorinURL"), QStringLiteral("https://kivo.localhost/dashboard")},
+                          {QStringLiteral("lastSection"), QStringLiteral("Workspaces")}};
+    return QJsonDocument(top).toJson();
+}
+
+struct Case
+{
+    const char *name;
+    QByteArray bytes;
+};
+
+void PrintTo(const Case &refused, std::ostream *out)
+{
+    *out << refused.name;
+}
+
+class StartupFailureTest : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        data = home.filePath(QStringLiteral("data"));
+        ASSERT_TRUE(QDir().mkpath(data));
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().bytes);
+    }
+
+    QString settingsPath() const { return data + QStringLiteral("/desktop.json"); }
+
+    QByteArray settings() const
+    {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // What the store says of the file.
+    QString expectedDescription() const
+    {
+        try {
+            DesktopStore store(data);
+        } catch (const Error &error) {
+            return error.description();
+        }
+        return {};
+    }
+
+    QTemporaryDir home;
+    QString data;
+};
+
+TEST_P(StartupFailureTest, ShowsTheErrorAndQuitsBeforeAnyWindow)
+{
+    const QString expected = expectedDescription();
+    ASSERT_FALSE(expected.isEmpty()) << "the store accepted the file";
+
+    QStringList shown;
+    AppDelegate::Options options;
+    options.dataDirectory = data;
+    options.showFailure = [&shown](const QString &description) { shown << description; };
+    AppDelegate delegate(options);
+    const std::optional<int> status = delegate.launch();
+
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(*status, 0);
+    EXPECT_EQ(shown, QStringList{expected});
+    EXPECT_EQ(delegate.desktopWindow(), nullptr);
+    // The menu and the notification handler were in place before the store.
+    ASSERT_NE(delegate.mainMenu(), nullptr);
+    EXPECT_EQ(delegate.mainMenu()->actions().size(), 4);
+    EXPECT_TRUE(bool(SystemAlertNotifier::shared().onOpen));
+    EXPECT_EQ(settings(), GetParam().bytes);
+}
+
+// The built program as a user meets it: a modal alert on the screen, answered with Return.
+TEST_P(StartupFailureTest, TheProgramShowsItsAlertThenExitsWithAFailingStatus)
+{
+    if (!test::XvfbDisplay::installed(QStringLiteral("xdotool")))
+        GTEST_SKIP() << "xdotool is not installed";
+    test::XvfbDisplay display;
+    if (!display.start())
+        GTEST_SKIP() << "no X server (Xvfb) here";
+
+    QProcessEnvironment environment = display.environment(QProcessEnvironment::systemEnvironment());
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home.filePath(QString::fromLatin1(name).toLower());
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QString::fromLatin1(name), folder);
+    }
+    environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), data);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KIVO_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    const auto found = display.run(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                                    QStringLiteral("^Kivo Ads$")},
+                                   30000);
+    ASSERT_TRUE(found.has_value()) << "no alert window appeared";
+    const QString window = found->split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+    // While the alert is up the program waits: nothing has been decided yet.
+    EXPECT_FALSE(program.waitForFinished(500));
+    ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
+    ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}));
+
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(program.exitCode(), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError()).contains(expectedDescription()));
+    EXPECT_EQ(settings(), GetParam().bytes);
+    // The program made nothing of its own on the way out.
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("desktop.json")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, StartupFailureTest,
+                         ::testing::Values(Case{"VersionTwo", settingsFile(2, 1)},
+                                           Case{"RepeatedWorkspaceIds", settingsFile(1, 2)},
+                                           Case{"NotJSON", QByteArray("{\"version\": 1,")}),
+                         [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+} // namespace

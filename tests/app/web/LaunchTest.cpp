@@ -1,0 +1,304 @@
+// The client as it starts for a user, against the stand-in on https://kivo.localhost
+// (port 443 of the test's own network namespace), with a data directory and home of the
+// test's own.
+#include "ads/ui/AdsContent.h"
+#include "ads/ui/AdsScreen.h"
+#include "alerts/SystemAlertNotifier.h"
+#include "app/AppDelegate.h"
+#include "app/DesktopWindow.h"
+#include "app/DesktopWindowController.h"
+#include "insights/ui/AskContentView.h"
+#include "insights/ui/AskScreen.h"
+#include "kit/ui/ScreenStateView.h"
+#include "ledger/ui/BrainContent.h"
+#include "ledger/ui/BrainScreen.h"
+#include "menubar/ui/MenuBarController.h"
+#include "platform/LoginItem.h"
+#include "platform/UrlOpener.h"
+#include "session/NativePelorinAccount.h"
+#include "shell/ShellModel.h"
+#include "shell/ui/AppShellView.h"
+#include "support/FakeLoginItem.h"
+#include "support/MemoryDefaults.h"
+#include "support/RecordingUrlOpener.h"
+#include "workspaces/WorkspaceModel.h"
+#include "workspaces/ui/OpenInView.h"
+#include "workspaces/web/WorkspaceStorage.h"
+
+#include "StandInService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMenuBar>
+#include <QNetworkCookie>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return condition();
+}
+
+class LaunchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!service.start())
+            GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
+        ASSERT_TRUE(folder.isValid());
+        data = folder.filePath(QStringLiteral("data"));
+        LoginItem::setStandard(&loginItem);
+        UrlOpener::setStandard(&opener);
+    }
+
+    void TearDown() override
+    {
+        // Every page goes with the delegate, before the browser stores.
+        delegate.reset();
+        WorkspaceStorage::releaseAll();
+        LoginItem::setStandard(nullptr);
+        UrlOpener::setStandard(nullptr);
+    }
+
+    // A session signed in on an earlier run, kept in the account's browser store.
+    void saveSession()
+    {
+        QNetworkCookie session(QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()),
+                               QByteArray::fromStdString(service.openSession()));
+        session.setDomain(QStringLiteral("kivo.localhost"));
+        session.setPath(QStringLiteral("/"));
+        session.setSecure(true);
+        session.setHttpOnly(true);
+        WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID())
+            ->cookieStore()
+            ->setCookie(session, QUrl(QStringLiteral("https://kivo.localhost")));
+    }
+
+    void launch(const QString &appID = QStringLiteral("com.pelorin.desktop"))
+    {
+        AppDelegate::Options options;
+        options.appID = appID;
+        options.dataDirectory = data;
+        options.showFailure = [this](const QString &description) { failures << description; };
+        delegate = std::make_unique<AppDelegate>(options);
+        ASSERT_EQ(delegate->launch(), std::nullopt);
+        ASSERT_NE(delegate->desktopWindow(), nullptr);
+    }
+
+    DesktopWindow *window() const { return delegate->desktopWindow()->window(); }
+    NativePelorinAccount &account() const { return delegate->desktopWindow()->model().account(); }
+    ShellModel &shell() const { return delegate->desktopWindow()->shell(); }
+
+    // The saved business in the settings file on disk.
+    QString savedBrandID() const
+    {
+        QFile file(data + QStringLiteral("/desktop.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("selectedBrandID")).toString();
+    }
+
+    QAction *menuItem(const QString &menu, const QString &item) const
+    {
+        for (QAction *top : delegate->mainMenu()->actions()) {
+            if (top->text() != menu)
+                continue;
+            for (QAction *action : top->menu()->actions()) {
+                if (action->text() == item)
+                    return action;
+            }
+        }
+        return nullptr;
+    }
+
+    StandInService service;
+    QTemporaryDir folder;
+    QString data;
+    MemoryDefaults defaults{MemoryDefaults::Install::asStandard};
+    FakeLoginItem loginItem;
+    RecordingUrlOpener opener;
+    QStringList failures;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(LaunchTest, OpensTheWindowWithItsMenusAndKeepsTheLoginItemInLine)
+{
+    launch();
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(window()->size(), QSize(1280, 850));
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("Kivo Ads"));
+    EXPECT_EQ(window()->menuBar(), delegate->mainMenu());
+    QStringList menus;
+    for (const QAction *top : delegate->mainMenu()->actions())
+        menus << top->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("Kivo Ads"), QStringLiteral("Edit"), QStringLiteral("Go"),
+                                  QStringLiteral("Window")}));
+    // The shell's root view is the whole window, on Home.
+    EXPECT_EQ(window()->centralWidget(), delegate->desktopWindow()->view());
+    EXPECT_EQ(shell().section(), ShellSection::home);
+    // The tray item exists; with no tray host (offscreen) it says it is not shown.
+    ASSERT_NE(delegate->menuBar(), nullptr);
+    EXPECT_FALSE(delegate->menuBar()->statusItem().isAvailable());
+    // The first launch writes the settings file and registers the login item (the wish
+    // is on until the user turns it off).
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("/desktop.json")));
+    EXPECT_EQ(loginItem.registerCalls, 1);
+    EXPECT_EQ(loginItem.current, LoginItem::Status::enabled);
+
+    menuItem(QStringLiteral("Kivo Ads"), QStringLiteral("Kivo Ads · kivo.localhost"))->trigger();
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://kivo.localhost"))});
+}
+
+TEST_F(LaunchTest, UnderAnotherApplicationIdOrNoneTheLoginItemIsLeftAlone)
+{
+    for (const QString &appID : {QStringLiteral("com.example.other"), QString()}) {
+        launch(appID);
+        EXPECT_TRUE(window()->isVisible());
+        EXPECT_TRUE(bool(SystemAlertNotifier::shared().onOpen));
+        EXPECT_EQ(loginItem.registerCalls + loginItem.unregisterCalls, 0) << appID.toStdString();
+        delegate.reset();
+    }
+    // Without an id no copy claims the single-instance lock: a second one runs too.
+    launch(QString());
+    AppDelegate::Options options;
+    options.dataDirectory = folder.filePath(QStringLiteral("second"));
+    AppDelegate second(options);
+    EXPECT_EQ(second.launch(), std::nullopt);
+}
+
+TEST_F(LaunchTest, ClosingTheWindowKeepsTheClientAndOpenBringsTheSameWindowBackOnItsSection)
+{
+    launch();
+    DesktopWindow *shown = window();
+    menuItem(QStringLiteral("Go"), QStringLiteral("Sales"))->trigger();
+    ASSERT_EQ(shell().section(), ShellSection::sales);
+    ASSERT_TRUE(shown->close());
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+    menuItem(QStringLiteral("Kivo Ads"), QStringLiteral("Open Kivo Ads"))->trigger();
+    EXPECT_EQ(window(), shown);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shell().section(), ShellSection::sales);
+
+    // The tray item's way back in.
+    shown->close();
+    delegate->menuBar()->openApp();
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shell().section(), ShellSection::sales);
+}
+
+TEST_F(LaunchTest, GoItemsCloseTheJumpPaletteAndShowTheirSection)
+{
+    launch();
+    window()->close();
+    menuItem(QStringLiteral("Go"), QStringLiteral("Jump to…"))->trigger();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(shell().showingSwitcher());
+
+    window()->close();
+    menuItem(QStringLiteral("Go"), QStringLiteral("Alerts"))->trigger();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(shell().showingSwitcher());
+    EXPECT_EQ(shell().section(), ShellSection::alerts);
+
+    // The sections with screens of their own show them.
+    menuItem(QStringLiteral("Go"), QStringLiteral("Ads"))->trigger();
+    EXPECT_NE(qobject_cast<AdsScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
+    menuItem(QStringLiteral("Go"), QStringLiteral("Open in…"))->trigger();
+    EXPECT_NE(qobject_cast<OpenInView *>(delegate->desktopWindow()->view()->screen()), nullptr);
+    menuItem(QStringLiteral("Go"), QStringLiteral("Ask Kivo AI"))->trigger();
+    EXPECT_NE(qobject_cast<AskScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
+    menuItem(QStringLiteral("Go"), QStringLiteral("Brain"))->trigger();
+    EXPECT_NE(qobject_cast<BrainScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
+    menuItem(QStringLiteral("Go"), QStringLiteral("Alerts"))->trigger();
+
+    // Tags outside the nine sections do nothing.
+    delegate->goToSection(9);
+    delegate->goToSection(-1);
+    EXPECT_EQ(shell().section(), ShellSection::alerts);
+}
+
+TEST_F(LaunchTest, ASecondLaunchHandsOverAndExitsWithoutTouchingItsDataDirectory)
+{
+    launch();
+    window()->close();
+    ASSERT_FALSE(window()->isVisible());
+
+    // The same user and runtime folder (this test's), another data directory: the copy
+    // must not get as far as making it.
+    const QString otherData = folder.filePath(QStringLiteral("other-data"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), otherData);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(KIVO_PROGRAM), {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    // The running copy answers from its event loop while the second one waits.
+    ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitUntil([this] { return window()->isVisible(); }));
+    EXPECT_FALSE(QFileInfo::exists(otherData));
+}
+
+TEST_F(LaunchTest, ANotificationClickOpensTheAlertsOfItsBusinessWhenTheAccountHasIt)
+{
+    saveSession();
+    launch();
+    ASSERT_TRUE(waitUntil([this] { return !account().brands().isEmpty(); }));
+    ASSERT_EQ(shell().business()->brandId, QStringLiteral("brand_saffron"));
+    window()->close();
+    shell().setShowingSwitcher(true);
+
+    const auto &open = SystemAlertNotifier::shared().onOpen;
+    ASSERT_TRUE(bool(open));
+    open(QStringLiteral("brand_northwind"));
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(shell().showingSwitcher());
+    EXPECT_EQ(shell().section(), ShellSection::alerts);
+    EXPECT_EQ(shell().business()->brandId, QStringLiteral("brand_northwind"));
+    EXPECT_EQ(savedBrandID(), QStringLiteral("brand_northwind"));
+
+    // A business the account does not list leaves the selection as it was.
+    shell().setSection(ShellSection::home);
+    open(QStringLiteral("brand_gone"));
+    EXPECT_EQ(shell().section(), ShellSection::alerts);
+    EXPECT_EQ(shell().business()->brandId, QStringLiteral("brand_northwind"));
+    EXPECT_EQ(savedBrandID(), QStringLiteral("brand_northwind"));
+}
+
+TEST_F(LaunchTest, ANotificationClickBeforeTheAccountKnowsItsBusinessesStillOpensAlerts)
+{
+    launch();
+    ASSERT_TRUE(account().brands().isEmpty());
+    SystemAlertNotifier::shared().onOpen(QStringLiteral("brand_northwind"));
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(shell().section(), ShellSection::alerts);
+    EXPECT_TRUE(savedBrandID().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kivo::test {
+
+// An X server of the test's own (Xvfb on a free display), for what needs a real window
+// system: answering the program's modal alert with a key, a tray host.
+class XvfbDisplay
+{
+public:
+    XvfbDisplay() = default;
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay &) = delete;
+    XvfbDisplay &operator=(const XvfbDisplay &) = delete;
+
+    // False when Xvfb is not installed or did not come up.
+    bool start();
+    // ":N".
+    const QString &name() const { return m_name; }
+    // The environment with DISPLAY set to this server and the xcb platform.
+    QProcessEnvironment environment(QProcessEnvironment base) const;
+
+    // Runs a command on this display (xdotool, trayer, ...) to its end; its output, or
+    // nothing when it failed or took longer than the limit.
+    std::optional<QString> run(const QString &program, const QStringList &arguments, int milliseconds = 15000) const;
+    // Starts a command on this display that runs until the display stops.
+    bool startBeside(const QString &program, const QStringList &arguments);
+
+    static bool installed(const QString &program);
+
+private:
+    QProcess m_server;
+    QList<QProcess *> m_beside;
+    QString m_name;
+};
+
+} // namespace kivo::test
