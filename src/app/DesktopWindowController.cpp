@@ -3,6 +3,7 @@
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsScreen.h"
 #include "app/DesktopWindow.h"
+#include "changes/ui/AdChangeViews.h"
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskScreen.h"
 #include "kit/ui/ScreenStateView.h"
@@ -47,7 +48,8 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
         m_window->setMenuBar(mainMenu);
     m_view = new AppShellView(*m_shell);
     // The sections' own screens; a section without one shows its frame with an empty body.
-    m_view->setScreen(ShellSection::ads, [](ShellModel &shell) { return AdsScreen::make(shell); });
+    m_view->setScreen(ShellSection::ads,
+                      [](ShellModel &shell) { return AdsScreen::make(shell, adChangeViews(shell.changes())); });
     m_view->setScreen(ShellSection::openIn, [this](ShellModel &) { return new OpenInView(*m_model); });
     m_view->setScreen(ShellSection::ask, [](ShellModel &shell) { return new AskScreen(shell, shell.ask()); });
     m_view->setScreen(ShellSection::brain, [](ShellModel &shell) { return new BrainScreen(shell, shell.brain()); });

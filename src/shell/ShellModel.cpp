@@ -1,6 +1,7 @@
 #include "shell/ShellModel.h"
 
 #include "ads/AdsScreenData.h"
+#include "changes/AdChangesStore.h"
 #include "insights/AskStore.h"
 #include "kit/Error.h"
 #include "ledger/BrainStore.h"
@@ -39,7 +40,8 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_account(account),
       m_clock(clock),
       m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock)),
-      m_brain(std::make_unique<BrainStore>(account.api(), clock))
+      m_brain(std::make_unique<BrainStore>(account.api(), clock)),
+      m_changes(std::make_unique<AdChangesStore>(account.api(), clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
     addScreenStore(Section::ads,
@@ -129,6 +131,7 @@ void ShellModel::clearAll()
         store->clear();
     m_ask->clear();
     m_brain->clear();
+    m_changes->clear();
     setPlan(std::nullopt);
     setConnectionHealth(std::nullopt);
     m_healthBusinessID.reset();
@@ -176,6 +179,15 @@ QCoro::Task<> ShellModel::reload(bool force)
             co_return;
         if (const auto health = store->health(); health && stillSelected(id))
             setConnectionHealth(health);
+    }
+
+    if (section == Section::ads && stillSelected(id)) {
+        const auto *ads = screenStore<AdsScreenData>(Section::ads);
+        const bool enabled = ads && ads->snapshot() && ads->snapshot()->extras.changesEnabled;
+        auto opening = m_changes->open(id, enabled, force);
+        co_await std::move(opening);
+        if (!self)
+            co_return;
     }
 
     if (section == Section::brain && (force || !brainFresh(id))) {

@@ -18,6 +18,7 @@
 namespace kivo {
 
 class AskStore;
+class AdChangesStore;
 class BrainStore;
 
 // The model of the one desktop window: the section shown, the report period, the
@@ -89,6 +90,8 @@ public:
     AskStore &ask() const { return *m_ask; }
     // The ledger store of the Brain section.
     BrainStore &brain() const { return *m_brain; }
+    // The reviewed ad changes of the selected business, opened after each Ads load.
+    AdChangesStore &changes() const { return *m_changes; }
     // The ledger store holds this business's ledger from a load under 120 seconds old.
     bool brainFresh(const QString &brandID) const;
 
@@ -118,6 +121,7 @@ private:
     std::map<Section, std::unique_ptr<ScreenStoreBase>> m_screenStores;
     std::unique_ptr<AskStore> m_ask;
     std::unique_ptr<BrainStore> m_brain;
+    std::unique_ptr<AdChangesStore> m_changes;
 };
 
 } // namespace kivo

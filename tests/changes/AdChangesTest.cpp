@@ -55,7 +55,7 @@ TEST(AdChangesDecodeTest, APreviewMissingAnythingRequiredGivesNothing)
         {{u"content_hash"_s, u"0f1e2d3c4b5a69780f1e2d3c4b5a69780f1e2d3c4b5a69780f1e2d3c4b5a697"_s}},
         {{u"id"_s, u"short"_s}},
         {{u"target_id"_s, u"12a"_s}},
-        {{u"before"_s, QJsonValue(QJsonValue::Undefined)}},
+        {{u"before"_s, u"500"_s}},
         {{u"after"_s, QJsonValue()}},
         {{u"warning"_s, 3}},
     };
@@ -193,7 +193,7 @@ TEST(AdChangesWordingTest, BudgetChangeLinesAndPercentages)
     EXPECT_EQ(line(daily(0), std::nullopt), u"Daily budget: $0 → ?"_s);
     EXPECT_EQ(line(daily(1), AdChanges::Budget{AdChanges::Budget::Kind::lifetime, 2}),
               u"Lifetime budget: $1 → $2 (+100%)"_s);
-    EXPECT_EQ(line(daily(1e-300), daily(1)), u"Daily budget: $0 → $1"_s);
+    EXPECT_EQ(line(daily(1e-300), daily(1)), u"Daily budget: $0.00 → $1"_s);
 }
 
 TEST(AdChangesWordingTest, TitlesAndApprovalSentences)

@@ -6,7 +6,7 @@
 #include "support/RunTask.h"
 
 #include "AdChangesFixtures.h"
-#include "HeldAPI.h"
+#include "HeldChangesAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ std::unique_ptr<ChangeReviewModel> review(APIWriting &api, ReviewProbe &probe)
 
 TEST(ChangeReviewModelTest, AppliesOnceAndOnlyWhenTicked)
 {
-    HeldAPI api;
+    HeldChangesAPI api;
     api.answer(applyPath, succeeded());
     ReviewProbe probe;
     auto model = review(api, probe);
@@ -156,13 +156,14 @@ TEST(CampaignChangeModelTest, AmountValue)
         model.setAmount(text);
         EXPECT_EQ(model.amountValue(), value) << text.toStdString();
     }
+    model.setAmount(u"1,000"_s);
     runTask(model.reviewBudget());
     EXPECT_TRUE(api.requests.isEmpty());
 }
 
 TEST(CampaignChangeModelTest, PreviewApplyReadBackAndUndo)
 {
-    HeldAPI api;
+    HeldChangesAPI api;
     api.answer(CampaignChangeModel::targetPath,
                R"({"data":{"target_id":"12345","name":"S","status":"ACTIVE","budget":500,"budget_field":"daily_budget"}})");
     int logChanged = 0;
@@ -217,7 +218,7 @@ TEST(CampaignChangeModelTest, PreviewApplyReadBackAndUndo)
 class AdChangesStoreTest : public ::testing::Test
 {
 protected:
-    HeldAPI api;
+    HeldChangesAPI api;
     ManualClock clock;
     AdChangesStore store{api, clock};
 

@@ -16,7 +16,7 @@ namespace kivo {
 
 namespace {
 
-QString tr(const char *english, const QStringList &arguments = {})
+QString text(const char *english, const QStringList &arguments = {})
 {
     return localizedText(QString::fromUtf8(english), arguments);
 }
@@ -41,7 +41,7 @@ CampaignChangesView::CampaignChangesView(CampaignChangeModel *model, QWidget *pa
     : QFrame(parent), m_model(model), m_layout(new QVBoxLayout(this))
 {
     Theme::setSurface(this, Theme::Surface::outline);
-    setAccessibleName(tr("Change this campaign on Meta"));
+    setAccessibleName(text("Change this campaign on Meta"));
     m_layout->setContentsMargins(12, 12, 12, 12);
     connect(model, &CampaignChangeModel::changed, this, [this] {
         // A keystroke in the amount field only changes whether the amount can be reviewed.
@@ -96,24 +96,24 @@ void CampaignChangesView::rebuild()
 
     auto *liveBlock = new QVBoxLayout;
     liveBlock->setSpacing(2);
-    liveBlock->addWidget(Theme::label(tr("On Meta now"), FontToken::caption, ColorToken::textSecondary));
+    liveBlock->addWidget(Theme::label(text("On Meta now"), FontToken::caption, ColorToken::textSecondary));
     if (model.target())
         m_live = Theme::label(AdChanges::liveLine(*model.target()), FontToken::bodyMedium, ColorToken::textPrimary);
     else if (model.targetProblem())
         m_live = wrapped(*model.targetProblem(), FontToken::body, ColorToken::textPrimary);
     else
-        m_live = Theme::label(tr("Checking Meta…"), FontToken::body, ColorToken::textSecondary);
+        m_live = Theme::label(text("Checking Meta…"), FontToken::body, ColorToken::textSecondary);
     liveBlock->addWidget(m_live);
     blocks->addLayout(liveBlock);
 
     if (model.accountChoice() && !model.target()) {
         auto *choice = new QVBoxLayout;
         choice->setSpacing(8);
-        choice->addWidget(wrapped(tr("Kivo Ads reads %@ (%@) for this business. Choose it once for changes. Nothing "
+        choice->addWidget(wrapped(text("Kivo Ads reads %@ (%@) for this business. Choose it once for changes. Nothing "
                                      "changes on Meta, and your numbers keep coming in as before.",
                                      {model.accountChoice()->name, model.accountChoice()->id}),
                                   FontToken::caption, ColorToken::textSecondary));
-        auto *use = inlineButton(tr("Use this ad account for changes"), true);
+        auto *use = inlineButton(text("Use this ad account for changes"), true);
         use->setEnabled(!model.busy() && !model.checking());
         connect(use, &QPushButton::clicked, this, [this] {
             if (m_model)
@@ -152,6 +152,7 @@ void CampaignChangesView::rebuild()
 
     blocks->addWidget(wrapped(AdChanges::footer(), FontToken::caption, ColorToken::textTertiary));
     m_layout->addWidget(m_content);
+    m_content->show();
 }
 
 QWidget *CampaignChangesView::actions()
@@ -163,7 +164,7 @@ QWidget *CampaignChangesView::actions()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     if (target.status == QStringLiteral("ACTIVE")) {
-        auto *pause = inlineButton(tr("Pause campaign"), false);
+        auto *pause = inlineButton(text("Pause campaign"), false);
         connect(pause, &QPushButton::clicked, this, [this] {
             if (m_model)
                 m_model->preview(AdChanges::Action::pause);
@@ -171,7 +172,7 @@ QWidget *CampaignChangesView::actions()
         layout->addWidget(pause);
     }
     if (target.status == QStringLiteral("PAUSED")) {
-        auto *resume = inlineButton(tr("Turn on campaign"), false);
+        auto *resume = inlineButton(text("Turn on campaign"), false);
         connect(resume, &QPushButton::clicked, this, [this] {
             if (m_model)
                 m_model->preview(AdChanges::Action::resume);
@@ -179,7 +180,7 @@ QWidget *CampaignChangesView::actions()
         layout->addWidget(resume);
     }
     if (target.budget && !model.editing()) {
-        auto *budget = inlineButton(tr("Change budget"), false);
+        auto *budget = inlineButton(text("Change budget"), false);
         connect(budget, &QPushButton::clicked, this, [this] {
             if (m_model)
                 m_model->startEditing();
@@ -213,7 +214,7 @@ QWidget *CampaignChangesView::budgetForm()
     });
     row->addWidget(m_amountField);
 
-    m_reviewButton = inlineButton(tr("Review change"), true);
+    m_reviewButton = inlineButton(text("Review change"), true);
     m_reviewButton->setEnabled(!model.busy() && model.amountValue().has_value());
     connect(m_reviewButton, &QPushButton::clicked, this, [this] {
         if (m_model)
@@ -221,7 +222,7 @@ QWidget *CampaignChangesView::budgetForm()
     });
     row->addWidget(m_reviewButton);
 
-    auto *cancel = inlineButton(tr("Cancel"), false);
+    auto *cancel = inlineButton(text("Cancel"), false);
     cancel->setEnabled(!model.busy());
     connect(cancel, &QPushButton::clicked, this, [this] {
         if (m_model)

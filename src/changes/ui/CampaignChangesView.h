@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/ui/AmountField.h"
+
 #include <QFrame>
 #include <QPointer>
 
@@ -9,7 +11,6 @@ class QVBoxLayout;
 
 namespace kivo {
 
-class AmountField;
 class CampaignChangeModel;
 
 // Draws one campaign's change flow: the live state on Meta, the ad account choice, the

@@ -17,7 +17,7 @@ namespace kivo {
 
 namespace {
 
-QString tr(const char *english)
+QString text(const char *english)
 {
     return localizedText(QString::fromUtf8(english));
 }
@@ -42,9 +42,9 @@ protected:
 } // namespace
 
 ChangeLogView::ChangeLogView(AdChangesStore *store, QWidget *parent)
-    : SectionBox(tr("Changes made through Kivo Ads"), true, parent), m_store(store)
+    : SectionBox(text("Changes made through Kivo Ads"), true, parent), m_store(store)
 {
-    setAccessibleName(tr("Changes made through Kivo Ads"));
+    setAccessibleName(text("Changes made through Kivo Ads"));
     auto *holder = new QWidget;
     auto *holderLayout = new QVBoxLayout(holder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +86,7 @@ void ChangeLogView::rebuild()
                 layout->addWidget(new Divider);
         }
     } else if (!store.problem()) {
-        layout->addWidget(Theme::label(tr("Loading changes…"), FontToken::body, ColorToken::textSecondary));
+        layout->addWidget(Theme::label(text("Loading changes…"), FontToken::body, ColorToken::textSecondary));
     }
     // The old rows go through deleteLater, so a click being handled in one is safe.
     if (m_rows) {
@@ -95,6 +95,7 @@ void ChangeLogView::rebuild()
     }
     m_rows = stack;
     content()->layout()->addWidget(stack);
+    stack->show();
 }
 
 QWidget *ChangeLogView::row(int index)
@@ -114,7 +115,7 @@ QWidget *ChangeLogView::row(int index)
     texts->setSpacing(2);
     const QString name = entry.targetName ? *entry.targetName
                          : entry.targetID ? *entry.targetID
-                                          : tr("a campaign");
+                                          : text("a campaign");
     const auto words =
         AdChanges::words(entry.action, entry.object, name, entry.currency, entry.before, entry.after);
     texts->addWidget(wrapped(words.listTitle, FontToken::bodyMedium, ColorToken::textPrimary));
@@ -123,7 +124,7 @@ QWidget *ChangeLogView::row(int index)
     head->addLayout(texts, 1);
     head->addSpacing(8);
     if (entry.canUndo && !store.reviews().contains(key) && !store.results().contains(key)) {
-        auto *undo = new QPushButton(tr("Undo"));
+        auto *undo = new QPushButton(text("Undo"));
         undo->setObjectName(QStringLiteral("undo:") + key);
         Theme::setButtonStyle(undo, inlineButtonStyle(false));
         undo->setEnabled(!store.undoing().contains(key));

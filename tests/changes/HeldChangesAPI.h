@@ -8,7 +8,7 @@
 namespace kivo::test {
 
 // The fake backend, with requests that wait while `hold` is on until release().
-class HeldAPI : public FakeAPI
+class HeldChangesAPI : public FakeAPI
 {
 public:
     bool hold = false;
@@ -40,7 +40,7 @@ public:
 private:
     struct Wait
     {
-        HeldAPI *api;
+        HeldChangesAPI *api;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) { api->m_waiting.push_back(handle); }
         void await_resume() const noexcept {}
