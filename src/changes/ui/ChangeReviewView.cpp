@@ -20,7 +20,8 @@ ChangeReviewView::ChangeReviewView(ChangeReviewModel *review, QWidget *parent)
     const AdChanges::Change &change = review->change();
     const auto words = AdChanges::words(change.action, change.object, change.targetName, change.currency,
                                         change.before, change.after);
-    m_approveLabel = words.approveLabel;
+    // "&" in "Approve & pause" is text, not a mnemonic.
+    m_approveLabel = QString(words.approveLabel).replace(QLatin1Char('&'), QStringLiteral("&&"));
 
     auto *changeLine = Theme::label(words.change, FontToken::bodyMedium, ColorToken::textPrimary);
     lines()->addWidget(changeLine);
@@ -39,7 +40,7 @@ ChangeReviewView::ChangeReviewView(ChangeReviewModel *review, QWidget *parent)
     m_approval->labelView()->setTextFormat(Qt::RichText);
     m_approval->labelView()->setText(
         words.confirm.value(0).toHtmlEscaped()
-        + QStringLiteral("<span style=\"font-family: monospace; font-size: 11pt; font-weight: 600;\">")
+        + QStringLiteral("<span style=\"font-family: monospace; font-size: 11px; font-weight: 600;\">")
         + change.targetID.toHtmlEscaped() + QStringLiteral("</span>") + words.confirm.value(1).toHtmlEscaped());
     lines()->addWidget(m_approval);
     connect(m_approval, &ConfirmBox::toggled, this, [this](bool on) {

@@ -66,7 +66,7 @@ TEST(ChangeReviewViewTest, ApproveFollowsTheBoxAndStaysOffAfterAnAttempt)
     ChangeReviewModel review(preview(), api, [](AdChanges::Change) -> QCoro::Task<> { co_return; }, [] {});
     ChangeReviewView view(&review);
     EXPECT_FALSE(view.approveButton()->isEnabled());
-    EXPECT_EQ(view.approveButton()->text(), u"Approve & set budget to ₹750"_s);
+    EXPECT_EQ(view.approveButton()->text(), u"Approve && set budget to ₹750"_s);
     EXPECT_TRUE(shows(&view, u"Ad account: Main account (act_1234567)"_s));
 
     view.approval()->checkBox()->click();
@@ -83,7 +83,7 @@ TEST(ChangeReviewViewTest, ApproveFollowsTheBoxAndStaysOffAfterAnAttempt)
     EXPECT_FALSE(view.cancelButton()->isEnabled());
     EXPECT_FALSE(view.approval()->isEnabled());
     api.release();
-    EXPECT_EQ(view.approveButton()->text(), u"Approve & set budget to ₹750"_s);
+    EXPECT_EQ(view.approveButton()->text(), u"Approve && set budget to ₹750"_s);
     EXPECT_FALSE(view.approveButton()->isEnabled());
     EXPECT_FALSE(view.approval()->isEnabled());
     EXPECT_TRUE(view.cancelButton()->isEnabled());
