@@ -1,5 +1,6 @@
 #include "ads/AdsScreenData.h"
 
+#include "home/HomeSnapshot.h"
 #include "kit/LocalizedText.h"
 #include "kit/OptionalRead.h"
 #include "kit/ViewJSON.h"
@@ -30,13 +31,6 @@ QJsonValue campaignsOf(const QByteArray &body, const QString &brandID)
 }
 
 } // namespace
-
-QString AdsScreenData::periodLabel(int days)
-{
-    if (days == 1)
-        return localizedText(u"today so far"_s);
-    return localizedText(u"last %@ days"_s, {QString::number(days)});
-}
 
 QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID, int days)
 {
@@ -69,7 +63,7 @@ QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID
     data.currency = period.context.currency;
     data.view = AdsView::make(meta, google.value_or(QJsonValue(QJsonValue::Undefined)),
                               status.value_or(QJsonValue(QJsonValue::Undefined)), data.currency);
-    data.periodText = periodLabel(period.window.days);
+    data.periodText = HomeSnapshot::periodLabel(period.window.days);
     data.metaFailed = metaError != nullptr;
     data.googleFailed = !google.has_value();
     data.sources = period.sources;

@@ -32,9 +32,6 @@ struct AdsScreenData
     // side panels, one after another. Throws when the period cannot be read or verified,
     // and the Meta read's error when neither platform's campaigns could be read.
     static QCoro::Task<AdsScreenData> fetch(APIReading &api, QString brandID, int days);
-
-    // The period in words, as the Home and Sales screens write it.
-    static QString periodLabel(int days);
 };
 
 } // namespace kivo

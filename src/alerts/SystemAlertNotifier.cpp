@@ -1,5 +1,7 @@
 #include "alerts/SystemAlertNotifier.h"
 
+#include "kit/Log.h"
+
 #include <QPointer>
 
 namespace kivo {
@@ -8,6 +10,44 @@ SystemAlertNotifier &SystemAlertNotifier::shared()
 {
     static SystemAlertNotifier notifier;
     return notifier;
+}
+
+bool SystemAlertNotifier::enabled() const
+{
+    return m_preferences.notifyAlerts();
+}
+
+QString SystemAlertNotifier::bodyText(const QString &brandName, const QString &body)
+{
+    // The notification service has no subtitle: the business leads the body.
+    if (body.isEmpty())
+        return brandName;
+    return brandName + u'\n' + body;
+}
+
+void SystemAlertNotifier::post(const AlertItem &alert, const QString &brandName, const QString &brandID)
+{
+    if (!enabled() || !m_center)
+        return;
+    notify(alert.title, bodyText(brandName, alert.body), brandID);
+}
+
+QCoro::Task<bool> SystemAlertNotifier::setEnabled(bool on)
+{
+    if (!on) {
+        m_preferences.setNotifyAlerts(false);
+        co_return false;
+    }
+    if (!m_center)
+        co_return false;
+    QPointer<SystemAlertNotifier> self(this);
+    auto asking = m_center->authorize();
+    const bool allowed = co_await std::move(asking);
+    if (!self)
+        co_return false;
+    m_preferences.setNotifyAlerts(allowed);
+    qCInfo(logAlerts, "alert notifications %s", allowed ? "allowed" : "not allowed");
+    co_return allowed;
 }
 
 void SystemAlertNotifier::setCenter(std::unique_ptr<AlertNotificationCenter> center)

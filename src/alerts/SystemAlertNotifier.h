@@ -1,5 +1,9 @@
 #pragma once
 
+#include "alerts/AlertNotifying.h"
+#include "kit/Preferences.h"
+
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -22,6 +26,8 @@ public:
     // Shows a notification whose click is reported; `posted` receives its id, or nothing
     // when the service refused it. Texts are plain text.
     virtual void notify(const QString &title, const QString &body, Posted posted) = 0;
+    // Whether notifications may be shown now: the service answers. Never throws.
+    virtual QCoro::Task<bool> authorize() = 0;
 
 Q_SIGNALS:
     // The user clicked the notification (its default action).
@@ -31,14 +37,31 @@ Q_SIGNALS:
 };
 
 // The one alert notifier of the process. Its notifications carry a business id; a click
-// on one of its own (never on another program's) hands that id to `onOpen`.
-class SystemAlertNotifier : public QObject
+// on one of its own (never on another program's) hands that id to `onOpen`. Whether new
+// alerts are announced is the "notifyAlerts" preference, read afresh at every use.
+class SystemAlertNotifier : public QObject, public AlertNotifying
 {
     Q_OBJECT
 
 public:
+    // Over the standard user defaults; tests give their own.
+    SystemAlertNotifier() = default;
+    explicit SystemAlertNotifier(Preferences preferences) : m_preferences(preferences) {}
+
     // Made on first use, on the main thread.
     static SystemAlertNotifier &shared();
+
+    // The "notifyAlerts" preference.
+    bool enabled() const override;
+    // One notification for a new alert: its title, then the business name and its body.
+    // Nothing while notifications are off or without a service.
+    void post(const AlertItem &alert, const QString &brandName, const QString &brandID) override;
+    // Off: stored at once. On: only with a service, which is asked first; its answer is
+    // stored and given back. Without a service the preference stays as it was and the
+    // answer is off. Never throws.
+    QCoro::Task<bool> setEnabled(bool on);
+    // The text under a notification's title.
+    static QString bodyText(const QString &brandName, const QString &body);
 
     // Called with the business id of a clicked notification of ours.
     std::function<void(const QString &brandID)> onOpen;
@@ -56,6 +79,7 @@ private:
     void clicked(quint32 id);
     void closed(quint32 id);
 
+    Preferences m_preferences;
     std::unique_ptr<AlertNotificationCenter> m_center;
     // Our notifications still on screen: the service's id and the business id it carries.
     std::map<quint32, QString> m_posted;

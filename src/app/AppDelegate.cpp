@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "BuildSettings.h"
+#include "alerts/MenuBarAlertsCenter.h"
 #include "alerts/SystemAlertNotifier.h"
 #include "alerts/ui/DBusNotificationCenter.h"
 #include "app/AppLog.h"
@@ -61,6 +62,7 @@ AppDelegate::~AppDelegate()
     notifier.onOpen = nullptr;
     notifier.setCenter(nullptr);
     m_menuBar.reset();
+    m_menuBarAlerts.reset();
     m_menuBarWindow.reset();
     m_menuBarAccount.reset();
     m_desktopWindow.reset();
@@ -97,11 +99,17 @@ std::optional<int> AppDelegate::launch()
 
     m_menuBarAccount = std::make_unique<NativeMenuBarAccount>(m_desktopWindow->model().account());
     m_menuBarWindow = std::make_unique<ShellMenuBarWindow>(m_desktopWindow->shell());
+    // The tray shares the window's alerts centre.
+    m_menuBarAlerts = std::make_unique<MenuBarAlertsCenter>(
+        m_desktopWindow->shell().alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); });
     QPointer<AppDelegate> self(this);
-    m_menuBar = std::make_unique<MenuBarController>(*m_menuBarAccount, *m_menuBarWindow, [self] {
-        if (self)
-            self->openDesktopWindow();
-    });
+    m_menuBar = std::make_unique<MenuBarController>(
+        *m_menuBarAccount, *m_menuBarWindow,
+        [self] {
+            if (self)
+                self->openDesktopWindow();
+        },
+        m_menuBarAlerts.get());
 
     if (m_options.appID == desktopID)
         LaunchAtLogin::ensureEnabled();

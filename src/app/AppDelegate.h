@@ -13,6 +13,7 @@
 namespace kivo {
 
 class DesktopWindowController;
+class MenuBarAlertsCenter;
 class MenuBarController;
 class NativeMenuBarAccount;
 class ShellMenuBarWindow;
@@ -79,6 +80,7 @@ private:
     // The tray item and what it sees of the account and the window; they go first.
     std::unique_ptr<NativeMenuBarAccount> m_menuBarAccount;
     std::unique_ptr<ShellMenuBarWindow> m_menuBarWindow;
+    std::unique_ptr<MenuBarAlertsCenter> m_menuBarAlerts;
     std::unique_ptr<MenuBarController> m_menuBar;
 };
 

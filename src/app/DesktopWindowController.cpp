@@ -2,8 +2,18 @@
 
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsScreen.h"
+#include "alerts/AlertsCenter.h"
+#include "alerts/SystemAlertNotifier.h"
+#include "alerts/ui/AlertsScreen.h"
+#include "alerts/ui/ConnectionsScreen.h"
 #include "app/DesktopWindow.h"
 #include "changes/ui/AdChangeViews.h"
+#include "home/HomeLoader.h"
+#include "home/SalesScreenData.h"
+#include "home/ui/HomeContent.h"
+#include "home/ui/HomeScreen.h"
+#include "home/ui/SalesContent.h"
+#include "home/ui/SalesScreen.h"
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskScreen.h"
 #include "kit/ui/ScreenStateView.h"
@@ -42,14 +52,23 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     m_shellWorkspace = std::make_unique<DesktopShellWorkspace>(*m_model);
     m_shellAccount = std::make_unique<NativeShellAccount>(m_model->account());
     m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount);
+    m_shell->alerts().setNotifier(&SystemAlertNotifier::shared());
 
     m_window = std::make_unique<DesktopWindow>(defaults);
     if (mainMenu)
         m_window->setMenuBar(mainMenu);
     m_view = new AppShellView(*m_shell);
     // The sections' own screens; a section without one shows its frame with an empty body.
+    m_view->setScreen(ShellSection::home, [](ShellModel &shell) {
+        return new HomeScreen(shell, *shell.screenStore<HomeSnapshot>(ShellSection::home));
+    });
+    m_view->setScreen(ShellSection::sales, [](ShellModel &shell) {
+        return new SalesScreen(shell, *shell.screenStore<SalesScreenData>(ShellSection::sales));
+    });
     m_view->setScreen(ShellSection::ads,
                       [](ShellModel &shell) { return AdsScreen::make(shell, adChangeViews(shell.changes())); });
+    m_view->setScreen(ShellSection::connections, [](ShellModel &shell) { return ConnectionsScreen::make(shell); });
+    m_view->setScreen(ShellSection::alerts, [](ShellModel &shell) { return AlertsScreen::make(shell); });
     m_view->setScreen(ShellSection::openIn, [this](ShellModel &) { return new OpenInView(*m_model); });
     m_view->setScreen(ShellSection::ask, [](ShellModel &shell) { return new AskScreen(shell, shell.ask()); });
     m_view->setScreen(ShellSection::brain, [](ShellModel &shell) { return new BrainScreen(shell, shell.brain()); });

@@ -1,3 +1,4 @@
+#include "BuildSettings.h"
 #include "app/AppDelegate.h"
 #include "app/QuitSignals.h"
 #include "kit/ui/Theme.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     // Names first: they form the browser stores' paths, and no store may exist before.
     QApplication::setApplicationName(QStringLiteral("kivo-ads"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kivo Ads"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kivo::build::version));
     QApplication::setDesktopFileName(QStringLiteral("com.pelorin.desktop"));
     QApplication app(argc, argv);
     loadResources();

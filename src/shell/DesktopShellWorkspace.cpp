@@ -7,6 +7,7 @@ DesktopShellWorkspace::DesktopShellWorkspace(WorkspaceModel &workspace, QObject 
 {
     connect(&m_workspace, &WorkspaceModel::changed, this, &ShellWorkspace::changed);
     connect(&m_workspace, &WorkspaceModel::errorChanged, this, &ShellWorkspace::changed);
+    connect(&m_workspace, &WorkspaceModel::showingSettingsChanged, this, &ShellWorkspace::changed);
 }
 
 std::optional<QString> DesktopShellWorkspace::savedBrandID() const
@@ -49,6 +50,39 @@ void DesktopShellWorkspace::setError(std::optional<QString> error)
 void DesktopShellWorkspace::showAccount()
 {
     m_workspace.setShowingAccount(true);
+}
+
+QList<std::pair<QUuid, QString>> DesktopShellWorkspace::workspaces() const
+{
+    QList<std::pair<QUuid, QString>> named;
+    for (const BrowserWorkspace &workspace : m_workspace.store().settings().workspaces)
+        named.append({workspace.id, workspace.name});
+    return named;
+}
+
+void DesktopShellWorkspace::selectWorkspace(const QUuid &id)
+{
+    m_workspace.selectWorkspace(id);
+}
+
+bool DesktopShellWorkspace::showingSettings() const
+{
+    return m_workspace.showingSettings();
+}
+
+void DesktopShellWorkspace::setShowingSettings(bool showing)
+{
+    m_workspace.setShowingSettings(showing);
+}
+
+QUuid DesktopShellWorkspace::selectedWorkspaceID() const
+{
+    return m_workspace.store().selected().id;
+}
+
+QString DesktopShellWorkspace::dataFolder() const
+{
+    return m_workspace.store().root();
 }
 
 } // namespace kivo

@@ -23,6 +23,12 @@ public:
     std::optional<QString> error() const override;
     void setError(std::optional<QString> error) override;
     void showAccount() override;
+    QList<std::pair<QUuid, QString>> workspaces() const override;
+    void selectWorkspace(const QUuid &id) override;
+    bool showingSettings() const override;
+    void setShowingSettings(bool showing) override;
+    QUuid selectedWorkspaceID() const override;
+    QString dataFolder() const override;
 
 private:
     WorkspaceModel &m_workspace;

@@ -20,6 +20,12 @@ bool NativeShellAccount::hasUser() const
     return m_account.user().has_value();
 }
 
+std::optional<QString> NativeShellAccount::userName() const
+{
+    const auto &user = m_account.user();
+    return user ? std::optional<QString>(user->name) : std::nullopt;
+}
+
 QList<Brand> NativeShellAccount::brands() const
 {
     return m_account.brands();
@@ -43,6 +49,11 @@ APIWriting &NativeShellAccount::api()
 APIReading *NativeShellAccount::client()
 {
     return &m_client;
+}
+
+QString NativeShellAccount::statusTitle() const
+{
+    return m_account.statusTitle();
 }
 
 QString NativeShellAccount::statusDetail() const

@@ -17,11 +17,13 @@ public:
 
     AccountSessionState sessionState() const override;
     bool hasUser() const override;
+    std::optional<QString> userName() const override;
     QList<Brand> brands() const override;
     int days() const override;
     void setDays(int days) override;
     APIWriting &api() override;
     APIReading *client() override;
+    QString statusTitle() const override;
     QString statusDetail() const override;
     void restore() override;
     void prepareAccount() override;

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace kivo {
 
 // What the window shell reads of, and asks of, the one signed-in account. The shell
@@ -24,6 +26,8 @@ public:
     virtual AccountSessionState sessionState() const = 0;
     // A signed-in user is known (restores keep it until the server asks to sign in again).
     virtual bool hasUser() const = 0;
+    // The signed-in user's name, while a user is known.
+    virtual std::optional<QString> userName() const = 0;
     // The user's businesses in the server's order; empty before sign-in.
     virtual QList<Brand> brands() const = 0;
     // The account's report period in days.
@@ -33,7 +37,9 @@ public:
     virtual APIWriting &api() = 0;
     // The session client, once it exists; the plan read goes straight through it.
     virtual APIReading *client() = 0;
-    // The state's sentence, shown while the service cannot be reached.
+    // The state's short text ("Connected", ...) and its sentence, shown while the
+    // service cannot be reached.
+    virtual QString statusTitle() const = 0;
     virtual QString statusDetail() const = 0;
     // Checks the session again; the state passes through `restoring`.
     virtual void restore() = 0;

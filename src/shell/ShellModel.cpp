@@ -1,7 +1,12 @@
 #include "shell/ShellModel.h"
 
 #include "ads/AdsScreenData.h"
+#include "alerts/AlertsCenter.h"
+#include "alerts/AlertsSeenDefaults.h"
+#include "alerts/ConnectionsScreenData.h"
 #include "changes/AdChangesStore.h"
+#include "home/HomeLoader.h"
+#include "home/SalesScreenData.h"
 #include "insights/AskStore.h"
 #include "kit/Error.h"
 #include "ledger/BrainStore.h"
@@ -41,11 +46,23 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_clock(clock),
       m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock)),
       m_brain(std::make_unique<BrainStore>(account.api(), clock)),
+      m_alertsSeen(std::make_unique<AlertsSeenDefaults>(Defaults::standard())),
+      m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock)),
       m_changes(std::make_unique<AdChangesStore>(account.api(), clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
+    addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
     addScreenStore(Section::ads,
                    std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
+    addScreenStore(Section::sales,
+                   std::make_unique<ScreenStore<SalesScreenData>>(account.api(), &SalesScreenData::fetch, clock));
+    addScreenStore(Section::connections,
+                   std::make_unique<ScreenStore<ConnectionsScreenData>>(
+                       account.api(),
+                       [&clock](APIReading &api, QString brandID, int) {
+                           return ConnectionsScreenData::fetch(api, std::move(brandID), clock.now());
+                       },
+                       clock));
 }
 
 ShellModel::~ShellModel() = default;
@@ -93,6 +110,33 @@ void ShellModel::selectBusiness(const QString &brandID)
     Q_EMIT changed();
 }
 
+QList<QuickSwitcher::Item> ShellModel::switcherItems() const
+{
+    QList<QuickSwitcher::NamedBusiness> businesses;
+    for (const Brand &brand : m_account.brands())
+        businesses.append({brand.brandId, brand.name});
+    const auto selected = business();
+    return QuickSwitcher::items(m_workspace.workspaces(), businesses,
+                                selected ? std::optional<QString>(selected->brandId) : std::nullopt);
+}
+
+void ShellModel::perform(const QuickSwitcher::Target &target)
+{
+    setShowingSwitcher(false);
+    switch (target.kind) {
+    case QuickSwitcher::Target::Kind::section:
+        setSection(target.section);
+        break;
+    case QuickSwitcher::Target::Kind::workspace:
+        m_workspace.selectWorkspace(target.workspace);
+        setSection(Section::openIn);
+        break;
+    case QuickSwitcher::Target::Kind::business:
+        selectBusiness(target.business);
+        break;
+    }
+}
+
 QString ShellModel::reloadKey() const
 {
     const auto selected = business();
@@ -132,6 +176,7 @@ void ShellModel::clearAll()
     m_ask->clear();
     m_brain->clear();
     m_changes->clear();
+    m_alerts->clear();
     setPlan(std::nullopt);
     setConnectionHealth(std::nullopt);
     m_healthBusinessID.reset();
@@ -205,6 +250,23 @@ QCoro::Task<> ShellModel::reload(bool force)
             co_return;
     }
 
+    if (section == Section::alerts) {
+        const auto updated = m_alerts->updatedAt().value(id);
+        const bool fresh = updated.isValid() && static_cast<double>(updated.msecsTo(m_clock.now())) / 1000.0 < freshSeconds;
+        if (force || !fresh) {
+            auto loading = m_alerts->load(id, selected->name);
+            co_await std::move(loading);
+            if (!self)
+                co_return;
+        }
+    } else if (stillSelected(id) && !m_alerts->list(id)) {
+        // The sidebar's badge needs a count.
+        auto loading = m_alerts->load(id, selected->name);
+        co_await std::move(loading);
+        if (!self)
+            co_return;
+    }
+
     if (!stillSelected(id))
         co_return;
     // The plan read began for this business; a later selection must not show it.
@@ -243,6 +305,10 @@ QCoro::Task<> ShellModel::reloadIfStale()
         updatedAt = m_ask->updatedAt();
     else if (m_section == Section::brain)
         updatedAt = m_brain->updatedAt();
+    if (const auto selected = business(); m_section == Section::alerts && selected) {
+        if (const auto found = m_alerts->updatedAt().constFind(selected->brandId); found != m_alerts->updatedAt().cend())
+            updatedAt = *found;
+    }
     if (!updatedAt)
         co_return;
     if (static_cast<double>(updatedAt->msecsTo(m_clock.now())) / 1000.0 > staleSeconds)

@@ -3,6 +3,7 @@
 #include "alerts/ConnectionDot.h"
 #include "platform/Clock.h"
 #include "shell/PlanSummary.h"
+#include "shell/QuickSwitcher.h"
 #include "shell/ScreenStore.h"
 #include "shell/ShellAccount.h"
 #include "shell/ShellSection.h"
@@ -17,6 +18,8 @@
 
 namespace kivo {
 
+class AlertsCenter;
+class AlertsSeenStoring;
 class AskStore;
 class AdChangesStore;
 class BrainStore;
@@ -61,6 +64,11 @@ public:
     // Saves the id as the window's business, known to the account or not.
     void selectBusiness(const QString &brandID);
 
+    // The Jump-to palette's rows: sections, the login workspaces and the other businesses.
+    QList<QuickSwitcher::Item> switcherItems() const;
+    // Carries out a palette choice; the palette closes first.
+    void perform(const QuickSwitcher::Target &target);
+
     // Session state, business id ("-" for none), day count and section joined by "|":
     // the identity of the window's reload task.
     QString reloadKey() const;
@@ -94,6 +102,9 @@ public:
     AdChangesStore &changes() const { return *m_changes; }
     // The ledger store holds this business's ledger from a load under 120 seconds old.
     bool brainFresh(const QString &brandID) const;
+    // The one alerts centre, shared with the sidebar and the menu bar; seen ids in the
+    // user defaults.
+    AlertsCenter &alerts() const { return *m_alerts; }
 
 Q_SIGNALS:
     // Any value the views draw changed, the selected business included.
@@ -121,6 +132,8 @@ private:
     std::map<Section, std::unique_ptr<ScreenStoreBase>> m_screenStores;
     std::unique_ptr<AskStore> m_ask;
     std::unique_ptr<BrainStore> m_brain;
+    std::unique_ptr<AlertsSeenStoring> m_alertsSeen;
+    std::unique_ptr<AlertsCenter> m_alerts;
     std::unique_ptr<AdChangesStore> m_changes;
 };
 

@@ -2,6 +2,8 @@
 
 #include "kit/LocalizedText.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 QString sectionID(ShellSection section)
@@ -50,6 +52,34 @@ QString sectionTitle(ShellSection section)
 bool sectionFollowsPeriod(ShellSection section)
 {
     return section == ShellSection::home || section == ShellSection::ads || section == ShellSection::sales;
+}
+
+QString sectionSymbol(ShellSection section)
+{
+    switch (section) {
+    case ShellSection::home: return QStringLiteral("house");
+    case ShellSection::ads: return QStringLiteral("megaphone");
+    case ShellSection::sales: return QStringLiteral("bag");
+    case ShellSection::insights: return QStringLiteral("sparkles");
+    case ShellSection::connections: return QStringLiteral("point.3.connected.trianglepath.dotted");
+    case ShellSection::openIn: return QStringLiteral("arrow.up.right.square");
+    case ShellSection::alerts: return QStringLiteral("bell");
+    case ShellSection::ask: return QStringLiteral("bubble.left.and.bubble.right");
+    case ShellSection::brain: return QStringLiteral("brain");
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+int sectionNumber(ShellSection section)
+{
+    return static_cast<int>(std::find(allShellSections.begin(), allShellSections.end(), section) -
+                            allShellSections.begin()) + 1;
+}
+
+QString sectionShortcut(ShellSection section)
+{
+    return QStringLiteral("Ctrl+") + QString::number(sectionNumber(section));
 }
 
 } // namespace kivo

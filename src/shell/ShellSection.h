@@ -26,5 +26,11 @@ std::optional<ShellSection> sectionFromID(QStringView id);
 QString sectionTitle(ShellSection section);
 // Home, Ads and Sales show the period picker and reload when the period changes.
 bool sectionFollowsPeriod(ShellSection section);
+// The symbol of the section's sidebar row and palette item.
+QString sectionSymbol(ShellSection section);
+// The section's place in the Go menu, 1 to 9.
+int sectionNumber(ShellSection section);
+// The Go menu's key for the section as the desktop writes it: "Ctrl+1" to "Ctrl+9".
+QString sectionShortcut(ShellSection section);
 
 } // namespace kivo

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
+#include <utility>
 
 namespace kivo {
 
@@ -33,6 +36,16 @@ public:
     virtual void setError(std::optional<QString> error) = 0;
     // Opens the account sheet.
     virtual void showAccount() = 0;
+
+    // The login workspaces (id and name) in stored order, and choosing one; a failed
+    // save becomes the error text.
+    virtual QList<std::pair<QUuid, QString>> workspaces() const = 0;
+    virtual void selectWorkspace(const QUuid &id) = 0;
+    // The Settings sheet's flag, its selected workspace and the data folder's path.
+    virtual bool showingSettings() const = 0;
+    virtual void setShowingSettings(bool showing) = 0;
+    virtual QUuid selectedWorkspaceID() const = 0;
+    virtual QString dataFolder() const = 0;
 
 Q_SIGNALS:
     // Something observers draw may have changed.

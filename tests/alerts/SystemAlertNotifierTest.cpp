@@ -1,5 +1,8 @@
 #include "alerts/SystemAlertNotifier.h"
 
+#include "support/MemoryDefaults.h"
+#include "support/RunTask.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,6 +24,12 @@ public:
             posted(refuse ? std::nullopt : std::optional<quint32>(++lastID));
     }
 
+    QCoro::Task<bool> authorize() override
+    {
+        ++asked;
+        co_return allow;
+    }
+
     void click(quint32 id) { Q_EMIT clicked(id); }
     void close(quint32 id) { Q_EMIT closed(id); }
 
@@ -29,6 +38,8 @@ public:
     bool refuse = false;
     bool holdAnswers = false;
     std::vector<Posted> held;
+    bool allow = true;
+    int asked = 0;
 };
 
 class SystemAlertNotifierTest : public ::testing::Test
@@ -95,6 +106,84 @@ TEST_F(SystemAlertNotifierTest, AnAnswerOfAReplacedServiceIsNotTaken)
     next->click(41);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(notifier.center(), next);
+}
+
+// The alerts centre's side: the preference, new alerts and the switch.
+class AlertNotifyingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<FakeCenter>();
+        center = owned.get();
+        notifier.setCenter(std::move(owned));
+        notifier.onOpen = [this](const QString &brandID) { opened << brandID; };
+        alert.id = QStringLiteral("a1");
+        alert.title = QStringLiteral("Meta spend is up");
+        alert.body = QStringLiteral("Three campaigns spent faster.");
+    }
+
+    QJsonValue stored() const { return defaults.value(QStringLiteral("notifyAlerts")); }
+
+    test::MemoryDefaults defaults;
+    SystemAlertNotifier notifier{Preferences(defaults)};
+    FakeCenter *center = nullptr;
+    QStringList opened;
+    AlertItem alert;
+};
+
+TEST_F(AlertNotifyingTest, PostsOnlyWhileTurnedOn)
+{
+    EXPECT_FALSE(notifier.enabled());
+    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
+    EXPECT_TRUE(center->titles.isEmpty());
+
+    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    EXPECT_TRUE(notifier.enabled());
+    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
+    notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2"));
+    EXPECT_EQ(center->titles, (QStringList{alert.title, alert.title}));
+    // The same alert id under two businesses opens each its own business.
+    center->click(42);
+    center->click(41);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("b2"), QStringLiteral("b1")}));
+
+    // A text, not a Boolean, counts as off.
+    defaults.setValue(QStringLiteral("notifyAlerts"), QStringLiteral("true"));
+    EXPECT_FALSE(notifier.enabled());
+}
+
+TEST_F(AlertNotifyingTest, TheBusinessLeadsTheBody)
+{
+    EXPECT_EQ(SystemAlertNotifier::bodyText(QStringLiteral("Shop One"), QStringLiteral("Body")),
+              QStringLiteral("Shop One\nBody"));
+    EXPECT_EQ(SystemAlertNotifier::bodyText(QStringLiteral("Shop One"), QString()), QStringLiteral("Shop One"));
+}
+
+TEST_F(AlertNotifyingTest, TurningOnAsksTheServiceTurningOffDoesNot)
+{
+    EXPECT_TRUE(test::runTask(notifier.setEnabled(true)));
+    EXPECT_EQ(stored(), QJsonValue(true));
+    EXPECT_EQ(center->asked, 1);
+
+    center->allow = false;
+    EXPECT_FALSE(test::runTask(notifier.setEnabled(true)));
+    EXPECT_EQ(stored(), QJsonValue(false));
+    EXPECT_EQ(center->asked, 2);
+
+    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    EXPECT_FALSE(test::runTask(notifier.setEnabled(false)));
+    EXPECT_EQ(stored(), QJsonValue(false));
+    EXPECT_EQ(center->asked, 2);
+}
+
+TEST_F(AlertNotifyingTest, WithoutAServiceTurningOnLeavesThePreference)
+{
+    notifier.setCenter(nullptr);
+    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    EXPECT_FALSE(test::runTask(notifier.setEnabled(true)));
+    EXPECT_EQ(stored(), QJsonValue(true));
+    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1")); // nowhere to show it
 }
 
 TEST(SystemAlertNotifierSharedTest, IsOneNotifier)

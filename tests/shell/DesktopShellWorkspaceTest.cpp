@@ -96,3 +96,33 @@ TEST_F(DesktopShellWorkspaceTest, WithoutASavedBusinessTheSelectedWorkspacesBusi
     EXPECT_EQ(workspace->workspaceBrandID(), QStringLiteral("b2"));
     EXPECT_EQ(shell->business()->brandId, QStringLiteral("b2"));
 }
+
+TEST_F(DesktopShellWorkspaceTest, ThePaletteAndTheSettingsSheetReadTheRealWorkspaces)
+{
+    BrowserWorkspace launch;
+    launch.id = QUuid::createUuid();
+    launch.name = QStringLiteral("Launch week");
+    model->store().settings().workspaces.append(launch);
+    const QUuid first = model->store().settings().workspaces.first().id;
+
+    const auto named = workspace->workspaces();
+    ASSERT_EQ(named.size(), 2);
+    EXPECT_EQ(named.at(1), std::pair(launch.id, launch.name));
+    EXPECT_EQ(workspace->selectedWorkspaceID(), first);
+    EXPECT_EQ(workspace->dataFolder(), root());
+
+    shell->perform(QuickSwitcher::Target::toWorkspace(launch.id));
+    EXPECT_EQ(workspace->selectedWorkspaceID(), launch.id);
+    EXPECT_EQ(shell->section(), ShellSection::openIn);
+    EXPECT_EQ(file().value(QStringLiteral("selectedWorkspace")).toString().toUpper(),
+              launch.id.toString(QUuid::WithoutBraces).toUpper());
+
+    int announced = 0;
+    QObject::connect(workspace.get(), &ShellWorkspace::changed, [&] { ++announced; });
+    workspace->setShowingSettings(true);
+    EXPECT_TRUE(model->showingSettings());
+    EXPECT_EQ(announced, 1);
+
+    EXPECT_EQ(account->userName(), QStringLiteral("Ana"));
+    EXPECT_EQ(account->statusTitle(), QStringLiteral("Connected"));
+}

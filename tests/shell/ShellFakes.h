@@ -15,11 +15,25 @@ public:
 
     AccountSessionState sessionState() const override { return m_state; }
     bool hasUser() const override { return m_user; }
+    std::optional<QString> userName() const override
+    {
+        return m_user ? std::optional<QString>(name) : std::nullopt;
+    }
     QList<Brand> brands() const override { return m_brands; }
     int days() const override { return m_days; }
     void setDays(int days) override { m_days = days; }
     APIWriting &api() override { return backend; }
     APIReading *client() override { return clientReader; }
+    QString statusTitle() const override
+    {
+        switch (m_state) {
+        case State::restoring: return QStringLiteral("Restoring session");
+        case State::signedIn: return QStringLiteral("Connected");
+        case State::signedOut: return QStringLiteral("Sign in to Kivo Ads");
+        case State::unavailable: return QStringLiteral("Connection interrupted");
+        }
+        return {};
+    }
     QString statusDetail() const override
     {
         return QStringLiteral("Your saved session is retained. Retry when the connection is available.");
@@ -42,6 +56,8 @@ public:
     void signIn(QList<Brand> brands) { set(State::signedIn, true, std::move(brands)); }
 
     FakeAPI backend;
+    // The signed-in user's name.
+    QString name = QStringLiteral("Asha Rao");
     // The plan read goes here; none until the session client exists.
     APIReading *clientReader = &backend;
     int restores = 0;
@@ -75,6 +91,20 @@ public:
         Q_EMIT changed();
     }
     void showAccount() override { ++accountShown; }
+    QList<std::pair<QUuid, QString>> workspaces() const override { return named; }
+    void selectWorkspace(const QUuid &id) override
+    {
+        selectedWorkspace = id;
+        Q_EMIT changed();
+    }
+    bool showingSettings() const override { return m_showingSettings; }
+    void setShowingSettings(bool showing) override
+    {
+        m_showingSettings = showing;
+        Q_EMIT changed();
+    }
+    QUuid selectedWorkspaceID() const override { return selectedWorkspace; }
+    QString dataFolder() const override { return folder; }
 
     std::optional<QString> saved;
     std::optional<QString> bound;
@@ -82,9 +112,13 @@ public:
     int saves = 0;
     int reportPeriodSaves = 0;
     int accountShown = 0;
+    QList<std::pair<QUuid, QString>> named;
+    QUuid selectedWorkspace;
+    QString folder = QStringLiteral("/home/asha/.local/share/PelorinDesktop");
 
 private:
     std::optional<QString> m_error;
+    bool m_showingSettings = false;
 };
 
 } // namespace kivo::test

@@ -191,9 +191,12 @@ TEST_F(ShellReloadTest, OnlyTheCurrentSectionLoadsThenThePlanIsRead)
         } else {
             EXPECT_TRUE(loads.empty());
         }
-        ASSERT_EQ(account.backend.requests.size(), 1);
-        EXPECT_EQ(account.backend.requests[0].path, QStringLiteral("/billing/entitlement"));
-        EXPECT_EQ(account.backend.requests[0].query, (QueryItems{{QStringLiteral("brand_id"), QStringLiteral("b1")}}));
+        // Besides the plan, only the alerts read for the badge (it fails here, so it is
+        // tried on every reload); the alerts have their own tests.
+        ASSERT_EQ(account.backend.requests.size(), 2);
+        EXPECT_EQ(account.backend.requests[0].path, QStringLiteral("/alerts"));
+        EXPECT_EQ(account.backend.requests[1].path, QStringLiteral("/billing/entitlement"));
+        EXPECT_EQ(account.backend.requests[1].query, (QueryItems{{QStringLiteral("brand_id"), QStringLiteral("b1")}}));
         EXPECT_EQ(shell.plan()->planID, QStringLiteral("pro_v1"));
     }
 }

@@ -1,6 +1,7 @@
 #include "alerts/ui/DBusNotificationCenter.h"
 
 #include "kit/Log.h"
+#include "kit/OneShot.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -25,6 +26,12 @@ bool offered(const QDBusConnection &bus)
         return true;
     const QDBusReply<QStringList> activatable = daemon->call(QStringLiteral("ListActivatableNames"));
     return activatable.isValid() && activatable.value().contains(DBusNotificationCenter::service);
+}
+
+QDBusMessage capabilitiesCall()
+{
+    return QDBusMessage::createMethodCall(DBusNotificationCenter::service, path, interfaceName,
+                                          QStringLiteral("GetCapabilities"));
 }
 
 } // namespace
@@ -54,8 +61,7 @@ DBusNotificationCenter::DBusNotificationCenter(const QDBusConnection &bus, const
     m_bus.connect(service, path, interfaceName, QStringLiteral("NotificationClosed"), this,
                   SLOT(notificationClosed(uint, uint)));
 
-    const QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interfaceName, QStringLiteral("GetCapabilities"));
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(capabilitiesCall()), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
         call->deleteLater();
         const QDBusPendingReply<QStringList> reply = *call;
@@ -83,6 +89,19 @@ void DBusNotificationCenter::notify(const QString &title, const QString &body, P
         }
         posted(reply.value());
     });
+}
+
+QCoro::Task<bool> DBusNotificationCenter::authorize()
+{
+    OneShot<bool> answered;
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(capabilitiesCall()), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [answered](QDBusPendingCallWatcher *call) mutable {
+        call->deleteLater();
+        answered.resolve(QDBusPendingReply<QStringList>(*call).isValid());
+    });
+    // A centre that goes first takes its watcher along: the answer is then no.
+    connect(watcher, &QObject::destroyed, [answered]() mutable { answered.resolve(false); });
+    co_return co_await answered;
 }
 
 void DBusNotificationCenter::actionInvoked(uint id, const QString &action)

@@ -24,6 +24,8 @@ public:
                                                           const QString &icon, const QString &desktopEntry);
 
     void notify(const QString &title, const QString &body, Posted posted) override;
+    // The service gives no permission of its own: it is allowed when it answers.
+    QCoro::Task<bool> authorize() override;
 
 private Q_SLOTS:
     void actionInvoked(uint id, const QString &action);

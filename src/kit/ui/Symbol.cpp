@@ -297,6 +297,78 @@ const QHash<QString, Draw> &symbols()
              needle.closeSubpath();
              p.drawPath(needle);
          }},
+        {QStringLiteral("house"), [](QPainter &p) {
+             polyline(p, {{3.5, 11.5}, {12, 4}, {20.5, 11.5}});
+             polyline(p, {{6, 9.5}, {6, 20}, {18, 20}, {18, 9.5}});
+             polyline(p, {{10, 20}, {10, 14.5}, {14, 14.5}, {14, 20}});
+         }},
+        {QStringLiteral("megaphone"), [](QPainter &p) {
+             QPainterPath cone;
+             cone.moveTo(4, 9.5);
+             cone.lineTo(9, 9.5);
+             cone.lineTo(18.5, 4.5);
+             cone.lineTo(18.5, 19.5);
+             cone.lineTo(9, 14.5);
+             cone.lineTo(4, 14.5);
+             cone.closeSubpath();
+             p.drawPath(cone);
+             line(p, 9, 9.5, 9, 14.5);
+             polyline(p, {{6.5, 14.5}, {8, 19.5}, {10.5, 19.5}, {9.8, 15.2}});
+         }},
+        {QStringLiteral("bag"), [](QPainter &p) {
+             p.drawRoundedRect(QRectF(4.5, 8, 15, 12.5), 2.5, 2.5);
+             QPainterPath handle;
+             handle.moveTo(8.5, 10.5);
+             handle.lineTo(8.5, 7.5);
+             handle.arcTo(QRectF(8.5, 4, 7, 7), 180, -180);
+             handle.lineTo(15.5, 10.5);
+             p.drawPath(handle);
+         }},
+        {QStringLiteral("sparkles"), [](QPainter &p) {
+             const auto star = [&p](qreal cx, qreal cy, qreal r) {
+                 QPainterPath path;
+                 path.moveTo(cx, cy - r);
+                 path.quadTo(cx, cy, cx + r, cy);
+                 path.quadTo(cx, cy, cx, cy + r);
+                 path.quadTo(cx, cy, cx - r, cy);
+                 path.quadTo(cx, cy, cx, cy - r);
+                 p.drawPath(path);
+             };
+             star(10, 13.5, 7.5);
+             star(18.5, 5.5, 3);
+             star(19, 18.5, 2.2);
+         }},
+        {QStringLiteral("bell"), [](QPainter &p) {
+             QPainterPath body;
+             body.moveTo(6, 17);
+             body.lineTo(6, 11.5);
+             body.cubicTo(6, 7.8, 8.6, 5.2, 12, 5.2);
+             body.cubicTo(15.4, 5.2, 18, 7.8, 18, 11.5);
+             body.lineTo(18, 17);
+             p.drawPath(body);
+             line(p, 4, 17, 20, 17);
+             line(p, 12, 3.2, 12, 5.2);
+             QPainterPath clapper;
+             clapper.moveTo(10, 19.5);
+             clapper.quadTo(12, 21.8, 14, 19.5);
+             p.drawPath(clapper);
+         }},
+        {QStringLiteral("brain"), [](QPainter &p) {
+             for (const qreal side : {-1.0, 1.0}) {
+                 const auto x = [side](qreal offset) { return 12 + side * offset; };
+                 QPainterPath lobe;
+                 lobe.moveTo(12, 5);
+                 lobe.cubicTo(x(3.5), 3, x(8), 4.5, x(7), 9);
+                 lobe.cubicTo(x(9.5), 10.5, x(9), 16, x(5.5), 16.5);
+                 lobe.cubicTo(x(5), 20, x(1.5), 20.5, 12, 19);
+                 p.drawPath(lobe);
+                 QPainterPath fold;
+                 fold.moveTo(x(7), 9);
+                 fold.cubicTo(x(5), 9.5, x(3.5), 11, x(4), 13);
+                 p.drawPath(fold);
+             }
+             line(p, 12, 5, 12, 19);
+         }},
     };
     return table;
 }

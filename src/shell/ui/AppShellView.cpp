@@ -3,6 +3,9 @@
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
 #include "shell/ui/NativeSectionView.h"
+#include "shell/ui/QuickSwitcherView.h"
+#include "shell/ui/SettingsSheet.h"
+#include "shell/ui/SidebarView.h"
 #include "shell/ui/WindowActivation.h"
 
 #include <QHBoxLayout>
@@ -36,11 +39,10 @@ bool isNative(ShellSection section)
 AppShellView::AppShellView(ShellModel &shell, QWidget *parent)
     : QWidget(parent),
       m_shell(shell),
-      m_sidebar(new QWidget),
+      m_sidebar(new SidebarView(shell)),
       m_detail(new QWidget),
       m_activation(new WindowActivation(this, this))
 {
-    Theme::setSurface(m_sidebar, Theme::Surface::sidebar);
     m_sidebar->setFixedWidth(sidebarWidth);
     auto *rule = new Hairline;
     Theme::setSurface(m_detail, Theme::Surface::canvas);
@@ -57,11 +59,16 @@ AppShellView::AppShellView(ShellModel &shell, QWidget *parent)
     connect(&m_shell, &ShellModel::changed, this, [this] {
         showSection();
         keyMayHaveChanged();
+        presentSheets();
     });
-    connect(&m_shell.account(), &ShellAccount::changed, this, &AppShellView::keyMayHaveChanged);
+    connect(&m_shell.account(), &ShellAccount::changed, this, [this] {
+        keyMayHaveChanged();
+        presentSheets();
+    });
     connect(&m_shell.workspace(), &ShellWorkspace::changed, this, [this] {
         keyMayHaveChanged();
         showError();
+        presentSheets();
     });
     connect(m_activation, &WindowActivation::activated, this, [this] {
         m_shell.reloadIfStale();
@@ -87,6 +94,7 @@ void AppShellView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Each appearance starts the run of the current key.
     startReload();
+    presentSheets();
 }
 
 void AppShellView::keyMayHaveChanged()
@@ -137,6 +145,43 @@ void AppShellView::showError()
     // However the alert goes away, the text goes with it.
     connect(m_alert, &QMessageBox::finished, this, [this] { m_shell.workspace().setError(std::nullopt); });
     m_alert->open();
+}
+
+void AppShellView::presentSheets()
+{
+    if (!isVisible())
+        return;
+    if (m_shell.showingSwitcher()) {
+        if (m_switcher) {
+            m_switcher->setItems(m_shell.switcherItems());
+            // Closing the window hid it with the window; the flag brings it back.
+            if (!m_switcher->isVisible())
+                m_switcher->open();
+        } else {
+            m_switcher = new QuickSwitcherView(
+                m_shell.switcherItems(), [this](const QuickSwitcher::Target &target) { m_shell.perform(target); },
+                [this] { m_shell.setShowingSwitcher(false); }, this);
+            m_switcher->setAttribute(Qt::WA_DeleteOnClose);
+            m_switcher->open();
+        }
+    } else if (m_switcher) {
+        m_switcher->dismiss();
+        m_switcher = nullptr;
+    }
+
+    ShellWorkspace &workspace = m_shell.workspace();
+    if (workspace.showingSettings()) {
+        if (!m_settings) {
+            m_settings = new SettingsSheet(workspace, LoginItem::standard(), Preferences::shared(), this);
+            m_settings->setAttribute(Qt::WA_DeleteOnClose);
+            m_settings->open();
+        } else if (!m_settings->isVisible()) {
+            m_settings->open();
+        }
+    } else if (m_settings) {
+        m_settings->dismiss();
+        m_settings = nullptr;
+    }
 }
 
 } // namespace kivo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "shell/ShellModel.h"
+#include "shell/ui/QuickSwitcherView.h"
+#include "shell/ui/SettingsSheet.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -14,6 +16,7 @@ class QHBoxLayout;
 
 namespace kivo {
 
+class SidebarView;
 class WindowActivation;
 
 // The desktop window's root: the sidebar beside the current section's screen. It runs
@@ -34,7 +37,10 @@ public:
     // section frame with an empty body.
     void setScreen(ShellSection section, ScreenFactory factory);
 
-    QWidget *sidebar() const { return m_sidebar; }
+    SidebarView *sidebar() const { return m_sidebar; }
+    // The Jump-to palette and the Settings sheet while they are up.
+    QuickSwitcherView *switcher() const { return m_switcher; }
+    SettingsSheet *settingsSheet() const { return m_settings; }
     QWidget *screen() const { return m_screen; }
     QMessageBox *errorAlert() const { return m_alert; }
     // The reload key of the last run started.
@@ -52,16 +58,19 @@ private:
     void startReload();
     void showSection();
     void showError();
+    void presentSheets();
 
     ShellModel &m_shell;
     std::map<ShellSection, ScreenFactory> m_factories;
-    QWidget *m_sidebar;
+    SidebarView *m_sidebar;
     QWidget *m_detail;
     QHBoxLayout *m_detailLayout;
     QWidget *m_screen = nullptr;
     std::optional<ShellSection> m_shown;
     QString m_runningKey;
     QPointer<QMessageBox> m_alert;
+    QPointer<QuickSwitcherView> m_switcher;
+    QPointer<SettingsSheet> m_settings;
     WindowActivation *m_activation;
 };
 

@@ -1,5 +1,11 @@
 #include "alerts/ui/DBusNotificationCenter.h"
 
+#include "alerts/AlertsCenter.h"
+#include "alerts/AlertsSeenMemory.h"
+#include "support/FakeAPI.h"
+#include "support/MemoryDefaults.h"
+#include "support/RunTask.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -222,6 +228,47 @@ TEST_F(DBusNotificationCenterTest, ClicksFromAnotherProgramOnTheBusAreIgnored)
     service->emitSignal(QStringLiteral("ActionInvoked"), {uint(102), QStringLiteral("default")});
     ASSERT_TRUE(waitUntil([&] { return !reported.clicked.isEmpty(); }));
     EXPECT_EQ(reported.clicked, QList<quint32>{102});
+}
+
+TEST_F(DBusNotificationCenterTest, NotificationsAreAllowedWhileTheServiceAnswers)
+{
+    makeCenter();
+    EXPECT_TRUE(test::runTask(center->authorize()));
+    serviceBus->unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    EXPECT_FALSE(test::runTask(center->authorize()));
+}
+
+TEST_F(DBusNotificationCenterTest, ANewAlertIsPostedOnceAndItsClickOpensItsBusiness)
+{
+    makeCenter();
+    test::MemoryDefaults defaults;
+    SystemAlertNotifier notifier{Preferences(defaults)};
+    notifier.setCenter(std::move(center));
+    QStringList opened;
+    notifier.onOpen = [&opened](const QString &brandID) { opened << brandID; };
+    ASSERT_TRUE(test::runTask(notifier.setEnabled(true)));
+
+    test::FakeAPI api;
+    AlertsSeenMemory seen;
+    seen.save({QStringLiteral("old")}, QStringLiteral("b1"));
+    AlertsCenter alerts(api, seen, &notifier);
+    api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
+        {"alert_id":"new","title":"Meta spend is up","body":"Three campaigns spent faster."},
+        {"alert_id":"read","title":"Already read","read":true}]})");
+    test::runTask(alerts.load(QStringLiteral("b1"), QStringLiteral("Shop One")));
+    ASSERT_TRUE(waitUntil([&] { return !service->shown.isEmpty(); }));
+    ASSERT_EQ(service->shown.size(), 1);
+    EXPECT_EQ(service->shown.at(0).summary, QStringLiteral("Meta spend is up"));
+    EXPECT_EQ(service->shown.at(0).body, QStringLiteral("Shop One\nThree campaigns spent faster."));
+
+    // Once the service has given its id, a click on it opens the business.
+    test::runTask(alerts.load(QStringLiteral("b1"), QStringLiteral("Shop One")));
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(service->shown.size(), 1);
+    service->emitSignal(QStringLiteral("ActionInvoked"), {uint(101), QStringLiteral("default")});
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("b1")});
+    notifier.setCenter(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#include "alerts/AlertNotifying.h"
+
+namespace kivo {
+
+AlertNotifying::~AlertNotifying() = default;
+
+} // namespace kivo

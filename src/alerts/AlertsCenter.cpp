@@ -1,0 +1,222 @@
+#include "alerts/AlertsCenter.h"
+
+#include "kit/LocalizedText.h"
+#include "kit/Log.h"
+#include "session/JSONBody.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace kivo {
+
+namespace {
+
+QueryItems brandQuery(const QString &brandID)
+{
+    return {{QStringLiteral("brand_id"), brandID}};
+}
+
+QByteArray readBody(bool all, const QStringList &ids)
+{
+    return JSONBody::make(QJsonObject{{QStringLiteral("all"), all}, {QStringLiteral("ids"), QJsonArray::fromStringList(ids)}});
+}
+
+QString loadProblem()
+{
+    return localizedText(QStringLiteral("Your alerts couldn’t load."));
+}
+
+QString fallbackName()
+{
+    return QStringLiteral("Kivo Ads");
+}
+
+int countUnread(const AlertsList &list)
+{
+    return int(std::count_if(list.alerts.cbegin(), list.alerts.cend(), [](const AlertItem &item) { return !item.read; }));
+}
+
+} // namespace
+
+AlertsCenter::AlertsCenter(APIWriting &api, AlertsSeenStoring &seen, AlertNotifying *notifier, Clock &clock,
+                           QObject *parent)
+    : QObject(parent), m_api(api), m_seen(seen), m_notifier(notifier), m_clock(clock)
+{
+}
+
+AlertsCenter::~AlertsCenter() = default;
+
+QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
+{
+    if (m_loading.contains(brandID))
+        co_return;
+    m_loading.insert(brandID);
+    Q_EMIT changed();
+
+    QPointer<AlertsCenter> self(this);
+    std::optional<AlertsList> list;
+    try {
+        auto read = m_api.response(path, brandQuery(brandID));
+        const NativeAPIResponse answer = co_await std::move(read);
+        list = AlertsList::decode(answer.data);
+    } catch (...) {
+        list.reset();
+    }
+    if (!self)
+        co_return;
+
+    if (!list) {
+        m_problems.insert(brandID, loadProblem());
+        qCInfo(logAlerts, "alerts: couldn't load");
+        m_loading.remove(brandID);
+        Q_EMIT changed();
+        co_return;
+    }
+
+    m_problems.remove(brandID);
+    storeList(brandID, *list);
+    m_updatedAt.insert(brandID, m_clock.now());
+
+    // Seen ids are kept whether notifications are on or off, so alerts that came while
+    // they were off are never announced later.
+    const auto fresh = AlertsList::fresh(list->alerts, m_seen.seen(brandID));
+    m_seen.save(fresh.seen, brandID);
+
+    const bool announcing = m_notifier && m_notifier->enabled();
+    qCInfo(logAlerts, "alerts: %lld in 14 days, %lld unread, %lld new, notifications %s",
+           qint64(list->alerts.size()), qint64(unread(brandID)), qint64(fresh.notify.size()),
+           announcing ? "on" : "off");
+    if (m_notifier && m_notifier->enabled()) {
+        const QString subtitle = name.value_or(fallbackName());
+        for (const auto &item : fresh.notify)
+            m_notifier->post(item, subtitle, brandID);
+    }
+
+    m_loading.remove(brandID);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AlertsCenter::refresh(QStringList brandIDs, QHash<QString, QString> names)
+{
+    QPointer<AlertsCenter> self(this);
+    for (const auto &brandID : brandIDs) {
+        const auto found = names.constFind(brandID);
+        auto loadOne = load(brandID, found == names.cend() ? std::nullopt : std::optional<QString>(*found));
+        co_await std::move(loadOne);
+        if (!self)
+            co_return;
+    }
+    const QSet<QString> keep(brandIDs.cbegin(), brandIDs.cend());
+    bool dropped = false;
+    for (auto it = m_lists.begin(); it != m_lists.end();) {
+        if (keep.contains(it.key())) {
+            ++it;
+        } else {
+            it = m_lists.erase(it);
+            dropped = true;
+        }
+    }
+    if (dropped) {
+        Q_EMIT listsChanged();
+        Q_EMIT changed();
+    }
+}
+
+std::optional<AlertsList> AlertsCenter::list(const QString &brandID) const
+{
+    const auto found = m_lists.constFind(brandID);
+    if (found == m_lists.cend())
+        return std::nullopt;
+    return *found;
+}
+
+int AlertsCenter::unread(const QString &brandID) const
+{
+    const auto found = m_lists.constFind(brandID);
+    return found == m_lists.cend() ? 0 : countUnread(*found);
+}
+
+int AlertsCenter::unread(const QHash<QString, AlertsList> &lists)
+{
+    int total = 0;
+    for (const auto &list : lists)
+        total += countUnread(list);
+    return total;
+}
+
+void AlertsCenter::clear()
+{
+    const bool hadLists = !m_lists.isEmpty();
+    m_lists.clear();
+    m_problems.clear();
+    m_updatedAt.clear();
+    if (hadLists)
+        Q_EMIT listsChanged();
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AlertsCenter::markRead(QString brandID, QStringList ids)
+{
+    QStringList selected;
+    if (const auto found = m_lists.constFind(brandID); found != m_lists.cend()) {
+        for (const auto &id : ids) {
+            const bool unreadHere = std::any_of(found->alerts.cbegin(), found->alerts.cend(),
+                                                [&id](const AlertItem &item) { return item.id == id && !item.read; });
+            if (unreadHere)
+                selected.append(id);
+        }
+    }
+    if (selected.isEmpty())
+        co_return;
+
+    QPointer<AlertsCenter> self(this);
+    auto write = m_api.send(readPath, brandQuery(brandID), readBody(false, selected));
+    co_await std::move(write);
+    if (!self)
+        co_return;
+
+    if (const auto found = m_lists.constFind(brandID); found != m_lists.cend()) {
+        AlertsList list = *found;
+        for (auto &item : list.alerts) {
+            if (selected.contains(item.id))
+                item.read = true;
+        }
+        list.unread = countUnread(list);
+        storeList(brandID, list);
+        Q_EMIT changed();
+    }
+    qCInfo(logAlerts, "alerts: marked %lld read", qint64(selected.size()));
+}
+
+QCoro::Task<> AlertsCenter::markAllRead(QString brandID)
+{
+    if (unread(brandID) == 0)
+        co_return;
+
+    QPointer<AlertsCenter> self(this);
+    auto write = m_api.send(readPath, brandQuery(brandID), readBody(true, {}));
+    co_await std::move(write);
+    if (!self)
+        co_return;
+
+    if (const auto found = m_lists.constFind(brandID); found != m_lists.cend()) {
+        AlertsList list = *found;
+        for (auto &item : list.alerts)
+            item.read = true;
+        list.unread = 0;
+        storeList(brandID, list);
+        Q_EMIT changed();
+    }
+    qCInfo(logAlerts, "alerts: marked all read");
+}
+
+void AlertsCenter::storeList(const QString &brandID, const AlertsList &list)
+{
+    m_lists.insert(brandID, list);
+    Q_EMIT listsChanged();
+}
+
+} // namespace kivo

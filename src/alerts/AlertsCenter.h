@@ -1,0 +1,86 @@
+#pragma once
+
+#include "alerts/AlertNotifying.h"
+#include "alerts/AlertsList.h"
+#include "alerts/AlertsSeenStoring.h"
+#include "platform/Clock.h"
+#include "session/APIReading.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+namespace kivo {
+
+// The one store of alerts of the application, per business: the last list the service
+// returned, whether a load runs, the last load's failure and when the list arrived.
+// Every load also announces each new unread alert once (seen ids are kept per
+// business), and the centre marks alerts read on the server. Main thread only.
+class AlertsCenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString path = QStringLiteral("/alerts");
+    static inline const QString readPath = QStringLiteral("/alerts/read");
+
+    // `notifier` may be null: no announcements. The centre keeps references only.
+    AlertsCenter(APIWriting &api, AlertsSeenStoring &seen, AlertNotifying *notifier, Clock &clock = Clock::system(),
+                 QObject *parent = nullptr);
+    ~AlertsCenter() override;
+
+    // Where new alerts are announced from now on (null: nowhere).
+    void setNotifier(AlertNotifying *notifier) { m_notifier = notifier; }
+
+    const QHash<QString, AlertsList> &lists() const { return m_lists; }
+    const QSet<QString> &loading() const { return m_loading; }
+    const QHash<QString, QString> &problems() const { return m_problems; }
+    const QHash<QString, QDateTime> &updatedAt() const { return m_updatedAt; }
+
+    // Reads the business's alerts of the last 14 days. A load of the same business
+    // already running makes this return at once. `name` is the notifications'
+    // subtitle ("Kivo Ads" without one). Never throws: a failure becomes the business's
+    // problem sentence, and the older list stays.
+    QCoro::Task<> load(QString brandID, std::optional<QString> name = std::nullopt);
+    // Loads each business in turn, then drops the lists of businesses not named.
+    QCoro::Task<> refresh(QStringList brandIDs, QHash<QString, QString> names);
+
+    std::optional<AlertsList> list(const QString &brandID) const;
+    // Counted from the read flags, not from the answer's own count.
+    int unread(const QString &brandID) const;
+    static int unread(const QHash<QString, AlertsList> &lists);
+
+    // Forgets every list, problem and time; a load under way still lands.
+    void clear();
+
+    // Marks those of the ids that are unread in the stored list, in the order given;
+    // sends nothing when there are none. Errors of the write reach the caller and change
+    // nothing here.
+    QCoro::Task<> markRead(QString brandID, QStringList ids);
+    // Sends nothing when nothing is unread.
+    QCoro::Task<> markAllRead(QString brandID);
+
+Q_SIGNALS:
+    // Any of the four collections changed.
+    void changed();
+    // A list was stored, changed or dropped.
+    void listsChanged();
+
+private:
+    void storeList(const QString &brandID, const AlertsList &list);
+
+    APIWriting &m_api;
+    AlertsSeenStoring &m_seen;
+    AlertNotifying *m_notifier;
+    Clock &m_clock;
+
+    QHash<QString, AlertsList> m_lists;
+    QSet<QString> m_loading;
+    QHash<QString, QString> m_problems;
+    QHash<QString, QDateTime> m_updatedAt;
+};
+
+} // namespace kivo

@@ -1,0 +1,7 @@
+#include "alerts/AlertsSeenStoring.h"
+
+namespace kivo {
+
+AlertsSeenStoring::~AlertsSeenStoring() = default;
+
+} // namespace kivo

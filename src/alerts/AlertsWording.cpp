@@ -1,0 +1,128 @@
+#include "alerts/AlertsWording.h"
+
+#include "kit/LocalizedText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kivo::AlertsWording {
+
+namespace {
+
+QString text(const char *key, const QStringList &arguments = {})
+{
+    return localizedText(QString::fromUtf8(key), arguments);
+}
+
+// Halves away from zero.
+qint64 rounded(double value)
+{
+    return qint64(std::round(value));
+}
+
+} // namespace
+
+QString leadLabel()
+{
+    return text("Alerts · last 14 days");
+}
+
+QString leadSentence()
+{
+    return text("What Kivo Ads noticed about your ads and store. Read or unread is yours alone; your team keeps their own.");
+}
+
+QString notifyTitle()
+{
+    return text("Notify me on this Mac when a new alert arrives");
+}
+
+QString refusalNote()
+{
+    return text("macOS didn’t allow notifications. Turn them on for Kivo Ads in System Settings › Notifications.");
+}
+
+int unread(const std::optional<AlertsList> &list)
+{
+    if (!list)
+        return 0;
+    return int(std::count_if(list->alerts.cbegin(), list->alerts.cend(), [](const AlertItem &item) { return !item.read; }));
+}
+
+QString headline(const std::optional<AlertsList> &list)
+{
+    if (!list)
+        return text("Your alerts");
+    const int count = unread(list);
+    if (count > 0)
+        return text("%@ unread", {QString::number(count)});
+    return text("You’re all caught up");
+}
+
+Parts parts(const std::optional<AlertsList> &list, const std::optional<QString> &problem)
+{
+    if (list) {
+        Body body = Body::list;
+        if (!list->storageReady)
+            body = Body::notReady;
+        else if (list->alerts.isEmpty())
+            body = Body::empty;
+        return {problem.has_value(), body};
+    }
+    return {false, problem ? Body::failure : Body::loading};
+}
+
+bool showsMarkAll(const std::optional<AlertsList> &list)
+{
+    return unread(list) > 0;
+}
+
+QString markAllTitle(bool marking)
+{
+    return marking ? text("Marking…") : text("Mark all read");
+}
+
+Icon icon(AlertItem::Severity severity)
+{
+    switch (severity) {
+    case AlertItem::Severity::info:
+        break;
+    case AlertItem::Severity::warning:
+        return {QStringLiteral("exclamationmark.triangle"), ColorToken::caution, text("Warning")};
+    case AlertItem::Severity::alert:
+        return {QStringLiteral("exclamationmark.circle"), ColorToken::negative, text("Alert")};
+    }
+    return {QStringLiteral("info.circle"), ColorToken::textSecondary, text("Note")};
+}
+
+QString ago(const std::optional<QDateTime> &date, const QDateTime &now)
+{
+    if (!date)
+        return {};
+    const qint64 minutes = rounded(double(date->msecsTo(now)) / 60000.0);
+    if (minutes < 1)
+        return text("just now");
+    if (minutes <= 59)
+        return text("%@ min ago", {QString::number(minutes)});
+    const qint64 hours = rounded(double(minutes) / 60.0);
+    if (hours <= 23)
+        return text("%@ h ago", {QString::number(hours)});
+    return text("%@ d ago", {QString::number(rounded(double(hours) / 24.0))});
+}
+
+QString unreadLabel()
+{
+    return text("Unread");
+}
+
+bool leadsSomewhere(const AlertItem &alert)
+{
+    return AlertsList::destination(alert.actionPath).kind != AlertsList::Destination::Kind::none;
+}
+
+QString rowHint(const AlertItem &alert)
+{
+    return leadsSomewhere(alert) ? text("Marks it read and opens it") : text("Marks it read");
+}
+
+} // namespace kivo::AlertsWording

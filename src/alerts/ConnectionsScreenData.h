@@ -1,0 +1,29 @@
+#pragma once
+
+#include "alerts/ConnectionsView.h"
+#include "session/APIReading.h"
+
+#include <QCoroTask>
+
+namespace kivo {
+
+// The Connections screen store's snapshot for one business.
+struct ConnectionsScreenData
+{
+    static inline const QString platformsPath = QStringLiteral("/oauth/platforms");
+    static inline const QString readinessPath = QStringLiteral("/brain/recovery/readiness");
+
+    ConnectionsView view;
+    // The platforms read failed: some cards may look disconnected.
+    bool platformsFailed = false;
+    // What the cards were built from; empty when readiness failed or named another business.
+    QList<SourceStatus> sources;
+
+    bool operator==(const ConnectionsScreenData &) const = default;
+
+    // Reads the connected platforms, then the readiness, one after the other. Throws the
+    // readiness read's error only when both reads failed; ages are measured from `now`.
+    static QCoro::Task<ConnectionsScreenData> fetch(APIReading &api, QString brandID, QDateTime now);
+};
+
+} // namespace kivo

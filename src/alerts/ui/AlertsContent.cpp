@@ -1,0 +1,193 @@
+#include "alerts/ui/AlertsContent.h"
+
+#include "alerts/AlertsWording.h"
+#include "alerts/ui/AlertRowView.h"
+#include "kit/LocalizedText.h"
+#include "kit/ui/EmptyNote.h"
+#include "kit/ui/InlineFailure.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/LeadBlock.h"
+#include "kit/ui/ProgressSpinner.h"
+#include "kit/ui/SectionBox.h"
+#include "kit/ui/Theme.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+using Body = AlertsWording::Body;
+
+class Hairline : public QWidget
+{
+public:
+    explicit Hairline(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Kivo::hairline); }
+};
+
+QString text(const char *key)
+{
+    return localizedText(QString::fromUtf8(key));
+}
+
+} // namespace
+
+AlertsContent::AlertsContent(QWidget *parent)
+    : QWidget(parent),
+      m_lead(new LeadBlock(AlertsWording::leadLabel(), AlertsWording::headline(std::nullopt),
+                           AlertsWording::leadSentence(), false, this)),
+      m_switch(new QCheckBox(AlertsWording::notifyTitle(), this)),
+      m_refusal(Theme::label(AlertsWording::refusalNote(), FontToken::caption, ColorToken::caution, this)),
+      m_partsLayout(new QVBoxLayout)
+{
+    m_switch->setFont(Kivo::Fonts::body());
+    Theme::setTextColor(m_switch, ColorToken::textPrimary);
+    m_refusal->setWordWrap(true);
+    connect(m_switch, &QCheckBox::clicked, this, [this](bool on) {
+        // The switch shows what the screen says, not what was clicked, until it answers.
+        m_switch->setChecked(m_state.notify);
+        Q_EMIT notifyRequested(on);
+    });
+
+    auto *notifications = new QVBoxLayout;
+    notifications->setContentsMargins(0, 0, 0, 0);
+    notifications->setSpacing(4);
+    notifications->addWidget(m_switch);
+    notifications->addWidget(m_refusal);
+
+    m_partsLayout->setContentsMargins(0, 0, 0, 0);
+    m_partsLayout->setSpacing(0);
+
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(16);
+    stack->addWidget(m_lead);
+    stack->addLayout(notifications);
+    stack->addLayout(m_partsLayout);
+    stack->addStretch(1);
+    rebuild();
+}
+
+void AlertsContent::setState(const State &state)
+{
+    m_state = state;
+    rebuild();
+}
+
+void AlertsContent::rebuild()
+{
+    m_lead->setContent(AlertsWording::leadLabel(), AlertsWording::headline(m_state.list), AlertsWording::leadSentence(),
+                       false);
+    m_switch->setChecked(m_state.notify);
+    m_refusal->setVisible(m_state.notifyRefused);
+
+    // A row's click may be what led here: the old pieces go once its signal has returned.
+    if (m_parts) {
+        m_partsLayout->removeWidget(m_parts);
+        m_parts->hide();
+        m_parts->deleteLater();
+    }
+    m_failure = m_note = m_loading = nullptr;
+    m_box = nullptr;
+    m_markAll = nullptr;
+    m_markProblem = nullptr;
+    m_rows.clear();
+    m_separators.clear();
+
+    m_parts = new QWidget(this);
+    auto *parts = new QVBoxLayout(m_parts);
+    parts->setContentsMargins(0, 0, 0, 0);
+    parts->setSpacing(16);
+    m_partsLayout->addWidget(m_parts);
+
+    const auto chosen = AlertsWording::parts(m_state.list, m_state.problem);
+    const auto failureLine = [this, parts](const char *what) {
+        auto *line = new InlineFailure(text(what), m_parts);
+        connect(line, &InlineFailure::retryRequested, this, &AlertsContent::retryRequested);
+        parts->addWidget(line);
+        m_failure = line;
+    };
+    if (chosen.failureAbove)
+        failureLine("The latest alerts");
+
+    switch (chosen.body) {
+    case Body::notReady:
+        m_note = new EmptyNote(text("Alerts aren’t available yet"),
+                               text("They appear here once Kivo Ads starts writing them for this business."), m_parts);
+        parts->addWidget(m_note);
+        break;
+    case Body::empty:
+        m_note = new EmptyNote(text("No alerts in the last 14 days"),
+                               text("Kivo Ads posts here when something about your ads or store needs a look."),
+                               m_parts);
+        parts->addWidget(m_note);
+        break;
+    case Body::list: {
+        m_box = new SectionBox(text("Newest first"), false, m_parts);
+        m_box->setAside(listBoxAside());
+        auto *rows = new QWidget;
+        auto *column = new QVBoxLayout(rows);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        const QString firstID = m_state.list->alerts.first().id;
+        for (const auto &alert : m_state.list->alerts) {
+            if (alert.id != firstID) {
+                auto *rule = new Hairline(rows);
+                column->addWidget(rule);
+                m_separators.append(rule);
+            }
+            auto *row = new AlertRowView(alert, m_state.now, rows);
+            connect(row, &AlertRowView::clicked, this, [this, alert] { Q_EMIT openRequested(alert); });
+            column->addWidget(row);
+            m_rows.append(row);
+        }
+        m_box->setContent(rows);
+        parts->addWidget(m_box);
+        break;
+    }
+    case Body::failure:
+        failureLine("Your alerts");
+        break;
+    case Body::loading: {
+        m_loading = new QWidget(m_parts);
+        auto *row = new QHBoxLayout(m_loading);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(new ProgressSpinner(m_loading));
+        row->addWidget(Theme::label(text("Loading your alerts…"), FontToken::caption, ColorToken::textSecondary, m_loading));
+        row->addStretch(1);
+        parts->addWidget(m_loading);
+        break;
+    }
+    }
+}
+
+QWidget *AlertsContent::listBoxAside()
+{
+    auto *aside = new QWidget;
+    auto *row = new QHBoxLayout(aside);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    if (m_state.markProblem) {
+        m_markProblem = Theme::label(*m_state.markProblem, FontToken::caption, ColorToken::negative, aside);
+        row->addWidget(m_markProblem);
+    }
+    if (AlertsWording::showsMarkAll(m_state.list)) {
+        m_markAll = new QPushButton(AlertsWording::markAllTitle(m_state.marking), aside);
+        Theme::setButtonStyle(m_markAll, ButtonStyle::quiet);
+        m_markAll->setEnabled(!m_state.marking);
+        connect(m_markAll, &QPushButton::clicked, this, &AlertsContent::markAllRequested);
+        row->addWidget(m_markAll);
+    }
+    return aside;
+}
+
+} // namespace kivo

@@ -1,0 +1,211 @@
+#include "alerts/ui/AlertsScreen.h"
+
+#include "alerts/SystemAlertNotifier.h"
+#include "alerts/ui/AlertsContent.h"
+#include "kit/DesktopRuntime.h"
+#include "kit/Error.h"
+#include "kit/LocalizedText.h"
+#include "kit/Log.h"
+#include "kit/Preferences.h"
+#include "kit/ui/EmptyNote.h"
+#include "platform/UrlOpener.h"
+#include "shell/ui/NativeSectionView.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+QString text(const char *key)
+{
+    return localizedText(QString::fromUtf8(key));
+}
+
+QStringList single(const QString &id)
+{
+    return {id};
+}
+
+} // namespace
+
+AlertsScreen::AlertsScreen(ShellModel &shell, AlertsCenter &alerts, NotificationSwitch notifications, bool notify,
+                           UrlOpener &opener, QWidget *parent)
+    : QWidget(parent),
+      m_shell(shell),
+      m_alerts(alerts),
+      m_notifications(std::move(notifications)),
+      m_opener(opener),
+      m_notify(notify)
+{
+    m_frame = new NativeSectionView(
+        shell,
+        [this] {
+            m_body = new QWidget;
+            auto *column = new QVBoxLayout(m_body);
+            column->setContentsMargins(0, 0, 0, 0);
+            redraw();
+            return m_body;
+        },
+        false, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+
+    connect(&m_alerts, &AlertsCenter::changed, this, &AlertsScreen::redraw);
+    connect(&m_shell, &ShellModel::changed, this, &AlertsScreen::redraw);
+    redraw();
+}
+
+QWidget *AlertsScreen::make(ShellModel &shell)
+{
+    return new AlertsScreen(
+        shell, shell.alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); },
+        Preferences::shared().notifyAlerts(), UrlOpener::standard());
+}
+
+void AlertsScreen::redraw()
+{
+    // The frame may build the content while it is being made itself.
+    if (!m_frame)
+        return;
+    const auto business = m_shell.business();
+    std::optional<QDateTime> updatedAt;
+    bool loading = false;
+    if (business) {
+        if (const auto found = m_alerts.updatedAt().constFind(business->brandId); found != m_alerts.updatedAt().cend())
+            updatedAt = *found;
+        loading = m_alerts.loading().contains(business->brandId);
+    }
+    m_frame->setFreshness(updatedAt, loading);
+    if (!m_body)
+        return;
+
+    if (!business) {
+        if (m_content) {
+            m_content->deleteLater();
+            m_content = nullptr;
+        }
+        if (!m_noBusiness) {
+            m_noBusiness = new EmptyNote(text("No business yet"), text("Alerts appear once a business is on your account."),
+                                         m_body);
+            m_body->layout()->addWidget(m_noBusiness);
+        }
+        return;
+    }
+    if (m_noBusiness) {
+        m_noBusiness->deleteLater();
+        m_noBusiness = nullptr;
+    }
+    if (!m_content) {
+        m_content = new AlertsContent(m_body);
+        m_body->layout()->addWidget(m_content);
+        connect(m_content, &AlertsContent::openRequested, this, &AlertsScreen::open);
+        connect(m_content, &AlertsContent::markAllRequested, this, &AlertsScreen::markAll);
+        connect(m_content, &AlertsContent::retryRequested, this, [this] { m_shell.reload(true); });
+        connect(m_content, &AlertsContent::notifyRequested, this, &AlertsScreen::switchNotifications);
+    }
+    const QString &brandID = business->brandId;
+    AlertsContent::State state;
+    state.list = m_alerts.list(brandID);
+    if (const auto found = m_alerts.problems().constFind(brandID); found != m_alerts.problems().cend())
+        state.problem = *found;
+    state.markProblem = m_markProblem;
+    state.marking = m_marking;
+    state.notify = m_notify;
+    state.notifyRefused = m_notifyRefused;
+    state.now = m_shell.clock().now();
+    m_content->setState(state);
+}
+
+void AlertsScreen::open(const AlertItem &alert)
+{
+    const auto business = m_shell.business();
+    if (!business)
+        return;
+    openTask(&m_shell, &m_alerts, m_opener, business->brandId, alert);
+}
+
+QCoro::Task<> AlertsScreen::openTask(QPointer<ShellModel> shell, QPointer<AlertsCenter> alerts, UrlOpener &opener,
+                                     QString brandID, AlertItem alert)
+{
+    if (!alert.read && alerts) {
+        try {
+            auto marking = alerts->markRead(brandID, single(alert.id));
+            co_await std::move(marking);
+        } catch (...) {
+            // The alert stays unread until a later load or marking says otherwise.
+        }
+    }
+    const auto destination = AlertsList::destination(alert.actionPath);
+    switch (destination.kind) {
+    case AlertsList::Destination::Kind::section:
+        if (shell)
+            shell->setSection(destination.section);
+        break;
+    case AlertsList::Destination::Kind::web:
+        // Checked once more at the door: only the service's own pages leave the app.
+        if (DesktopRuntime::isPelorin(destination.address))
+            opener.open(destination.address);
+        break;
+    case AlertsList::Destination::Kind::none:
+        break;
+    }
+}
+
+void AlertsScreen::markAll()
+{
+    const auto business = m_shell.business();
+    if (!business || m_marking)
+        return;
+    m_marking = true;
+    m_markProblem.reset();
+    redraw();
+    markAllTask(business->brandId);
+}
+
+QCoro::Task<> AlertsScreen::markAllTask(QString brandID)
+{
+    QPointer<AlertsScreen> self(this);
+    QPointer<AlertsCenter> alerts(&m_alerts);
+    std::optional<QString> problem;
+    try {
+        if (alerts) {
+            auto marking = alerts->markAllRead(brandID);
+            co_await std::move(marking);
+        }
+    } catch (...) {
+        problem = describe(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_markProblem = problem;
+    m_marking = false;
+    redraw();
+}
+
+void AlertsScreen::switchNotifications(bool on)
+{
+    switchTask(on);
+}
+
+QCoro::Task<> AlertsScreen::switchTask(bool on)
+{
+    QPointer<AlertsScreen> self(this);
+    const NotificationSwitch notifications = m_notifications;
+    bool now = false;
+    try {
+        auto switching = notifications(on);
+        now = co_await std::move(switching);
+    } catch (...) {
+        qCWarning(logAlerts, "alerts: the notification switch failed");
+    }
+    if (!self)
+        co_return;
+    m_notify = now;
+    m_notifyRefused = on && !now;
+    redraw();
+}
+
+} // namespace kivo

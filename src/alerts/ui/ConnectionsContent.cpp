@@ -1,0 +1,112 @@
+#include "alerts/ui/ConnectionsContent.h"
+
+#include "alerts/ui/ConnectionCardRow.h"
+#include "kit/KivoWeb.h"
+#include "kit/LocalizedText.h"
+#include "kit/ui/ArrowLink.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/LeadBlock.h"
+#include "kit/ui/Symbol.h"
+#include "kit/ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+class Hairline : public QWidget
+{
+public:
+    explicit Hairline(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Kivo::hairline); }
+};
+
+} // namespace
+
+ConnectionsContent::ConnectionsContent(QWidget *parent)
+    : QWidget(parent),
+      m_lead(new LeadBlock(localizedText(QStringLiteral("Connections")), {}, std::nullopt, false, this)),
+      m_partial(new QWidget(this)),
+      m_box(new QWidget(this)),
+      m_boxLayout(new QVBoxLayout(m_box)),
+      m_manage(new ArrowLink(ConnectionsView::manageTitle(), this)),
+      m_addSource(new ArrowLink(ConnectionsView::addSourceTitle(), this))
+{
+    // The note that some cards may look disconnected, with its own Retry.
+    Theme::setSurface(m_partial, Theme::Surface::tile);
+    auto *symbol = new SymbolView(QStringLiteral("exclamationmark.triangle"), 11, SymbolWeight::regular, m_partial);
+    Theme::setTextColor(symbol, ColorToken::caution);
+    auto *retry = new QPushButton(localizedText(QStringLiteral("Retry")), m_partial);
+    Theme::setButtonStyle(retry, ButtonStyle::quiet);
+    connect(retry, &QPushButton::clicked, this, &ConnectionsContent::retryRequested);
+    auto *noteRow = new QHBoxLayout(m_partial);
+    noteRow->setContentsMargins(12, 8, 12, 8);
+    noteRow->setSpacing(8);
+    noteRow->addWidget(symbol);
+    noteRow->addWidget(Theme::label(ConnectionsView::partialNote(), FontToken::caption, ColorToken::textSecondary, m_partial));
+    noteRow->addStretch(1);
+    noteRow->addWidget(retry);
+
+    Theme::setSurface(m_box, Theme::Surface::box);
+    m_box->setAccessibleName(localizedText(QStringLiteral("Sources")));
+    m_boxLayout->setContentsMargins(0, 0, 0, 0);
+    m_boxLayout->setSpacing(0);
+
+    connect(m_manage, &QAbstractButton::clicked, this, [this] { Q_EMIT openRequested(KivoWeb::connectionsSettings()); });
+    connect(m_addSource, &QAbstractButton::clicked, this,
+            [this] { Q_EMIT openRequested(ConnectionsView::address(ConnectionsView::addSourcePath())); });
+    auto *links = new QHBoxLayout;
+    links->setContentsMargins(0, 0, 0, 0);
+    links->setSpacing(16);
+    links->addWidget(m_manage);
+    links->addWidget(m_addSource);
+    links->addStretch(1);
+
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(16);
+    stack->addWidget(m_lead);
+    stack->addWidget(m_partial);
+    stack->addWidget(m_box);
+    stack->addLayout(links);
+    stack->addStretch(1);
+    m_partial->hide();
+}
+
+void ConnectionsContent::setData(const ConnectionsScreenData &data)
+{
+    m_lead->setContent(localizedText(QStringLiteral("Connections")), data.view.title, data.view.body, false);
+    Theme::setPresent(m_partial, data.platformsFailed);
+
+    while (QLayoutItem *item = m_boxLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_rows.clear();
+    m_separators.clear();
+
+    const auto primary = ConnectionsView::primaryCard(data.view.cards);
+    for (qsizetype index = 0; index < data.view.cards.size(); ++index) {
+        auto *row = new ConnectionCardRow(data.view.cards.at(index), primary == index, m_box);
+        connect(row, &ConnectionCardRow::openRequested, this, &ConnectionsContent::openRequested);
+        m_boxLayout->addWidget(row);
+        m_rows.append(row);
+        if (index + 1 < data.view.cards.size()) {
+            auto *rule = new Hairline(m_box);
+            m_boxLayout->addWidget(rule);
+            m_separators.append(rule);
+        }
+    }
+}
+
+} // namespace kivo

@@ -1,0 +1,57 @@
+#include "alerts/ui/ConnectionsScreen.h"
+
+#include "alerts/ui/ConnectionsContent.h"
+#include "kit/DesktopRuntime.h"
+#include "kit/LocalizedText.h"
+#include "kit/ui/ScreenStateView.h"
+#include "platform/UrlOpener.h"
+#include "shell/ui/NativeSectionView.h"
+
+#include <QVBoxLayout>
+
+namespace kivo {
+
+ConnectionsScreen::ConnectionsScreen(ShellModel &shell, ScreenStore<ConnectionsScreenData> &store, UrlOpener &opener,
+                                     QWidget *parent)
+    : QWidget(parent), m_shell(shell), m_store(store), m_opener(opener)
+{
+    m_frame = new NativeSectionView(
+        shell,
+        [this] {
+            m_content = new ConnectionsContent;
+            connect(m_content, &ConnectionsContent::retryRequested, this, [this] { m_shell.reload(true); });
+            connect(m_content, &ConnectionsContent::openRequested, this, &ConnectionsScreen::open);
+            m_state = new ScreenStateView(localizedText(QStringLiteral("Couldn't load your connections")), m_content);
+            connect(m_state, &ScreenStateView::retryRequested, this, [this] { m_shell.reload(true); });
+            redraw();
+            return m_state;
+        },
+        false, this);
+    m_frame->follow(store);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    connect(&m_store, &ScreenStoreBase::changed, this, &ConnectionsScreen::redraw);
+}
+
+QWidget *ConnectionsScreen::make(ShellModel &shell)
+{
+    auto *store = shell.screenStore<ConnectionsScreenData>(ShellSection::connections);
+    return store ? new ConnectionsScreen(shell, *store, UrlOpener::standard()) : nullptr;
+}
+
+void ConnectionsScreen::redraw()
+{
+    if (!m_state)
+        return;
+    m_state->setState(m_store.snapshot(), m_store.status(),
+                      [this](const ConnectionsScreenData &data) { m_content->setData(data); });
+}
+
+void ConnectionsScreen::open(const QUrl &url)
+{
+    if (DesktopRuntime::isPelorin(url))
+        m_opener.open(url);
+}
+
+} // namespace kivo

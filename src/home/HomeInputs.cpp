@@ -1,0 +1,88 @@
+#include "home/HomeInputs.h"
+
+#include "kit/Error.h"
+#include "kit/ViewJSON.h"
+#include "session/JSONBody.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kivo {
+
+namespace {
+
+// Queries are built apart from the reads: GCC 12 miscompiles braced lists inside co_await.
+QueryItems brandQuery(const QString &brandID)
+{
+    QueryItems query;
+    query.insert(u"brand_id"_s, brandID);
+    return query;
+}
+
+QueryItems windowQuery(const QString &brandID, const QString &startKey, const QString &start,
+                       const QString &endKey, const QString &end)
+{
+    QueryItems query = brandQuery(brandID);
+    query.insert(startKey, start);
+    query.insert(endKey, end);
+    return query;
+}
+
+} // namespace
+
+QCoro::Task<HomeInputs> HomeInputs::fetch(APIReading &api, QString brandID, int days)
+{
+    const QueryItems byBrand = brandQuery(brandID);
+    auto readinessRead = api.response(u"/brain/recovery/readiness"_s, byBrand);
+    const NativeAPIResponse readiness = co_await std::move(readinessRead);
+    BusinessReportContext context = BusinessReportContext::decode(readiness.data, brandID);
+    ReportWindow window = ReportWindow::make(days, readiness.serverTime, context.timezone);
+
+    const QueryItems byDates =
+        windowQuery(brandID, u"start_date"_s, window.startDate, u"end_date"_s, window.endDate);
+    auto metricsRead = api.response(u"/overview/metrics"_s, byDates);
+    const NativeAPIResponse metricsAnswer = co_await std::move(metricsRead);
+    // An answer that does not name this business is refused, not trusted.
+    if (APIEnvelope::metaBrandID(metricsAnswer.data) != brandID)
+        throw URLError(URLError::Code::badServerResponse);
+    MetricsEnvelope metrics = MetricsEnvelope::decode(metricsAnswer.data);
+
+    HomeInputs inputs{std::move(context), std::move(window), std::move(metrics), {}, {}, {}, {}, {}, {}};
+
+    try {
+        auto read = api.response(u"/overview/revenue-chart"_s, byDates);
+        const NativeAPIResponse answer = co_await std::move(read);
+        inputs.chart = RevenueChart::decode(answer.data, brandID);
+    } catch (...) {
+    }
+
+    try {
+        const QueryItems googleQuery = windowQuery(brandID, u"from_date"_s, inputs.window.startDate, u"to_date"_s,
+                                                   inputs.window.endDate);
+        auto read = api.response(u"/google/overview"_s, googleQuery);
+        const NativeAPIResponse answer = co_await std::move(read);
+        inputs.google = GoogleSummary::decode(answer.data);
+    } catch (...) {
+    }
+
+    try {
+        auto read = api.response(u"/campaigns"_s, byBrand);
+        const NativeAPIResponse answer = co_await std::move(read);
+        inputs.campaigns = CampaignRecord::decodeList(answer.data);
+    } catch (...) {
+    }
+
+    auto goalsRead = GoalsPace::fetch(api, brandID);
+    inputs.goals = co_await std::move(goalsRead);
+
+    try {
+        auto read = api.response(u"/storefront"_s, byBrand);
+        const NativeAPIResponse answer = co_await std::move(read);
+        inputs.storefront = parseJSON(answer.data, true);
+    } catch (...) {
+    }
+
+    inputs.sources = SourceStatus::decodeList(readiness.data);
+    co_return inputs;
+}
+
+} // namespace kivo

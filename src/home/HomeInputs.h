@@ -1,0 +1,41 @@
+#pragma once
+
+#include "alerts/SourceStatus.h"
+#include "metrics/BusinessContext.h"
+#include "metrics/CampaignRecord.h"
+#include "metrics/GoalsPace.h"
+#include "metrics/GoogleSummary.h"
+#include "metrics/MetricsEnvelope.h"
+#include "metrics/ReportWindow.h"
+#include "metrics/RevenueChart.h"
+#include "session/APIReading.h"
+
+#include <QCoroTask>
+#include <QJsonValue>
+#include <QList>
+
+#include <optional>
+
+namespace kivo {
+
+// The raw answers of one Home load. The context, window and metrics are required; each
+// optional part is absent when its read or decoding failed.
+struct HomeInputs
+{
+    BusinessReportContext context;
+    ReportWindow window;
+    MetricsEnvelope metrics;
+    QList<SourceStatus> sources;
+    std::optional<RevenueChart> chart;
+    std::optional<GoogleSummary> google;
+    std::optional<QList<CampaignRecord>> campaigns;
+    std::optional<GoalsPace::FetchResult> goals;
+    std::optional<QJsonValue> storefront; // any JSON, untyped
+
+    // Reads readiness, metrics, chart, Google totals, campaigns, goals and the store
+    // check one after another. Throws the error of a failed required step unchanged;
+    // an optional step never fails the fetch, cancellation included.
+    static QCoro::Task<HomeInputs> fetch(APIReading &api, QString brandID, int days);
+};
+
+} // namespace kivo

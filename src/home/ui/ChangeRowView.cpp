@@ -1,0 +1,30 @@
+#include "home/ui/ChangeRowView.h"
+
+#include "kit/ui/Symbol.h"
+#include "kit/ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kivo {
+
+ChangeRowView::ChangeRowView(const ChangeNote &note, QWidget *parent)
+    : RuledRow(true, parent),
+      m_symbol(new SymbolView(note.kind == ChangeNote::Kind::good ? u"arrow.up.right"_s
+                                                                  : u"exclamationmark.triangle"_s,
+                              11)),
+      m_text(Theme::label(note.text, FontToken::body, ColorToken::textPrimary))
+{
+    Theme::setTextColor(m_symbol, note.kind == ChangeNote::Kind::good ? ColorToken::positive : ColorToken::negative);
+    m_text->setWordWrap(true);
+
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(0, 8, 0, 8);
+    line->setSpacing(8);
+    line->addWidget(m_symbol, 0, Qt::AlignTop);
+    line->addWidget(m_text, 1);
+}
+
+} // namespace kivo

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "home/HomeSnapshot.h"
+#include "kit/ScreenStatus.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace kivo {
+
+class ChangeRowView;
+class ChannelRowView;
+class GoalsCardView;
+class MetricTile;
+class SalesSpendChart;
+class ScreenStateView;
+class StorefrontCardView;
+
+// The Home section's body: one snapshot (headline, goals card, store card, tiles, chart,
+// channels and notes) or its load state. A store card with problems sits under the goals
+// card, above the figures; a healthy one at the bottom.
+class HomeContent : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using OpenURL = std::function<void(const QUrl &)>;
+
+    // `openURL` opens the goals page; by default in the user's browser.
+    explicit HomeContent(OpenURL openURL = {}, QWidget *parent = nullptr);
+
+    void setState(const std::optional<HomeSnapshot> &snapshot, const ScreenStatus &status);
+
+    ScreenStateView *stateView() const { return m_state; }
+
+    // The parts drawn for the current snapshot; null when left out.
+    struct Parts
+    {
+        QLabel *headlineLabel = nullptr;
+        QLabel *headlineValue = nullptr;
+        QLabel *headlineSentence = nullptr;
+        QLabel *marginNote = nullptr;
+        GoalsCardView *goals = nullptr;
+        StorefrontCardView *storeAbove = nullptr;
+        QList<MetricTile *> tiles;
+        SalesSpendChart *chart = nullptr;
+        QList<ChannelRowView *> channels;
+        QLabel *noChanges = nullptr;
+        QList<ChangeRowView *> changes;
+        StorefrontCardView *storeBelow = nullptr;
+    };
+    const Parts &parts() const { return m_parts; }
+
+Q_SIGNALS:
+    void retryRequested();
+
+private:
+    void show(const HomeSnapshot &snapshot);
+    QWidget *headline(const HomeSnapshot::Headline &headline);
+    QWidget *columns(const HomeSnapshot &snapshot);
+
+    OpenURL m_openURL;
+    ScreenStateView *m_state;
+    QWidget *m_loaded;
+    QVBoxLayout *m_loadedStack;
+    QPointer<QWidget> m_page;
+    std::optional<HomeSnapshot> m_shown;
+    Parts m_parts;
+};
+
+} // namespace kivo

@@ -1,0 +1,36 @@
+#include "home/ui/HomeScreen.h"
+
+#include "home/ui/HomeContent.h"
+#include "shell/ShellModel.h"
+#include "shell/ui/NativeSectionView.h"
+
+#include <QVBoxLayout>
+
+namespace kivo {
+
+HomeScreen::HomeScreen(ShellModel &shell, ScreenStore<HomeSnapshot> &store, QWidget *parent)
+    : QWidget(parent), m_shell(shell), m_store(store)
+{
+    m_frame = new NativeSectionView(shell, [this] { return buildContent(); });
+    m_frame->follow(store);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_frame);
+    connect(&m_store, &ScreenStoreBase::changed, this, &HomeScreen::refresh);
+}
+
+QWidget *HomeScreen::buildContent()
+{
+    m_content = new HomeContent;
+    connect(m_content, &HomeContent::retryRequested, this, [this] { m_shell.reload(true); });
+    m_content->setState(m_store.snapshot(), m_store.status());
+    return m_content;
+}
+
+void HomeScreen::refresh()
+{
+    if (m_content)
+        m_content->setState(m_store.snapshot(), m_store.status());
+}
+
+} // namespace kivo

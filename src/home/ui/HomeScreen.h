@@ -1,0 +1,39 @@
+#pragma once
+
+#include "home/HomeSnapshot.h"
+#include "shell/ScreenStore.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace kivo {
+
+class HomeContent;
+class NativeSectionView;
+class ShellModel;
+
+// The Home section: the section frame around the Home store's snapshot. Retry, in any
+// of its places, reloads the section with force.
+class HomeScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The store belongs to the shell and outlives the screen.
+    HomeScreen(ShellModel &shell, ScreenStore<HomeSnapshot> &store, QWidget *parent = nullptr);
+
+    NativeSectionView *frame() const { return m_frame; }
+    // Built once the frame's gate first lets the content through.
+    HomeContent *content() const { return m_content; }
+
+private:
+    QWidget *buildContent();
+    void refresh();
+
+    ShellModel &m_shell;
+    ScreenStore<HomeSnapshot> &m_store;
+    NativeSectionView *m_frame;
+    QPointer<HomeContent> m_content;
+};
+
+} // namespace kivo

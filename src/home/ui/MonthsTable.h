@@ -1,0 +1,29 @@
+#pragma once
+
+#include "home/SalesView.h"
+
+#include <QWidget>
+
+namespace kivo {
+
+class RuledRow;
+class RunsLabel;
+
+// Profit after returns by month: a header, then one ruled row per month with its sales,
+// share returned and profit in fixed columns.
+class MonthsTable : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MonthsTable(const QList<SalesView::Month> &months, QWidget *parent = nullptr);
+
+    QList<RuledRow *> monthRows() const { return m_rows; }
+    QList<RunsLabel *> monthLabels() const { return m_labels; }
+
+private:
+    QList<RuledRow *> m_rows;
+    QList<RunsLabel *> m_labels;
+};
+
+} // namespace kivo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "home/SalesView.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace kivo {
+
+class RuledRow;
+
+// Returns to origin: the overall rate and its sentence, then a row per payment method
+// with its rate in the negative colour when it returns more often than the whole.
+class ReturnsBlock : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ReturnsBlock(const SalesView::Returns &returns, QWidget *parent = nullptr);
+
+    QLabel *rateLabel() const { return m_rate; }
+    QLabel *sentenceLabel() const { return m_sentence; }
+    QList<RuledRow *> paymentRows() const { return m_payments; }
+
+private:
+    QLabel *m_rate;
+    QLabel *m_sentence;
+    QList<RuledRow *> m_payments;
+};
+
+} // namespace kivo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "home/SalesScreenData.h"
+#include "shell/ScreenStore.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace kivo {
+
+class NativeSectionView;
+class SalesContent;
+class ScreenStateView;
+class ShellModel;
+
+// The Sales section: the section frame around the Sales store's snapshot or its load
+// state. Every Retry reloads the section with force; "Connect your store" shows
+// Connections.
+class SalesScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The store belongs to the shell and outlives the screen.
+    SalesScreen(ShellModel &shell, ScreenStore<SalesScreenData> &store, QWidget *parent = nullptr);
+
+    NativeSectionView *frame() const { return m_frame; }
+    // Built once the frame's gate first lets the content through.
+    ScreenStateView *stateView() const { return m_state; }
+    SalesContent *content() const { return m_content; }
+
+private:
+    QWidget *buildContent();
+    void refresh();
+
+    ShellModel &m_shell;
+    ScreenStore<SalesScreenData> &m_store;
+    NativeSectionView *m_frame;
+    QPointer<ScreenStateView> m_state;
+    QVBoxLayout *m_holder = nullptr;
+    QPointer<SalesContent> m_content;
+    std::optional<SalesScreenData> m_shown;
+};
+
+} // namespace kivo

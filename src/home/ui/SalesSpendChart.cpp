@@ -1,0 +1,147 @@
+#include "home/ui/SalesSpendChart.h"
+
+#include "kit/LocalizedText.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/Theme.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QGraphicsLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPainter>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kivo {
+
+namespace {
+
+// The legend's short coloured stroke.
+class Swatch : public QWidget
+{
+public:
+    explicit Swatch(QColor color) : m_color(color) { setFixedSize(10, 2); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color);
+        painter.drawRoundedRect(rect(), 1, 1);
+    }
+
+private:
+    QColor m_color;
+};
+
+qint64 msecsOf(const QDate &day)
+{
+    return QDateTime(day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+}
+
+} // namespace
+
+SalesSpendChart::SalesSpendChart(const QList<ChartPoint> &points, bool showsSales, bool showsSpend, int height,
+                                 QWidget *parent)
+    : QWidget(parent), m_marks(ChartMark::of(points, showsSales, showsSpend)), m_chart(new QChart)
+{
+    Theme::setSurface(this, Theme::Surface::tile);
+
+    auto *legendRow = new QHBoxLayout;
+    legendRow->setContentsMargins(0, 0, 0, 0);
+    legendRow->setSpacing(12);
+    if (showsSales)
+        legendRow->addWidget(legend(localizedText(u"Sales"_s), ColorToken::accent));
+    if (showsSpend)
+        legendRow->addWidget(legend(localizedText(u"Ad spend"_s), ColorToken::textTertiary));
+    legendRow->addStretch(1);
+
+    auto *spend = new QLineSeries;
+    spend->setName(ChartMark::spendSeries);
+    spend->setPen(QPen(Kivo::textTertiary, 1.4));
+    auto *sales = new QLineSeries;
+    sales->setName(ChartMark::salesSeries);
+    sales->setPen(QPen(Kivo::accent, 1.8));
+    double low = 0;
+    double high = 0;
+    qint64 first = 0;
+    qint64 last = 0;
+    for (const auto &mark : m_marks) {
+        const qint64 x = msecsOf(mark.day);
+        (mark.series == ChartMark::salesSeries ? sales : spend)->append(double(x), mark.value);
+        low = std::min(low, mark.value);
+        high = std::max(high, mark.value);
+        first = first == 0 ? x : std::min(first, x);
+        last = std::max(last, x);
+    }
+
+    m_chart->legend()->hide();
+    m_chart->setBackgroundVisible(false);
+    m_chart->setMargins(QMargins(0, 0, 0, 0));
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *xAxis = new QDateTimeAxis;
+    xAxis->setRange(QDateTime::fromMSecsSinceEpoch(first, Qt::UTC), QDateTime::fromMSecsSinceEpoch(last, Qt::UTC));
+    xAxis->setVisible(false);
+    m_chart->addAxis(xAxis, Qt::AlignBottom);
+    // About three grid lines at rounded values, and nothing else of the axis.
+    auto *yAxis = new QValueAxis;
+    yAxis->setRange(low, high > low ? high : low + 1);
+    yAxis->setTickCount(3);
+    yAxis->applyNiceNumbers();
+    yAxis->setLabelsVisible(false);
+    yAxis->setLineVisible(false);
+    yAxis->setGridLineColor(Kivo::hairline);
+    m_chart->addAxis(yAxis, Qt::AlignRight);
+    for (const auto &[line, shown] : {std::pair{spend, showsSpend}, std::pair{sales, showsSales}}) {
+        if (!shown) {
+            delete line;
+            continue;
+        }
+        m_chart->addSeries(line);
+        line->attachAxis(xAxis);
+        line->attachAxis(yAxis);
+        m_lines.append(line);
+    }
+
+    m_view = new QChartView(m_chart);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setBackgroundBrush(Qt::NoBrush);
+    m_view->setStyleSheet(u"background: transparent"_s);
+    m_view->setFixedHeight(height);
+
+    m_stack = new QVBoxLayout(this);
+    m_stack->setContentsMargins(12, 12, 12, 12);
+    m_stack->setSpacing(8);
+    m_stack->addLayout(legendRow);
+    m_stack->addWidget(m_view);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SalesSpendChart::setInset(int inset)
+{
+    m_stack->setContentsMargins(inset, inset, inset, inset);
+}
+
+QWidget *SalesSpendChart::legend(const QString &text, ColorToken color)
+{
+    m_legend.append(text);
+    auto *entry = new QWidget;
+    auto *row = new QHBoxLayout(entry);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new Swatch(Kivo::color(color)), 0, Qt::AlignVCenter);
+    row->addWidget(Theme::label(text, FontToken::caption, ColorToken::textSecondary));
+    return entry;
+}
+
+} // namespace kivo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "home/ChartMark.h"
+#include "kit/DesignToken.h"
+
+#include <QList>
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QLineSeries;
+class QVBoxLayout;
+
+namespace kivo {
+
+// The daily sales and ad spend of a period as up to two lines under a small legend, on a
+// rounded surface. Shape only: no axis labels, no values, no pointer behaviour.
+class SalesSpendChart : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SalesSpendChart(const QList<ChartPoint> &points, bool showsSales, bool showsSpend, int height,
+                    QWidget *parent = nullptr);
+
+    // The space between the surface's edge and the legend and plot; 12 unless set.
+    void setInset(int inset);
+
+    const QList<ChartMark> &marks() const { return m_marks; }
+    QStringList legendTexts() const { return m_legend; }
+    // The drawn lines, ad spend first so that sales lie on top.
+    QList<QLineSeries *> lines() const { return m_lines; }
+    QChart *chart() const { return m_chart; }
+    QChartView *plot() const { return m_view; }
+
+private:
+    QWidget *legend(const QString &text, ColorToken color);
+
+    QList<ChartMark> m_marks;
+    QStringList m_legend;
+    QList<QLineSeries *> m_lines;
+    QChart *m_chart;
+    QChartView *m_view;
+    QVBoxLayout *m_stack;
+};
+
+} // namespace kivo

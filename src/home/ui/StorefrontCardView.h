@@ -1,0 +1,38 @@
+#pragma once
+
+#include "home/StorefrontView.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace kivo {
+
+class SectionBox;
+class StoreRowView;
+class SymbolView;
+
+// The store watchdog card: its title with the last check's age and a help symbol, then
+// the first-check note or one row per checked thing.
+class StorefrontCardView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StorefrontCardView(const StorefrontView::Card &card, QWidget *parent = nullptr);
+
+    SectionBox *box() const { return m_box; }
+    QLabel *checkedLabel() const { return m_checked; }
+    SymbolView *helpSymbol() const { return m_help; }
+    QLabel *noteLabel() const { return m_note; }
+    QList<StoreRowView *> rowViews() const { return m_rows; }
+
+private:
+    SectionBox *m_box;
+    QLabel *m_checked = nullptr;
+    SymbolView *m_help;
+    QLabel *m_note = nullptr;
+    QList<StoreRowView *> m_rows;
+};
+
+} // namespace kivo

@@ -1,0 +1,194 @@
+#include "shell/ui/BusinessSwitcher.h"
+
+#include "kit/LocalizedText.h"
+#include "kit/Preferences.h"
+#include "kit/ui/FitLabel.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/RowButton.h"
+#include "kit/ui/Theme.h"
+#include "platform/UrlOpener.h"
+#include "shell/Initials.h"
+#include "shell/ui/InitialsBadge.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+constexpr int popupWidth = 240;
+
+FitLabel *oneLine(const QString &text, const QFont &font, ColorToken color)
+{
+    auto *label = new FitLabel(text);
+    label->setFont(font);
+    Theme::setTextColor(label, color);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+RowButton *popupRow()
+{
+    auto *row = new RowButton;
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->row()->setContentsMargins(8, 6, 8, 6);
+    row->setCursor(Qt::PointingHandCursor);
+    return row;
+}
+
+class Divider : public QWidget
+{
+public:
+    Divider() { setFixedHeight(9); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(0, 4, width(), 1, Kivo::hairline); }
+};
+
+} // namespace
+
+BusinessSwitcherPopup::BusinessSwitcherPopup(ShellModel &shell, QWidget *anchor)
+    : QFrame(anchor, Qt::Popup), m_shell(shell), m_anchor(anchor), m_column(new QVBoxLayout(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedWidth(popupWidth);
+    setFont(Kivo::Fonts::body());
+    setFrameShape(QFrame::NoFrame);
+    m_column->setContentsMargins(8, 8, 8, 8);
+    m_column->setSpacing(2);
+    connect(&m_shell, &ShellModel::changed, this, &BusinessSwitcherPopup::rebuild);
+    connect(&m_shell.account(), &ShellAccount::changed, this, &BusinessSwitcherPopup::rebuild);
+    rebuild();
+}
+
+void BusinessSwitcherPopup::rebuild()
+{
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            // A row may be in the middle of its own click.
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_rows.clear();
+    m_divider = nullptr;
+    m_checked.reset();
+
+    const auto selected = m_shell.business();
+    const QList<Brand> brands = m_shell.account().brands();
+    for (const Brand &brand : brands) {
+        RowButton *row = popupRow();
+        row->row()->setSpacing(6);
+        row->row()->addWidget(oneLine(brand.name, Kivo::Fonts::body(), ColorToken::textPrimary), 1);
+        if (selected && selected->brandId == brand.brandId) {
+            row->addSymbol(QStringLiteral("checkmark"), 12, SymbolWeight::medium, ColorToken::accent);
+            m_checked = brand.brandId;
+        }
+        row->setAccessibleName(brand.name);
+        const QString id = brand.brandId;
+        connect(row, &QAbstractButton::clicked, this, [this, id] {
+            ShellModel &shell = m_shell;
+            close();
+            shell.selectBusiness(id);
+        });
+        m_column->addWidget(row);
+        m_rows.append(row);
+    }
+    if (!brands.isEmpty()) {
+        m_divider = new Divider;
+        m_column->addWidget(m_divider);
+    }
+    m_add = popupRow();
+    m_add->row()->setSpacing(6);
+    m_add->addSymbol(QStringLiteral("plus"), 12, SymbolWeight::regular, ColorToken::textSecondary);
+    const QString addTitle =
+        localizedText(QStringLiteral("Add a business on %@"), {Preferences::websiteURL().host()});
+    FitLabel *addLabel = oneLine(addTitle, Kivo::Fonts::body(), ColorToken::textSecondary);
+    // The origin's host is a setting and may be long: it wraps rather than being cut.
+    addLabel->setMaxLines(2);
+    m_add->row()->addWidget(addLabel, 1);
+    m_add->setAccessibleName(addTitle);
+    connect(m_add, &QAbstractButton::clicked, this, [this] {
+        close();
+        UrlOpener::standard().open(Preferences::websiteURL());
+    });
+    m_column->addWidget(m_add);
+    // Shown at once, so the list is measured with them.
+    for (int i = 0; i < m_column->count(); ++i)
+        m_column->itemAt(i)->widget()->show();
+    m_column->activate();
+    setFixedHeight(m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(popupWidth)
+                                                 : m_column->totalSizeHint().height());
+}
+
+void BusinessSwitcherPopup::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Kivo::surface1);
+    painter.setPen(Kivo::hairlineStrong);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void BusinessSwitcherPopup::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the switcher itself only closes the list; it must not open it again.
+    if (!rect().contains(event->position().toPoint()) && m_anchor &&
+        m_anchor->rect().contains(m_anchor->mapFromGlobal(event->globalPosition().toPoint())))
+        setAttribute(Qt::WA_NoMouseReplay);
+    QFrame::mousePressEvent(event);
+}
+
+BusinessSwitcher::BusinessSwitcher(ShellModel &shell, QWidget *parent)
+    : QWidget(parent),
+      m_shell(shell),
+      m_button(new RowButton),
+      m_badge(new InitialsBadge(20, 5, 9)),
+      m_name(oneLine(QString(), Kivo::Fonts::bodyMedium(), ColorToken::textPrimary))
+{
+    m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Theme::setSurface(m_button, Theme::Surface::outline);
+    m_button->row()->setContentsMargins(9, 7, 9, 7);
+    m_button->row()->setSpacing(8);
+    m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_button->row()->addWidget(m_badge, 0, Qt::AlignVCenter);
+    m_button->row()->addWidget(m_name, 1, Qt::AlignVCenter);
+    m_button->addSymbol(QStringLiteral("chevron.up.chevron.down"), 9, SymbolWeight::regular,
+                        ColorToken::textSecondary);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_button);
+
+    connect(m_button, &QAbstractButton::clicked, this, [this] { setOpen(!m_popup); });
+    connect(&m_shell, &ShellModel::changed, this, &BusinessSwitcher::redraw);
+    connect(&m_shell.account(), &ShellAccount::changed, this, &BusinessSwitcher::redraw);
+    redraw();
+}
+
+void BusinessSwitcher::setOpen(bool open)
+{
+    if (!open) {
+        if (m_popup)
+            m_popup->close();
+        return;
+    }
+    if (m_popup)
+        return;
+    m_popup = new BusinessSwitcherPopup(m_shell, m_button);
+    m_popup->move(m_button->mapToGlobal(QPoint(0, m_button->height() + 4)));
+    m_popup->show();
+}
+
+void BusinessSwitcher::redraw()
+{
+    const auto business = m_shell.business();
+    m_badge->setText(initials(business ? business->name : QStringLiteral("Kivo Ads")));
+    m_name->setText(business ? business->name : localizedText(QStringLiteral("No business yet")));
+    m_button->setAccessibleName(localizedText(
+        QStringLiteral("Business: %@"), {business ? business->name : localizedText(QStringLiteral("none"))}));
+}
+
+} // namespace kivo

@@ -1,0 +1,296 @@
+#include "shell/ui/QuickSwitcherView.h"
+
+#include "kit/LocalizedText.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/Symbol.h"
+#include "kit/ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+constexpr int paletteWidth = 520;
+constexpr int tallestList = 320;
+
+class Hairline : public QWidget
+{
+public:
+    Hairline() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Kivo::hairline); }
+};
+
+QWidget *hint(const QString &key, const QString &label)
+{
+    auto *pair = new QWidget;
+    auto *row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(Theme::label(key, FontToken::caption, ColorToken::textSecondary));
+    row->addWidget(Theme::label(label, FontToken::caption, ColorToken::textTertiary));
+    return pair;
+}
+
+} // namespace
+
+QuickSwitcherRow::QuickSwitcherRow(const QuickSwitcher::Item &item, QWidget *parent)
+    : QAbstractButton(parent), m_item(item), m_symbol(new SymbolView(item.symbol, 13))
+{
+    setCheckable(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(item.title + QStringLiteral(", ") + item.subtitle);
+
+    m_symbol->setFixedWidth(18);
+    QLabel *title = Theme::label(item.title, FontToken::body, ColorToken::textPrimary);
+    QLabel *subtitle = Theme::label(item.subtitle, FontToken::caption, ColorToken::textTertiary);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 7, 12, 7);
+    row->setSpacing(12);
+    row->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    row->addWidget(title, 0, Qt::AlignVCenter);
+    row->addWidget(subtitle, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    if (item.shortcut)
+        row->addWidget(Theme::label(*item.shortcut, FontToken::caption, ColorToken::textTertiary), 0,
+                       Qt::AlignVCenter);
+    for (QWidget *piece : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        piece->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSelected(false);
+}
+
+void QuickSwitcherRow::setSelected(bool selected)
+{
+    setChecked(selected);
+    Theme::setTextColor(m_symbol, selected ? ColorToken::textPrimary : ColorToken::textSecondary);
+    update();
+}
+
+QSize QuickSwitcherRow::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+QSize QuickSwitcherRow::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}
+
+void QuickSwitcherRow::paintEvent(QPaintEvent *)
+{
+    if (!isChecked())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Kivo::selection);
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+void QuickSwitcherRow::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    Q_EMIT hovered();
+}
+
+QuickSwitcherView::QuickSwitcherView(QList<QuickSwitcher::Item> items, Perform perform, std::function<void()> close,
+                                     QWidget *parent)
+    : QDialog(parent),
+      m_items(std::move(items)),
+      m_perform(std::move(perform)),
+      m_close(std::move(close)),
+      m_query(new QLineEdit),
+      m_scroll(new QScrollArea),
+      m_listPage(new QWidget),
+      m_listColumn(new QVBoxLayout(m_listPage)),
+      m_empty(Theme::label(QString(), FontToken::body, ColorToken::textSecondary))
+{
+    setWindowTitle(localizedText(QStringLiteral("Jump to")));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(paletteWidth);
+    QPalette fill = palette();
+    fill.setColor(QPalette::Window, Kivo::surface1);
+    setPalette(fill);
+    setAutoFillBackground(true);
+
+    auto *queryRow = new QHBoxLayout;
+    queryRow->setContentsMargins(16, 12, 16, 12);
+    queryRow->setSpacing(8);
+    auto *glass = new SymbolView(QStringLiteral("magnifyingglass"), 13);
+    Theme::setTextColor(glass, ColorToken::textTertiary);
+    queryRow->addWidget(glass);
+    QFont queryFont = Kivo::Fonts::body();
+    queryFont.setPixelSize(15);
+    m_query->setFont(queryFont);
+    m_query->setProperty("kivoSurface", QStringLiteral("bare"));
+    m_query->setPlaceholderText(localizedText(QStringLiteral("Jump to a section, workspace or business")));
+    m_query->setAccessibleName(localizedText(QStringLiteral("Jump to")));
+    m_query->installEventFilter(this);
+    queryRow->addWidget(m_query, 1);
+
+    m_listColumn->setContentsMargins(6, 6, 6, 6);
+    m_listColumn->setSpacing(1);
+    m_listPage->setAutoFillBackground(false);
+    m_scroll->setWidget(m_listPage);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_empty->setContentsMargins(16, 16, 16, 16);
+
+    auto *hints = new QHBoxLayout;
+    hints->setContentsMargins(16, 8, 16, 8);
+    hints->setSpacing(16);
+    hints->addWidget(hint(QStringLiteral("↑↓"), localizedText(QStringLiteral("Move"))));
+    hints->addWidget(hint(QStringLiteral("↩"), localizedText(QStringLiteral("Open"))));
+    hints->addWidget(hint(QStringLiteral("esc"), localizedText(QStringLiteral("Close"))));
+    hints->addStretch(1);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(queryRow);
+    column->addWidget(new Hairline);
+    column->addWidget(m_scroll);
+    column->addWidget(m_empty);
+    column->addWidget(new Hairline);
+    column->addLayout(hints);
+
+    connect(m_query, &QLineEdit::textChanged, this, [this] {
+        rebuild();
+        // Typing always brings the highlight back to the best match.
+        const auto ranked = shown();
+        select(ranked.isEmpty() ? std::nullopt : std::optional<QString>(ranked.first().id));
+    });
+    rebuild();
+    const auto ranked = shown();
+    select(ranked.isEmpty() ? std::nullopt : std::optional<QString>(ranked.first().id));
+}
+
+QList<QuickSwitcher::Item> QuickSwitcherView::shown() const
+{
+    return QuickSwitcher::filter(m_items, m_query->text());
+}
+
+void QuickSwitcherView::setItems(QList<QuickSwitcher::Item> items)
+{
+    if (items == m_items)
+        return;
+    m_items = std::move(items);
+    rebuild();
+}
+
+void QuickSwitcherView::rebuild()
+{
+    for (QuickSwitcherRow *row : std::as_const(m_rows)) {
+        row->hide();
+        // A row may be in the middle of its own click.
+        row->deleteLater();
+    }
+    m_rows.clear();
+
+    const auto ranked = shown();
+    for (const QuickSwitcher::Item &item : ranked) {
+        auto *row = new QuickSwitcherRow(item);
+        const QString id = item.id;
+        const QuickSwitcher::Target target = item.target;
+        connect(row, &QAbstractButton::clicked, this, [this, target] {
+            if (m_perform)
+                m_perform(target);
+        });
+        connect(row, &QuickSwitcherRow::hovered, this, [this, id] { select(id); });
+        row->setSelected(m_selection == id);
+        m_listColumn->addWidget(row);
+        // At once, so the list is measured with it.
+        row->show();
+        m_rows.append(row);
+    }
+    m_empty->setText(localizedText(QStringLiteral("Nothing matches “%@”."), {m_query->text()}));
+    m_scroll->setVisible(!ranked.isEmpty());
+    m_empty->setVisible(ranked.isEmpty());
+    m_listColumn->activate();
+    m_scroll->setFixedHeight(std::min(m_listPage->sizeHint().height(), tallestList));
+    // 520 wide; as tall as the list needs up to its cap.
+    layout()->activate();
+    setFixedHeight(layout()->totalSizeHint().height());
+}
+
+void QuickSwitcherView::select(std::optional<QString> id)
+{
+    m_selection = std::move(id);
+    for (QuickSwitcherRow *row : std::as_const(m_rows)) {
+        const bool selected = m_selection == row->item().id;
+        row->setSelected(selected);
+        if (selected)
+            m_scroll->ensureWidgetVisible(row, 0, 0);
+    }
+}
+
+void QuickSwitcherView::openSelection()
+{
+    const auto ranked = shown();
+    const QuickSwitcher::Item *chosen = nullptr;
+    for (const QuickSwitcher::Item &item : ranked) {
+        if (item.id == m_selection) {
+            chosen = &item;
+            break;
+        }
+    }
+    if (!chosen && !ranked.isEmpty())
+        chosen = &ranked.first();
+    if (chosen && m_perform)
+        m_perform(chosen->target);
+}
+
+void QuickSwitcherView::reject()
+{
+    if (m_dismissed)
+        return;
+    if (m_close)
+        m_close();
+}
+
+void QuickSwitcherView::dismiss()
+{
+    m_dismissed = true;
+    QDialog::done(QDialog::Rejected);
+}
+
+bool QuickSwitcherView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_query && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            select(QuickSwitcher::move(m_selection, shown(), key->key() == Qt::Key_Down ? 1 : -1));
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            openSelection();
+            return true;
+        case Qt::Key_Escape:
+            reject();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void QuickSwitcherView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_query->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace kivo

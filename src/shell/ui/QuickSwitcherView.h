@@ -1,0 +1,100 @@
+#pragma once
+
+#include "shell/QuickSwitcher.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace kivo {
+
+// One row of the palette: symbol, title, what choosing it does, and its key hint.
+class QuickSwitcherRow : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit QuickSwitcherRow(const QuickSwitcher::Item &item, QWidget *parent = nullptr);
+
+    const QuickSwitcher::Item &item() const { return m_item; }
+    void setSelected(bool selected);
+    bool isSelected() const { return isChecked(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void hovered();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void nextCheckState() override {}
+
+private:
+    QuickSwitcher::Item m_item;
+    QWidget *m_symbol;
+};
+
+// The Jump-to palette: type to find a section, a workspace or another business, move
+// with Up and Down, open with Return or a click, close with Escape. Starts empty with
+// the first item highlighted; keeps nothing between openings.
+class QuickSwitcherView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using Perform = std::function<void(const QuickSwitcher::Target &)>;
+
+    QuickSwitcherView(QList<QuickSwitcher::Item> items, Perform perform, std::function<void()> close,
+                      QWidget *parent = nullptr);
+
+    // The items follow the window while the palette is open.
+    void setItems(QList<QuickSwitcher::Item> items);
+    // Goes away without asking anyone (the window cleared its flag).
+    void dismiss();
+
+    QLineEdit *queryField() const { return m_query; }
+    const std::optional<QString> &selection() const { return m_selection; }
+    // The rows shown now, in rank order.
+    QList<QuickSwitcherRow *> rows() const { return m_rows; }
+    QLabel *emptyLabel() const { return m_empty; }
+    QScrollArea *list() const { return m_scroll; }
+
+    // Return: the highlighted match, else the first; nothing when nothing matches.
+    void openSelection();
+
+    // Escape and the window's close: the owner's close action.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QList<QuickSwitcher::Item> shown() const;
+    void rebuild();
+    void select(std::optional<QString> id);
+
+    QList<QuickSwitcher::Item> m_items;
+    Perform m_perform;
+    std::function<void()> m_close;
+    std::optional<QString> m_selection;
+    bool m_dismissed = false;
+
+    QLineEdit *m_query;
+    QScrollArea *m_scroll;
+    QWidget *m_listPage;
+    QVBoxLayout *m_listColumn;
+    QLabel *m_empty;
+    QList<QuickSwitcherRow *> m_rows;
+};
+
+} // namespace kivo

@@ -1,0 +1,168 @@
+#include "shell/ui/SettingsSheet.h"
+
+#include "kit/DesktopStartup.h"
+#include "kit/LaunchAtLogin.h"
+#include "kit/LocalizedText.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/RowButton.h"
+#include "kit/ui/Theme.h"
+#include "platform/UrlOpener.h"
+#include "workspaces/UUIDText.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+constexpr int sheetWidth = 600;
+
+QPushButton *quietButton(const QString &title)
+{
+    auto *button = new QPushButton(title);
+    Theme::setButtonStyle(button, ButtonStyle::quiet);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A titled group on a raised, rounded fill.
+QVBoxLayout *group(QVBoxLayout *into, const QString &title)
+{
+    auto *box = new QWidget;
+    Theme::setSurface(box, Theme::Surface::box);
+    auto *stack = new QVBoxLayout(box);
+    stack->setContentsMargins(16, 16, 16, 16);
+    stack->setSpacing(8);
+    stack->addWidget(Theme::label(title, FontToken::bodyMedium, ColorToken::textPrimary));
+    into->addWidget(box);
+    return stack;
+}
+
+// A label and a value the user can select and copy.
+QLabel *row(QVBoxLayout *into, const QString &label)
+{
+    auto *line = new QHBoxLayout;
+    line->setSpacing(8);
+    QLabel *name = Theme::label(label, FontToken::caption, ColorToken::textSecondary);
+    name->setFixedWidth(140);
+    name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QLabel *value = Theme::label(QString(), FontToken::caption, ColorToken::textPrimary);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    value->setWordWrap(true);
+    value->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    line->addWidget(name, 0, Qt::AlignTop);
+    line->addWidget(value, 1, Qt::AlignTop);
+    into->addLayout(line);
+    return value;
+}
+
+} // namespace
+
+SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Preferences &preferences,
+                             QWidget *parent)
+    : QDialog(parent), m_workspace(workspace), m_loginItem(loginItem), m_preferences(preferences)
+{
+    setWindowTitle(localizedText(QStringLiteral("Settings")));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(sheetWidth);
+    Theme::setSurface(this, Theme::Surface::canvas);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+
+    auto *header = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(Theme::label(localizedText(QStringLiteral("Settings")), FontToken::title, ColorToken::textPrimary));
+    m_version = Theme::label(versionLine(QCoreApplication::applicationVersion()), FontToken::caption,
+                             ColorToken::textSecondary);
+    titles->addWidget(m_version);
+    header->addLayout(titles);
+    header->addStretch(1);
+    m_done = quietButton(localizedText(QStringLiteral("Done")));
+    header->addWidget(m_done, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    QVBoxLayout *login = group(column, localizedText(QStringLiteral("Start at login")));
+    m_status = row(login, localizedText(QStringLiteral("Status")));
+    auto *switches = new QHBoxLayout;
+    switches->setSpacing(8);
+    m_turnOn = quietButton(localizedText(QStringLiteral("Turn on")));
+    m_turnOff = quietButton(localizedText(QStringLiteral("Turn off")));
+    switches->addWidget(m_turnOn);
+    switches->addWidget(m_turnOff);
+    switches->addStretch(1);
+    login->addLayout(switches);
+    login->addWidget(Theme::label(localizedText(QStringLiteral("macOS may ask you to approve this in System Settings.")),
+                                  FontToken::caption, ColorToken::textSecondary));
+
+    QVBoxLayout *signIns = group(column, localizedText(QStringLiteral("Saved sign-ins")));
+    QLabel *note = Theme::label(localizedText(QStringLiteral("Your Kivo Ads sign-in renews automatically. Each workspace in "
+                                                             "Open in… keeps its own Meta sign-in, pages and browser storage.")),
+                                FontToken::body, ColorToken::textSecondary);
+    note->setWordWrap(true);
+    signIns->addWidget(note);
+    m_profile = row(signIns, localizedText(QStringLiteral("Workspace profile")));
+    m_folder = row(signIns, localizedText(QStringLiteral("Data folder")));
+
+    m_website = new RowButton;
+    QLabel *host = m_website->addText(Preferences::websiteURL().host(), ColorToken::accent);
+    host->setFont(Kivo::Fonts::caption());
+    m_website->setCursor(Qt::PointingHandCursor);
+    column->addWidget(m_website, 0, Qt::AlignLeft);
+
+    connect(m_done, &QPushButton::clicked, this, &SettingsSheet::reject);
+    connect(m_turnOn, &QPushButton::clicked, this, [this] { setOpenAtLogin(true); });
+    connect(m_turnOff, &QPushButton::clicked, this, [this] { setOpenAtLogin(false); });
+    connect(m_website, &QAbstractButton::clicked, this, [] { UrlOpener::standard().open(Preferences::websiteURL()); });
+    connect(&m_workspace, &ShellWorkspace::changed, this, &SettingsSheet::redraw);
+    redraw();
+    // As tall as its wrapped texts need at the fixed width.
+    column->activate();
+    setFixedHeight(column->totalHeightForWidth(sheetWidth));
+}
+
+QString SettingsSheet::versionLine(const QString &version)
+{
+    return localizedText(QStringLiteral("Kivo Ads %@"), {version});
+}
+
+void SettingsSheet::redraw()
+{
+    // Read afresh each time: the system, the selection and the folder may have moved.
+    m_status->setText(DesktopStartup::loginStatus(m_loginItem));
+    m_profile->setText(UUIDText::text(m_workspace.selectedWorkspaceID()));
+    m_folder->setText(m_workspace.dataFolder());
+}
+
+void SettingsSheet::setOpenAtLogin(bool on)
+{
+    if (LaunchAtLogin::set(on, m_loginItem, m_preferences)) {
+        redraw();
+        return;
+    }
+    // The system's own reason is not shown; the wish stays as it was.
+    m_workspace.setError(localizedText(
+        QStringLiteral("macOS didn't change the login item. Check System Settings → General → Login Items.")));
+    redraw();
+}
+
+void SettingsSheet::reject()
+{
+    if (m_dismissed)
+        return;
+    m_workspace.setShowingSettings(false);
+}
+
+void SettingsSheet::dismiss()
+{
+    m_dismissed = true;
+    QDialog::done(QDialog::Rejected);
+}
+
+} // namespace kivo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "kit/Preferences.h"
+#include "platform/LoginItem.h"
+#include "shell/ShellWorkspace.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace kivo {
+
+class RowButton;
+
+// The window's Settings: the version, opening at login with the login item's state as
+// the system reports it, how sign-ins last, the selected workspace's profile and the data
+// folder. "Done" and Escape clear the workspace's flag, which closes the sheet.
+class SettingsSheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem = LoginItem::standard(),
+                           Preferences &preferences = Preferences::shared(), QWidget *parent = nullptr);
+
+    // Goes away without touching the flag (the window cleared it).
+    void dismiss();
+
+    QLabel *versionLabel() const { return m_version; }
+    QLabel *statusValue() const { return m_status; }
+    QLabel *profileValue() const { return m_profile; }
+    QLabel *folderValue() const { return m_folder; }
+    QPushButton *doneButton() const { return m_done; }
+    QPushButton *turnOnButton() const { return m_turnOn; }
+    QPushButton *turnOffButton() const { return m_turnOff; }
+    RowButton *websiteLink() const { return m_website; }
+
+    // The "Kivo Ads %@" line for a version text.
+    static QString versionLine(const QString &version);
+
+    void reject() override;
+
+private:
+    void setOpenAtLogin(bool on);
+    void redraw();
+
+    ShellWorkspace &m_workspace;
+    LoginItem &m_loginItem;
+    Preferences &m_preferences;
+    bool m_dismissed = false;
+
+    QLabel *m_version;
+    QLabel *m_status;
+    QLabel *m_profile;
+    QLabel *m_folder;
+    QPushButton *m_done;
+    QPushButton *m_turnOn;
+    QPushButton *m_turnOff;
+    RowButton *m_website;
+};
+
+} // namespace kivo

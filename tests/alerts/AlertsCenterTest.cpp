@@ -1,0 +1,384 @@
+#include "alerts/AlertsCenter.h"
+
+#include "alerts/AlertsSeenDefaults.h"
+#include "alerts/AlertsSeenMemory.h"
+#include "session/NativeSessionError.h"
+#include "shell/PendingLoad.h"
+#include "support/FakeAPI.h"
+#include "support/ManualClock.h"
+#include "support/MemoryDefaults.h"
+#include "support/RunTask.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Posted
+{
+    QString alertID;
+    QString name;
+    QString brandID;
+    bool operator==(const Posted &) const = default;
+};
+
+class RecordingNotifier : public AlertNotifying
+{
+public:
+    bool enabled() const override { return on; }
+    void post(const AlertItem &alert, const QString &brandName, const QString &brandID) override
+    {
+        posted.append({alert.id, brandName, brandID});
+    }
+
+    bool on = true;
+    QList<Posted> posted;
+};
+
+// A backend whose reads can be held at a gate until the test opens it.
+class GatedAPI : public test::FakeAPI
+{
+public:
+    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
+    {
+        ++started;
+        if (auto held = gate) {
+            co_await *held;
+        }
+        auto inner = FakeAPI::response(path, query);
+        co_return co_await std::move(inner);
+    }
+
+    std::shared_ptr<test::PendingLoad<bool>> gate;
+    int started = 0;
+};
+
+QByteArray answer(std::initializer_list<std::pair<QString, bool>> alerts)
+{
+    QJsonArray array;
+    for (const auto &[id, read] : alerts)
+        array.append(QJsonObject{{u"alert_id"_s, id}, {u"title"_s, u"Title "_s + id}, {u"read"_s, read}});
+    return QJsonDocument(QJsonObject{{u"data"_s, QJsonObject{{u"alerts"_s, array}, {u"storage_ready"_s, true}}}}).toJson();
+}
+
+QStringList idsOf(const QList<Posted> &posted)
+{
+    QStringList result;
+    for (const auto &post : posted)
+        result.append(post.alertID);
+    return result;
+}
+
+class AlertsCenterTest : public ::testing::Test
+{
+protected:
+    void load(const QString &brandID, std::optional<QString> name = std::nullopt)
+    {
+        test::runTask(center.load(brandID, std::move(name)));
+    }
+
+    QList<bool> readFlags(const QString &brandID) const
+    {
+        QList<bool> flags;
+        for (const auto &item : center.list(brandID)->alerts)
+            flags.append(item.read);
+        return flags;
+    }
+
+    GatedAPI api;
+    AlertsSeenMemory seen;
+    RecordingNotifier notifier;
+    test::ManualClock clock;
+    AlertsCenter center{api, seen, &notifier, clock};
+};
+
+} // namespace
+
+TEST_F(AlertsCenterTest, FirstLookAnnouncesNothingLaterLooksAnnounceNewUnread)
+{
+    api.answer(u"/alerts"_s, answer({{u"a"_s, false}, {u"b"_s, true}}));
+    load(u"b1"_s, QStringLiteral("Shop One"));
+    EXPECT_TRUE(notifier.posted.isEmpty());
+    EXPECT_EQ(seen.seen(u"b1"_s), (QSet<QString>{u"a"_s, u"b"_s}));
+    EXPECT_EQ(api.requests.at(0).path, QStringLiteral("/alerts"));
+    EXPECT_EQ(api.requests.at(0).query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
+    EXPECT_EQ(center.unread(u"b1"_s), 1);
+    EXPECT_EQ(center.updatedAt().value(u"b1"_s), clock.now());
+    EXPECT_TRUE(center.loading().isEmpty());
+
+    api.answer(u"/alerts"_s, answer({{u"d"_s, false}, {u"c"_s, true}, {u"a"_s, false}, {u"b"_s, true}}));
+    load(u"b1"_s, QStringLiteral("Shop One"));
+    EXPECT_EQ(notifier.posted, (QList<Posted>{{u"d"_s, u"Shop One"_s, u"b1"_s}}));
+    load(u"b1"_s);
+    EXPECT_EQ(notifier.posted.size(), 1);
+}
+
+TEST_F(AlertsCenterTest, WithoutANameTheSubtitleIsTheAppName)
+{
+    seen.save({}, u"b1"_s);
+    api.answer(u"/alerts"_s, answer({{u"a"_s, false}, {u"b"_s, false}}));
+    load(u"b1"_s);
+    EXPECT_EQ(notifier.posted, (QList<Posted>{{u"a"_s, u"Kivo Ads"_s, u"b1"_s}, {u"b"_s, u"Kivo Ads"_s, u"b1"_s}}));
+}
+
+TEST_F(AlertsCenterTest, AlertsThatCameWhileOffAreNeverAnnounced)
+{
+    seen.save({}, u"b1"_s);
+    notifier.on = false;
+    api.answer(u"/alerts"_s, answer({{u"a"_s, false}}));
+    load(u"b1"_s);
+    EXPECT_TRUE(notifier.posted.isEmpty());
+    EXPECT_EQ(seen.seen(u"b1"_s), QSet<QString>{u"a"_s});
+
+    notifier.on = true;
+    load(u"b1"_s);
+    EXPECT_TRUE(notifier.posted.isEmpty());
+
+    // No notifier at all: seen ids are still kept.
+    AlertsSeenMemory otherSeen;
+    otherSeen.save({}, u"b1"_s);
+    AlertsCenter quiet(api, otherSeen, nullptr, clock);
+    test::runTask(quiet.load(u"b1"_s));
+    EXPECT_EQ(otherSeen.seen(u"b1"_s), QSet<QString>{u"a"_s});
+}
+
+TEST_F(AlertsCenterTest, AFailedLoadKeepsTheOlderList)
+{
+    api.answer(u"/alerts"_s, answer({{u"a"_s, false}}));
+    load(u"b1"_s);
+    const auto stored = center.list(u"b1"_s);
+    const auto storedAt = center.updatedAt().value(u"b1"_s);
+    clock.advance(60s);
+
+    const std::function<void()> failures[] = {
+        [&] { api.fail(u"/alerts"_s, std::make_exception_ptr(NativeSessionError::http(500))); },
+        [&] { api.answer(u"/alerts"_s, QByteArray("<html>")); },
+        [&] { api.answer(u"/alerts"_s, R"({"data":{"items":[]}})"); },
+    };
+    for (const auto &fail : failures) {
+        fail();
+        load(u"b1"_s);
+        EXPECT_EQ(center.problems().value(u"b1"_s), QStringLiteral("Your alerts couldn’t load."));
+        EXPECT_EQ(center.list(u"b1"_s), stored);
+        EXPECT_EQ(center.updatedAt().value(u"b1"_s), storedAt);
+        EXPECT_TRUE(center.loading().isEmpty());
+    }
+
+    api.answer(u"/alerts"_s, answer({}));
+    load(u"b1"_s);
+    EXPECT_FALSE(center.problems().contains(u"b1"_s));
+    EXPECT_EQ(center.updatedAt().value(u"b1"_s), clock.now());
+}
+
+TEST_F(AlertsCenterTest, OneLoadPerBusinessAtATime)
+{
+    api.answer(u"/alerts"_s, answer({{u"a"_s, false}}));
+    api.gate = std::make_shared<test::PendingLoad<bool>>();
+    auto first = center.load(u"b1"_s);
+    first.then([] {});
+    EXPECT_TRUE(center.loading().contains(u"b1"_s));
+    // The second returns at once, before the first finishes.
+    test::runTask(center.load(u"b1"_s));
+    EXPECT_EQ(api.started, 1);
+    EXPECT_FALSE(center.list(u"b1"_s));
+
+    // Another business loads beside it.
+    auto held = api.gate;
+    api.gate.reset();
+    test::runTask(center.load(u"b2"_s));
+    EXPECT_EQ(api.started, 2);
+
+    held->resolve(true);
+    test::drainEvents();
+    EXPECT_TRUE(center.list(u"b1"_s));
+    EXPECT_TRUE(center.loading().isEmpty());
+}
+
+TEST_F(AlertsCenterTest, ClearLeavesARunningLoadToLand)
+{
+    api.answer(u"/alerts"_s, answer({{u"a"_s, false}}));
+    load(u"b2"_s);
+    api.gate = std::make_shared<test::PendingLoad<bool>>();
+    auto running = center.load(u"b1"_s);
+    running.then([] {});
+    center.clear();
+    EXPECT_TRUE(center.lists().isEmpty());
+    EXPECT_TRUE(center.updatedAt().isEmpty());
+    EXPECT_TRUE(center.loading().contains(u"b1"_s));
+    api.gate->resolve(true);
+    test::drainEvents();
+    EXPECT_TRUE(center.list(u"b1"_s));
+    EXPECT_FALSE(center.list(u"b2"_s));
+}
+
+TEST_F(AlertsCenterTest, RefreshLoadsInOrderThenDropsOtherBusinesses)
+{
+    api.answer(u"/alerts"_s, answer({{u"a"_s, false}}));
+    load(u"a"_s);
+    load(u"c"_s);
+    api.fail(u"/alerts"_s, std::make_exception_ptr(NativeSessionError::notReady()));
+    load(u"c"_s);
+    api.answer(u"/alerts"_s, answer({{u"x"_s, false}}));
+    api.requests.clear();
+
+    int listChanges = 0;
+    QObject::connect(&center, &AlertsCenter::listsChanged, [&listChanges] { ++listChanges; });
+    test::runTask(center.refresh({u"a"_s, u"b"_s}, {{u"b"_s, u"Shop B"_s}}));
+    ASSERT_EQ(api.requests.size(), 2);
+    EXPECT_EQ(api.requests.at(0).query.value(u"brand_id"_s), QStringLiteral("a"));
+    EXPECT_EQ(api.requests.at(1).query.value(u"brand_id"_s), QStringLiteral("b"));
+    EXPECT_EQ(QStringList(center.lists().keyBegin(), center.lists().keyEnd()).size(), 2);
+    EXPECT_FALSE(center.list(u"c"_s));
+    EXPECT_TRUE(center.problems().contains(u"c"_s));
+    EXPECT_TRUE(center.updatedAt().contains(u"c"_s));
+    EXPECT_TRUE(seen.seen(u"c"_s));
+    EXPECT_GE(listChanges, 3);
+
+    test::runTask(center.refresh({}, {}));
+    EXPECT_TRUE(center.lists().isEmpty());
+}
+
+TEST_F(AlertsCenterTest, MarkReadSendsOnlyUnreadIdsInTheOrderGiven)
+{
+    api.answer(u"/alerts"_s, answer({{u"a"_s, false}, {u"b"_s, true}, {u"c"_s, false}, {u"d"_s, false}}));
+    load(u"b1"_s);
+    api.answer(u"/alerts/read"_s, QByteArray("{}"));
+    api.requests.clear();
+
+    test::runTask(center.markRead(u"b1"_s, {u"b"_s, u"zzz"_s}));
+    test::runTask(center.markRead(u"other"_s, {u"a"_s}));
+    EXPECT_TRUE(api.requests.isEmpty());
+
+    test::runTask(center.markRead(u"b1"_s, {u"d"_s, u"b"_s, u"a"_s}));
+    ASSERT_EQ(api.requests.size(), 1);
+    const auto &write = api.requests.at(0);
+    EXPECT_TRUE(write.isWrite);
+    EXPECT_EQ(write.path, QStringLiteral("/alerts/read"));
+    EXPECT_EQ(write.query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
+    EXPECT_EQ(write.body, QByteArray(R"({"all":false,"ids":["d","a"]})"));
+    EXPECT_EQ(readFlags(u"b1"_s), (QList<bool>{true, true, false, true}));
+    EXPECT_EQ(center.list(u"b1"_s)->unread, 1);
+    EXPECT_EQ(center.unread(u"b1"_s), 1);
+}
+
+TEST_F(AlertsCenterTest, MarkAllRead)
+{
+    api.answer(u"/alerts/read"_s, QByteArray("{}"));
+    test::runTask(center.markAllRead(u"b1"_s));
+    api.answer(u"/alerts"_s, answer({{u"a"_s, true}}));
+    load(u"b1"_s);
+    test::runTask(center.markAllRead(u"b1"_s));
+    EXPECT_EQ(api.requests.size(), 1);
+
+    api.answer(u"/alerts"_s, answer({{u"a"_s, false}, {u"b"_s, false}}));
+    load(u"b1"_s);
+    test::runTask(center.markAllRead(u"b1"_s));
+    const auto &write = api.requests.last();
+    EXPECT_EQ(write.body, QByteArray(R"({"all":true,"ids":[]})"));
+    EXPECT_EQ(readFlags(u"b1"_s), (QList<bool>{true, true}));
+    EXPECT_EQ(center.list(u"b1"_s)->unread, 0);
+}
+
+TEST_F(AlertsCenterTest, FailedMarkingReachesTheCallerAndChangesNothing)
+{
+    api.answer(u"/alerts"_s, answer({{u"a"_s, false}}));
+    load(u"b1"_s);
+    const auto before = center.list(u"b1"_s);
+    api.fail(u"/alerts/read"_s, std::make_exception_ptr(NativeWriteRefusal(403, std::nullopt, std::nullopt)));
+    EXPECT_THROW(test::runTask(center.markRead(u"b1"_s, {u"a"_s})), NativeWriteRefusal);
+    EXPECT_THROW(test::runTask(center.markAllRead(u"b1"_s)), NativeWriteRefusal);
+    EXPECT_EQ(center.list(u"b1"_s), before);
+}
+
+TEST_F(AlertsCenterTest, MarkingThatLandsAfterClearChangesNoList)
+{
+    api.answer(u"/alerts"_s, answer({{u"a"_s, false}}));
+    load(u"b1"_s);
+    api.answer(u"/alerts/read"_s, QByteArray("{}"));
+    auto marking = center.markRead(u"b1"_s, {u"a"_s});
+    center.clear();
+    test::runTask(std::move(marking));
+    EXPECT_FALSE(center.list(u"b1"_s));
+}
+
+TEST_F(AlertsCenterTest, UnreadTotals)
+{
+    EXPECT_EQ(AlertsCenter::unread(QHash<QString, AlertsList>()), 0);
+    EXPECT_EQ(center.unread(u"none"_s), 0);
+    api.answer(u"/alerts"_s, answer({{u"a"_s, false}, {u"b"_s, false}}));
+    load(u"b1"_s);
+    api.answer(u"/alerts"_s, answer({{u"c"_s, false}, {u"d"_s, true}}));
+    load(u"b2"_s);
+    EXPECT_EQ(AlertsCenter::unread(center.lists()), 3);
+}
+
+TEST(AlertsSeenDefaultsTest, StoresSortedCappedIdsPerBusiness)
+{
+    test::MemoryDefaults defaults;
+    AlertsSeenDefaults store(defaults);
+    EXPECT_EQ(store.seen(u"b1"_s), std::nullopt);
+
+    store.save({u"b"_s, u"a"_s}, u"other"_s);
+    QSet<QString> many;
+    for (int i = 0; i < 305; ++i)
+        many.insert(QStringLiteral("id-%1").arg(i, 3, 10, QLatin1Char('0')));
+    store.save(many, u"b1"_s);
+
+    const auto stored = defaults.values.value(u"alerts.seen.v1"_s).toObject();
+    const auto ids = stored.value(u"b1"_s).toArray();
+    ASSERT_EQ(ids.size(), 300);
+    EXPECT_EQ(ids.first().toString(), QStringLiteral("id-005"));
+    EXPECT_EQ(ids.last().toString(), QStringLiteral("id-304"));
+    EXPECT_EQ(stored.value(u"other"_s).toArray(), (QJsonArray{u"a"_s, u"b"_s}));
+    EXPECT_EQ(store.seen(u"other"_s), (QSet<QString>{u"a"_s, u"b"_s}));
+    EXPECT_EQ(store.seen(u"b1"_s)->size(), 300);
+
+    store.save({}, u"empty"_s);
+    EXPECT_EQ(store.seen(u"empty"_s), QSet<QString>());
+}
+
+TEST(AlertsSeenDefaultsTest, EntriesOfTheWrongKindCountAsNeverLooked)
+{
+    test::MemoryDefaults defaults;
+    AlertsSeenDefaults store(defaults);
+    defaults.setValue(u"alerts.seen.v1"_s, QJsonObject{{u"mixed"_s, QJsonArray{u"a"_s, 1}}, {u"text"_s, u"a"_s}, {u"ok"_s, QJsonArray{u"z"_s}}});
+    EXPECT_EQ(store.seen(u"mixed"_s), std::nullopt);
+    EXPECT_EQ(store.seen(u"text"_s), std::nullopt);
+    store.save({u"n"_s}, u"mixed"_s);
+    EXPECT_EQ(store.seen(u"mixed"_s), QSet<QString>{u"n"_s});
+    EXPECT_EQ(store.seen(u"ok"_s), QSet<QString>{u"z"_s});
+
+    defaults.setValue(u"alerts.seen.v1"_s, QJsonArray{u"x"_s});
+    EXPECT_EQ(store.seen(u"ok"_s), std::nullopt);
+    store.save({u"y"_s}, u"b1"_s);
+    EXPECT_EQ(defaults.values.value(u"alerts.seen.v1"_s).toObject().keys(), QStringList{u"b1"_s});
+}
+
+TEST(AlertsSeenDefaultsTest, AnIdBelowTheCapIsAnnouncedAgain)
+{
+    test::MemoryDefaults defaults;
+    AlertsSeenDefaults store(defaults);
+    QSet<QString> many;
+    for (int i = 1; i <= 300; ++i)
+        many.insert(QStringLiteral("id-%1").arg(i, 3, 10, QLatin1Char('0')));
+    store.save(many, u"b1"_s);
+
+    test::FakeAPI api;
+    RecordingNotifier notifier;
+    AlertsCenter center(api, store, &notifier);
+    api.answer(u"/alerts"_s, answer({{u"id-000"_s, false}}));
+    test::runTask(center.load(u"b1"_s));
+    EXPECT_EQ(idsOf(notifier.posted), QStringList{u"id-000"_s});
+    // Saved again with the cut: the lowest id falls out and is new once more next time.
+    test::runTask(center.load(u"b1"_s));
+    EXPECT_EQ(idsOf(notifier.posted), (QStringList{u"id-000"_s, u"id-000"_s}));
+}

@@ -1,0 +1,301 @@
+#include "alerts/ui/AlertsScreen.h"
+
+#include "alerts/AlertsSeenMemory.h"
+#include "alerts/ui/AlertRowView.h"
+#include "alerts/ui/AlertsContent.h"
+#include "kit/ui/EmptyNote.h"
+#include "kit/ui/FitLabel.h"
+#include "kit/ui/InlineFailure.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/Symbol.h"
+#include "kit/ui/LeadBlock.h"
+#include "kit/ui/SectionBox.h"
+#include "kit/ui/UpdatedLabel.h"
+#include "session/NativeSessionError.h"
+#include "shell/PendingLoad.h"
+#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/ShellViewFixture.h"
+#include "support/RunTask.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A backend whose writes can be held until the test lets them through.
+class GatedWrites : public test::FakeAPI
+{
+public:
+    QCoro::Task<NativeAPIResponse> send(QString path, QueryItems query, QByteArray body) override
+    {
+        if (auto held = gate) {
+            co_await *held;
+        }
+        auto inner = FakeAPI::send(path, query, body);
+        co_return co_await std::move(inner);
+    }
+
+    std::shared_ptr<test::PendingLoad<bool>> gate;
+};
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/alerts/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+class AlertsScreenTest : public test::ShellViewFixture
+{
+protected:
+    AlertsScreenTest()
+    {
+        shell.setSection(ShellSection::alerts);
+        clock.setNow(QDateTime(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC));
+    }
+
+    std::unique_ptr<AlertsScreen> screen(bool notify = false)
+    {
+        auto view = std::make_unique<AlertsScreen>(
+            shell, alerts,
+            [this](bool on) -> QCoro::Task<bool> {
+                switches.append(on);
+                co_return on && allowed;
+            },
+            notify, opener);
+        view->resize(900, 700);
+        view->show();
+        test::drainEvents();
+        return view;
+    }
+
+    void signInAndLoad()
+    {
+        account.signIn({test::shopOne, test::shopTwo});
+        api.answer(AlertsCenter::path, fixture("alerts.json"));
+        test::runTask(alerts.load(u"b1"_s));
+        test::drainEvents();
+    }
+
+    static AlertRowView *row(const AlertsScreen &view, int index) { return view.content()->rows().at(index); }
+
+    GatedWrites api;
+    AlertsSeenMemory seen;
+    AlertsCenter alerts{api, seen, nullptr, clock};
+    QList<bool> switches;
+    bool allowed = true;
+};
+
+} // namespace
+
+TEST_F(AlertsScreenTest, WithoutABusinessOnlyTheNoteShows)
+{
+    account.signIn({});
+    account.set(AccountSessionState::signedIn, true, {});
+    auto view = screen();
+    // The frame's own gate stands in front without a business; the note is the content.
+    EXPECT_EQ(view->content(), nullptr);
+    if (view->noBusinessNote()) {
+        EXPECT_EQ(view->noBusinessNote()->titleLabel()->text(), u"No business yet"_s);
+        EXPECT_EQ(view->noBusinessNote()->messageLabel()->text(), u"Alerts appear once a business is on your account."_s);
+    }
+}
+
+TEST_F(AlertsScreenTest, BeforeTheFirstLoad)
+{
+    account.signIn({test::shopOne});
+    api.gate.reset();
+    auto view = screen();
+    ASSERT_TRUE(view->content());
+    EXPECT_EQ(view->content()->lead()->titleLabel()->text(), u"Your alerts"_s);
+    EXPECT_TRUE(view->content()->loadingRow());
+
+    api.fail(AlertsCenter::path, std::make_exception_ptr(NativeSessionError::http(500)));
+    test::runTask(alerts.load(u"b1"_s));
+    test::drainEvents();
+    ASSERT_TRUE(view->content()->failureLine());
+    EXPECT_EQ(static_cast<InlineFailure *>(view->content()->failureLine())->text(), u"Your alerts couldn’t load."_s);
+    EXPECT_FALSE(view->content()->listBox());
+}
+
+TEST_F(AlertsScreenTest, TheListOfOneBusiness)
+{
+    signInAndLoad();
+    auto view = screen();
+    const AlertsContent *content = view->content();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->lead()->labelLabel()->text(), u"Alerts · last 14 days"_s);
+    EXPECT_EQ(content->lead()->titleLabel()->text(), u"1 unread"_s);
+    ASSERT_EQ(content->rows().size(), 3);
+    EXPECT_EQ(content->separators().size(), 2);
+    EXPECT_EQ(content->listBox()->title(), u"Newest first"_s);
+    ASSERT_TRUE(content->markAllButton());
+    EXPECT_EQ(content->markAllButton()->text(), u"Mark all read"_s);
+
+    const AlertRowView *unread = row(*view, 0);
+    EXPECT_EQ(unread->titleLabel()->font().weight(), Kivo::Fonts::bodyMedium().weight());
+    EXPECT_TRUE(unread->chevron()->isVisibleTo(unread));
+    EXPECT_EQ(unread->ageLabel()->text(), u"3 h ago"_s);
+    EXPECT_EQ(unread->accessibleDescription(), u"Marks it read and opens it"_s);
+    const AlertRowView *read = row(*view, 1);
+    EXPECT_EQ(read->titleLabel()->font().weight(), Kivo::Fonts::body().weight());
+    EXPECT_FALSE(read->bodyLabel()->isVisibleTo(read));
+    const AlertRowView *noLink = row(*view, 2);
+    EXPECT_FALSE(noLink->chevron()->isVisibleTo(noLink));
+    EXPECT_EQ(noLink->accessibleDescription(), u"Marks it read"_s);
+
+    EXPECT_EQ(view->frame()->updatedLabel()->isVisible(), true);
+    screenshot(*view, u"alerts"_s);
+}
+
+TEST_F(AlertsScreenTest, NotesInPlaceOfTheList)
+{
+    account.signIn({test::shopOne});
+    auto view = screen();
+    api.answer(AlertsCenter::path, R"({"data":{"alerts":[{"alert_id":"a","title":"A"}],"storage_ready":false}})");
+    test::runTask(alerts.load(u"b1"_s));
+    test::drainEvents();
+    auto *note = static_cast<EmptyNote *>(view->content()->note());
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->titleLabel()->text(), u"Alerts aren’t available yet"_s);
+
+    api.answer(AlertsCenter::path, R"({"data":{"alerts":[],"storage_ready":true}})");
+    test::runTask(alerts.load(u"b1"_s));
+    test::drainEvents();
+    note = static_cast<EmptyNote *>(view->content()->note());
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->titleLabel()->text(), u"No alerts in the last 14 days"_s);
+    EXPECT_EQ(view->content()->lead()->titleLabel()->text(), u"You’re all caught up"_s);
+
+    // A failed reload keeps the list under the failure line.
+    api.answer(AlertsCenter::path, fixture("alerts.json"));
+    test::runTask(alerts.load(u"b1"_s));
+    api.answer(AlertsCenter::path, "oops");
+    test::runTask(alerts.load(u"b1"_s));
+    test::drainEvents();
+    ASSERT_TRUE(view->content()->failureLine());
+    EXPECT_EQ(static_cast<InlineFailure *>(view->content()->failureLine())->text(), u"The latest alerts couldn’t load."_s);
+    EXPECT_EQ(view->content()->rows().size(), 3);
+}
+
+TEST_F(AlertsScreenTest, OpeningAnAlert)
+{
+    signInAndLoad();
+    auto view = screen();
+    api.answer(AlertsCenter::readPath, "{}");
+
+    // Unread, to a native section: marked read, then the section shows for the same business.
+    row(*view, 0)->click();
+    test::drainEvents();
+    ASSERT_EQ(api.requests.size(), 2);
+    EXPECT_EQ(api.requests.last().body, QByteArray(R"({"all":false,"ids":["a-roas"]})"));
+    EXPECT_EQ(shell.section(), ShellSection::ads);
+    EXPECT_EQ(shell.business()->brandId, u"b1"_s);
+    EXPECT_EQ(alerts.unread(u"b1"_s), 0);
+
+    // Read, to a dashboard page: no request, the page opens in the browser.
+    shell.setSection(ShellSection::alerts);
+    test::drainEvents();
+    row(*view, 1)->click();
+    test::drainEvents();
+    EXPECT_EQ(api.requests.size(), 2);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.first(), QUrl(u"https://kivo.localhost/dashboard/goals?month=2024-01"_s));
+    EXPECT_EQ(shell.section(), ShellSection::alerts);
+}
+
+TEST_F(AlertsScreenTest, OpeningWhenMarkingFailsOrLeadsNowhere)
+{
+    account.signIn({test::shopOne});
+    api.answer(AlertsCenter::path, R"({"data":{"storage_ready":true,"alerts":[
+        {"alert_id":"x","title":"X","action_url":"/dashboard/ads"},{"alert_id":"y","title":"Y"}]}})");
+    test::runTask(alerts.load(u"b1"_s));
+    auto view = screen();
+
+    api.fail(AlertsCenter::readPath, std::make_exception_ptr(NativeSessionError::http(503)));
+    row(*view, 0)->click();
+    test::drainEvents();
+    EXPECT_EQ(shell.section(), ShellSection::ads);
+    EXPECT_EQ(alerts.unread(u"b1"_s), 2);
+
+    shell.setSection(ShellSection::alerts);
+    api.answer(AlertsCenter::readPath, "{}");
+    row(*view, 1)->click();
+    test::drainEvents();
+    EXPECT_EQ(api.requests.last().body, QByteArray(R"({"all":false,"ids":["y"]})"));
+    EXPECT_EQ(shell.section(), ShellSection::alerts);
+    EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+TEST_F(AlertsScreenTest, MarkAllRunsOnceAtATimeAndShowsItsFailure)
+{
+    signInAndLoad();
+    auto view = screen();
+    api.answer(AlertsCenter::readPath, "{}");
+    api.gate = std::make_shared<test::PendingLoad<bool>>();
+    view->content()->markAllButton()->click();
+    test::drainEvents();
+    EXPECT_EQ(view->content()->markAllButton()->text(), u"Marking…"_s);
+    EXPECT_FALSE(view->content()->markAllButton()->isEnabled());
+    view->markAll();
+    api.gate->resolve(true);
+    api.gate.reset();
+    test::drainEvents();
+    int writes = 0;
+    for (const auto &request : api.requests)
+        writes += request.isWrite;
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(view->content()->markAllButton(), nullptr);
+    EXPECT_EQ(view->content()->lead()->titleLabel()->text(), u"You’re all caught up"_s);
+
+    api.answer(AlertsCenter::path, fixture("alerts.json"));
+    test::runTask(alerts.load(u"b1"_s));
+    api.fail(AlertsCenter::readPath, std::make_exception_ptr(NativeSessionError::renewedTryAgain()));
+    view->content()->markAllButton()->click();
+    test::drainEvents();
+    ASSERT_TRUE(view->content()->markProblemLabel());
+    EXPECT_EQ(view->content()->markProblemLabel()->text(), u"Your sign-in was refreshed. Nothing was changed; try again."_s);
+    EXPECT_EQ(view->content()->markAllButton()->text(), u"Mark all read"_s);
+    EXPECT_EQ(alerts.unread(u"b1"_s), 1);
+}
+
+TEST_F(AlertsScreenTest, TheNotificationSwitch)
+{
+    signInAndLoad();
+    auto view = screen(false);
+    QCheckBox *toggle = view->content()->notifySwitch();
+    EXPECT_EQ(toggle->text(), u"Notify me on this Mac when a new alert arrives"_s);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(view->content()->refusalNote()->isVisibleTo(view.get()));
+
+    allowed = false;
+    toggle->click();
+    test::drainEvents();
+    EXPECT_EQ(switches, QList<bool>{true});
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(view->content()->refusalNote()->isVisibleTo(view.get()));
+
+    toggle->click();
+    test::drainEvents();
+    EXPECT_EQ(switches, (QList<bool>{true, true}));
+    allowed = true;
+    toggle->click();
+    test::drainEvents();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_FALSE(view->content()->refusalNote()->isVisibleTo(view.get()));
+    toggle->click();
+    test::drainEvents();
+    EXPECT_EQ(switches.last(), false);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(view->content()->refusalNote()->isVisibleTo(view.get()));
+
+    // What the screen was given at first is what the switch shows.
+    auto fresh = screen(true);
+    EXPECT_TRUE(fresh->content()->notifySwitch()->isChecked());
+}

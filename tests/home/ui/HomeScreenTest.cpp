@@ -1,0 +1,235 @@
+#include "home/ui/ChangeRowView.h"
+#include "home/ui/ChannelRowView.h"
+#include "home/ui/HomeContent.h"
+#include "home/ui/HomeScreen.h"
+#include "home/ui/SalesSpendChart.h"
+#include "home/ui/StorefrontCardView.h"
+#include "home/ui/StoreRowView.h"
+#include "home/ui/RunsLabel.h"
+
+#include "home/HomeFixtures.h"
+#include "kit/KivoWeb.h"
+#include "kit/ui/GoalsCardView.h"
+#include "kit/ui/InlineFailure.h"
+#include "kit/ui/MetricTile.h"
+#include "kit/ui/NoticeCard.h"
+#include "kit/ui/ScreenStateView.h"
+#include "kit/ui/StaleBanner.h"
+#include "kit/ui/Symbol.h"
+#include "kit/ui/ThemeScope.h"
+#include "shell/ShellFakes.h"
+#include "shell/ShellModel.h"
+#include "support/ManualClock.h"
+#include "support/RecordingUrlOpener.h"
+#include "support/RunTask.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QChartView>
+#include <QLineSeries>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const Brand one{u"b1"_s, u"Northwind"_s, std::nullopt, std::nullopt};
+
+void screenshot(QWidget &widget, const QString &name)
+{
+    widget.show();
+    test::drainEvents();
+    const QString folder = QCoreApplication::applicationDirPath() + u"/screenshots"_s;
+    QDir().mkpath(folder);
+    EXPECT_TRUE(widget.grab().save(folder + u"/"_s + name + u".png"_s));
+}
+
+int reads(const test::FakeAPI &api, const QString &path)
+{
+    return int(std::count_if(api.requests.cbegin(), api.requests.cend(),
+                             [&path](const auto &request) { return request.path == path; }));
+}
+
+class HomeScreenTest : public ::testing::Test
+{
+protected:
+    HomeScreenTest()
+    {
+        UrlOpener::setStandard(&opener);
+        test::answerHome(account.backend);
+        account.backend.answer(u"/billing/entitlement"_s, "{}");
+        account.signIn({one});
+    }
+    ~HomeScreenTest() override { UrlOpener::setStandard(nullptr); }
+
+    ScreenStore<HomeSnapshot> &store() { return *shell.screenStore<HomeSnapshot>(ShellSection::home); }
+    void reload(bool force = false) { test::runTask(shell.reload(force)); }
+
+    test::ThemeScope theme;
+    test::RecordingUrlOpener opener;
+    test::FakeShellAccount account;
+    test::FakeShellWorkspace workspace;
+    test::ManualClock clock{test::homeServerTime()};
+    ShellModel shell{workspace, account, clock};
+};
+
+HomeSnapshot plainSnapshot()
+{
+    HomeSnapshot snapshot;
+    snapshot.headline = {u"Estimated profit \u00B7 last 7 days"_s, u"$500"_s, std::nullopt, u"help"_s, false};
+    snapshot.tiles = {{u"Sales"_s, u"$1"_s, {}, Tone::neutral, {}}};
+    return snapshot;
+}
+
+} // namespace
+
+TEST_F(HomeScreenTest, DrawsEveryPartOfALoadedSnapshot)
+{
+    HomeScreen screen(shell, store());
+    screen.resize(1100, 1500);
+    reload();
+    ASSERT_TRUE(screen.content());
+    const auto &parts = screen.content()->parts();
+    EXPECT_EQ(parts.headlineValue->text(), u"\u20B915,000"_s);
+    EXPECT_EQ(parts.headlineLabel->toolTip(), HomeSnapshot::profitHelp());
+    ASSERT_TRUE(parts.headlineSentence);
+    EXPECT_EQ(parts.marginNote, nullptr);
+    EXPECT_TRUE(parts.goals);
+    // Three problems: the card sits right under the goals, above the figures.
+    EXPECT_TRUE(parts.storeAbove);
+    EXPECT_FALSE(parts.storeBelow);
+    EXPECT_EQ(parts.tiles.size(), 4);
+    ASSERT_TRUE(parts.chart);
+    EXPECT_EQ(parts.chart->lines().size(), 2);
+    EXPECT_EQ(parts.chart->plot()->height(), 120);
+    EXPECT_EQ(parts.channels.size(), 3);
+    EXPECT_EQ(parts.changes.size(), 3);
+    EXPECT_EQ(parts.noChanges, nullptr);
+    screen.show();
+    screenshot(screen, u"home"_s);
+
+    // The goals card's link opens the dashboard's goals page; its retry reloads.
+    Q_EMIT parts.goals->openGoalsRequested();
+    EXPECT_EQ(opener.opened, QList<QUrl>{KivoWeb::goals()});
+    const int before = reads(account.backend, u"/overview/metrics"_s);
+    Q_EMIT parts.goals->retryRequested();
+    test::drainEvents();
+    EXPECT_GT(reads(account.backend, u"/overview/metrics"_s), before);
+}
+
+TEST_F(HomeScreenTest, FailuresShowTheNoticeOrTheBanner)
+{
+    account.backend.fail(u"/brain/recovery/readiness"_s,
+                         std::make_exception_ptr(URLError(URLError::Code::notConnectedToInternet)));
+    HomeScreen screen(shell, store());
+    reload();
+    ScreenStateView *state = screen.content()->stateView();
+    EXPECT_EQ(state->status().kind, ScreenStatus::Kind::failed);
+    EXPECT_FALSE(state->failureNotice()->isHidden());
+    EXPECT_EQ(state->failureNotice()->titleLabel()->text(), u"Couldn't load your numbers"_s);
+    EXPECT_EQ(state->failureNotice()->messageLabel()->text(), *store().problem());
+
+    // "Try again" reloads with force; the snapshot then shows, and a later failure keeps it
+    // under the banner.
+    test::answerHome(account.backend);
+    state->failureNotice()->actionButton()->click();
+    test::drainEvents();
+    EXPECT_EQ(state->status().kind, ScreenStatus::Kind::ready);
+    EXPECT_FALSE(state->content()->isHidden());
+    account.backend.fail(u"/overview/metrics"_s, std::make_exception_ptr(URLError(URLError::Code::timedOut)));
+    reload(true);
+    EXPECT_EQ(state->status().kind, ScreenStatus::Kind::stale);
+    EXPECT_FALSE(state->banner()->isHidden());
+    EXPECT_FALSE(state->content()->isHidden());
+    screen.resize(1100, 900);
+    screen.show();
+    screenshot(screen, u"home-stale"_s);
+}
+
+TEST(HomeContentTest, QuietSnapshotLeavesPartsOut)
+{
+    test::ThemeScope theme;
+    HomeContent content([](const QUrl &) {});
+    HomeSnapshot snapshot = plainSnapshot();
+    snapshot.chart = RevenueChart{{}, true};
+    snapshot.storefront = StorefrontView::Card{u"Your store"_s, {{u"home"_s, u"Home page"_s, true, u"Loads"_s}}, 0,
+                                               u"Checked 5 min ago"_s, std::nullopt};
+    content.setState(snapshot, ScreenStatus::ready());
+    const auto &parts = content.parts();
+    EXPECT_EQ(parts.headlineSentence, nullptr);
+    EXPECT_EQ(parts.marginNote, nullptr);
+    EXPECT_EQ(parts.goals, nullptr);
+    EXPECT_EQ(parts.chart, nullptr);
+    EXPECT_EQ(parts.storeAbove, nullptr);
+    EXPECT_TRUE(parts.storeBelow);
+    EXPECT_TRUE(parts.channels.isEmpty());
+    ASSERT_TRUE(parts.noChanges);
+    EXPECT_EQ(parts.noChanges->text(), u"Nothing needs your attention."_s);
+
+    snapshot.headline.usesDefaultMargin = true;
+    snapshot.changes = {{ChangeNote::Kind::good, u"Up"_s}, {ChangeNote::Kind::attention, u"Look"_s}};
+    content.setState(snapshot, ScreenStatus::ready());
+    ASSERT_TRUE(content.parts().marginNote);
+    EXPECT_EQ(content.parts().marginNote->text(), HomeSnapshot::defaultMarginNote());
+    ASSERT_EQ(content.parts().changes.size(), 2);
+    EXPECT_EQ(content.parts().changes[0]->symbol()->name(), u"arrow.up.right"_s);
+    EXPECT_EQ(content.parts().changes[1]->symbol()->name(), u"exclamationmark.triangle"_s);
+    EXPECT_EQ(content.parts().changes[1]->textLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST(StorefrontCardViewTest, NoteOrRows)
+{
+    test::ThemeScope theme;
+    const StorefrontCardView waiting(
+        {u"Your store"_s, {}, 0, std::nullopt, u"The watchdog checks your store every hour."_s});
+    EXPECT_EQ(waiting.checkedLabel(), nullptr);
+    ASSERT_TRUE(waiting.noteLabel());
+    EXPECT_TRUE(waiting.rowViews().isEmpty());
+    EXPECT_EQ(waiting.helpSymbol()->toolTip(), StorefrontView::help());
+
+    const QString longDetail = u"shop.example/collections/summer not loading (status 404); 2 ads send people there, "
+                               "\u20B9800 spent yesterday \u00B7 shop.example/b not loading; 1 ad sends people there"_s;
+    const StorefrontCardView card({u"Your store: 1 problem"_s,
+                                   {{u"ad_pages"_s, u"Pages your ads open"_s, false, longDetail},
+                                    {u"home"_s, u"Home page"_s, true, u"Loads"_s},
+                                    {u"orders"_s, u"Orders"_s, std::nullopt, u"Not checked"_s}},
+                                   1, std::nullopt, std::nullopt});
+    EXPECT_EQ(card.checkedLabel(), nullptr);
+    EXPECT_EQ(card.noteLabel(), nullptr);
+    const auto rows = card.rowViews();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_FALSE(rows[0]->ruled());
+    EXPECT_TRUE(rows[1]->ruled());
+    EXPECT_TRUE(rows[2]->ruled());
+    EXPECT_EQ(rows[2]->verdict()->name(), u"circle.dashed"_s);
+    EXPECT_EQ(rows[2]->accessibleName(), u"Not checked, Orders \u00B7 Not checked"_s);
+    EXPECT_EQ(rows[0]->verdict()->name(), u"exclamationmark.circle"_s);
+    // A long detail wraps under its label rather than being cut.
+    EXPECT_GT(rows[0]->text()->lineCount(300), 1);
+    EXPECT_GT(rows[0]->text()->heightForWidth(300), rows[1]->text()->heightForWidth(300));
+}
+
+TEST(SalesSpendChartTest, LinesAndLegendFollowTheScreen)
+{
+    test::ThemeScope theme;
+    const QList<ChartPoint> points{{u"2024-03-03"_s, 100, 40}, {u"03/04/2024"_s, 1, 1}, {u"2024-03-05"_s, 90, 50}};
+    const SalesSpendChart sales(points, true, false, 180);
+    EXPECT_EQ(sales.legendTexts(), QStringList{u"Sales"_s});
+    ASSERT_EQ(sales.lines().size(), 1);
+    EXPECT_EQ(sales.lines()[0]->name(), u"Sales"_s);
+    EXPECT_EQ(sales.lines()[0]->count(), 2);
+    EXPECT_EQ(sales.plot()->height(), 180);
+
+    const SalesSpendChart home(points, false, true, 120);
+    EXPECT_EQ(home.legendTexts(), QStringList{u"Ad spend"_s});
+    ASSERT_EQ(home.lines().size(), 1);
+    EXPECT_EQ(home.lines()[0]->name(), u"Ad spend"_s);
+
+    const SalesSpendChart both(points, true, true, 120);
+    EXPECT_EQ(both.legendTexts(), (QStringList{u"Sales"_s, u"Ad spend"_s}));
+    EXPECT_EQ(both.lines().size(), 2);
+}

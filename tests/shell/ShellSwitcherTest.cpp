@@ -1,0 +1,65 @@
+#include "shell/ShellModel.h"
+
+#include "shell/ShellFakes.h"
+#include "support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using Target = QuickSwitcher::Target;
+
+namespace {
+
+const Brand one{QStringLiteral("b1"), QStringLiteral("One"), std::nullopt, std::nullopt};
+const Brand two{QStringLiteral("b2"), QStringLiteral("Two"), std::nullopt, std::nullopt};
+const QUuid desk = QUuid::fromString(QStringLiteral("{6f1c2d3e-4a5b-4c6d-8e7f-0123456789ab}"));
+
+class ShellSwitcherTest : public ::testing::Test
+{
+protected:
+    ShellSwitcherTest()
+    {
+        workspace.named = {{desk, QStringLiteral("Main")}};
+        account.signIn({one, two});
+        shell.setSection(ShellSection::ads);
+        shell.setShowingSwitcher(true);
+    }
+
+    test::FakeShellWorkspace workspace;
+    test::FakeShellAccount account;
+    test::ManualClock clock;
+    ShellModel shell{workspace, account, clock};
+};
+
+} // namespace
+
+TEST_F(ShellSwitcherTest, ItemsListTheWorkspacesAndTheBusinessNotSelected)
+{
+    const auto items = shell.switcherItems();
+    ASSERT_EQ(items.size(), 9 + 1 + 1);
+    EXPECT_EQ(items.at(9).target, Target::toWorkspace(desk));
+    EXPECT_EQ(items.at(10).target, Target::toBusiness(two.brandId));
+
+    account.signIn({});
+    EXPECT_EQ(shell.switcherItems().size(), 9 + 1);
+}
+
+TEST_F(ShellSwitcherTest, EveryChoiceClosesThePaletteFirst)
+{
+    shell.perform(Target::toSection(ShellSection::brain));
+    EXPECT_FALSE(shell.showingSwitcher());
+    EXPECT_EQ(shell.section(), ShellSection::brain);
+
+    shell.setShowingSwitcher(true);
+    shell.perform(Target::toWorkspace(desk));
+    EXPECT_FALSE(shell.showingSwitcher());
+    EXPECT_EQ(workspace.selectedWorkspace, desk);
+    EXPECT_EQ(shell.section(), ShellSection::openIn);
+
+    shell.setShowingSwitcher(true);
+    shell.perform(Target::toBusiness(two.brandId));
+    EXPECT_FALSE(shell.showingSwitcher());
+    EXPECT_EQ(shell.section(), ShellSection::openIn) << "a business keeps the section";
+    EXPECT_EQ(shell.business(), two);
+    EXPECT_EQ(workspace.saves, 1);
+}

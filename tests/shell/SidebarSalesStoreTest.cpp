@@ -1,0 +1,291 @@
+#include "shell/SidebarSalesStore.h"
+
+#include "kit/Error.h"
+#include "shell/PendingLoad.h"
+#include "support/FakeAPI.h"
+#include "support/ManualClock.h"
+#include "support/MemoryDefaults.h"
+#include "support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString metricsPath = QStringLiteral("/overview/metrics");
+const QString readinessPath = QStringLiteral("/brain/recovery/readiness");
+const QString ratesPath = QStringLiteral("/fx/rates");
+
+QByteArray readiness(const QString &brand, const QString &zone, const QString &currency)
+{
+    return QStringLiteral(R"({"data":{"brand_id":"%1","timezone":"%2","currency":"%3","sources":[]}})")
+        .arg(brand, zone, currency)
+        .toUtf8();
+}
+
+QByteArray metrics(const QString &brand, double revenue, bool storeSales = true)
+{
+    return QStringLiteral(R"({"data":{"revenue":{"value":%1,"change":12.6},"spend":{"value":4000}},)"
+                          R"("meta":{"brand_id":"%2","commerce":{"source":"shopify","connected":true},)"
+                          R"("revenue_source":"%3","revenue_authoritative":true}})")
+        .arg(revenue)
+        .arg(brand, storeSales ? QStringLiteral("shopify") : QStringLiteral("meta"))
+        .toUtf8();
+}
+
+const QByteArray rates =
+    R"({"data":{"base":"USD","rates":{"USD":1,"INR":83.47,"EUR":0.9312},"updated_at":"2024-01-15T00:00:00Z"}})";
+
+// Answers from a table; metrics reads can be held to make loads overlap.
+class SalesAPI : public APIReading
+{
+public:
+    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
+    {
+        if (hold && path == metricsPath) {
+            auto pending = std::make_shared<test::PendingLoad<NativeAPIResponse>>();
+            held.push_back(pending);
+            co_return co_await *pending;
+        }
+        auto answer = table.response(path, query);
+        co_return co_await std::move(answer);
+    }
+
+    int reads(const QString &path) const
+    {
+        int count = 0;
+        for (const auto &request : table.requests)
+            count += request.path == path;
+        return count;
+    }
+
+    test::FakeAPI table;
+    bool hold = false;
+    std::deque<std::shared_ptr<test::PendingLoad<NativeAPIResponse>>> held;
+};
+
+class SidebarSalesStoreTest : public ::testing::Test
+{
+protected:
+    SidebarSalesStoreTest()
+    {
+        api.table.answer(readinessPath, readiness(QStringLiteral("b1"), QStringLiteral("Asia/Kolkata"), QStringLiteral("INR")));
+        api.table.answer(metricsPath, metrics(QStringLiteral("b1"), 168420));
+        api.table.answer(ratesPath, rates);
+    }
+
+    void load(std::optional<QString> brand = QStringLiteral("b1")) { test::runTask(store.load(std::move(brand))); }
+    void failMetrics() { api.table.fail(metricsPath, std::make_exception_ptr(URLError(URLError::Code::timedOut))); }
+    QString value() const { return store.line() ? store.line()->value : QStringLiteral("(no line)"); }
+
+    SalesAPI api;
+    test::MemoryDefaults defaults;
+    test::ManualClock clock{QDateTime(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC)};
+    std::optional<QString> display;
+    SidebarSalesStore store{api, std::make_shared<ExchangeRateStore>(&defaults, clock), [this] { return display; }, clock};
+};
+
+} // namespace
+
+TEST(SidebarSalesLineTest, ShowsStoreSalesOnlyAndMarksConvertedFigures)
+{
+    MetricsMeta trusted;
+    trusted.commerce = CommerceMeta{QStringLiteral("shopify"), std::nullopt, true};
+    trusted.revenueSource = QStringLiteral("shopify");
+    MetricsData data;
+    data.revenue = MetricValue{1234.4, 5.5, std::nullopt, std::nullopt};
+
+    struct Case
+    {
+        const char *name;
+        PopoverMetrics::Result result;
+        SidebarSalesLine expected;
+    };
+    MetricsData noChange = data;
+    noChange.revenue->change.reset();
+    const QString label = QStringLiteral("Today's sales");
+    const Case cases[] = {
+        {"own currency", {data, trusted, QStringLiteral("inr"), false},
+         {label, QStringLiteral("₹1,234"), QStringLiteral("+6%"), QStringLiteral("INR"), false}},
+        {"converted", {data, trusted, QStringLiteral("EUR"), true},
+         {label, QStringLiteral("≈€1,234"), QStringLiteral("+6%"), QStringLiteral("EUR"), true}},
+        {"no change", {noChange, trusted, QStringLiteral("USD"), false},
+         {label, QStringLiteral("$1,234"), std::nullopt, QStringLiteral("USD"), false}},
+        {"not store sales, converted", {data, std::nullopt, QStringLiteral("EUR"), true},
+         {label, QStringLiteral("—"), std::nullopt, QStringLiteral("EUR"), false}},
+        {"no revenue", {MetricsData{}, trusted, QStringLiteral("bad!"), true},
+         {label, QStringLiteral("—"), std::nullopt, std::nullopt, true}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SidebarSalesLine::make(c.result), c.expected);
+    }
+}
+
+TEST(SidebarSalesDayTest, IsTheCalendarDayInTheZoneWithoutPadding)
+{
+    const QDateTime lateUTC(QDate(2024, 3, 8), QTime(20, 0), Qt::UTC);
+    EXPECT_EQ(SidebarSalesStore::day(lateUTC, QTimeZone("Asia/Kolkata")), QStringLiteral("2024-3-9"));
+    EXPECT_EQ(SidebarSalesStore::day(lateUTC, QTimeZone("America/New_York")), QStringLiteral("2024-3-8"));
+}
+
+TEST_F(SidebarSalesStoreTest, LoadsTodaysSalesInTheBusinessCurrency)
+{
+    load();
+    ASSERT_TRUE(store.line());
+    EXPECT_EQ(store.line()->value, QStringLiteral("₹1,68,420"));
+    EXPECT_EQ(store.line()->currencyCode, QStringLiteral("INR"));
+    EXPECT_EQ(store.shownBrand(), QStringLiteral("b1"));
+    EXPECT_EQ(api.reads(ratesPath), 0);
+    // Today in the business's zone.
+    const auto &query = api.table.requests.last().query;
+    EXPECT_EQ(api.table.requests.last().path, metricsPath);
+    EXPECT_EQ(query.value(QStringLiteral("brand_id")), QStringLiteral("b1"));
+}
+
+TEST_F(SidebarSalesStoreTest, ConvertsIntoTheDisplayCurrencyWhenARateIsAtHand)
+{
+    display = QStringLiteral("EUR");
+    load();
+    EXPECT_EQ(value(), QStringLiteral("≈€1,879"));
+    EXPECT_EQ(store.line()->currencyCode, QStringLiteral("EUR"));
+
+    display = QStringLiteral("INR");
+    const int ratesRead = api.reads(ratesPath);
+    load();
+    EXPECT_EQ(value(), QStringLiteral("₹1,68,420")) << "the business's own currency";
+    EXPECT_EQ(api.reads(ratesPath), ratesRead);
+
+    display = QStringLiteral("JPY");
+    load();
+    EXPECT_EQ(value(), QStringLiteral("₹1,68,420")) << "no rate for the target";
+    EXPECT_FALSE(store.line()->approximate);
+}
+
+TEST_F(SidebarSalesStoreTest, ConvertedFiguresThatAreNotStoreSalesShowADash)
+{
+    api.table.answer(metricsPath, metrics(QStringLiteral("b1"), 168420, false));
+    display = QStringLiteral("EUR");
+    load();
+    EXPECT_EQ(value(), QStringLiteral("—"));
+    EXPECT_EQ(store.line()->change, std::nullopt);
+}
+
+TEST_F(SidebarSalesStoreTest, AFailedReloadKeepsARecentLineOfTheSameDayOnly)
+{
+    struct Case
+    {
+        const char *name;
+        QDateTime loadedAt;
+        std::chrono::milliseconds later;
+        bool kept;
+    };
+    const QDateTime noon(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC);
+    // 18:30 UTC is midnight in Kolkata.
+    const QDateTime beforeMidnight(QDate(2024, 1, 15), QTime(18, 25), Qt::UTC);
+    const Case cases[] = {
+        {"20 minutes later", noon, 20min, true},
+        {"29:59 later", noon, 1799s, true},
+        {"30 minutes later", noon, 30min, false},
+        {"31 minutes later", noon, 31min, false},
+        {"past the business's midnight", beforeMidnight, 10min, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        api.table.answer(metricsPath, metrics(QStringLiteral("b1"), 168420));
+        clock.setNow(c.loadedAt);
+        load();
+        ASSERT_TRUE(store.line());
+        clock.advance(c.later);
+        failMetrics();
+        load();
+        EXPECT_EQ(store.line().has_value(), c.kept);
+        store.clearLine();
+    }
+}
+
+TEST_F(SidebarSalesStoreTest, AnotherBusinessOrNoneClearsTheLineAtOnce)
+{
+    load();
+    ASSERT_TRUE(store.line());
+    api.hold = true;
+    auto other = store.load(QStringLiteral("b2"));
+    test::drainEvents();
+    EXPECT_EQ(store.line(), std::nullopt) << "cleared when the other business's load starts";
+
+    api.hold = false;
+    api.table.answer(readinessPath, readiness(QStringLiteral("b1"), QStringLiteral("Asia/Kolkata"), QStringLiteral("INR")));
+    load();
+    ASSERT_TRUE(store.line());
+    load(std::nullopt);
+    EXPECT_EQ(store.line(), std::nullopt);
+    EXPECT_EQ(store.shownBrand(), std::nullopt);
+}
+
+TEST_F(SidebarSalesStoreTest, AnOvertakenLoadChangesNothing)
+{
+    load();
+    api.hold = true;
+    auto first = store.load(QStringLiteral("b1"));
+    auto second = store.load(QStringLiteral("b1"));
+    test::drainEvents();
+    ASSERT_EQ(api.held.size(), 2u);
+
+    api.held.at(1)->resolve({metrics(QStringLiteral("b1"), 500), std::nullopt});
+    test::runTask(std::move(second));
+    EXPECT_EQ(value(), QStringLiteral("₹500"));
+
+    // The older load fails after the newer one: the line stays.
+    api.held.at(0)->fail(URLError(URLError::Code::timedOut));
+    test::runTask(std::move(first));
+    EXPECT_EQ(value(), QStringLiteral("₹500"));
+
+    // And an older success is dropped just the same.
+    auto third = store.load(QStringLiteral("b1"));
+    auto fourth = store.load(QStringLiteral("b1"));
+    test::drainEvents();
+    api.held.at(3)->resolve({metrics(QStringLiteral("b1"), 700), std::nullopt});
+    api.held.at(2)->resolve({metrics(QStringLiteral("b1"), 900), std::nullopt});
+    test::runTask(std::move(fourth));
+    test::runTask(std::move(third));
+    EXPECT_EQ(value(), QStringLiteral("₹700"));
+}
+
+TEST_F(SidebarSalesStoreTest, AnAnswerForAnotherBusinessIsAFailure)
+{
+    api.table.answer(metricsPath, metrics(QStringLiteral("b9"), 168420));
+    load();
+    EXPECT_EQ(store.line(), std::nullopt);
+}
+
+TEST_F(SidebarSalesStoreTest, WithoutAContextTheDayIsTheLocalOne)
+{
+    api.table.fail(readinessPath, std::make_exception_ptr(URLError(URLError::Code::timedOut)));
+    load();
+    ASSERT_TRUE(store.line());
+    EXPECT_EQ(store.line()->currencyCode, std::nullopt);
+    clock.advance(10min);
+    failMetrics();
+    load();
+    EXPECT_TRUE(store.line()) << "kept: same local day, 10 minutes old";
+}
+
+TEST_F(SidebarSalesStoreTest, ALoadOutlivesItsStoreSafely)
+{
+    display = QStringLiteral("EUR");
+    auto owned = std::make_unique<SidebarSalesStore>(api, std::make_shared<ExchangeRateStore>(&defaults, clock),
+                                                     [this] { return display; }, clock);
+    api.hold = true;
+    auto load = owned->load(QStringLiteral("b1"));
+    test::drainEvents();
+    ASSERT_EQ(api.held.size(), 1u);
+    owned.reset();
+    api.held.front()->resolve({metrics(QStringLiteral("b1"), 500), std::nullopt});
+    test::runTask(std::move(load));
+    EXPECT_EQ(api.reads(ratesPath), 1) << "the conversion ran on the load's own rates";
+}

@@ -1,0 +1,105 @@
+#include "shell/ui/BusinessSwitcher.h"
+
+#include "kit/Preferences.h"
+#include "kit/ui/FitLabel.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/RowButton.h"
+#include "shell/ui/InitialsBadge.h"
+#include "shell/ui/ShellViewFixture.h"
+#include "support/RunTask.h"
+
+#include <QPainter>
+
+using namespace kivo;
+
+namespace {
+
+class BusinessSwitcherTest : public test::ShellViewFixture
+{
+protected:
+    std::unique_ptr<BusinessSwitcher> switcher()
+    {
+        auto view = std::make_unique<BusinessSwitcher>(shell);
+        view->resize(200, 40);
+        view->show();
+        test::drainEvents();
+        return view;
+    }
+};
+
+} // namespace
+
+TEST_F(BusinessSwitcherTest, WithoutABusinessItOffersOnlyToAddOne)
+{
+    auto view = switcher();
+    EXPECT_EQ(view->nameLabel()->text(), QStringLiteral("No business yet"));
+    EXPECT_EQ(view->badge()->text(), QStringLiteral("KA"));
+    EXPECT_EQ(view->button()->accessibleName(), QStringLiteral("Business: none"));
+
+    view->button()->click();
+    BusinessSwitcherPopup *popup = view->popup();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->rows().isEmpty());
+    EXPECT_FALSE(popup->hasDivider());
+    popup->addRow()->click();
+    test::drainEvents();
+    EXPECT_EQ(opener.opened, QList<QUrl>{Preferences::websiteURL()});
+    EXPECT_FALSE(view->popup());
+}
+
+TEST_F(BusinessSwitcherTest, ChoosingABusinessClosesTheListAndSelectsIt)
+{
+    const Brand lower{QStringLiteral("b3"), QStringLiteral("blue    harbor co"), std::nullopt, std::nullopt};
+    account.signIn({test::shopOne, test::shopTwo, lower});
+    auto view = switcher();
+    EXPECT_EQ(view->nameLabel()->text(), QStringLiteral("Shop One"));
+    EXPECT_EQ(view->badge()->text(), QStringLiteral("SO"));
+    EXPECT_EQ(view->button()->accessibleName(), QStringLiteral("Business: Shop One"));
+
+    view->setOpen(true);
+    ASSERT_TRUE(view->popup());
+    EXPECT_EQ(view->popup()->rows().size(), 3);
+    EXPECT_TRUE(view->popup()->hasDivider());
+    EXPECT_EQ(view->popup()->checkedBusiness(), test::shopOne.brandId);
+
+    view->popup()->rows().at(2)->click();
+    EXPECT_EQ(shell.business(), lower);
+    EXPECT_EQ(workspace.saves, 1);
+    test::drainEvents();
+    EXPECT_FALSE(view->popup());
+    EXPECT_EQ(view->badge()->text(), QStringLiteral("BH"));
+
+    // The current business is saved again when chosen again.
+    view->setOpen(true);
+    view->popup()->rows().at(2)->click();
+    EXPECT_EQ(workspace.saves, 2);
+    test::drainEvents();
+
+    // A saved business the account no longer has: the first one stands in, and is checked.
+    shell.selectBusiness(QStringLiteral("gone"));
+    view->setOpen(true);
+    EXPECT_EQ(view->popup()->checkedBusiness(), test::shopOne.brandId);
+}
+
+TEST_F(BusinessSwitcherTest, TheOpenListFollowsTheAccount)
+{
+    account.signIn({test::shopOne});
+    auto view = switcher();
+    view->setOpen(true);
+    ASSERT_TRUE(view->popup());
+    EXPECT_EQ(view->popup()->rows().size(), 1);
+    account.signIn({test::shopOne, test::shopTwo});
+    EXPECT_EQ(view->popup()->rows().size(), 2);
+
+    const QPixmap list = view->popup()->grab();
+    QPixmap picture(260, 44 + list.height() + 8);
+    picture.fill(Kivo::sidebar);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, view->grab());
+    painter.drawPixmap(0, 44, list);
+    EXPECT_EQ(list.width(), 240);
+    painter.end();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(folder + QStringLiteral("/business-switcher.png")));
+}

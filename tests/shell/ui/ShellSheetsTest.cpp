@@ -1,0 +1,182 @@
+#include "shell/ui/AppShellView.h"
+
+#include "kit/ui/RowButton.h"
+#include "shell/ui/ShellViewFixture.h"
+#include "shell/ui/SidebarView.h"
+#include "support/FakeLoginItem.h"
+#include "support/MemoryDefaults.h"
+#include "support/RunTask.h"
+#include "support/WindowKeys.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+using namespace kivo;
+
+namespace {
+
+const QUuid mainDesk = QUuid::fromString(QStringLiteral("{6f1c2d3e-4a5b-4c6d-8e7f-0123456789ab}"));
+const QUuid launchDesk = QUuid::fromString(QStringLiteral("{11111111-2222-4333-8444-555555555555}"));
+
+// The palette and the Settings sheet as the window presents them.
+class ShellSheetsTest : public test::ShellViewFixture
+{
+protected:
+    ShellSheetsTest()
+    {
+        LoginItem::setStandard(&loginItem);
+        workspace.named = {{mainDesk, QStringLiteral("Main")}, {launchDesk, QStringLiteral("Launch week")}};
+        workspace.selectedWorkspace = mainDesk;
+        account.signIn({test::shopOne, test::shopTwo});
+    }
+    ~ShellSheetsTest() override { LoginItem::setStandard(nullptr); }
+
+    std::unique_ptr<AppShellView> window()
+    {
+        auto view = std::make_unique<AppShellView>(shell);
+        view->resize(1180, 720);
+        EXPECT_TRUE(test::activate(view.get()));
+        test::drainEvents();
+        return view;
+    }
+
+    // The window with its sheet drawn where the desktop shows it.
+    static void screenshotWith(QWidget &window, QWidget &sheet, const QString &name)
+    {
+        QPixmap picture = window.grab();
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor(0, 0, 0, 90));
+        const QPoint at((window.width() - sheet.width()) / 2, 60);
+        painter.drawPixmap(at, sheet.grab());
+        painter.end();
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    // A button's shortcut clicks it the way a press looks: after a short animation.
+    static void pressShortcut(QWidget *window, int key, Qt::KeyboardModifiers modifiers)
+    {
+        test::typeKey(window, key, modifiers);
+        const QDeadlineTimer animation(300);
+        while (!animation.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+
+    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
+    test::FakeLoginItem loginItem;
+};
+
+} // namespace
+
+TEST_F(ShellSheetsTest, ThePaletteOpensWithTheFlagAndClosesWithEscapeLeavingTheSection)
+{
+    auto view = window();
+    shell.setSection(ShellSection::ads);
+    shell.setShowingSwitcher(true);
+    test::drainEvents();
+    QuickSwitcherView *palette = view->switcher();
+    ASSERT_TRUE(palette);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_TRUE(palette->queryField()->text().isEmpty());
+    EXPECT_EQ(palette->selection(), QStringLiteral("section:home"));
+    // Sections, two workspaces and the business not selected.
+    EXPECT_EQ(palette->rows().size(), 9 + 2 + 1);
+    EXPECT_TRUE(palette->queryField()->hasFocus());
+
+    test::typeKey(palette, Qt::Key_Escape);
+    test::drainEvents();
+    EXPECT_FALSE(shell.showingSwitcher());
+    EXPECT_FALSE(view->switcher());
+    EXPECT_EQ(shell.section(), ShellSection::ads);
+
+    // Each opening starts afresh.
+    shell.setShowingSwitcher(true);
+    test::drainEvents();
+    ASSERT_TRUE(view->switcher());
+    EXPECT_NE(view->switcher(), palette);
+    EXPECT_TRUE(view->switcher()->queryField()->text().isEmpty());
+}
+
+TEST_F(ShellSheetsTest, TypingAndReturnOpenTheBestMatch)
+{
+    auto view = window();
+    shell.setShowingSwitcher(true);
+    test::drainEvents();
+    QuickSwitcherView *palette = view->switcher();
+    ASSERT_TRUE(palette);
+    for (const QChar c : QStringLiteral("lau"))
+        test::typeKey(palette, 0, Qt::NoModifier, QString(c));
+    test::drainEvents();
+    EXPECT_EQ(palette->queryField()->text(), QStringLiteral("lau"));
+    test::typeKey(palette, Qt::Key_Return);
+    test::drainEvents();
+    EXPECT_FALSE(shell.showingSwitcher());
+    EXPECT_EQ(shell.section(), ShellSection::openIn);
+    EXPECT_EQ(workspace.selectedWorkspace, launchDesk);
+}
+
+TEST_F(ShellSheetsTest, SettingsOpenWithCtrlCommaAndCloseWithEscape)
+{
+    auto view = window();
+    pressShortcut(view.get(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(workspace.showingSettings());
+    SettingsSheet *sheet = view->settingsSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->profileValue()->text(), QStringLiteral("6F1C2D3E-4A5B-4C6D-8E7F-0123456789AB"));
+
+    test::typeKey(sheet, Qt::Key_Escape);
+    test::drainEvents();
+    EXPECT_FALSE(workspace.showingSettings());
+    EXPECT_FALSE(view->settingsSheet());
+
+    // Ctrl+, works from any section.
+    shell.setSection(ShellSection::openIn);
+    test::drainEvents();
+    ASSERT_TRUE(test::activate(view.get()));
+    pressShortcut(view.get(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(view->settingsSheet());
+    view->settingsSheet()->doneButton()->click();
+    test::drainEvents();
+    EXPECT_FALSE(workspace.showingSettings());
+}
+
+TEST_F(ShellSheetsTest, Screenshots)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.2"));
+    account.backend.answer(QStringLiteral("/brain/recovery/readiness"),
+                           R"({"data":{"brand_id":"b1","timezone":"Asia/Kolkata","currency":"INR","sources":[]}})");
+    account.backend.answer(QStringLiteral("/overview/metrics"),
+                           R"({"data":{"revenue":{"value":168420,"change":12.6}},"meta":{"brand_id":"b1",)"
+                           R"("commerce":{"source":"shopify","connected":true},"revenue_source":"shopify"}})");
+    auto view = window();
+    view->sidebar()->setUnreadCount([](const QString &) { return 3; });
+    test::runTask(shell.reload(false));
+    test::drainEvents();
+    screenshot(*view, QStringLiteral("window-sidebar"));
+
+    shell.setShowingSwitcher(true);
+    test::drainEvents();
+    ASSERT_TRUE(view->switcher());
+    screenshotWith(*view, *view->switcher(), QStringLiteral("window-palette"));
+    for (const QChar c : QStringLiteral("in"))
+        test::typeKey(view->switcher(), 0, Qt::NoModifier, QString(c));
+    test::typeKey(view->switcher(), Qt::Key_Down);
+    test::drainEvents();
+    screenshotWith(*view, *view->switcher(), QStringLiteral("window-palette-in"));
+    for (const QChar c : QStringLiteral("zq"))
+        test::typeKey(view->switcher(), 0, Qt::NoModifier, QString(c));
+    test::drainEvents();
+    screenshotWith(*view, *view->switcher(), QStringLiteral("window-palette-empty"));
+    shell.setShowingSwitcher(false);
+    test::drainEvents();
+
+    workspace.setShowingSettings(true);
+    test::drainEvents();
+    ASSERT_TRUE(view->settingsSheet());
+    screenshotWith(*view, *view->settingsSheet(), QStringLiteral("window-settings"));
+    QCoreApplication::setApplicationVersion(QString());
+}
