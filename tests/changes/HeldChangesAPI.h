@@ -24,15 +24,19 @@ public:
 
     QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
     {
-        if (hold)
-            co_await Wait{this};
+        if (hold) {
+            Wait wait{this};
+            co_await wait;
+        }
         auto task = FakeAPI::response(path, query);
         co_return co_await std::move(task);
     }
     QCoro::Task<NativeAPIResponse> send(QString path, QueryItems query, QByteArray body) override
     {
-        if (hold)
-            co_await Wait{this};
+        if (hold) {
+            Wait wait{this};
+            co_await wait;
+        }
         auto task = FakeAPI::send(path, query, body);
         co_return co_await std::move(task);
     }
