@@ -7,6 +7,7 @@
 #include "alerts/ui/AlertsScreen.h"
 #include "alerts/ui/ConnectionsScreen.h"
 #include "app/DesktopWindow.h"
+#include "changes/ui/AdChangeViews.h"
 #include "home/HomeLoader.h"
 #include "home/SalesScreenData.h"
 #include "home/ui/HomeContent.h"
@@ -66,7 +67,8 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     m_view->setScreen(ShellSection::sales, [](ShellModel &shell) {
         return new SalesScreen(shell, *shell.screenStore<SalesScreenData>(ShellSection::sales));
     });
-    m_view->setScreen(ShellSection::ads, [](ShellModel &shell) { return AdsScreen::make(shell); });
+    m_view->setScreen(ShellSection::ads,
+                      [](ShellModel &shell) { return AdsScreen::make(shell, adChangeViews(shell.changes())); });
     m_view->setScreen(ShellSection::connections, [](ShellModel &shell) { return ConnectionsScreen::make(shell); });
     m_view->setScreen(ShellSection::alerts, [](ShellModel &shell) { return AlertsScreen::make(shell); });
     m_view->setScreen(ShellSection::openIn, [this](ShellModel &) { return new OpenInView(*m_model); });

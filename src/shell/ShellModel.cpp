@@ -4,6 +4,7 @@
 #include "alerts/AlertsCenter.h"
 #include "alerts/AlertsSeenDefaults.h"
 #include "alerts/ConnectionsScreenData.h"
+#include "changes/AdChangesStore.h"
 #include "home/HomeLoader.h"
 #include "home/SalesScreenData.h"
 #include "insights/AskStore.h"
@@ -47,7 +48,8 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
       m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock)),
       m_brain(std::make_unique<BrainStore>(account.api(), clock)),
       m_alertsSeen(std::make_unique<AlertsSeenDefaults>(Defaults::standard())),
-      m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
+      m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock)),
+      m_changes(std::make_unique<AdChangesStore>(account.api(), clock))
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
     addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
@@ -179,6 +181,7 @@ void ShellModel::clearAll()
         store->clear();
     m_ask->clear();
     m_brain->clear();
+    m_changes->clear();
     m_alerts->clear();
     setPlan(std::nullopt);
     setConnectionHealth(std::nullopt);
@@ -227,6 +230,15 @@ QCoro::Task<> ShellModel::reload(bool force)
             co_return;
         if (const auto health = store->health(); health && stillSelected(id))
             setConnectionHealth(health);
+    }
+
+    if (section == Section::ads && stillSelected(id)) {
+        const auto *ads = screenStore<AdsScreenData>(Section::ads);
+        const bool enabled = ads && ads->snapshot() && ads->snapshot()->extras.changesEnabled;
+        auto opening = m_changes->open(id, enabled, force);
+        co_await std::move(opening);
+        if (!self)
+            co_return;
     }
 
     if (section == Section::brain && (force || !brainFresh(id))) {

@@ -21,6 +21,7 @@ namespace kivo {
 class AlertsCenter;
 class AlertsSeenStoring;
 class AskStore;
+class AdChangesStore;
 class BrainStore;
 
 // The model of the one desktop window: the section shown, the report period, the
@@ -97,6 +98,8 @@ public:
     AskStore &ask() const { return *m_ask; }
     // The ledger store of the Brain section.
     BrainStore &brain() const { return *m_brain; }
+    // The reviewed ad changes of the selected business, opened after each Ads load.
+    AdChangesStore &changes() const { return *m_changes; }
     // The ledger store holds this business's ledger from a load under 120 seconds old.
     bool brainFresh(const QString &brandID) const;
     // The one alerts centre, shared with the sidebar and the menu bar; seen ids in the
@@ -131,6 +134,7 @@ private:
     std::unique_ptr<BrainStore> m_brain;
     std::unique_ptr<AlertsSeenStoring> m_alertsSeen;
     std::unique_ptr<AlertsCenter> m_alerts;
+    std::unique_ptr<AdChangesStore> m_changes;
 };
 
 } // namespace kivo

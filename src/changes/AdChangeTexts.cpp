@@ -1,0 +1,453 @@
+// The sentences of the reviewed ad changes: failures, review and result texts, the
+// change log's lines and the campaign's live line.
+#include "changes/AdChanges.h"
+
+#include "insights/BackendTimestamp.h"
+#include "kit/LocalizedText.h"
+#include "metrics/Money.h"
+#include "session/JSONBody.h"
+#include "session/NativeSessionError.h"
+
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <cmath>
+#include <memory>
+
+namespace kivo::AdChanges {
+
+namespace {
+
+QString tr(const char *english, const QStringList &arguments = {})
+{
+    return localizedText(QString::fromUtf8(english), arguments);
+}
+
+// The few error types the wording tells apart, copied out of the exception.
+struct Failure
+{
+    std::optional<NativeWriteRefusal> refusal;
+    std::optional<NativeSessionError> session;
+    bool incomplete = false;
+};
+
+Failure classify(const std::exception_ptr &error)
+{
+    Failure failure;
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const NativeWriteRefusal &refusal) {
+        failure.refusal = refusal;
+    } catch (const NativeSessionError &session) {
+        failure.session = session;
+    } catch (const Incomplete &) {
+        failure.incomplete = true;
+    } catch (...) {
+    }
+    return failure;
+}
+
+QString noAnswer()
+{
+    return tr("Kivo Ads didn’t answer. Check your connection and try again.");
+}
+
+QString signInAgain()
+{
+    return tr("Sign in again to continue.");
+}
+
+QString moneyText(double amount, const std::optional<QString> &currency)
+{
+    return Money::format(amount, currency, amount == std::trunc(amount) ? 0 : 2);
+}
+
+icu::UnicodeString toICU(const QString &text)
+{
+    return icu::UnicodeString(reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
+}
+
+QString fromICU(const icu::UnicodeString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+} // namespace
+
+const QHash<QString, QString> &conflicts()
+{
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("owner_only"), tr("Only the owner of this business can change its ads from Kivo Ads.")},
+        {QStringLiteral("ad_changes_not_enabled"),
+         tr("Changing ads from Kivo Ads is switched off right now. Nothing was changed.")},
+        {QStringLiteral("too_many_changes_try_later"),
+         tr("That is a lot of changes in one hour. Try again a little later.")},
+        {QStringLiteral("budget_raise_too_large"),
+         tr("One change can at most triple a budget. Make a smaller raise now and another later.")},
+        {QStringLiteral("budget_cut_too_large"),
+         tr("One change can cut a budget to a tenth at most. Make a smaller cut now and another later.")},
+        {QStringLiteral("budget_unchanged"), tr("That is already the budget on Meta.")},
+        {QStringLiteral("invalid_budget_amount"), tr("Enter a budget greater than zero.")},
+        {QStringLiteral("campaign_not_active"), tr("This campaign is not running on Meta, so there is nothing to pause.")},
+        {QStringLiteral("adset_not_active"), tr("This ad set is not running on Meta, so there is nothing to pause.")},
+        {QStringLiteral("ad_not_active"), tr("This ad is not running on Meta, so there is nothing to pause.")},
+        {QStringLiteral("campaign_not_paused"), tr("This campaign is not paused on Meta.")},
+        {QStringLiteral("adset_not_paused"), tr("This ad set is not paused on Meta.")},
+        {QStringLiteral("ad_not_paused"), tr("This ad is not paused on Meta.")},
+        {QStringLiteral("campaign_has_no_budget"),
+         tr("This campaign has no budget of its own on Meta; its ad sets carry the budgets.")},
+        {QStringLiteral("adset_has_no_budget"),
+         tr("This ad set has no budget of its own on Meta; its campaign carries the budget.")},
+        {QStringLiteral("changed_since_so_undo_is_unsafe"),
+         tr("The budget was changed on Meta after this, so Undo would overwrite that. Set the budget you want instead.")},
+        {QStringLiteral("already_undone"), tr("This change was already undone.")},
+        {QStringLiteral("nothing_to_undo"), tr("Only a change Meta confirmed can be undone.")},
+        {QStringLiteral("undo_window_passed"), tr("Undo is available for 7 days. Make a new change instead.")},
+        {QStringLiteral("change_expired_or_already_claimed"),
+         tr("This preview expired or was already used. Start the change again.")},
+        {QStringLiteral("change_changed"), tr("This preview changed. Start the change again.")},
+        {QStringLiteral("meta_not_connected"), tr("Connect Meta in Connections first.")},
+        {QStringLiteral("meta_token_expired"), tr("Your Meta connection expired. Reconnect Meta in Connections.")},
+        {QStringLiteral("one_explicit_meta_account_required"),
+         tr("Changes need this business’s Meta ad account chosen first, and Kivo Ads couldn’t tell which one it "
+            "reads. Make this change in Meta Ads Manager for now.")},
+        {QStringLiteral("meta_ads_management_required"), tr("Reconnect Meta and allow managing ads.")},
+        {QStringLiteral("meta_object_account_mismatch"),
+         tr("That campaign is not in a Meta ad account Kivo Ads reads for this business.")},
+        {QStringLiteral("meta_ad_account_choice_required"),
+         tr("This business reads several Meta ad accounts, and Kivo Ads can’t choose one for this yet. Do this in "
+            "Meta Ads Manager for now.")},
+        {QStringLiteral("meta_request_failed"), tr("Meta did not answer. Nothing was changed; try again in a moment.")},
+        {QStringLiteral("provider_state_changed"),
+         tr("This changed on Meta since it was prepared. Nothing was changed; start again.")},
+    };
+    return table;
+}
+
+const QHash<QString, QString> &statusWords()
+{
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("processing"), tr("Waiting for Meta")},
+        {QStringLiteral("outcome_unknown"), tr("Meta did not confirm")},
+        {QStringLiteral("failed"), tr("Not changed")},
+    };
+    return table;
+}
+
+QString statusText(int status)
+{
+    switch (status) {
+    case 401: return signInAgain();
+    case 403: return tr("Only the owner of this business can do this, with an active connection.");
+    case 409: return tr("This request changed or was already reviewed. Reload its status.");
+    case 410: return tr("This preview expired. Start the change again.");
+    case 429: return tr("The request limit has been reached. Please try again later.");
+    default: return tr("Kivo Ads could not verify this request. Reload its status before trying again.");
+    }
+}
+
+std::optional<QString> conflictText(const QString &code)
+{
+    static const QString prefix = QStringLiteral("meta_rejected: ");
+    if (code.startsWith(prefix))
+        return tr("Meta refused this: %@ Nothing was changed.", {code.mid(prefix.size())});
+    const auto found = conflicts().constFind(code);
+    if (found == conflicts().constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QString failureText(const std::exception_ptr &error)
+{
+    const Failure failure = classify(error);
+    if (const auto &refusal = failure.refusal) {
+        if (refusal->status == 409 && refusal->code) {
+            if (auto text = conflictText(*refusal->code))
+                return *text;
+        }
+        return statusText(refusal->status);
+    }
+    if (const auto &session = failure.session) {
+        switch (session->kind()) {
+        case NativeSessionError::Kind::http: return statusText(session->status());
+        case NativeSessionError::Kind::signedOut: return signInAgain();
+        case NativeSessionError::Kind::notReady:
+        case NativeSessionError::Kind::renewedTryAgain: return session->description();
+        case NativeSessionError::Kind::unconfirmed: return noAnswer();
+        }
+    }
+    if (failure.incomplete)
+        return Incomplete().description();
+    return noAnswer();
+}
+
+QString selectionFailureText(const std::exception_ptr &error)
+{
+    if (const auto refusal = classify(error).refusal;
+        refusal && refusal->status != 409 && refusal->code && refusal->code->contains(QLatin1Char(' '))) {
+        QString sentence = *refusal->code;
+        if (!sentence.endsWith(QLatin1Char('.')))
+            sentence += QLatin1Char('.');
+        return sentence;
+    }
+    return failureText(error);
+}
+
+QString problemCode(const std::exception_ptr &error)
+{
+    const Failure failure = classify(error);
+    if (const auto &refusal = failure.refusal) {
+        if (refusal->status == 409 && refusal->code && conflicts().contains(*refusal->code))
+            return *refusal->code;
+        return QStringLiteral("status ") + QString::number(refusal->status);
+    }
+    if (failure.session && failure.session->kind() == NativeSessionError::Kind::http)
+        return QStringLiteral("status ") + QString::number(failure.session->status());
+    if (failure.incomplete)
+        return QStringLiteral("incomplete");
+    return QStringLiteral("no answer");
+}
+
+const QString &footer()
+{
+    static const QString text = tr("Changes go to Meta through Kivo Ads’ approved Meta app, once, and are read back. "
+                                   "Meta may take a few minutes to adjust delivery.");
+    return text;
+}
+
+const QString &emptyLog()
+{
+    static const QString text =
+        tr("No changes yet. Open a Meta campaign above to pause it, turn it on or change its budget.");
+    return text;
+}
+
+const QString &unknownOutcome()
+{
+    static const QString text =
+        tr("Meta did not confirm the result. Do not repeat this; check it in Meta Ads Manager first.");
+    return text;
+}
+
+const QString &checkMeta()
+{
+    static const QString text = tr("Check it in Meta Ads Manager before trying again.");
+    return text;
+}
+
+const QString &accountNeededText()
+{
+    static const QString text = tr("Changes need this business’s Meta ad account chosen once.");
+    return text;
+}
+
+Words words(Action action, Object object, const QString &name, const std::optional<QString> &currency,
+            const std::optional<Budget> &before, const std::optional<Budget> &after)
+{
+    // Picks the campaign, ad set or ad variant of a text.
+    const auto byObject = [object](const char *campaign, const char *adset, const char *ad) {
+        switch (object) {
+        case Object::campaign: return campaign;
+        case Object::adset: return adset;
+        case Object::ad: return ad;
+        }
+        return campaign;
+    };
+    const bool lifetime = after && after->kind == Budget::Kind::lifetime;
+    const QString beforeText = before ? moneyText(before->amount, currency) : QStringLiteral("?");
+    const QString afterText = after ? moneyText(after->amount, currency) : QStringLiteral("?");
+
+    Words result;
+    const char *sentence = nullptr;
+    switch (action) {
+    case Action::pause:
+        result.listTitle = tr("Pause %@", {name});
+        result.change = tr("Status: Active → Paused");
+        result.approveLabel =
+            tr(byObject("Approve & pause campaign", "Approve & pause ad set", "Approve & pause ad"));
+        sentence = byObject("I approve pausing campaign %@ and understand this affects its ad sets and ads.",
+                            "I approve pausing ad set %@ and understand this affects its ads.",
+                            "I approve pausing ad %@.");
+        result.succeeded = tr(byObject(
+            "Meta’s configured campaign status was read back as PAUSED. This is not proof of stopped billing or an "
+            "instant delivery change.",
+            "Meta’s configured ad set status was read back as PAUSED. This is not proof of stopped billing or an "
+            "instant delivery change.",
+            "Meta’s configured ad status was read back as PAUSED. This is not proof of stopped billing or an instant "
+            "delivery change."));
+        break;
+    case Action::resume:
+        result.listTitle = tr("Turn on %@", {name});
+        result.change = tr("Status: Paused → Active");
+        result.approveLabel =
+            tr(byObject("Approve & turn on campaign", "Approve & turn on ad set", "Approve & turn on ad"));
+        sentence =
+            byObject("I approve turning on campaign %@ and understand it can start spending its budget.",
+                     "I approve turning on ad set %@ and understand it can start spending its budget.",
+                     "I approve turning on ad %@ and understand it can start spending its budget.");
+        result.succeeded = tr(byObject(
+            "Meta’s configured campaign status was read back as ACTIVE. Delivery still depends on Meta’s review and "
+            "on anything above it being on.",
+            "Meta’s configured ad set status was read back as ACTIVE. Delivery still depends on Meta’s review and on "
+            "anything above it being on.",
+            "Meta’s configured ad status was read back as ACTIVE. Delivery still depends on Meta’s review and on "
+            "anything above it being on."));
+        break;
+    case Action::budget: {
+        result.listTitle = lifetime ? tr("Lifetime budget of %@: %@ → %@", {name, beforeText, afterText})
+                                    : tr("Daily budget of %@: %@ → %@", {name, beforeText, afterText});
+        std::optional<qint64> percent;
+        if (before && after && before->amount > 0) {
+            const double rounded = std::floor((after->amount - before->amount) / before->amount * 100 + 0.5);
+            // Beyond 2^63 the figure means nothing; the line goes without it.
+            if (std::isfinite(rounded) && std::abs(rounded) < 9.2e18)
+                percent = qint64(rounded);
+        }
+        if (percent) {
+            const QString percentText =
+                *percent > 0 ? QStringLiteral("+") + QString::number(*percent) : QString::number(*percent);
+            result.change = lifetime ? tr("Lifetime budget: %@ → %@ (%@%%)", {beforeText, afterText, percentText})
+                                     : tr("Daily budget: %@ → %@ (%@%%)", {beforeText, afterText, percentText});
+        } else {
+            result.change = lifetime ? tr("Lifetime budget: %@ → %@", {beforeText, afterText})
+                                     : tr("Daily budget: %@ → %@", {beforeText, afterText});
+        }
+        result.approveLabel = tr("Approve & set budget to %@", {afterText});
+        sentence = lifetime ? byObject("I approve setting the lifetime budget of campaign %@ to %@.",
+                                       "I approve setting the lifetime budget of ad set %@ to %@.",
+                                       "I approve setting the lifetime budget of ad %@ to %@.")
+                            : byObject("I approve setting the daily budget of campaign %@ to %@.",
+                                       "I approve setting the daily budget of ad set %@ to %@.",
+                                       "I approve setting the daily budget of ad %@ to %@.");
+        result.succeeded = lifetime ? tr("Meta read the lifetime budget back as %@. Meta may take time to adjust "
+                                         "delivery, and spend can still vary day to day.",
+                                         {afterText})
+                                    : tr("Meta read the daily budget back as %@. Meta may take time to adjust "
+                                         "delivery, and spend can still vary day to day.",
+                                         {afterText});
+        break;
+    }
+    case Action::createCampaign: result.listTitle = tr("New campaign: %@", {name}); break;
+    case Action::createAdset: result.listTitle = tr("New ad set: %@", {name}); break;
+    case Action::createAd: result.listTitle = tr("New ad: %@", {name}); break;
+    case Action::duplicate: result.listTitle = tr("Copy %@", {name}); break;
+    }
+
+    result.confirm = QStringList{QString(), QString()};
+    if (sentence) {
+        const QString separator(QChar(0x1F));
+        const QStringList arguments =
+            action == Action::budget ? QStringList{separator, afterText} : QStringList{separator};
+        const QStringList parts = tr(sentence, arguments).split(separator);
+        if (parts.size() == 2) {
+            result.confirm = parts;
+        } else {
+            QStringList emptyFirst = arguments;
+            emptyFirst[0] = QString();
+            result.confirm = QStringList{tr(sentence, emptyFirst), QString()};
+        }
+    }
+    return result;
+}
+
+QString resultText(const Change &change)
+{
+    if (change.status == QStringLiteral("succeeded"))
+        return words(change.action, change.object, change.targetName, change.currency, change.before, change.after)
+            .succeeded;
+    if (change.status == QStringLiteral("outcome_unknown"))
+        return unknownOutcome();
+    if (change.outcomeCode == QStringLiteral("meta_rejected") && change.outcomeReason)
+        return tr("Meta refused this: %@ Nothing was changed.", {*change.outcomeReason});
+    return tr("Nothing was changed on Meta: it no longer matched the preview, or the connection changed. Start again.");
+}
+
+QString when(const QString &text, const QTimeZone &timeZone, const QLocale &locale)
+{
+    const auto date = BackendTimestamp::parseDate(text);
+    if (!date)
+        return tr("Unknown");
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale icuLocale(locale.name().toUtf8().constData());
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+    const auto fallback = [&] { return date->toTimeZone(timeZone).toString(QStringLiteral("d MMM yyyy HH:mm t")); };
+    if (U_FAILURE(status))
+        return fallback();
+    const auto pattern = generator->getBestPattern(icu::UnicodeString(u"dMMMyyyyjmmz"), status);
+    icu::SimpleDateFormat formatter(pattern, icuLocale, status);
+    if (U_FAILURE(status))
+        return fallback();
+    formatter.adoptTimeZone(icu::TimeZone::createTimeZone(toICU(QString::fromUtf8(timeZone.id()))));
+    icu::UnicodeString formatted;
+    formatter.format(UDate(date->toMSecsSinceEpoch()), formatted);
+    return fromICU(formatted);
+}
+
+QString entryLine(const Entry &entry, const QTimeZone &timeZone, const QLocale &locale)
+{
+    QStringList parts;
+    if (entry.source == Entry::Source::assistant)
+        parts.append(entry.direct ? tr("By your AI assistant") : tr("By your AI assistant, approved by you"));
+    else
+        parts.append(entry.undoOf ? tr("Undo, by you") : tr("By you"));
+    if (entry.at)
+        parts.append(when(*entry.at, timeZone, locale));
+    if (const auto word = statusWords().constFind(entry.status); word != statusWords().constEnd())
+        parts.append(*word);
+    if (entry.undone)
+        parts.append(tr("Undone"));
+    if (entry.createdID)
+        parts.append(tr("New ID %@", {*entry.createdID}));
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString liveLine(const Target &target)
+{
+    QString status;
+    if (!target.status)
+        status = tr("unknown");
+    else if (*target.status == QStringLiteral("ACTIVE"))
+        status = tr("Running");
+    else if (*target.status == QStringLiteral("PAUSED"))
+        status = tr("Paused");
+    else
+        status = target.status->toLower();
+    if (!target.budget)
+        return status;
+    const QString amount = moneyText(*target.budget, target.currency);
+    return status + QStringLiteral(" · ")
+           + (target.budgetKind == Budget::Kind::lifetime ? tr("%@ lifetime budget", {amount})
+                                                          : tr("%@ daily budget", {amount}));
+}
+
+QString budgetLabel(const std::optional<Target> &target)
+{
+    if (!target)
+        return tr("New daily budget");
+    const bool lifetime = target->budgetKind == Budget::Kind::lifetime;
+    if (target->currency)
+        return lifetime ? tr("New lifetime budget (%@)", {*target->currency})
+                        : tr("New daily budget (%@)", {*target->currency});
+    return lifetime ? tr("New lifetime budget") : tr("New daily budget");
+}
+
+QString amountText(double amount)
+{
+    if (amount == std::trunc(amount) && std::abs(amount) < 1e15)
+        return QString::number(qint64(amount));
+    return QString::number(amount, 'g', QLocale::FloatingPointShortest);
+}
+
+QByteArray undoBody(const QString &brandID, Entry::Source source, const QString &id)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("brand_id"), brandID);
+    body.insert(QStringLiteral("source"), rawValue(source));
+    body.insert(QStringLiteral("id"), id);
+    return JSONBody::make(body);
+}
+
+} // namespace kivo::AdChanges

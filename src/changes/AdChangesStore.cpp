@@ -1,0 +1,177 @@
+#include "changes/AdChangesStore.h"
+
+#include "kit/Log.h"
+
+#include <QPointer>
+
+namespace kivo {
+
+AdChangesStore::AdChangesStore(APIWriting &api, Clock &clock, QObject *parent)
+    : QObject(parent), m_api(api), m_clock(clock)
+{
+}
+
+AdChangesStore::~AdChangesStore()
+{
+    dropAllReviews();
+}
+
+void AdChangesStore::dropReview(const QString &key)
+{
+    if (auto *review = m_reviews.take(key))
+        review->deleteLater();
+}
+
+void AdChangesStore::dropAllReviews()
+{
+    for (auto *review : std::as_const(m_reviews))
+        review->deleteLater();
+    m_reviews.clear();
+}
+
+QCoro::Task<> AdChangesStore::open(QString brandID, bool enabled, bool force)
+{
+    if (m_brandID != brandID) {
+        clear();
+        m_brandID = brandID;
+    }
+    m_enabled = enabled;
+    Q_EMIT changed();
+    if (enabled) {
+        const bool fresh = !force && m_entries && m_updatedAt
+                           && m_updatedAt->secsTo(m_clock.now()) < freshSeconds;
+        if (!fresh) {
+            auto reading = reload();
+            co_await std::move(reading);
+        }
+    } else {
+        m_entries.reset();
+        m_problem.reset();
+        Q_EMIT changed();
+    }
+}
+
+void AdChangesStore::clear()
+{
+    m_brandID.reset();
+    m_enabled = false;
+    m_entries.reset();
+    m_problem.reset();
+    dropAllReviews();
+    m_results.clear();
+    m_undoing.clear();
+    m_failures.clear();
+    m_updatedAt.reset();
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AdChangesStore::reload()
+{
+    if (!m_brandID || !m_enabled)
+        co_return;
+    const QString brandID = *m_brandID;
+    QPointer<AdChangesStore> self(this);
+    std::exception_ptr error;
+    try {
+        QueryItems query;
+        query.insert(QStringLiteral("brand_id"), brandID);
+        auto request = m_api.response(logPath, query);
+        const NativeAPIResponse response = co_await std::move(request);
+        if (!self || self->m_brandID != brandID)
+            co_return;
+        if (auto log = AdChanges::log(response.data)) {
+            m_entries = log->mid(0, logLength);
+            m_problem.reset();
+            m_updatedAt = m_clock.now();
+            qCInfo(logChanges, "changes: log shows %lld", qlonglong(m_entries->size()));
+            Q_EMIT changed();
+            co_return;
+        }
+        error = std::make_exception_ptr(AdChanges::Incomplete());
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || self->m_brandID != brandID)
+        co_return;
+    m_problem = AdChanges::failureText(error);
+    qCInfo(logChanges, "changes: log not read");
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AdChangesStore::undo(AdChanges::Entry entry)
+{
+    const QString key = entry.key();
+    if (!m_brandID || !entry.canUndo || m_undoing.contains(key) || m_reviews.contains(key)
+        || m_results.contains(key))
+        co_return;
+    const QString brandID = *m_brandID;
+    m_undoing.insert(key);
+    m_failures.remove(key);
+    Q_EMIT changed();
+
+    QPointer<AdChangesStore> self(this);
+    APIWriting &api = m_api;
+    std::exception_ptr error;
+    std::optional<AdChanges::Change> decoded;
+    try {
+        auto request = api.send(undoPath, QueryItems(), AdChanges::undoBody(brandID, entry.source, entry.id));
+        const NativeAPIResponse response = co_await std::move(request);
+        decoded = AdChanges::change(response.data);
+        if (!decoded)
+            error = std::make_exception_ptr(AdChanges::Incomplete());
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (m_brandID == brandID) {
+        if (decoded) {
+            dropReview(key);
+            m_reviews.insert(key, new ChangeReviewModel(
+                                      *decoded, api,
+                                      [self, key, brandID](AdChanges::Change applied) -> QCoro::Task<> {
+                                          if (!self)
+                                              co_return;
+                                          auto done = self->undone(key, std::move(applied), brandID);
+                                          co_await std::move(done);
+                                      },
+                                      [self, key] {
+                                          if (!self)
+                                              return;
+                                          self->dropReview(key);
+                                          Q_EMIT self->changed();
+                                      }));
+        } else {
+            m_failures.insert(key, AdChanges::failureText(error));
+        }
+    }
+    m_undoing.remove(key);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AdChangesStore::undone(QString key, AdChanges::Change change, QString brandID)
+{
+    if (m_brandID != brandID)
+        co_return;
+    dropReview(key);
+    m_results.insert(key, std::move(change));
+    Q_EMIT changed();
+    auto reading = reload();
+    co_await std::move(reading);
+}
+
+CampaignChangeModel *AdChangesStore::campaign(const QString &campaignID, const QString &brandID, QObject *parent)
+{
+    QPointer<AdChangesStore> self(this);
+    return new CampaignChangeModel(
+        m_api, brandID, campaignID,
+        [self] {
+            if (!self)
+                return;
+            // Not awaited: the flow goes on reading its campaign while the log reloads.
+            self->reload();
+        },
+        parent);
+}
+
+} // namespace kivo

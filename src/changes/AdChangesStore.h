@@ -1,0 +1,72 @@
+#pragma once
+
+#include "changes/AdChanges.h"
+#include "changes/CampaignChangeModel.h"
+#include "changes/ChangeReviewModel.h"
+#include "platform/Clock.h"
+#include "session/APIReading.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+
+namespace kivo {
+
+// The reviewed-change state of the window's business: whether changes are on, the last
+// ten log entries and, per entry key, the undo asked for from the log. Every result is
+// kept only while its business is still open. Main thread only; nothing throws.
+class AdChangesStore : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString logPath = QStringLiteral("/connect/changes");
+    static inline const QString undoPath = QStringLiteral("/connect/changes/undo");
+    static constexpr qint64 freshSeconds = 120;
+    static constexpr int logLength = 10;
+
+    // The api must outlive the store.
+    explicit AdChangesStore(APIWriting &api, Clock &clock = Clock::system(), QObject *parent = nullptr);
+    ~AdChangesStore() override;
+
+    const std::optional<QString> &brandID() const { return m_brandID; }
+    bool enabled() const { return m_enabled; }
+    const std::optional<QList<AdChanges::Entry>> &entries() const { return m_entries; }
+    const std::optional<QString> &problem() const { return m_problem; }
+    ChangeReviewModel *review(const QString &key) const { return m_reviews.value(key); }
+    const QHash<QString, ChangeReviewModel *> &reviews() const { return m_reviews; }
+    const QHash<QString, AdChanges::Change> &results() const { return m_results; }
+    const QSet<QString> &undoing() const { return m_undoing; }
+    const QHash<QString, QString> &failures() const { return m_failures; }
+    const std::optional<QDateTime> &updatedAt() const { return m_updatedAt; }
+
+    QCoro::Task<> open(QString brandID, bool enabled, bool force);
+    void clear();
+    QCoro::Task<> reload();
+    QCoro::Task<> undo(AdChanges::Entry entry);
+    // A new change flow for a campaign of the business; an applied change reloads the log.
+    CampaignChangeModel *campaign(const QString &campaignID, const QString &brandID, QObject *parent = nullptr);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> undone(QString key, AdChanges::Change change, QString brandID);
+    void dropReview(const QString &key);
+    void dropAllReviews();
+
+    APIWriting &m_api;
+    Clock &m_clock;
+    std::optional<QString> m_brandID;
+    bool m_enabled = false;
+    std::optional<QList<AdChanges::Entry>> m_entries;
+    std::optional<QString> m_problem;
+    QHash<QString, ChangeReviewModel *> m_reviews;
+    QHash<QString, AdChanges::Change> m_results;
+    QSet<QString> m_undoing;
+    QHash<QString, QString> m_failures;
+    std::optional<QDateTime> m_updatedAt;
+};
+
+} // namespace kivo

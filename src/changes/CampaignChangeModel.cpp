@@ -1,0 +1,314 @@
+#include "changes/CampaignChangeModel.h"
+
+#include "kit/Log.h"
+#include "session/JSONBody.h"
+#include "session/NativeSessionError.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+QueryItems targetQuery(const QString &brandID, const QString &campaignID)
+{
+    QueryItems query;
+    query.insert(QStringLiteral("brand_id"), brandID);
+    query.insert(QStringLiteral("object_type"), QStringLiteral("campaign"));
+    query.insert(QStringLiteral("object_id"), campaignID);
+    return query;
+}
+
+QueryItems brandQuery(const QString &brandID)
+{
+    QueryItems query;
+    query.insert(QStringLiteral("brand_id"), brandID);
+    return query;
+}
+
+QByteArray selectBody(const QString &accountID)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("account_ids"), QJsonArray{accountID});
+    return JSONBody::make(body);
+}
+
+bool needsAccountChoice(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const NativeWriteRefusal &refusal) {
+        return refusal.code == QStringLiteral("one_explicit_meta_account_required");
+    } catch (...) {
+    }
+    return false;
+}
+
+// Horizontal space only: a line break in the field is no number.
+QString trimHorizontal(const QString &text)
+{
+    const auto horizontal = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && horizontal(text.at(start)))
+        ++start;
+    while (end > start && horizontal(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+CampaignChangeModel::CampaignChangeModel(APIWriting &api, QString brandID, QString campaignID,
+                                         std::function<void()> logChanged, QObject *parent)
+    : QObject(parent), m_api(api), m_brandID(std::move(brandID)), m_campaignID(std::move(campaignID)),
+      m_logChanged(std::move(logChanged))
+{
+}
+
+CampaignChangeModel::~CampaignChangeModel()
+{
+    if (m_review)
+        m_review->deleteLater();
+}
+
+void CampaignChangeModel::setEditing(bool editing)
+{
+    if (m_editing == editing)
+        return;
+    m_editing = editing;
+    Q_EMIT changed();
+}
+
+void CampaignChangeModel::setAmount(const QString &amount)
+{
+    if (m_amount == amount)
+        return;
+    m_amount = amount;
+    Q_EMIT changed();
+}
+
+bool CampaignChangeModel::canUndoResult() const
+{
+    return m_result && m_result->status == QStringLiteral("succeeded");
+}
+
+std::optional<double> CampaignChangeModel::amountValue() const
+{
+    static const QRegularExpression posixNumber(
+        QStringLiteral("\\A[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?\\z"));
+    const QString text = trimHorizontal(m_amount);
+    if (!posixNumber.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+QCoro::Task<> CampaignChangeModel::load()
+{
+    m_checking = true;
+    Q_EMIT changed();
+    QPointer<CampaignChangeModel> self(this);
+    std::exception_ptr error;
+    try {
+        auto request = m_api.response(targetPath, targetQuery(m_brandID, m_campaignID));
+        const NativeAPIResponse response = co_await std::move(request);
+        if (!self)
+            co_return;
+        if (auto decoded = AdChanges::target(response.data)) {
+            m_target = decoded;
+            m_targetProblem.reset();
+            m_accountChoice.reset();
+            qCInfo(logChanges, "changes: campaign read, %s",
+                   qUtf8Printable(decoded->status.value_or(QStringLiteral("no status"))));
+        } else {
+            error = std::make_exception_ptr(AdChanges::Incomplete());
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (error) {
+        m_target.reset();
+        qCInfo(logChanges, "changes: campaign not read, %s", qUtf8Printable(AdChanges::problemCode(error)));
+        if (needsAccountChoice(error)) {
+            auto read = readAccountChoice();
+            const auto choice = co_await std::move(read);
+            if (!self)
+                co_return;
+            if (choice) {
+                m_accountChoice = choice;
+                m_targetProblem = AdChanges::accountNeededText();
+                qCInfo(logChanges, "changes: ad account offered");
+            } else {
+                m_accountChoice.reset();
+                m_targetProblem = AdChanges::failureText(error);
+            }
+        } else {
+            m_accountChoice.reset();
+            m_targetProblem = AdChanges::failureText(error);
+        }
+    }
+    m_checking = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<std::optional<AdChanges::AccountChoice>> CampaignChangeModel::readAccountChoice()
+{
+    try {
+        auto request = m_api.response(accountsPath, brandQuery(m_brandID));
+        const NativeAPIResponse response = co_await std::move(request);
+        co_return AdChanges::accountChoice(response.data);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> CampaignChangeModel::useAccount()
+{
+    if (!m_accountChoice || m_busy)
+        co_return;
+    m_busy = true;
+    m_failure.reset();
+    Q_EMIT changed();
+    QPointer<CampaignChangeModel> self(this);
+    std::exception_ptr error;
+    try {
+        auto request = m_api.send(selectPath, brandQuery(m_brandID), selectBody(m_accountChoice->id));
+        co_await std::move(request);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!error) {
+        qCInfo(logChanges, "changes: ad account chosen");
+        auto reading = load();
+        co_await std::move(reading);
+        if (!self)
+            co_return;
+    } else {
+        qCInfo(logChanges, "changes: ad account not chosen, %s", qUtf8Printable(AdChanges::problemCode(error)));
+        m_failure = AdChanges::selectionFailureText(error);
+    }
+    m_busy = false;
+    Q_EMIT changed();
+}
+
+QJsonObject CampaignChangeModel::campaignBody(AdChanges::Action action) const
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("action"), AdChanges::rawValue(action));
+    body.insert(QStringLiteral("brand_id"), m_brandID);
+    body.insert(QStringLiteral("object_id"), m_campaignID);
+    body.insert(QStringLiteral("object_type"), QStringLiteral("campaign"));
+    return body;
+}
+
+QCoro::Task<> CampaignChangeModel::preview(AdChanges::Action action)
+{
+    if (action != AdChanges::Action::pause && action != AdChanges::Action::resume)
+        co_return;
+    auto request = start(previewPath, JSONBody::make(campaignBody(action)));
+    co_await std::move(request);
+}
+
+void CampaignChangeModel::startEditing()
+{
+    if (!m_target || !m_target->budget)
+        return;
+    m_amount = AdChanges::amountText(*m_target->budget);
+    m_editing = true;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> CampaignChangeModel::reviewBudget()
+{
+    const auto value = amountValue();
+    if (!value)
+        co_return;
+    QJsonObject body = campaignBody(AdChanges::Action::budget);
+    body.insert(QStringLiteral("amount"), *value);
+    auto request = start(previewPath, JSONBody::make(body));
+    co_await std::move(request);
+}
+
+QCoro::Task<> CampaignChangeModel::undoResult()
+{
+    if (!m_result || !canUndoResult())
+        co_return;
+    auto request = start(undoPath, AdChanges::undoBody(m_brandID, AdChanges::Entry::Source::you, m_result->id));
+    co_await std::move(request);
+}
+
+QCoro::Task<> CampaignChangeModel::start(QString path, QByteArray body)
+{
+    if (m_busy || m_review)
+        co_return;
+    m_busy = true;
+    m_failure.reset();
+    m_result.reset();
+    Q_EMIT changed();
+    QPointer<CampaignChangeModel> self(this);
+    APIWriting &api = m_api;
+    std::exception_ptr error;
+    std::optional<AdChanges::Change> decoded;
+    try {
+        auto request = api.send(path, QueryItems(), body);
+        const NativeAPIResponse response = co_await std::move(request);
+        decoded = AdChanges::change(response.data);
+        if (!decoded)
+            error = std::make_exception_ptr(AdChanges::Incomplete());
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (decoded) {
+        m_review = new ChangeReviewModel(
+            *decoded, api,
+            [self](AdChanges::Change applied) -> QCoro::Task<> {
+                if (!self)
+                    co_return;
+                auto done = self->finished(std::move(applied));
+                co_await std::move(done);
+            },
+            [self] {
+                if (self)
+                    self->dropReview();
+            });
+        m_editing = false;
+    } else {
+        m_failure = AdChanges::failureText(error);
+    }
+    m_busy = false;
+    Q_EMIT changed();
+}
+
+void CampaignChangeModel::dropReview()
+{
+    if (m_review)
+        m_review->deleteLater();
+    m_review = nullptr;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> CampaignChangeModel::finished(AdChanges::Change change)
+{
+    dropReview();
+    m_result = std::move(change);
+    Q_EMIT changed();
+    if (m_logChanged)
+        m_logChanged();
+    auto reading = load();
+    co_await std::move(reading);
+}
+
+} // namespace kivo

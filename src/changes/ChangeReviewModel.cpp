@@ -1,0 +1,124 @@
+#include "changes/ChangeReviewModel.h"
+
+#include "kit/LocalizedText.h"
+#include "kit/Log.h"
+#include "session/JSONBody.h"
+
+#include <QPointer>
+
+namespace kivo {
+
+namespace {
+
+QString changePath(const QString &id, const char *verb)
+{
+    return QStringLiteral("/connect/changes/") + id + QLatin1Char('/') + QString::fromLatin1(verb);
+}
+
+QByteArray applyBody(const AdChanges::Change &change)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("confirmed_target_id"), change.targetID);
+    body.insert(QStringLiteral("content_hash"), change.contentHash);
+    return JSONBody::make(body);
+}
+
+QByteArray cancelBody(const AdChanges::Change &change)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("content_hash"), change.contentHash);
+    return JSONBody::make(body);
+}
+
+} // namespace
+
+ChangeReviewModel::ChangeReviewModel(AdChanges::Change change, APIWriting &api, Finished finished,
+                                     Cancelled cancelled, QObject *parent)
+    : QObject(parent), m_change(std::move(change)), m_api(api), m_finished(std::move(finished)),
+      m_cancelled(std::move(cancelled))
+{
+}
+
+void ChangeReviewModel::setConfirmed(bool confirmed)
+{
+    if (m_confirmed == confirmed)
+        return;
+    m_confirmed = confirmed;
+    Q_EMIT changed();
+}
+
+std::optional<QString> ChangeReviewModel::accountLine() const
+{
+    if (!m_change.account)
+        return std::nullopt;
+    return localizedText(QStringLiteral("Ad account: %@"), {*m_change.account});
+}
+
+QCoro::Task<> ChangeReviewModel::apply()
+{
+    if (!m_confirmed || m_attempted || m_busy)
+        co_return;
+    m_busy = true;
+    m_attempted = true;
+    m_failure.reset();
+    Q_EMIT changed();
+
+    // The creator may drop the review while the request runs; the request still ends here.
+    QPointer<ChangeReviewModel> self(this);
+    const AdChanges::Change reviewed = m_change;
+    APIWriting &api = m_api;
+    Finished finished = m_finished;
+    std::exception_ptr error;
+    try {
+        auto request = api.send(changePath(reviewed.id, "apply"), QueryItems(), applyBody(reviewed));
+        const NativeAPIResponse response = co_await std::move(request);
+        const auto answer = AdChanges::change(response.data);
+        if (answer && answer->id == reviewed.id) {
+            qCInfo(logChanges, "changes: %s applied, %s", qUtf8Printable(AdChanges::rawValue(answer->action)),
+                   qUtf8Printable(answer->status));
+            auto done = finished(*answer);
+            co_await std::move(done);
+            if (self) {
+                self->m_busy = false;
+                Q_EMIT self->changed();
+            }
+            co_return;
+        }
+        error = std::make_exception_ptr(AdChanges::Incomplete());
+    } catch (...) {
+        error = std::current_exception();
+    }
+    qCInfo(logChanges, "changes: %s apply not confirmed", qUtf8Printable(AdChanges::rawValue(reviewed.action)));
+    if (!self)
+        co_return;
+    self->m_failure = AdChanges::failureText(error) + QLatin1Char(' ') + AdChanges::checkMeta();
+    self->m_busy = false;
+    Q_EMIT self->changed();
+}
+
+QCoro::Task<> ChangeReviewModel::cancel()
+{
+    if (m_busy)
+        co_return;
+    if (m_attempted) {
+        m_cancelled();
+        co_return;
+    }
+    m_busy = true;
+    Q_EMIT changed();
+    QPointer<ChangeReviewModel> self(this);
+    const Cancelled cancelled = m_cancelled;
+    try {
+        auto request = m_api.send(changePath(m_change.id, "cancel"), QueryItems(), cancelBody(m_change));
+        co_await std::move(request);
+    } catch (...) {
+        // The review closes whatever the answer.
+    }
+    if (self) {
+        self->m_busy = false;
+        Q_EMIT self->changed();
+    }
+    cancelled();
+}
+
+} // namespace kivo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "changes/AdChanges.h"
+#include "session/APIReading.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <functional>
+
+namespace kivo {
+
+// One previewed change while the owner reviews it: the only place a change is applied.
+// The apply is sent at most once and counts only when the answer names the same change.
+// Main thread only; no operation throws.
+class ChangeReviewModel : public QObject
+{
+    Q_OBJECT
+public:
+    using Finished = std::function<QCoro::Task<>(AdChanges::Change)>;
+    using Cancelled = std::function<void()>;
+
+    // The callbacks must hold their creator weakly; the api must outlive the review.
+    ChangeReviewModel(AdChanges::Change change, APIWriting &api, Finished finished, Cancelled cancelled,
+                      QObject *parent = nullptr);
+
+    const AdChanges::Change &change() const { return m_change; }
+    bool confirmed() const { return m_confirmed; }
+    void setConfirmed(bool confirmed);
+    bool attempted() const { return m_attempted; }
+    bool busy() const { return m_busy; }
+    const std::optional<QString> &failure() const { return m_failure; }
+    std::optional<QString> accountLine() const;
+
+    QCoro::Task<> apply();
+    QCoro::Task<> cancel();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    AdChanges::Change m_change;
+    APIWriting &m_api;
+    Finished m_finished;
+    Cancelled m_cancelled;
+    bool m_confirmed = false;
+    bool m_attempted = false;
+    bool m_busy = false;
+    std::optional<QString> m_failure;
+};
+
+} // namespace kivo

@@ -1,0 +1,253 @@
+#include "changes/ui/CampaignChangesView.h"
+
+#include "changes/CampaignChangeModel.h"
+#include "changes/ui/ChangeResultView.h"
+#include "changes/ui/ChangeReviewView.h"
+#include "kit/LocalizedText.h"
+#include "kit/ui/AmountField.h"
+#include "kit/ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+QString text(const char *english, const QStringList &arguments = {})
+{
+    return localizedText(QString::fromUtf8(english), arguments);
+}
+
+QLabel *wrapped(const QString &text, FontToken font, ColorToken color)
+{
+    auto *label = Theme::label(text, font, color);
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton *inlineButton(const QString &title, bool accent)
+{
+    auto *button = new QPushButton(title);
+    Theme::setButtonStyle(button, inlineButtonStyle(accent));
+    return button;
+}
+
+} // namespace
+
+CampaignChangesView::CampaignChangesView(CampaignChangeModel *model, QWidget *parent)
+    : QFrame(parent), m_model(model), m_layout(new QVBoxLayout(this))
+{
+    Theme::setSurface(this, Theme::Surface::outline);
+    setAccessibleName(text("Change this campaign on Meta"));
+    m_layout->setContentsMargins(12, 12, 12, 12);
+    connect(model, &CampaignChangeModel::changed, this, [this] {
+        // A keystroke in the amount field only changes whether the amount can be reviewed.
+        if (m_typing) {
+            if (m_reviewButton && m_model)
+                m_reviewButton->setEnabled(!m_model->busy() && m_model->amountValue().has_value());
+            return;
+        }
+        rebuild();
+    });
+    rebuild();
+}
+
+QPushButton *CampaignChangesView::button(const QString &title) const
+{
+    if (!m_content)
+        return nullptr;
+    for (auto *button : m_content->findChildren<QPushButton *>()) {
+        if (button->text() == title)
+            return button;
+    }
+    return nullptr;
+}
+
+QString CampaignChangesView::liveText() const
+{
+    return m_live ? m_live->text() : QString();
+}
+
+void CampaignChangesView::amountEdited(const QString &text)
+{
+    if (!m_model)
+        return;
+    m_typing = true;
+    m_model->setAmount(text);
+    m_typing = false;
+}
+
+void CampaignChangesView::rebuild()
+{
+    if (!m_model)
+        return;
+    const CampaignChangeModel &model = *m_model;
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = new QWidget;
+    auto *blocks = new QVBoxLayout(m_content);
+    blocks->setContentsMargins(0, 0, 0, 0);
+    blocks->setSpacing(12);
+
+    auto *liveBlock = new QVBoxLayout;
+    liveBlock->setSpacing(2);
+    liveBlock->addWidget(Theme::label(text("On Meta now"), FontToken::caption, ColorToken::textSecondary));
+    if (model.target())
+        m_live = Theme::label(AdChanges::liveLine(*model.target()), FontToken::bodyMedium, ColorToken::textPrimary);
+    else if (model.targetProblem())
+        m_live = wrapped(*model.targetProblem(), FontToken::body, ColorToken::textPrimary);
+    else
+        m_live = Theme::label(text("Checking Meta…"), FontToken::body, ColorToken::textSecondary);
+    liveBlock->addWidget(m_live);
+    blocks->addLayout(liveBlock);
+
+    if (model.accountChoice() && !model.target()) {
+        auto *choice = new QVBoxLayout;
+        choice->setSpacing(8);
+        choice->addWidget(wrapped(text("Kivo Ads reads %@ (%@) for this business. Choose it once for changes. Nothing "
+                                     "changes on Meta, and your numbers keep coming in as before.",
+                                     {model.accountChoice()->name, model.accountChoice()->id}),
+                                  FontToken::caption, ColorToken::textSecondary));
+        auto *use = inlineButton(text("Use this ad account for changes"), true);
+        use->setEnabled(!model.busy() && !model.checking());
+        connect(use, &QPushButton::clicked, this, [this] {
+            if (m_model)
+                m_model->useAccount();
+        });
+        choice->addWidget(use, 0, Qt::AlignLeft);
+        blocks->addLayout(choice);
+    }
+
+    m_amountField = nullptr;
+    m_reviewButton = nullptr;
+    if (model.target() && !model.review()) {
+        blocks->addWidget(actions());
+        if (model.editing())
+            blocks->addWidget(budgetForm());
+    }
+
+    if (model.review())
+        blocks->addWidget(new ChangeReviewView(model.review()));
+
+    if (model.result()) {
+        std::function<void()> undo;
+        if (model.canUndoResult()) {
+            undo = [this] {
+                if (m_model)
+                    m_model->undoResult();
+            };
+        }
+        auto *result = new ChangeResultView(*model.result(), undo);
+        result->setEnabled(!model.busy());
+        blocks->addWidget(result);
+    }
+
+    if (model.failure())
+        blocks->addWidget(wrapped(*model.failure(), FontToken::caption, ColorToken::negative));
+
+    blocks->addWidget(wrapped(AdChanges::footer(), FontToken::caption, ColorToken::textTertiary));
+    m_layout->addWidget(m_content);
+    m_content->show();
+}
+
+QWidget *CampaignChangesView::actions()
+{
+    const CampaignChangeModel &model = *m_model;
+    const AdChanges::Target &target = *model.target();
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    if (target.status == QStringLiteral("ACTIVE")) {
+        auto *pause = inlineButton(text("Pause campaign"), false);
+        connect(pause, &QPushButton::clicked, this, [this] {
+            if (m_model)
+                m_model->preview(AdChanges::Action::pause);
+        });
+        layout->addWidget(pause);
+    }
+    if (target.status == QStringLiteral("PAUSED")) {
+        auto *resume = inlineButton(text("Turn on campaign"), false);
+        connect(resume, &QPushButton::clicked, this, [this] {
+            if (m_model)
+                m_model->preview(AdChanges::Action::resume);
+        });
+        layout->addWidget(resume);
+    }
+    if (target.budget && !model.editing()) {
+        auto *budget = inlineButton(text("Change budget"), false);
+        connect(budget, &QPushButton::clicked, this, [this] {
+            if (m_model)
+                m_model->startEditing();
+        });
+        layout->addWidget(budget);
+    }
+    layout->addStretch(1);
+    row->setEnabled(!model.busy());
+    return row;
+}
+
+QWidget *CampaignChangesView::budgetForm()
+{
+    const CampaignChangeModel &model = *m_model;
+    auto *form = new QWidget;
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    const QString label = AdChanges::budgetLabel(model.target());
+    layout->addWidget(Theme::label(label, FontToken::caption, ColorToken::textSecondary));
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_amountField = new AmountField(label);
+    m_amountField->setFixedWidth(140);
+    m_amountField->setText(model.amount());
+    connect(m_amountField, &QLineEdit::textEdited, this, &CampaignChangesView::amountEdited);
+    connect(m_amountField, &AmountField::submitted, this, [this] {
+        if (m_model)
+            m_model->reviewBudget();
+    });
+    row->addWidget(m_amountField);
+
+    m_reviewButton = inlineButton(text("Review change"), true);
+    m_reviewButton->setEnabled(!model.busy() && model.amountValue().has_value());
+    connect(m_reviewButton, &QPushButton::clicked, this, [this] {
+        if (m_model)
+            m_model->reviewBudget();
+    });
+    row->addWidget(m_reviewButton);
+
+    auto *cancel = inlineButton(text("Cancel"), false);
+    cancel->setEnabled(!model.busy());
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (m_model)
+            m_model->setEditing(false);
+    });
+    row->addWidget(cancel);
+    row->addStretch(1);
+    layout->addLayout(row);
+    return form;
+}
+
+CampaignChangesPanel::CampaignChangesPanel(CampaignChangeModel *model, QWidget *parent)
+    : QWidget(parent), m_model(model), m_view(new CampaignChangesView(model, this))
+{
+    model->setParent(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+}
+
+void CampaignChangesPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_model->target() && !m_model->targetProblem() && !m_model->checking())
+        m_model->load();
+}
+
+} // namespace kivo

@@ -1,0 +1,27 @@
+#include "changes/ui/ChangeResultView.h"
+
+#include "kit/LocalizedText.h"
+#include "kit/ui/Kivo.h"
+#include "kit/ui/Theme.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+ChangeResultView::ChangeResultView(const AdChanges::Change &change, std::function<void()> undo, QWidget *parent)
+    : ChangeCard(Kivo::surface2, std::nullopt, parent)
+{
+    auto *sentence = Theme::label(AdChanges::resultText(change), FontToken::caption, ColorToken::textPrimary);
+    sentence->setWordWrap(true);
+    lines()->addWidget(sentence);
+    if (change.status == QStringLiteral("succeeded") && undo) {
+        m_undo = new QPushButton(localizedText(QStringLiteral("Undo")));
+        Theme::setButtonStyle(m_undo, inlineButtonStyle(false));
+        connect(m_undo, &QPushButton::clicked, this, std::move(undo));
+        lines()->addWidget(m_undo, 0, Qt::AlignLeft);
+    }
+}
+
+} // namespace kivo
