@@ -221,7 +221,8 @@ TEST_F(NativePelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrite
     for (auto &read : reads)
         EXPECT_FALSE(runTask(std::move(read)).data.isEmpty());
     EXPECT_EQ(requestsTo("/api/v1/auth/refresh"), 1u);
-    EXPECT_GE(requestsTo("/api/v1/brands"), 4u); // each read once refused, once repeated
+    // Each read reached the server; one that arrives after the renewal passes at once.
+    EXPECT_GE(requestsTo("/api/v1/brands"), 2u);
 
     // An ad change carries the marker the service expects.
     service.answer("POST", "/api/v1/connect/changes", 200, R"({"data":{}})");
