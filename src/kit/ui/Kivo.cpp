@@ -10,12 +10,12 @@ namespace kivo::Kivo::Fonts {
 
 namespace {
 
-QFont systemFont(const FontSpec &spec)
+QFont systemFont(const FontSpec &look)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(spec.size);
-    font.setWeight(spec.medium ? QFont::Medium : QFont::Normal);
-    return spec.monospacedDigits ? monospacedDigits(font) : font;
+    font.setPixelSize(look.size);
+    font.setWeight(look.medium ? QFont::Medium : QFont::Normal);
+    return look.monospacedDigits ? monospacedDigits(font) : font;
 }
 
 } // namespace

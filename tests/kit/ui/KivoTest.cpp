@@ -9,11 +9,11 @@ using namespace kivo;
 TEST(KivoTest, ScaleInPixelsWithSteadyDigitsWhereAsked)
 {
     for (const FontToken token : DesignToken::fonts) {
-        const FontSpec spec = DesignToken::font(token);
+        const FontSpec look = DesignToken::font(token);
         const QFont &font = Kivo::Fonts::font(token);
-        EXPECT_EQ(font.pixelSize(), spec.size) << static_cast<int>(token);
-        EXPECT_EQ(font.weight(), spec.medium ? QFont::Medium : QFont::Normal) << static_cast<int>(token);
-        if (spec.monospacedDigits) {
+        EXPECT_EQ(font.pixelSize(), look.size) << static_cast<int>(token);
+        EXPECT_EQ(font.weight(), look.medium ? QFont::Medium : QFont::Normal) << static_cast<int>(token);
+        if (look.monospacedDigits) {
             // A figure keeps its width when one of its digits changes.
             const QFontMetricsF metrics(font);
             EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("1,111")),
