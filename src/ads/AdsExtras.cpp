@@ -38,11 +38,8 @@ QueryItems audiencesQuery(const QString &brandID)
 
 bool changesEnabledIn(const QByteArray &body)
 {
-    const auto parsed = parseJSON(body, true);
-    if (!parsed)
-        return false;
-    const QJsonValue status = ViewJSON::dataOf(*parsed);
-    return status.isObject() && ViewJSON::isTrue(status.toObject().value(u"ad_changes_enabled"_s));
+    const auto status = ViewJSON::dataObject(body);
+    return status && ViewJSON::isTrue(status->value(u"ad_changes_enabled"_s));
 }
 
 } // namespace

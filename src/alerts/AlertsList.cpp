@@ -50,13 +50,10 @@ bool AlertsList::Destination::operator==(const Destination &other) const
 
 std::optional<AlertsList> AlertsList::decode(const QByteArray &body)
 {
-    const auto parsed = parseJSON(body, true);
-    if (!parsed)
+    const auto payload = ViewJSON::dataObject(body);
+    if (!payload)
         return std::nullopt;
-    const auto payload = ViewJSON::dataOf(*parsed);
-    if (!payload.isObject())
-        return std::nullopt;
-    const auto object = payload.toObject();
+    const QJsonObject &object = *payload;
     const auto alerts = object.value(QLatin1String("alerts"));
     if (!alerts.isArray())
         return std::nullopt;

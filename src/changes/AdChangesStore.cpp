@@ -111,24 +111,15 @@ QCoro::Task<> AdChangesStore::undo(AdChanges::Entry entry)
 
     QPointer<AdChangesStore> self(this);
     APIWriting &api = m_api;
-    std::exception_ptr error;
-    std::optional<AdChanges::Change> decoded;
-    try {
-        auto request = api.send(undoPath, QueryItems(), AdChanges::undoBody(brandID, entry.source, entry.id));
-        const NativeAPIResponse response = co_await std::move(request);
-        decoded = AdChanges::change(response.data);
-        if (!decoded)
-            error = std::make_exception_ptr(AdChanges::Incomplete());
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto request = prepareChange(api, undoPath, AdChanges::undoBody(brandID, entry.source, entry.id));
+    const PreparedChange prepared = co_await std::move(request);
     if (!self)
         co_return;
     if (m_brandID == brandID) {
-        if (decoded) {
+        if (prepared.change) {
             dropReview(key);
             m_reviews.insert(key, new ChangeReviewModel(
-                                      *decoded, api,
+                                      *prepared.change, api,
                                       [self, key, brandID](AdChanges::Change applied) -> QCoro::Task<> {
                                           if (!self)
                                               co_return;
@@ -142,7 +133,7 @@ QCoro::Task<> AdChangesStore::undo(AdChanges::Entry entry)
                                           Q_EMIT self->changed();
                                       }));
         } else {
-            m_failures.insert(key, AdChanges::failureText(error));
+            m_failures.insert(key, AdChanges::failureText(prepared.error));
         }
     }
     m_undoing.remove(key);

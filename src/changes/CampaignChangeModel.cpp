@@ -258,22 +258,13 @@ QCoro::Task<> CampaignChangeModel::start(QString path, QByteArray body)
     Q_EMIT changed();
     QPointer<CampaignChangeModel> self(this);
     APIWriting &api = m_api;
-    std::exception_ptr error;
-    std::optional<AdChanges::Change> decoded;
-    try {
-        auto request = api.send(path, QueryItems(), body);
-        const NativeAPIResponse response = co_await std::move(request);
-        decoded = AdChanges::change(response.data);
-        if (!decoded)
-            error = std::make_exception_ptr(AdChanges::Incomplete());
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto request = prepareChange(api, std::move(path), std::move(body));
+    const PreparedChange prepared = co_await std::move(request);
     if (!self)
         co_return;
-    if (decoded) {
+    if (prepared.change) {
         m_review = new ChangeReviewModel(
-            *decoded, api,
+            *prepared.change, api,
             [self](AdChanges::Change applied) -> QCoro::Task<> {
                 if (!self)
                     co_return;
@@ -286,7 +277,7 @@ QCoro::Task<> CampaignChangeModel::start(QString path, QByteArray body)
             });
         m_editing = false;
     } else {
-        m_failure = AdChanges::failureText(error);
+        m_failure = AdChanges::failureText(prepared.error);
     }
     m_busy = false;
     Q_EMIT changed();

@@ -32,6 +32,21 @@ QByteArray cancelBody(const AdChanges::Change &change)
 
 } // namespace
 
+QCoro::Task<PreparedChange> prepareChange(APIWriting &api, QString path, QByteArray body)
+{
+    PreparedChange prepared;
+    try {
+        auto request = api.send(path, QueryItems(), body);
+        const NativeAPIResponse response = co_await std::move(request);
+        prepared.change = AdChanges::change(response.data);
+        if (!prepared.change)
+            prepared.error = std::make_exception_ptr(AdChanges::Incomplete());
+    } catch (...) {
+        prepared.error = std::current_exception();
+    }
+    co_return prepared;
+}
+
 ChangeReviewModel::ChangeReviewModel(AdChanges::Change change, APIWriting &api, Finished finished,
                                      Cancelled cancelled, QObject *parent)
     : QObject(parent), m_change(std::move(change)), m_api(api), m_finished(std::move(finished)),

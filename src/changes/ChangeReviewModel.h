@@ -10,6 +10,17 @@
 
 namespace kivo {
 
+// A change the backend prepared for review, or why there is none.
+struct PreparedChange
+{
+    std::optional<AdChanges::Change> change;
+    std::exception_ptr error;
+};
+
+// Sends a write whose answer is a change to review; an answer short of a whole change
+// is an incomplete one. Never throws.
+QCoro::Task<PreparedChange> prepareChange(APIWriting &api, QString path, QByteArray body);
+
 // One previewed change while the owner reviews it: the only place a change is applied.
 // The apply is sent at most once and counts only when the answer names the same change.
 // Main thread only; no operation throws.

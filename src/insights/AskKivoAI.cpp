@@ -69,13 +69,10 @@ std::optional<Role> roleNamed(const QString &name)
 
 std::optional<Connection> Connection::decode(const QByteArray &body)
 {
-    const auto parsed = parseJSON(body, true);
-    if (!parsed)
+    const auto taken = ViewJSON::dataObject(body);
+    if (!taken)
         return std::nullopt;
-    const QJsonValue taken = ViewJSON::dataOf(*parsed);
-    if (!taken.isObject())
-        return std::nullopt;
-    const QJsonObject object = taken.toObject();
+    const QJsonObject &object = *taken;
     const QJsonValue ready = object.value(u"ready"_s);
     if (!ViewJSON::isBool(ready))
         return std::nullopt;
@@ -103,13 +100,10 @@ QByteArray chatBody(const QList<Turn> &turns)
 
 std::optional<Turn> answerTurn(const QByteArray &body)
 {
-    const auto parsed = parseJSON(body, true);
-    if (!parsed)
+    const auto taken = ViewJSON::dataObject(body);
+    if (!taken)
         return std::nullopt;
-    const QJsonValue taken = ViewJSON::dataOf(*parsed);
-    if (!taken.isObject())
-        return std::nullopt;
-    const QJsonObject object = taken.toObject();
+    const QJsonObject &object = *taken;
     const QJsonValue reply = object.value(u"reply"_s);
     if (!reply.isString())
         return std::nullopt;

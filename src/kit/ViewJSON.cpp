@@ -48,6 +48,17 @@ QJsonValue dataOf(const QJsonValue &value)
     return value;
 }
 
+std::optional<QJsonObject> dataObject(const QByteArray &body)
+{
+    const auto parsed = parseJSON(body, true);
+    if (!parsed)
+        return std::nullopt;
+    const QJsonValue data = dataOf(*parsed);
+    if (!data.isObject())
+        return std::nullopt;
+    return data.toObject();
+}
+
 QJsonValue forBrand(const QJsonValue &value, const QString &brandID)
 {
     if (!value.isObject())

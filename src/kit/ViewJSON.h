@@ -23,6 +23,8 @@ std::optional<QJsonValue> parseJSON(const QByteArray &bytes, bool fragmentsAllow
 namespace ViewJSON {
 
 QJsonValue dataOf(const QJsonValue &value);
+// The object an answer body carries, under "data" or bare; nothing when it is not one.
+std::optional<QJsonObject> dataObject(const QByteArray &body);
 QJsonValue forBrand(const QJsonValue &value, const QString &brandID);
 QList<QJsonObject> records(const QJsonValue &value);
 std::optional<QString> string(const QJsonValue &value);

@@ -4,7 +4,7 @@
 #include "ads/ui/AdsRowView.h"
 #include "ads/ui/AIHealthStrip.h"
 #include "ads/ui/AudiencesView.h"
-#include "ads/ui/HairlineRule.h"
+#include "kit/ui/HairlineRule.h"
 #include "ads/ui/WeekdayReturnView.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/EmptyNote.h"

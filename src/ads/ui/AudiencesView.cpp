@@ -1,6 +1,6 @@
 #include "ads/ui/AudiencesView.h"
 
-#include "ads/ui/HairlineRule.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/FitLabel.h"

@@ -4,6 +4,7 @@
 #include "alerts/ui/AlertRowView.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/EmptyNote.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/LeadBlock.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,15 +23,6 @@ namespace kivo {
 namespace {
 
 using Body = AlertsWording::Body;
-
-class Hairline : public QWidget
-{
-public:
-    explicit Hairline(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Kivo::hairline); }
-};
 
 QString text(const char *key)
 {
@@ -140,7 +131,7 @@ void AlertsContent::rebuild()
         const QString firstID = m_state.list->alerts.first().id;
         for (const auto &alert : m_state.list->alerts) {
             if (alert.id != firstID) {
-                auto *rule = new Hairline(rows);
+                auto *rule = new HairlineRule(rows);
                 column->addWidget(rule);
                 m_separators.append(rule);
             }

@@ -4,29 +4,19 @@
 #include "kit/KivoWeb.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ArrowLink.h"
-#include "kit/ui/Kivo.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/LeadBlock.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kivo {
 
 namespace {
-
-class Hairline : public QWidget
-{
-public:
-    explicit Hairline(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Kivo::hairline); }
-};
 
 } // namespace
 
@@ -102,7 +92,7 @@ void ConnectionsContent::setData(const ConnectionsScreenData &data)
         m_boxLayout->addWidget(row);
         m_rows.append(row);
         if (index + 1 < data.view.cards.size()) {
-            auto *rule = new Hairline(m_box);
+            auto *rule = new HairlineRule(m_box);
             m_boxLayout->addWidget(rule);
             m_separators.append(rule);
         }

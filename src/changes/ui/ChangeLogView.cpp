@@ -4,12 +4,11 @@
 #include "changes/ui/ChangeResultView.h"
 #include "changes/ui/ChangeReviewView.h"
 #include "kit/LocalizedText.h"
-#include "kit/ui/Kivo.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,16 +27,6 @@ QLabel *wrapped(const QString &text, FontToken font, ColorToken color)
     label->setWordWrap(true);
     return label;
 }
-
-// The 1-point hairline between two entries.
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); setObjectName(QStringLiteral("changeLogDivider")); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Kivo::hairline); }
-};
 
 } // namespace
 
@@ -82,8 +71,11 @@ void ChangeLogView::rebuild()
             layout->addWidget(wrapped(AdChanges::emptyLog(), FontToken::body, ColorToken::textSecondary));
         for (int i = 0; i < entries->size(); ++i) {
             layout->addWidget(row(i));
-            if (i + 1 < entries->size())
-                layout->addWidget(new Divider);
+            if (i + 1 < entries->size()) {
+                auto *rule = new HairlineRule;
+                rule->setObjectName(QStringLiteral("changeLogDivider"));
+                layout->addWidget(rule);
+            }
         }
     } else if (!store.problem()) {
         layout->addWidget(Theme::label(text("Loading changes…"), FontToken::body, ColorToken::textSecondary));

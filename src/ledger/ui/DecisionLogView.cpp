@@ -2,6 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/ui/EmptyNote.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/ProgressSpinner.h"
@@ -13,28 +14,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kivo {
 
 namespace {
-
-// A 1-point rule between the parts of the box.
-class Hairline : public QWidget
-{
-public:
-    Hairline()
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        Theme::hideFromAccessibility(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Kivo::hairline); }
-};
 
 QWidget *inset(QWidget *inner, int margin = 16)
 {
@@ -91,7 +76,7 @@ DecisionLogView::DecisionLogView(QWidget *parent)
     searchRow->addStretch(1);
     controlRows->addLayout(searchRow);
     stack->addWidget(controls);
-    stack->addWidget(new Hairline);
+    stack->addWidget(new HairlineRule);
 
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(0);
@@ -184,11 +169,11 @@ void DecisionLogView::rebuildList(bool failed, bool loading, int shown, const Br
     } else {
         for (qsizetype i = 0; i < m_page->rows.size(); ++i) {
             if (i > 0)
-                m_listLayout->addWidget(new Hairline);
+                m_listLayout->addWidget(new HairlineRule);
             m_listLayout->addWidget(new DecisionRowView(m_page->rows[i], cash));
         }
         if (const auto more = BrainDisplay::moreButton(*m_page, shown, loading)) {
-            m_listLayout->addWidget(new Hairline);
+            m_listLayout->addWidget(new HairlineRule);
             m_more = new QPushButton(more->title);
             Theme::setButtonStyle(m_more, inlineButtonStyle(false));
             m_more->setEnabled(more->enabled);

@@ -3,6 +3,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/Preferences.h"
 #include "kit/ui/FitLabel.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/Symbol.h"
@@ -78,15 +79,6 @@ protected:
 private:
     qreal m_radius;
     bool m_bordered;
-};
-
-class Rule : public QWidget
-{
-public:
-    explicit Rule(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Kivo::hairline); }
 };
 
 class Dot : public QWidget
@@ -378,7 +370,7 @@ PopoverView::PopoverView(PopoverActions actions, QWidget *parent)
     auto *header = new QWidget(this);
     buildHeader(header);
     stack->addWidget(header);
-    stack->addWidget(new Rule(this));
+    stack->addWidget(new HairlineRule(this));
 
     auto *content = new QWidget(this);
     auto *contentStack = new QVBoxLayout(content);
@@ -391,7 +383,7 @@ PopoverView::PopoverView(PopoverActions actions, QWidget *parent)
     contentStack->addWidget(m_body);
     stack->addWidget(content);
 
-    stack->addWidget(new Rule(this));
+    stack->addWidget(new HairlineRule(this));
     auto *footer = new QWidget(this);
     buildFooter(footer);
     stack->addWidget(footer);

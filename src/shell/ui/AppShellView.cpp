@@ -1,6 +1,6 @@
 #include "shell/ui/AppShellView.h"
 
-#include "kit/ui/Kivo.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/Theme.h"
 #include "shell/ui/NativeSectionView.h"
 #include "shell/ui/QuickSwitcherView.h"
@@ -10,23 +10,12 @@
 
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QPainter>
 
 namespace kivo {
 
 namespace {
 
 constexpr int sidebarWidth = 220;
-
-// The 1-point rule between the sidebar and the detail area.
-class Hairline : public QWidget
-{
-public:
-    Hairline() { setFixedWidth(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Kivo::hairline); }
-};
 
 // Sections that draw inside the section frame; Open in… has its own header.
 bool isNative(ShellSection section)
@@ -44,7 +33,7 @@ AppShellView::AppShellView(ShellModel &shell, QWidget *parent)
       m_activation(new WindowActivation(this, this))
 {
     m_sidebar->setFixedWidth(sidebarWidth);
-    auto *rule = new Hairline;
+    auto *rule = new HairlineRule(nullptr, Qt::Vertical);
     Theme::setSurface(m_detail, Theme::Surface::canvas);
     m_detailLayout = new QHBoxLayout(m_detail);
     m_detailLayout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "shell/ui/QuickSwitcherView.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -19,15 +19,6 @@ namespace {
 
 constexpr int paletteWidth = 520;
 constexpr int tallestList = 320;
-
-class Hairline : public QWidget
-{
-public:
-    Hairline() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Kivo::hairline); }
-};
 
 QWidget *hint(const QString &key, const QString &label)
 {
@@ -43,10 +34,8 @@ QWidget *hint(const QString &key, const QString &label)
 } // namespace
 
 QuickSwitcherRow::QuickSwitcherRow(const QuickSwitcher::Item &item, QWidget *parent)
-    : QAbstractButton(parent), m_item(item), m_symbol(new SymbolView(item.symbol, 13))
+    : SelectableRow(parent), m_item(item), m_symbol(new SymbolView(item.symbol, 13))
 {
-    setCheckable(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(item.title + QStringLiteral(", ") + item.subtitle);
 
     m_symbol->setFixedWidth(18);
@@ -74,30 +63,9 @@ void QuickSwitcherRow::setSelected(bool selected)
     update();
 }
 
-QSize QuickSwitcherRow::sizeHint() const
-{
-    return layout()->sizeHint();
-}
-
-QSize QuickSwitcherRow::minimumSizeHint() const
-{
-    return layout()->minimumSize();
-}
-
-void QuickSwitcherRow::paintEvent(QPaintEvent *)
-{
-    if (!isChecked())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Kivo::selection);
-    painter.drawRoundedRect(QRectF(rect()), 6, 6);
-}
-
 void QuickSwitcherRow::enterEvent(QEnterEvent *event)
 {
-    QAbstractButton::enterEvent(event);
+    SelectableRow::enterEvent(event);
     Q_EMIT hovered();
 }
 
@@ -158,10 +126,10 @@ QuickSwitcherView::QuickSwitcherView(QList<QuickSwitcher::Item> items, Perform p
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(queryRow);
-    column->addWidget(new Hairline);
+    column->addWidget(new HairlineRule);
     column->addWidget(m_scroll);
     column->addWidget(m_empty);
-    column->addWidget(new Hairline);
+    column->addWidget(new HairlineRule);
     column->addLayout(hints);
 
     connect(m_query, &QLineEdit::textChanged, this, [this] {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "shell/QuickSwitcher.h"
+#include "shell/ui/SelectableRow.h"
 
-#include <QAbstractButton>
 #include <QDialog>
 
 #include <functional>
@@ -16,7 +16,7 @@ class QVBoxLayout;
 namespace kivo {
 
 // One row of the palette: symbol, title, what choosing it does, and its key hint.
-class QuickSwitcherRow : public QAbstractButton
+class QuickSwitcherRow : public SelectableRow
 {
     Q_OBJECT
 
@@ -25,18 +25,12 @@ public:
 
     const QuickSwitcher::Item &item() const { return m_item; }
     void setSelected(bool selected);
-    bool isSelected() const { return isChecked(); }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void hovered();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
-    void nextCheckState() override {}
 
 private:
     QuickSwitcher::Item m_item;

@@ -63,14 +63,12 @@ QFont badgeFont()
 } // namespace
 
 SidebarNavItem::SidebarNavItem(ShellSection section, QWidget *parent)
-    : QAbstractButton(parent),
+    : SelectableRow(parent),
       m_section(section),
       m_symbol(new SymbolView(sectionSymbol(section), 13)),
       m_title(new QLabel),
       m_trailing(new QHBoxLayout)
 {
-    setCheckable(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setText(sectionTitle(section));
@@ -101,27 +99,6 @@ void SidebarNavItem::setSelected(bool selected)
     Theme::setTextColor(m_title, color);
     Theme::setTextColor(m_symbol, color);
     update();
-}
-
-QSize SidebarNavItem::sizeHint() const
-{
-    return layout()->sizeHint();
-}
-
-QSize SidebarNavItem::minimumSizeHint() const
-{
-    return layout()->minimumSize();
-}
-
-void SidebarNavItem::paintEvent(QPaintEvent *)
-{
-    if (!isChecked())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Kivo::selection);
-    painter.drawRoundedRect(QRectF(rect()), 6, 6);
 }
 
 UnreadBadge::UnreadBadge(QWidget *parent) : QWidget(parent)

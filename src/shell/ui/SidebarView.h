@@ -3,8 +3,8 @@
 #include "metrics/ExchangeRateStore.h"
 #include "shell/ShellModel.h"
 #include "shell/SidebarSalesStore.h"
+#include "shell/ui/SelectableRow.h"
 
-#include <QAbstractButton>
 #include <QWidget>
 
 #include <functional>
@@ -27,7 +27,7 @@ class SymbolView;
 
 // One section row of the sidebar: symbol, title and an optional trailing view; the
 // row of the shown section is raised.
-class SidebarNavItem : public QAbstractButton
+class SidebarNavItem : public SelectableRow
 {
     Q_OBJECT
 
@@ -36,18 +36,9 @@ public:
 
     ShellSection section() const { return m_section; }
     void setSelected(bool selected);
-    bool isSelected() const { return isChecked(); }
     QLabel *titleLabel() const { return m_title; }
     // The trailing views go here (lock, unread badge, health dot).
     QHBoxLayout *trailing() const { return m_trailing; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    // The row stays as the shell says, whatever the click.
-    void nextCheckState() override {}
 
 private:
     ShellSection m_section;

@@ -2,7 +2,7 @@
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsRowView.h"
 #include "ads/ui/AIHealthStrip.h"
-#include "ads/ui/HairlineRule.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/InlineFailure.h"

@@ -1,6 +1,6 @@
 #include "ads/ui/AIHealthStrip.h"
 #include "ads/ui/AudiencesView.h"
-#include "ads/ui/HairlineRule.h"
+#include "kit/ui/HairlineRule.h"
 #include "ads/ui/WeekdayReturnView.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"
