@@ -47,8 +47,8 @@ struct Tile
     QString value;
     QString detail; // a single space when there is nothing to say, so the line stays
     ColorToken detailColor = ColorToken::textSecondary;
-    std::optional<QString> help;
-    std::optional<QString> helpLabel;
+    std::optional<QString> help = std::nullopt;
+    std::optional<QString> helpLabel = std::nullopt;
 
     bool operator==(const Tile &) const = default;
 };

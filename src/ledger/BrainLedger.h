@@ -105,7 +105,7 @@ struct Week
     qint64 graded = 0;
     qint64 right = 0;
     qint64 wrong = 0;
-    std::optional<qint64> rightPct;
+    std::optional<qint64> rightPct = std::nullopt;
 
     bool operator==(const Week &) const = default;
 };
@@ -116,9 +116,9 @@ struct Lesson
     qint64 decisions = 0;
     qint64 right = 0;
     qint64 wrong = 0;
-    std::optional<double> saved;
-    std::optional<double> blunders;
-    std::optional<qint64> rightPct;
+    std::optional<double> saved = std::nullopt;
+    std::optional<double> blunders = std::nullopt;
+    std::optional<qint64> rightPct = std::nullopt;
     bool estimate = false;
 
     bool operator==(const Lesson &) const = default;
@@ -194,7 +194,7 @@ Measured measured(const QJsonValue &value);
 struct Grade
 {
     QString verdict;
-    std::optional<double> impact;
+    std::optional<double> impact = std::nullopt;
     bool estimate = false;
 
     bool operator==(const Grade &) const = default;

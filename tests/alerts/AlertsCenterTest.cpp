@@ -89,7 +89,8 @@ protected:
     QList<bool> readFlags(const QString &brandID) const
     {
         QList<bool> flags;
-        for (const auto &item : center.list(brandID)->alerts)
+        const auto list = center.list(brandID);
+        for (const auto &item : list->alerts)
             flags.append(item.read);
         return flags;
     }

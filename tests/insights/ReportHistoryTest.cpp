@@ -89,8 +89,9 @@ TEST(ReportHistoryTest, OpenReadsTheAttempt)
         EXPECT_EQ(past.reason, c.reason) << c.answer;
         EXPECT_EQ(past.report.has_value(), c.hasReport) << c.answer;
         EXPECT_EQ(past.when, notRecorded);
-        if (past.report)
+        if (past.report) {
             EXPECT_EQ(past.report->suggestions[0].proposal, std::nullopt);
+        }
     }
     EXPECT_EQ(api.requests.last().query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
 

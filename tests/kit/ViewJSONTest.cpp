@@ -98,8 +98,9 @@ TEST(ViewJSONTest, ForBrand)
         const auto value = json(c.body);
         const auto result = ViewJSON::forBrand(value, b1);
         EXPECT_EQ(!result.isUndefined(), c.kept) << c.body;
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(result, value) << c.body;
+        }
     }
     EXPECT_TRUE(ViewJSON::forBrand(absent, b1).isUndefined());
 }

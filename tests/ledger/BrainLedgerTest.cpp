@@ -213,8 +213,9 @@ TEST(BrainLedgerTest, OverviewWholeNumbersRoundOrRejectTheAnswer)
         const auto loaded = overview(json(R"({"available": true, "graded": 1, "right": 1, "wrong": 0, "calls": )" +
                                           c.calls + "}"));
         ASSERT_EQ(loaded.has_value(), c.result.has_value()) << c.calls.toStdString();
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(loaded->value()->calls, *c.result);
+        }
     }
     // An optional or defaulted number out of range rejects the answer too, wherever it stands.
     EXPECT_EQ(overview(overviewWith(R"("right_pct": 1e19)")), std::nullopt);
