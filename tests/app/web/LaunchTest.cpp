@@ -26,6 +26,7 @@
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include "StandInService.h"
+#include "support/WaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,14 +51,6 @@ using namespace kivo;
 using namespace kivo::test;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return condition();
-}
 
 class LaunchTest : public ::testing::Test
 {

@@ -1,4 +1,5 @@
 #include "kit/ui/WebSurface.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,16 +16,9 @@
 #include <memory>
 
 using namespace kivo;
+using kivo::test::waitUntil;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return condition();
-}
 
 class WebSurfaceTest : public ::testing::Test
 {

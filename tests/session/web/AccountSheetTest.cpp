@@ -10,6 +10,7 @@
 #include "workspaces/WorkspaceModel.h"
 
 #include "StandInService.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -29,17 +30,6 @@ using namespace kivo;
 using namespace kivo::test;
 
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 30000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
 
 class AccountSheetInPageTest : public ::testing::Test
 {
@@ -82,7 +72,7 @@ protected:
     {
         auto answer = std::make_shared<std::optional<QVariant>>();
         webPage()->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-        waitFor([&answer] { return answer->has_value(); });
+        waitUntil([&answer] { return answer->has_value(); });
         return answer->value_or(QVariant());
     }
 
@@ -111,7 +101,7 @@ protected:
 TEST_F(AccountSheetInPageTest, SignsInOnTheLoginPageAndTheSessionKeepsWorkingAfterTheSheet)
 {
     // Without a saved session the account ends signed out.
-    ASSERT_TRUE(waitFor([this] { return account->sessionState() == AccountSessionState::signedOut; }));
+    ASSERT_TRUE(waitUntil([this] { return account->sessionState() == AccountSessionState::signedOut; }));
     EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Sign in once. Kivo Ads will keep your session on this Mac."));
     EXPECT_EQ(sheet->errorLabel()->text(), QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
 
@@ -119,14 +109,14 @@ TEST_F(AccountSheetInPageTest, SignsInOnTheLoginPageAndTheSessionKeepsWorkingAft
     open();
     ASSERT_NE(sheet->surface()->view(), nullptr);
     EXPECT_EQ(QWebEngineView::forPage(webPage()), sheet->surface()->view());
-    ASSERT_TRUE(waitFor([this] { return onPath(QStringLiteral("/login")); }));
+    ASSERT_TRUE(waitUntil([this] { return onPath(QStringLiteral("/login")); }));
     EXPECT_TRUE(evaluate(QStringLiteral("!!document.querySelector('input[name=email]')")).toBool());
 
     // Signing in there signs the account in, without a button of the sheet.
     evaluate(QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
                             "document.querySelector('input[name=password]').value = 'secret';"
                             "document.forms[0].submit();"));
-    ASSERT_TRUE(waitFor([this] { return account->sessionState() == AccountSessionState::signedIn; }));
+    ASSERT_TRUE(waitUntil([this] { return account->sessionState() == AccountSessionState::signedIn; }));
     EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Signed in as asha@example.com"));
     EXPECT_FALSE(sheet->errorLabel()->isVisibleTo(sheet.get()));
     EXPECT_TRUE(onPath(QStringLiteral("/dashboard")));
@@ -137,7 +127,7 @@ TEST_F(AccountSheetInPageTest, SignsInOnTheLoginPageAndTheSessionKeepsWorkingAft
     EXPECT_EQ(account->sessionState(), AccountSessionState::restoring);
     EXPECT_TRUE(sheet->progress()->isVisibleTo(sheet.get()));
     EXPECT_FALSE(sheet->refreshButton()->isEnabled());
-    ASSERT_TRUE(waitFor([this] { return account->sessionState() == AccountSessionState::signedIn; }));
+    ASSERT_TRUE(waitUntil([this] { return account->sessionState() == AccountSessionState::signedIn; }));
     EXPECT_EQ(reads("/api/v1/auth/me"), 1);
     EXPECT_TRUE(sheet->refreshButton()->isEnabled());
     EXPECT_FALSE(sheet->progress()->isVisibleTo(sheet.get()));

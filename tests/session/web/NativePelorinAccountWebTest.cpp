@@ -9,6 +9,7 @@
 #include "support/RunTask.h"
 
 #include "StandInService.h"
+#include "support/WaitUntil.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -29,14 +30,6 @@ using namespace kivo::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return condition();
-}
 
 template<typename E, typename T>
 std::optional<E> failureOf(QCoro::Task<T> task)

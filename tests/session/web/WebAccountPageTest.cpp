@@ -4,6 +4,7 @@
 #include "support/RunTask.h"
 
 #include "StandInService.h"
+#include "support/WaitUntil.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -23,14 +24,6 @@ using namespace kivo::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return condition();
-}
 
 template<typename E>
 E failureOf(QCoro::Task<QJsonValue> task)

@@ -13,6 +13,7 @@
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include "StandInService.h"
+#include "support/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -34,17 +35,6 @@ using namespace kivo::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 20000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
 
 StandInService::Options anyPort()
 {
@@ -100,7 +90,7 @@ protected:
     }
 
     // A page has come: the history has an entry and nothing loads any more.
-    bool settled() { return waitFor([this] { return !browser->loading() && browser->history()->count() > 0; }); }
+    bool settled() { return waitUntil([this] { return !browser->loading() && browser->history()->count() > 0; }); }
 
     QString page(const char *path) const { return origin + QLatin1String(path); }
 
@@ -133,15 +123,15 @@ TEST_F(BrowserPaneTest, ARefusedLinkShowsTheBannerAndRetryTakesItAway)
                            && info.status() != QWebEngineLoadingInfo::LoadStartedStatus);
     });
     browser->runJavaScript(QStringLiteral("location.href = 'mailto:someone@example.com';"));
-    ASSERT_TRUE(waitFor([this] { return bannerShown(); }));
+    ASSERT_TRUE(waitUntil([this] { return bannerShown(); }));
     // The engine ends the refused navigation on its own; a reload asked for before that is lost.
-    ASSERT_TRUE(waitFor([&] { return refusedEnded; }));
+    ASSERT_TRUE(waitUntil([&] { return refusedEnded; }));
     EXPECT_EQ(pane->errorLabel()->text(), QStringLiteral("This link needs another app. Open it yourself in a trusted browser."));
     EXPECT_EQ(browser->url(), QUrl(page("/")));
 
     // Retry reloads the page that stayed; the banner goes when that navigation starts.
     pane->retryButton()->click();
-    EXPECT_TRUE(waitFor([this] { return !bannerShown(); }));
+    EXPECT_TRUE(waitUntil([this] { return !bannerShown(); }));
     EXPECT_TRUE(settled());
     EXPECT_EQ(browser->url(), QUrl(page("/")));
 }
@@ -171,7 +161,7 @@ TEST_F(BrowserPaneTest, ReturnWithARefusedAddressKeepsTheTextAndMovesFocusToTheP
     pane->addressField()->setText(page("/login"));
     Q_EMIT pane->addressField()->textEdited(page("/login"));
     typeKey(&window, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([this] { return browser->url().path() == QStringLiteral("/login") && !browser->loading(); }));
+    ASSERT_TRUE(waitUntil([this] { return browser->url().path() == QStringLiteral("/login") && !browser->loading(); }));
     EXPECT_FALSE(bannerShown());
     EXPECT_EQ(pane->addressField()->text(), browser->address());
 }
@@ -184,18 +174,18 @@ TEST_F(BrowserPaneTest, BackForwardAndTheSignFollowTheHistory)
     EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("globe"));
 
     browser->go(page("/login"));
-    ASSERT_TRUE(waitFor([this] { return browser->url().path() == QStringLiteral("/login") && !browser->loading(); }));
-    EXPECT_TRUE(waitFor([this] { return pane->backButton()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([this] { return browser->url().path() == QStringLiteral("/login") && !browser->loading(); }));
+    EXPECT_TRUE(waitUntil([this] { return pane->backButton()->isEnabled(); }));
     EXPECT_FALSE(pane->forwardButton()->isEnabled());
     EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("lock"));
 
     pane->backButton()->click();
-    ASSERT_TRUE(waitFor([this] { return browser->url() == QUrl(QStringLiteral("about:blank")) && !browser->loading(); }));
-    EXPECT_TRUE(waitFor([this] { return pane->forwardButton()->isEnabled() && !pane->backButton()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([this] { return browser->url() == QUrl(QStringLiteral("about:blank")) && !browser->loading(); }));
+    EXPECT_TRUE(waitUntil([this] { return pane->forwardButton()->isEnabled() && !pane->backButton()->isEnabled(); }));
     EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("globe"));
 
     pane->forwardButton()->click();
-    EXPECT_TRUE(waitFor([this] { return browser->url().path() == QStringLiteral("/login") && !browser->loading(); }))
+    EXPECT_TRUE(waitUntil([this] { return browser->url().path() == QStringLiteral("/login") && !browser->loading(); }))
         << browser->url().toString().toStdString() << " loading " << browser->loading();
 }
 
@@ -208,7 +198,7 @@ TEST_F(BrowserPaneTest, ReloadStopsALoadingPage)
 
     service.delay("/dashboard", 5s);
     browser->go(page("/dashboard"));
-    ASSERT_TRUE(waitFor([this] { return browser->loading(); }));
+    ASSERT_TRUE(waitUntil([this] { return browser->loading(); }));
     EXPECT_EQ(pane->reloadSymbol()->name(), QStringLiteral("xmark"));
     EXPECT_EQ(pane->reloadButton()->toolTip(), QStringLiteral("Stop loading (Ctrl+R)"));
     EXPECT_EQ(pane->reloadButton()->accessibleName(), QStringLiteral("Stop loading"));
@@ -217,7 +207,7 @@ TEST_F(BrowserPaneTest, ReloadStopsALoadingPage)
     EXPECT_GT(pane->progressLine()->accentWidth(), 0);
 
     pane->reloadButton()->click();
-    EXPECT_TRUE(waitFor([this] { return !browser->loading(); }, 3000));
+    EXPECT_TRUE(waitUntil([this] { return !browser->loading(); }, 3000));
     EXPECT_EQ(pane->reloadSymbol()->name(), QStringLiteral("arrow.clockwise"));
     EXPECT_EQ(pane->progressLine()->progress(), std::nullopt);
     EXPECT_FALSE(bannerShown());
@@ -241,7 +231,7 @@ TEST_F(BrowserPaneTest, FocusRequestsSelectTheWholeAddress)
     request.add();
     EXPECT_EQ(request.value(), 0);
     EXPECT_TRUE(pane->addressField()->hasFocus());
-    EXPECT_TRUE(waitFor([this] {
+    EXPECT_TRUE(waitUntil([this] {
         return !pane->addressField()->text().isEmpty()
                && pane->addressField()->selectedText() == pane->addressField()->text();
     }));

@@ -18,6 +18,7 @@
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include "StandInService.h"
+#include "support/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -38,21 +39,10 @@ using namespace kivo::test;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 30000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
-
 // Lets pages paint.
 void settle(int ms)
 {
-    waitFor([] { return false; }, ms);
+    waitUntil([] { return false; }, ms);
 }
 
 class OpenInScreenshotTest : public ::testing::Test
@@ -118,7 +108,7 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
     model->openWeb(QStringLiteral("https://kivo.localhost/"), QStringLiteral("Kivo Ads"));
     ASSERT_NE(view->pane(), nullptr);
     WorkspaceBrowser *browser = view->pane()->browser();
-    ASSERT_TRUE(waitFor([&] { return browser->url().path() == QStringLiteral("/") && !browser->loading(); }));
+    ASSERT_TRUE(waitUntil([&] { return browser->url().path() == QStringLiteral("/") && !browser->loading(); }));
     settle(500);
 
     // The layout the section is drawn to.
@@ -131,7 +121,7 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
 
     // A refused link shows the banner over the page.
     browser->runJavaScript(QStringLiteral("location.href = 'mailto:someone@example.com';"));
-    ASSERT_TRUE(waitFor([&] { return browser->error().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return browser->error().has_value(); }));
     settle(300);
     save(&window, "openin-refused-link.png");
 
@@ -147,21 +137,21 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
 
     // The account sheet on the login page, then signed in on the dashboard.
     NativePelorinAccount &account = model->account();
-    ASSERT_TRUE(waitFor([&] { return account.sessionState() == AccountSessionState::signedOut; }));
+    ASSERT_TRUE(waitUntil([&] { return account.sessionState() == AccountSessionState::signedOut; }));
     AccountSheet sheet(*model, account, &window);
     EXPECT_EQ(sheet.size(), QSize(840, 650));
     account.prepareAccount();
     model->setShowingAccount(true);
     ASSERT_TRUE(activate(&sheet));
     auto *page = qobject_cast<WebAccountPage *>(account.page())->webPage();
-    ASSERT_TRUE(waitFor([&] { return page->url().path() == QStringLiteral("/login") && !page->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return page->url().path() == QStringLiteral("/login") && !page->isLoading(); }));
     settle(500);
     save(&sheet, "account-sheet-login.png");
 
     page->runJavaScript(QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
                                        "document.querySelector('input[name=password]').value = 'secret';"
                                        "document.forms[0].submit();"));
-    ASSERT_TRUE(waitFor([&] { return account.sessionState() == AccountSessionState::signedIn; }));
+    ASSERT_TRUE(waitUntil([&] { return account.sessionState() == AccountSessionState::signedIn; }));
     settle(500);
     save(&sheet, "account-sheet-signed-in.png");
     sheet.doneButton()->click();

@@ -11,6 +11,7 @@
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include "StandInService.h"
+#include "support/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,17 +33,6 @@ using namespace kivo::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 20000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
 
 StandInService::Options anyPort()
 {
@@ -112,13 +102,13 @@ protected:
     bool visit(WorkspaceBrowser *browser, const QUrl &url)
     {
         browser->go(url.toString());
-        return waitFor([&] { return browser->url() == url && !browser->loading(); });
+        return waitUntil([&] { return browser->url() == url && !browser->loading(); });
     }
 
     bool settled(WorkspaceBrowser *browser)
     {
         // A page has come: the history has an entry and nothing loads any more.
-        return waitFor([browser] { return !browser->loading() && browser->history()->count() > 0; });
+        return waitUntil([browser] { return !browser->loading() && browser->history()->count() > 0; });
     }
 
     StandInService service{anyPort()};
@@ -158,7 +148,7 @@ TEST_F(OpenInViewPagesTest, PanesFollowTheTabsAndPagesSurviveSwitching)
     // tab's pane takes its place.
     const QUuid closed = model->active().id;
     view->pane()->surface()->view()->setFocus();
-    ASSERT_TRUE(waitFor([this] { return view->pane()->surface()->view()->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_TRUE(waitUntil([this] { return view->pane()->surface()->view()->isAncestorOf(QApplication::focusWidget()); }));
     typeKey(&window, Qt::Key_W, ctrl);
     EXPECT_EQ(model->browsers().count(closed), 0u);
     EXPECT_TRUE(showing(suite));
@@ -192,13 +182,13 @@ TEST_F(OpenInViewPagesTest, CtrlRStopsALoadingPageAndReloadsOtherwise)
     service.clearRequests();
 
     typeKey(&window, Qt::Key_R, ctrl);
-    ASSERT_TRUE(waitFor([&] { return !service.requests().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !service.requests().empty(); }));
     EXPECT_TRUE(settled(browser));
 
     service.delay("/", 5s);
     typeKey(&window, Qt::Key_R, ctrl);
-    ASSERT_TRUE(waitFor([&] { return browser->loading(); }));
+    ASSERT_TRUE(waitUntil([&] { return browser->loading(); }));
     typeKey(&window, Qt::Key_R, ctrl);
-    EXPECT_TRUE(waitFor([&] { return !browser->loading(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !browser->loading(); }, 3000));
     EXPECT_EQ(windowRefreshes, 0);
 }

@@ -1,6 +1,7 @@
 #include "StandInService.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
+#include "support/WaitUntil.h"
 #include "workspaces/BrowserPolicy.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/web/WorkspaceBrowser.h"
@@ -20,6 +21,7 @@
 
 using namespace kivo;
 using kivo::test::StandInService;
+using kivo::test::waitUntil;
 
 namespace {
 
@@ -48,17 +50,6 @@ public Q_SLOTS:
 private:
     QStringList m_schemes;
 };
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 20000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 class WorkspaceBrowserTest : public ::testing::Test
 {
@@ -104,7 +95,7 @@ protected:
         if (!browser)
             return nullptr;
         const QUrl wanted(address);
-        if (!waitFor([&] { return !browser->loading() && browser->url() == wanted; }))
+        if (!waitUntil([&] { return !browser->loading() && browser->url() == wanted; }))
             return nullptr;
         return browser;
     }
@@ -114,13 +105,13 @@ protected:
         // The callback may outlive a timed-out wait, so it holds its own state.
         auto answer = std::make_shared<std::optional<QVariant>>();
         browser->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-        waitFor([&] { return answer->has_value(); });
+        waitUntil([&] { return answer->has_value(); });
         return answer->value_or(QVariant());
     }
 
     static bool finished(WorkspaceBrowser *browser)
     {
-        return waitFor([&] { return !browser->loading() && browser->url() == QUrl(QStringLiteral("about:blank")); });
+        return waitUntil([&] { return !browser->loading() && browser->url() == QUrl(QStringLiteral("about:blank")); });
     }
 
     static void run(WorkspaceBrowser *browser, const QString &script)
@@ -160,15 +151,15 @@ TEST_F(WorkspaceBrowserTest, LinksToOtherAppsAreRefusedAndNothingIsHandedOn)
     for (const auto &c : cases) {
         const int before = loads;
         browser->load(QUrl(QStringLiteral("about:blank"))); // a fresh start clears the banner
-        ASSERT_TRUE(waitFor([&] { return loads > before && !browser->loading(); })) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return loads > before && !browser->loading(); })) << c.name;
         ASSERT_EQ(browser->error(), std::nullopt) << c.name;
         run(browser, c.script);
-        EXPECT_TRUE(waitFor([&] { return browser->error().has_value(); })) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return browser->error().has_value(); })) << c.name;
         EXPECT_EQ(browser->error().value_or(QString()),
                   QStringLiteral("This link needs another app. Open it yourself in a trusted browser."))
             << c.name;
         // Give a late hand-off or failure report the chance to show itself.
-        waitFor([] { return false; }, 300);
+        waitUntil([] { return false; }, 300);
         EXPECT_EQ(browser->error().value_or(QString()), BrowserPolicy::refusedText()) << c.name;
         EXPECT_EQ(browser->url(), QUrl(QStringLiteral("about:blank"))) << c.name;
         EXPECT_EQ(browser->address(), QStringLiteral("about:blank")) << c.name;
@@ -183,7 +174,7 @@ TEST_F(WorkspaceBrowserTest, BlobAddressesLoad)
     ASSERT_NE(browser, nullptr);
     run(browser, QStringLiteral("location.href = URL.createObjectURL("
                                 "new Blob(['<title>Blob page</title>hello'], {type: 'text/html'}));"));
-    EXPECT_TRUE(waitFor([&] { return browser->url().scheme() == QStringLiteral("blob") && !browser->loading(); }));
+    EXPECT_TRUE(waitUntil([&] { return browser->url().scheme() == QStringLiteral("blob") && !browser->loading(); }));
     EXPECT_EQ(browser->error(), std::nullopt);
     EXPECT_TRUE(browser->address().startsWith(QStringLiteral("blob:")));
 }
@@ -208,7 +199,7 @@ TEST_F(WorkspaceBrowserTest, PopupsOpenOnTheWorkspacesOwnStoreAsANewTab)
     const qsizetype tabs = model->store().selected().tabs.size();
 
     run(opener, QStringLiteral("window.open('about:blank', '_blank');"));
-    ASSERT_TRUE(waitFor([&] { return model->store().selected().tabs.size() == tabs + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return model->store().selected().tabs.size() == tabs + 1; }));
     const WorkspaceTab popupTab = model->store().selected().tabs.last();
     EXPECT_EQ(popupTab.title, QStringLiteral("New tab"));
     EXPECT_EQ(popupTab.url, QStringLiteral("https://ads.invalid/adsmanager/"));
@@ -219,9 +210,9 @@ TEST_F(WorkspaceBrowserTest, PopupsOpenOnTheWorkspacesOwnStoreAsANewTab)
     EXPECT_EQ(model->error(), std::nullopt);
 
     // A page that closes its own window closes its tab.
-    ASSERT_TRUE(waitFor([&] { return !popup->loading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !popup->loading(); }));
     run(popup, QStringLiteral("window.close();"));
-    EXPECT_TRUE(waitFor([&] { return model->store().selected().tabs.size() == tabs; }));
+    EXPECT_TRUE(waitUntil([&] { return model->store().selected().tabs.size() == tabs; }));
     EXPECT_EQ(model->browsers().count(popupTab.id), 0u);
 }
 
@@ -238,7 +229,7 @@ TEST_F(WorkspaceBrowserTest, PopupsFromAnotherWorkspacesStoreAreBlocked)
     const qsizetype tabs = model->store().selected().tabs.size();
 
     run(&stray, QStringLiteral("window.open('about:blank', '_blank');"));
-    EXPECT_TRUE(waitFor([&] { return model->error().has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return model->error().has_value(); }));
     EXPECT_EQ(model->error(), QStringLiteral("This popup did not match the workspace session and was blocked."));
     EXPECT_EQ(model->store().selected().tabs.size(), tabs);
     EXPECT_TRUE(model->browsers().empty());
@@ -293,7 +284,7 @@ TEST_F(WorkspaceBrowserTest, FinishedPageIsRememberedForItsTab)
 
     // A page is remembered only when it may be.
     browser->go(QStringLiteral("kivo.localhost/login"));
-    ASSERT_TRUE(waitFor([&] { return !browser->loading() && browser->url().path() == QStringLiteral("/login"); }));
+    ASSERT_TRUE(waitUntil([&] { return !browser->loading() && browser->url().path() == QStringLiteral("/login"); }));
     EXPECT_EQ(model->store().selected().tab(browser->tabID())->url, QStringLiteral("https://kivo.localhost/"));
 }
 
@@ -301,14 +292,14 @@ TEST_F(WorkspaceBrowserTest, EndedContentProcessShowsTheBannerAndKeepsTheStore)
 {
     WorkspaceBrowser *browser = blankPage();
     ASSERT_NE(browser, nullptr);
-    ASSERT_TRUE(waitFor([&] { return browser->renderProcessPid() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return browser->renderProcessPid() > 0; }));
 
     static QStringList logged;
     logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext &, const QString &message) { logged.append(message); });
     ::kill(static_cast<pid_t>(browser->renderProcessPid()), SIGKILL);
-    const bool ended = waitFor([&] { return browser->error().has_value(); });
+    const bool ended = waitUntil([&] { return browser->error().has_value(); });
     qInstallMessageHandler(previous);
 
     ASSERT_TRUE(ended);
