@@ -1,5 +1,6 @@
 // The stand-in of the service is what every end-to-end test leans on: these check it
 // with a plain HTTPS client, away from any browser.
+#include "FixtureText.h"
 #include "StandInControl.h"
 #include "StandInService.h"
 
@@ -14,6 +15,7 @@
 #include <regex>
 #include <sstream>
 
+namespace FixtureText = kivo::test::FixtureText;
 using kivo::test::StandInControl;
 using kivo::test::StandInService;
 
@@ -187,6 +189,32 @@ TEST_F(StandInServiceTest, FixturesAnswerForTheBusinessAskedFor)
     EXPECT_EQ(status("GET", "/api/v1/no/such/path", session), 404);
     EXPECT_EQ(status("GET", "/api/v1/%2e%2e/%2e%2e/CMakeLists", session), 404);
     EXPECT_EQ(status("GET", "/api/v1/auth/me.json", session), 404);
+}
+
+TEST(FixtureTextTest, FillsDaysTimesAndMonthsRelativeToNowAndLeavesOtherBracesAlone)
+{
+    // 2024-03-01 00:30:00 UTC: a day back crosses into February of a leap year.
+    const auto now = std::chrono::system_clock::from_time_t(1709253000);
+    struct Case
+    {
+        const char *fixture;
+        const char *filled;
+    };
+    const Case cases[] = {
+        {"{{date:0}}", "2024-03-01"},
+        {"{{date:-1}} {{date:+1}} {{date:-366}}", "2024-02-29 2024-03-02 2023-03-01"},
+        {"{{time:0m}}", "2024-03-01T00:30:00Z"},
+        {"{{time:-30m}}|{{time:-2h}}|{{time:-3d}}", "2024-03-01T00:00:00Z|2024-02-29T22:30:00Z|2024-02-27T00:30:00Z"},
+        {"{{month:0}}, {{month:-3}}, {{month:+10}}, {{month:-26}}",
+         "March 2024, December 2023, January 2025, January 2022"},
+        {R"({"id": "{{brand_id}}"})", R"({"id": "b\"1"})"},
+        // Not placeholders: kept as written, and what follows them is still filled.
+        {"{{date:}} {{date:-1d}} {{time:-2}} {{time:2w}} {{time:h}} {{Date:0}} {{date:1234567}} {{month:1m}}",
+         "{{date:}} {{date:-1d}} {{time:-2}} {{time:2w}} {{time:h}} {{Date:0}} {{date:1234567}} {{month:1m}}"},
+        {"{{{{date:0}} {{ date:0 }} {{date:0", "{{2024-03-01 {{ date:0 }} {{date:0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FixtureText::filled(c.fixture, "b\"1", now), c.filled) << c.fixture;
 }
 
 TEST_F(StandInServiceTest, SwitchesForSessionsRenewalRedirectsAndAnswers)

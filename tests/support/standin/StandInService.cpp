@@ -1,5 +1,6 @@
 #include "StandInService.h"
 
+#include "FixtureText.h"
 #include "SelfSignedCertificate.h"
 #include "StandInText.h"
 
@@ -25,7 +26,6 @@ namespace kivo::test {
 namespace {
 
 using StandInText::htmlEscaped;
-using StandInText::jsonString;
 using StandInText::percentEncoded;
 
 constexpr std::string_view apiBase = "/api/v1";
@@ -92,13 +92,6 @@ std::optional<std::string> readFile(const std::filesystem::path &path)
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();
-}
-
-std::string replaceAll(std::string text, std::string_view from, std::string_view to)
-{
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 // The fixture names a backend path may answer from: the path itself, then the path with
@@ -333,10 +326,8 @@ std::optional<std::string> StandInService::Impl::fixture(const std::string &apiP
             text = readFile(root / (name.substr(1) + "@" + brandID + suffix));
         if (!text)
             text = readFile(root / (name.substr(1) + suffix));
-        if (text) {
-            const std::string quoted = jsonString(brandID);
-            return replaceAll(std::move(*text), "{{brand_id}}", quoted.substr(1, quoted.size() - 2));
-        }
+        if (text)
+            return FixtureText::filled(*text, brandID, std::chrono::system_clock::now());
     }
     return std::nullopt;
 }

@@ -32,9 +32,13 @@ struct StandInRequest
 // Backend answers: "/api/v1/health" is public; every other "/api/v1" path needs a
 // session cookie (401 without). A GET of "/api/v1/<path>" answers the fixture
 // "<path>.json", a POST "<path>.post.json"; an id segment of the service's id paths is
-// written "_id_" in the fixture's name, and "<name>@<brand_id>.json" wins over
-// "<name>.json" for a read with that "brand_id". The text {{brand_id}} in a fixture
-// becomes the request's "brand_id".
+// written "_id_" in the fixture's name (a fixture named with the very id wins over it),
+// and "<name>@<brand_id>.json" wins over "<name>.json" for a read with that "brand_id".
+// In a fixture, {{brand_id}} becomes the request's "brand_id", {{date:N}} the UTC day N
+// days from today ("YYYY-MM-DD", N such as -3 or 0), {{time:N<unit>}} the UTC instant
+// that long from now ("YYYY-MM-DDTHH:MM:SSZ", unit d, h or m: {{time:-2h}},
+// {{time:-30m}}) and {{month:N}} the month N months from this one ("March 2024"), so
+// the data stays as fresh as the service's would be (FixtureText.h).
 class StandInService
 {
 public:
