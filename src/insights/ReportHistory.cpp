@@ -49,7 +49,7 @@ Past pastOf(const QString &id, const QJsonValue &answer, const std::optional<QSt
 
 bool isPathID(const QString &id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,128}")));
     return pattern.match(id).hasMatch();
 }
 
@@ -107,7 +107,7 @@ QCoro::Task<Past> open(APIReading &api, QString brandID, QString id, std::option
     const auto parsed = parseJSON(response.data, true);
     const QJsonValue answer = parsed ? ViewJSON::forBrand(*parsed, brandID) : QJsonValue(QJsonValue::Undefined);
     if (answer.isUndefined() || !ViewJSON::dataOf(answer).isObject())
-        throw URLError(URLError::Code::cannotDecodeRawData);
+        throw URLError(URLError::Code::cannotParseResponse);
     co_return pastOf(id, answer, zoneID);
 }
 

@@ -31,6 +31,7 @@ QString URLError::description() const
     case Code::badServerResponse: return QStringLiteral("The server's answer could not be read.");
     case Code::dataLengthExceedsMaximum: return QStringLiteral("The request is too large.");
     case Code::cannotDecodeRawData: return QStringLiteral("The data could not be decoded.");
+    case Code::cannotParseResponse: return QStringLiteral("The server’s answer could not be read.");
     case Code::unknown: break;
     }
     return QStringLiteral("An unknown network error occurred.");

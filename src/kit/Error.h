@@ -41,6 +41,7 @@ public:
         badServerResponse,
         dataLengthExceedsMaximum,
         cannotDecodeRawData,
+        cannotParseResponse,
     };
 
     explicit URLError(Code code, QString detail = {});

@@ -54,7 +54,7 @@ TEST(ReportHistoryTest, StatusWords)
 TEST(ReportHistoryTest, OpenRejectsIdsOutsideThePathPattern)
 {
     test::FakeAPI api;
-    for (const QString &id : {u"abc/def"_s, u"a.b"_s, u"a b"_s, QString(), QString(129, u'a')}) {
+    for (const QString &id : {u"abc/def"_s, u"a.b"_s, u"a b"_s, u"abc\n"_s, QString(), QString(129, u'a')}) {
         try {
             test::runTask(ReportHistory::open(api, u"b1"_s, id, std::nullopt));
             ADD_FAILURE() << id.toStdString();
@@ -97,7 +97,12 @@ TEST(ReportHistoryTest, OpenReadsTheAttempt)
 
     for (const char *unusable : {"not json", R"({"data":{"brand_id":"other"}})", R"({"data":[1]})"}) {
         api.answer(path, unusable);
-        EXPECT_THROW(test::runTask(ReportHistory::open(api, u"b1"_s, u"c_1"_s, std::nullopt)), URLError) << unusable;
+        try {
+            test::runTask(ReportHistory::open(api, u"b1"_s, u"c_1"_s, std::nullopt));
+            ADD_FAILURE() << unusable;
+        } catch (const URLError &error) {
+            EXPECT_EQ(error.code(), URLError::Code::cannotParseResponse) << unusable;
+        }
     }
     api.fail(path, std::make_exception_ptr(NativeSessionError::signedOut()));
     EXPECT_THROW(test::runTask(ReportHistory::open(api, u"b1"_s, u"c_1"_s, std::nullopt)), NativeSessionError);

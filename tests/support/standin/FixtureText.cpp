@@ -32,7 +32,7 @@ std::string utc(std::time_t seconds, bool withTime)
 {
     std::tm parts{};
     gmtime_r(&seconds, &parts);
-    char text[32];
+    char text[64]; // roomy enough for any year an int holds
     if (withTime)
         std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900, parts.tm_mon + 1,
                       parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
