@@ -33,17 +33,29 @@ QLabel *wrapped(const QString &text, FontToken font, ColorToken color)
     return label;
 }
 
-// A leading-aligned column at most `width` wide.
+// The widget at most `maxWidth` wide, on the leading edge. It sits beside a stretch so
+// that wrapped text is measured at the width it is drawn: a column layout asks its items'
+// heights at its own width, whatever their widest.
+QWidget *capped(QWidget *widget, int maxWidth)
+{
+    widget->setMaximumWidth(maxWidth);
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(widget, 1);
+    line->addStretch(0);
+    return row;
+}
+
+// A leading-aligned column, at most `maxWidth` wide when one is given.
 QWidget *column(int maxWidth, QVBoxLayout **layout, int spacing = 6)
 {
     auto *holder = new QWidget;
-    if (maxWidth > 0)
-        holder->setMaximumWidth(maxWidth);
     auto *box = new QVBoxLayout(holder);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(spacing);
     *layout = box;
-    return holder;
+    return maxWidth > 0 ? capped(holder, maxWidth) : holder;
 }
 
 // The owner blockers as one caution banner.
@@ -396,7 +408,6 @@ QWidget *InsightsContent::notReady()
 
     if (!view.blockers.isEmpty()) {
         auto *box = new SectionBox(localizedText(QStringLiteral("Before the next report")), true);
-        box->setMaximumWidth(640);
         QVBoxLayout *list;
         QWidget *holder = column(0, &list, 8);
         for (const QString &blocker : view.blockers)
@@ -405,7 +416,7 @@ QWidget *InsightsContent::notReady()
         connect(check, &ArrowLink::clicked, this, [this] { Q_EMIT openConnections(); });
         list->addWidget(check, 0, Qt::AlignLeft);
         box->setContent(holder);
-        body->addWidget(box);
+        body->addWidget(capped(box, 640));
     }
 
     auto *history = new ArrowLink(onWebsite(QStringLiteral("Report history on")));

@@ -212,3 +212,23 @@ TEST_F(InsightsScreenTest, NotReadyPanelWithBlockersAndAFailedHistory)
 }
 
 } // namespace
+
+TEST_F(InsightsScreenTest, AWrappedSummaryLeavesTheCardsTheirHeight)
+{
+    // The summary wraps in its narrower column: measured at the page's width, it would take
+    // its extra lines from the cards below.
+    QByteArray latest = fixture(u"latest.json"_s);
+    latest.replace("Sales held up while Meta costs rose.",
+                   "Store sales grew faster than ad spend over the last 7 days, so each unit spent on ads brought "
+                   "back a little more. Most of the gain came from people who had visited before; new-customer "
+                   "campaigns got costlier.");
+    account.backend.answer(u"/brain/recovery/latest"_s, latest);
+    InsightsScreen &insights = show();
+    insights.resize(1000, 800);
+    reload();
+    test::drainEvents();
+    const auto cards = insights.content()->panel()->findChildren<SuggestionCard *>();
+    ASSERT_FALSE(cards.isEmpty());
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        EXPECT_GE(cards[i]->height(), cards[i]->heightForWidth(cards[i]->width())) << i;
+}
