@@ -260,14 +260,17 @@ QCoro::Task<> ShellModel::reload(bool force)
         const auto updated = m_alerts->updatedAt().value(id);
         const bool fresh = updated.isValid() && static_cast<double>(updated.msecsTo(m_clock.now())) / 1000.0 < freshSeconds;
         if (force || !fresh) {
-            auto loading = m_alerts->load(id, selected->name);
+            const auto now = business();
+            auto loading = m_alerts->load(id, now ? std::optional(now->name) : std::nullopt);
             co_await std::move(loading);
             if (!self)
                 co_return;
         }
-    } else if (stillSelected(id) && !m_alerts->list(id)) {
-        // The sidebar's badge needs a count.
-        auto loading = m_alerts->load(id, selected->name);
+    }
+    // The sidebar's badge needs a count; the section is read again, as the user may have
+    // gone to Alerts meanwhile, where the section's own read counts.
+    if (m_section != Section::alerts && !m_alerts->list(id) && stillSelected(id)) {
+        auto loading = m_alerts->load(id, business()->name);
         co_await std::move(loading);
         if (!self)
             co_return;

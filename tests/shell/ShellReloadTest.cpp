@@ -353,6 +353,21 @@ TEST_F(ShellReloadTest, OverlappingRunsKeepOnlyTheNewestOutcome)
     }
 }
 
+TEST_F(ShellReloadTest, TheBadgeReadLooksAtTheSectionShownWhenItsTurnComes)
+{
+    // Home's load is under way when the user goes to Alerts: the badge step is skipped,
+    // as the Alerts section reads the alerts itself.
+    holdLoads = true;
+    auto run = shell.reload(false);
+    ASSERT_EQ(held_.size(), 1u);
+    shell.setSection(Section::alerts);
+    held_[0]->resolve({QStringLiteral("b1"), 7, {}});
+    test::runTask(std::move(run));
+    for (const auto &request : account.backend.requests)
+        EXPECT_NE(request.path, QStringLiteral("/alerts"));
+    EXPECT_EQ(planReads(), 1);
+}
+
 TEST_F(ShellReloadTest, APlanReadForAPreviousBusinessIsNotShown)
 {
     HeldReader client;

@@ -305,7 +305,7 @@ void MenuBarController::choose(const QString &selection)
 
 void MenuBarController::togglePanel(QPoint at)
 {
-    qCInfo(logMenubar, "Menu bar item clicked; panel open: %d", int(m_isOpen));
+    qCInfo(logMenubar, "Menu bar item clicked; panel open: %s", m_isOpen ? "true" : "false");
     if (m_isOpen) {
         closePanel(QStringLiteral("menu bar item"));
         return;
