@@ -8,6 +8,7 @@
 #include "kit/ui/Theme.h"
 #include "kit/ui/VerdictLabel.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -128,7 +129,21 @@ AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &curre
         stack->addWidget(m_manager, 0, Qt::AlignLeft);
     }
     stack->addStretch(1);
-    // The width is fixed, so the wrapped texts decide the height.
+    fitHeight();
+}
+
+bool AdDetailView::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // The change panel grows once the campaign's live state arrives; the sheet grows with it.
+    if (event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return handled;
+}
+
+void AdDetailView::fitHeight()
+{
+    const QLayout *stack = layout();
     resize(sheetWidth, stack->hasHeightForWidth() ? stack->heightForWidth(sheetWidth) : stack->sizeHint().height());
 }
 

@@ -39,7 +39,13 @@ public:
 Q_SIGNALS:
     void openRequested(const QUrl &url);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // The width is fixed, so the wrapped texts decide the height.
+    void fitHeight();
+
     AdRow m_row;
     QPushButton *m_done;
     ExternalButton *m_manager = nullptr;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,24 @@ TEST(AdDetailViewTest, MetaRowWithReasonLinkAndPanel)
     test::click(sheet.doneButton());
     EXPECT_EQ(sheet.result(), QDialog::Rejected);
     EXPECT_FALSE(sheet.isVisible());
+}
+
+TEST(AdDetailViewTest, TheSheetGrowsWithItsChangePanel)
+{
+    test::ThemeScope theme;
+    QLabel *panel = nullptr;
+    AdChangeSlots slots;
+    slots.campaignPanel = [&panel](const AdRow &) { return panel = new QLabel(u"Loading…"_s); };
+    AdDetailView sheet(metaRow(), u"INR"_s, slots);
+    sheet.show();
+    QApplication::processEvents();
+    const int before = sheet.height();
+
+    // The campaign's live state arrives after the sheet is open.
+    panel->setText(u"On Meta now\nRunning\nPause campaign\nChanges go to Meta once, and are read back."_s);
+    QApplication::processEvents();
+    EXPECT_GT(sheet.height(), before);
+    EXPECT_GE(sheet.height(), sheet.layout()->totalHeightForWidth(AdDetailView::sheetWidth));
 }
 
 TEST(AdDetailViewTest, MissingPartsAreLeftOut)
