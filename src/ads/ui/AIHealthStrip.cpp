@@ -23,7 +23,10 @@ AIHealthStrip::AIHealthStrip(const AIHealthView &view, QWidget *parent) : QFrame
     mode->setSpacing(8);
     mode->addWidget(new StatusDot(view.state, 7, this), 0, Qt::AlignVCenter);
     mode->addWidget(Theme::label(view.mode, FontToken::bodyMedium, ColorToken::textPrimary, this));
-    mode->addWidget(Theme::label(view.modeHelp, FontToken::caption, ColorToken::textSecondary, this));
+    // The two sentences wrap when the window is narrow rather than widening the screen.
+    QLabel *help = Theme::label(view.modeHelp, FontToken::caption, ColorToken::textSecondary, this);
+    help->setWordWrap(true);
+    mode->addWidget(help, 1);
     row->addLayout(mode);
 
     if (view.pending) {
@@ -39,9 +42,10 @@ AIHealthStrip::AIHealthStrip(const AIHealthView &view, QWidget *parent) : QFrame
         row->addLayout(pending);
     }
 
-    row->addWidget(Theme::label(view.accuracy, FontToken::caption, ColorToken::textSecondary, this));
-    row->addStretch(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QLabel *accuracy = Theme::label(view.accuracy, FontToken::caption, ColorToken::textSecondary, this);
+    accuracy->setWordWrap(true);
+    row->addWidget(accuracy, 1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/ui/EmptyNote.h"
+#include "kit/ui/FlowLayout.h"
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
@@ -55,12 +56,11 @@ DecisionLogView::DecisionLogView(QWidget *parent)
     auto *controlRows = new QVBoxLayout(controls);
     controlRows->setContentsMargins(16, 0, 16, 12);
     controlRows->setSpacing(8);
-    auto *filterRow = new QHBoxLayout;
-    filterRow->setSpacing(8);
+    auto *filters = new QWidget;
+    auto *filterRow = new FlowLayout(filters);
     filterRow->addWidget(m_what);
     filterRow->addWidget(m_kind);
-    filterRow->addStretch(1);
-    controlRows->addLayout(filterRow);
+    controlRows->addWidget(filters);
 
     m_search->setFixedWidth(240);
     m_search->setFont(Kivo::Fonts::caption());

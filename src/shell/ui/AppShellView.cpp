@@ -15,8 +15,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int sidebarWidth = 220;
-
 // Sections that draw inside the section frame; Open in… has its own header.
 bool isNative(ShellSection section)
 {

@@ -30,6 +30,10 @@ public:
     // Builds a section's screen; the view replaces the screen whenever the section changes.
     using ScreenFactory = std::function<QWidget *(ShellModel &)>;
 
+    static constexpr int sidebarWidth = 220;
+    // The sidebar and the one-point rule beside it leave the rest of the width to a section.
+    static constexpr int detailWidth(int windowWidth) { return windowWidth - sidebarWidth - 1; }
+
     explicit AppShellView(ShellModel &shell, QWidget *parent = nullptr);
     ~AppShellView() override;
 

@@ -1,11 +1,13 @@
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsScreen.h"
+#include "app/DesktopWindow.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SearchField.h"
 #include "kit/ui/StaleBanner.h"
 #include "session/NativeSessionError.h"
+#include "shell/ui/AppShellView.h"
 #include "shell/ui/NativeSectionView.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/MemoryDefaults.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +73,15 @@ TEST_F(AdsScreenTest, ShowsProgressThenTheLoadedCampaigns)
     EXPECT_EQ(shell.connectionHealth(), ConnectionDot::attention); // Google Ads is stale
     test::drainEvents();
     screenshot(ads, u"ads-screen"_s);
+}
+
+TEST_F(AdsScreenTest, FitsTheSmallestWindowWithoutScrollingSideways)
+{
+    AdsScreen &ads = show();
+    reload();
+    ads.resize(AppShellView::detailWidth(DesktopWindow::smallestSize.width()), DesktopWindow::smallestSize.height());
+    test::drainEvents();
+    EXPECT_FALSE(ads.frame()->scrollArea()->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(AdsScreenTest, AFailedReloadKeepsTheChoicesUnderTheStaleBanner)

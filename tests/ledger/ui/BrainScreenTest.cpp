@@ -1,18 +1,22 @@
 #include "ledger/ui/BrainScreen.h"
 
 #include "../LedgerFixtures.h"
+#include "app/DesktopWindow.h"
 #include "kit/ui/Input.h"
 #include "ledger/BrainDisplay.h"
 #include "ledger/BrainStore.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/DecisionLogView.h"
 #include "ledger/ui/Segments.h"
+#include "shell/ui/AppShellView.h"
 #include "shell/ui/NativeSectionView.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/RunTask.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace kivo;
 using namespace Qt::StringLiterals;
@@ -66,6 +70,16 @@ TEST_F(BrainScreenTest, ShowsTheLedgerOfTheSelectedBusiness)
     EXPECT_EQ(view->content()->rangeControl()->selectedValue(), u"all"_s);
     test::drainEvents();
     screenshot(*view, u"brain-screen"_s);
+}
+
+TEST_F(BrainScreenTest, FitsTheSmallestWindowWithoutScrollingSideways)
+{
+    account.signIn({test::shopOne});
+    auto view = screen();
+    test::runTask(shell.reload(false));
+    view->resize(AppShellView::detailWidth(DesktopWindow::smallestSize.width()), DesktopWindow::smallestSize.height());
+    test::drainEvents();
+    EXPECT_FALSE(view->frame()->scrollArea()->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(BrainScreenTest, RequestsReachTheStoreTheShellAndTheBrowser)
