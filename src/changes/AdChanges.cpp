@@ -11,20 +11,44 @@ namespace kivo::AdChanges {
 
 namespace {
 
-bool matches(const QString &text, const QString &pattern)
+// Whole-text patterns, each compiled once.
+QRegularExpression whole(const QString &pattern)
 {
-    return QRegularExpression(QStringLiteral("\\A(?:") + pattern + QStringLiteral(")\\z")).match(text).hasMatch();
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
 }
 
-const QString &changeIDPattern()
+bool matches(const QString &text, const QRegularExpression &pattern)
 {
-    static const QString pattern = QStringLiteral("[A-Za-z0-9_-]{16,128}");
+    return pattern.match(text).hasMatch();
+}
+
+const QRegularExpression &changeIDPattern()
+{
+    static const QRegularExpression pattern = whole(QStringLiteral("[A-Za-z0-9_-]{16,128}"));
     return pattern;
 }
 
-const QString &metaIDPattern()
+const QRegularExpression &metaIDPattern()
 {
-    static const QString pattern = QStringLiteral("[0-9]{1,30}");
+    static const QRegularExpression pattern = whole(QStringLiteral("[0-9]{1,30}"));
+    return pattern;
+}
+
+const QRegularExpression &contentHashPattern()
+{
+    static const QRegularExpression pattern = whole(QStringLiteral("[a-f0-9]{64}"));
+    return pattern;
+}
+
+const QRegularExpression &adAccountPattern()
+{
+    static const QRegularExpression pattern = whole(QStringLiteral("act_[0-9]{5,30}"));
+    return pattern;
+}
+
+const QRegularExpression &offeredCampaignPattern()
+{
+    static const QRegularExpression pattern = whole(QStringLiteral("[0-9]{5,30}"));
     return pattern;
 }
 
@@ -188,7 +212,7 @@ std::optional<Change> change(const QByteArray &bytes)
     result.status = *status;
 
     const auto hash = rawString(o, QStringLiteral("content_hash"));
-    if (!hash || !matches(*hash, QStringLiteral("[a-f0-9]{64}")))
+    if (!hash || !matches(*hash, contentHashPattern()))
         return std::nullopt;
     result.contentHash = *hash;
 
@@ -334,7 +358,7 @@ std::optional<AccountChoice> accountChoice(const QByteArray &bytes)
     if (selected.size() != 1)
         return std::nullopt;
     const QString id = selected.first();
-    if (!matches(id, QStringLiteral("act_[0-9]{5,30}")))
+    if (!matches(id, adAccountPattern()))
         return std::nullopt;
 
     std::optional<QString> name;
@@ -371,7 +395,7 @@ std::optional<QString> accountLabel(const std::optional<QString> &id, const std:
 
 bool offered(const AdRow &row)
 {
-    return row.platform == AdRow::Platform::meta && matches(row.id, QStringLiteral("[0-9]{5,30}"));
+    return row.platform == AdRow::Platform::meta && matches(row.id, offeredCampaignPattern());
 }
 
 } // namespace kivo::AdChanges
