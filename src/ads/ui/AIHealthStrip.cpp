@@ -2,6 +2,8 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/ui/ExternalButton.h"
+#include "kit/ui/FitLabel.h"
+#include "kit/ui/Kivo.h"
 #include "kit/ui/StatusDot.h"
 #include "kit/ui/Theme.h"
 
@@ -9,6 +11,21 @@
 #include <QLabel>
 
 namespace kivo {
+
+namespace {
+
+// One line where there is room; in a narrow window it takes a second line, then is cut,
+// rather than widening the screen.
+FitLabel *sentence(const QString &text, QWidget *parent)
+{
+    auto *label = new FitLabel(text, parent);
+    label->setMaxLines(2);
+    label->setFont(Kivo::Fonts::caption());
+    Theme::setTextColor(label, ColorToken::textSecondary);
+    return label;
+}
+
+} // namespace
 
 AIHealthStrip::AIHealthStrip(const AIHealthView &view, QWidget *parent) : QFrame(parent), m_view(view)
 {
@@ -23,10 +40,7 @@ AIHealthStrip::AIHealthStrip(const AIHealthView &view, QWidget *parent) : QFrame
     mode->setSpacing(8);
     mode->addWidget(new StatusDot(view.state, 7, this), 0, Qt::AlignVCenter);
     mode->addWidget(Theme::label(view.mode, FontToken::bodyMedium, ColorToken::textPrimary, this));
-    // The two sentences wrap when the window is narrow rather than widening the screen.
-    QLabel *help = Theme::label(view.modeHelp, FontToken::caption, ColorToken::textSecondary, this);
-    help->setWordWrap(true);
-    mode->addWidget(help, 1);
+    mode->addWidget(sentence(view.modeHelp, this));
     row->addLayout(mode);
 
     if (view.pending) {
@@ -42,9 +56,8 @@ AIHealthStrip::AIHealthStrip(const AIHealthView &view, QWidget *parent) : QFrame
         row->addLayout(pending);
     }
 
-    QLabel *accuracy = Theme::label(view.accuracy, FontToken::caption, ColorToken::textSecondary, this);
-    accuracy->setWordWrap(true);
-    row->addWidget(accuracy, 1);
+    row->addWidget(sentence(view.accuracy, this));
+    row->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 

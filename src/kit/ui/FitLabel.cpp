@@ -1,5 +1,6 @@
 #include "kit/ui/FitLabel.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -42,12 +43,38 @@ QStringList wrap(const QString &text, const QFont &font, qreal width, int maxLin
     return lines;
 }
 
+// Read out as the text it holds, whole, even where the screen shows it cut.
+class FitLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit FitLabelAccessible(FitLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const FitLabel *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *fitLabelFactory(const QString &, QObject *object)
+{
+    if (auto *label = qobject_cast<FitLabel *>(object))
+        return new FitLabelAccessible(label);
+    return nullptr;
+}
+
 } // namespace
 
 FitLabel::FitLabel(QWidget *parent) : FitLabel(QString(), parent) {}
 
 FitLabel::FitLabel(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(fitLabelFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -58,6 +85,8 @@ void FitLabel::setText(const QString &text)
     m_text = text;
     updateGeometry();
     update();
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void FitLabel::setMaxLines(int lines)

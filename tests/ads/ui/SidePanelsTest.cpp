@@ -1,4 +1,5 @@
 #include "ads/ui/AIHealthStrip.h"
+#include "kit/ui/FitLabel.h"
 #include "ads/ui/AudiencesView.h"
 #include "kit/ui/HairlineRule.h"
 #include "ads/ui/WeekdayReturnView.h"
@@ -12,6 +13,7 @@
 #include "../AdsFixtures.h"
 
 #include <QLabel>
+#include <QApplication>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,25 @@ TEST(SidePanelsTest, AssistantStripOffersReviewOnlyWithAQueue)
     view.pending.reset();
     view.reviewPath.reset();
     EXPECT_FALSE(AIHealthStrip(view).reviewButton());
+}
+
+TEST(SidePanelsTest, AssistantStripSentencesStayOnOneLineWhereThereIsRoom)
+{
+    test::ThemeScope theme;
+    const AIHealthView view{ConnectionDot::ok, u"Supervised"_s, u"Every change waits for your OK."_s,
+                            u"1 change waits for your OK"_s,
+                            u"Recommendations were right 72% of the time (last 30 days)"_s, AIHealthView::reviewQueuePath};
+    AIHealthStrip strip(view);
+    strip.resize(1000, strip.heightForWidth(1000));
+    strip.show();
+    QApplication::processEvents();
+    const auto sentences = strip.findChildren<FitLabel *>();
+    ASSERT_EQ(sentences.size(), 2);
+    for (const FitLabel *sentence : sentences)
+        EXPECT_EQ(sentence->shownLines(), QStringList{sentence->text()});
+
+    // A narrow window wraps them instead of being widened.
+    EXPECT_LT(strip.minimumSizeHint().width(), 500);
 }
 
 TEST(SidePanelsTest, BoxesShowFailureNothingEmptyOrContent)

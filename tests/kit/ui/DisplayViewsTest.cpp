@@ -189,6 +189,18 @@ TEST_F(DisplayViewsTest, StatusDotIsSkippedByScreenReaders)
     EXPECT_TRUE(accessible->state().invisible);
 }
 
+TEST_F(DisplayViewsTest, FitLabelIsReadOutWholeEvenWhenCut)
+{
+    FitLabel label(QStringLiteral("Prospecting | Kurtas | Broad audience, all of India"));
+    label.resize(60, 20);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&label);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::StaticText);
+    EXPECT_EQ(read->text(QAccessible::Name), label.text());
+    label.setText(QStringLiteral("₹1,68,420"));
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("₹1,68,420"));
+}
+
 TEST_F(DisplayViewsTest, DisabledExternalButtonFadesAndIgnoresClicks)
 {
     auto *button = new ExternalButton(QStringLiteral("Open in Ads Manager"), false);
