@@ -11,7 +11,7 @@ namespace kivo::AdChanges {
 
 namespace {
 
-// Whole-text patterns, each compiled once.
+// A pattern the whole text must match; each is kept in a static, so compiled once.
 QRegularExpression whole(const QString &pattern)
 {
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
@@ -31,24 +31,6 @@ const QRegularExpression &changeIDPattern()
 const QRegularExpression &metaIDPattern()
 {
     static const QRegularExpression pattern = whole(QStringLiteral("[0-9]{1,30}"));
-    return pattern;
-}
-
-const QRegularExpression &contentHashPattern()
-{
-    static const QRegularExpression pattern = whole(QStringLiteral("[a-f0-9]{64}"));
-    return pattern;
-}
-
-const QRegularExpression &adAccountPattern()
-{
-    static const QRegularExpression pattern = whole(QStringLiteral("act_[0-9]{5,30}"));
-    return pattern;
-}
-
-const QRegularExpression &offeredCampaignPattern()
-{
-    static const QRegularExpression pattern = whole(QStringLiteral("[0-9]{5,30}"));
     return pattern;
 }
 
@@ -211,8 +193,9 @@ std::optional<Change> change(const QByteArray &bytes)
         return std::nullopt;
     result.status = *status;
 
+    static const QRegularExpression hashPattern = whole(QStringLiteral("[a-f0-9]{64}"));
     const auto hash = rawString(o, QStringLiteral("content_hash"));
-    if (!hash || !matches(*hash, contentHashPattern()))
+    if (!hash || !matches(*hash, hashPattern))
         return std::nullopt;
     result.contentHash = *hash;
 
@@ -358,7 +341,8 @@ std::optional<AccountChoice> accountChoice(const QByteArray &bytes)
     if (selected.size() != 1)
         return std::nullopt;
     const QString id = selected.first();
-    if (!matches(id, adAccountPattern()))
+    static const QRegularExpression accountPattern = whole(QStringLiteral("act_[0-9]{5,30}"));
+    if (!matches(id, accountPattern))
         return std::nullopt;
 
     std::optional<QString> name;
@@ -395,7 +379,8 @@ std::optional<QString> accountLabel(const std::optional<QString> &id, const std:
 
 bool offered(const AdRow &row)
 {
-    return row.platform == AdRow::Platform::meta && matches(row.id, offeredCampaignPattern());
+    static const QRegularExpression campaignPattern = whole(QStringLiteral("[0-9]{5,30}"));
+    return row.platform == AdRow::Platform::meta && matches(row.id, campaignPattern);
 }
 
 } // namespace kivo::AdChanges

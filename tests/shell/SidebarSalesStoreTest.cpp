@@ -56,13 +56,7 @@ public:
         co_return co_await std::move(answer);
     }
 
-    int reads(const QString &path) const
-    {
-        int count = 0;
-        for (const auto &request : table.requests)
-            count += request.path == path;
-        return count;
-    }
+    int reads(const QString &path) const { return table.reads(path); }
 
     test::FakeAPI table;
     bool hold = false;

@@ -2,6 +2,8 @@
 
 #include "kit/Error.h"
 
+#include <algorithm>
+
 namespace kivo::test {
 
 void FakeAPI::answer(const QString &path, QByteArray body, std::optional<QDateTime> serverTime)
@@ -34,6 +36,12 @@ QCoro::Task<NativeAPIResponse> FakeAPI::send(QString path, QueryItems query, QBy
 {
     requests.append({path, query, body, true});
     co_return reply(path);
+}
+
+int FakeAPI::reads(const QString &path) const
+{
+    return int(std::count_if(requests.cbegin(), requests.cend(),
+                             [&path](const Request &request) { return request.path == path; }));
 }
 
 } // namespace kivo::test

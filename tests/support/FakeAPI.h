@@ -31,6 +31,9 @@ public:
     QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override;
     QCoro::Task<NativeAPIResponse> send(QString path, QueryItems query, QByteArray body) override;
 
+    // How many requests asked for the path.
+    int reads(const QString &path) const;
+
     QList<Request> requests;
 
 private:

@@ -22,9 +22,9 @@
 #include "support/ManualClock.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
+#include "support/Screenshot.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 #include <QChartView>
 #include <QLineSeries>
@@ -43,15 +43,7 @@ void screenshot(QWidget &widget, const QString &name)
 {
     widget.show();
     test::drainEvents();
-    const QString folder = QCoreApplication::applicationDirPath() + u"/screenshots"_s;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget.grab().save(folder + u"/"_s + name + u".png"_s));
-}
-
-int reads(const test::FakeAPI &api, const QString &path)
-{
-    return int(std::count_if(api.requests.cbegin(), api.requests.cend(),
-                             [&path](const auto &request) { return request.path == path; }));
+    EXPECT_TRUE(test::saveScreenshot(widget.grab(), name));
 }
 
 class HomeScreenTest : public ::testing::Test
@@ -115,10 +107,10 @@ TEST_F(HomeScreenTest, DrawsEveryPartOfALoadedSnapshot)
     // The goals card's link opens the dashboard's goals page; its retry reloads.
     Q_EMIT parts.goals->openGoalsRequested();
     EXPECT_EQ(opener.opened, QList<QUrl>{KivoWeb::goals()});
-    const int before = reads(account.backend, u"/overview/metrics"_s);
+    const int before = account.backend.reads(u"/overview/metrics"_s);
     Q_EMIT parts.goals->retryRequested();
     test::drainEvents();
-    EXPECT_GT(reads(account.backend, u"/overview/metrics"_s), before);
+    EXPECT_GT(account.backend.reads(u"/overview/metrics"_s), before);
 }
 
 TEST_F(HomeScreenTest, FailuresShowTheNoticeOrTheBanner)

@@ -18,10 +18,10 @@
 #include "shell/ShellModel.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
+#include "support/Screenshot.h"
 
 #include <QChartView>
 #include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -39,15 +39,7 @@ void screenshot(QWidget &widget, const QString &name)
 {
     widget.show();
     test::drainEvents();
-    const QString folder = QCoreApplication::applicationDirPath() + u"/screenshots"_s;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget.grab().save(folder + u"/"_s + name + u".png"_s));
-}
-
-int reads(const test::FakeAPI &api, const QString &path)
-{
-    return int(std::count_if(api.requests.cbegin(), api.requests.cend(),
-                             [&path](const auto &request) { return request.path == path; }));
+    EXPECT_TRUE(test::saveScreenshot(widget.grab(), name));
 }
 
 class SalesScreenTest : public ::testing::Test
@@ -150,10 +142,10 @@ TEST_F(SalesScreenTest, EachPartFailsAloneAndRetriesTheSection)
     EXPECT_TRUE(parts.returnsBox);
     screenshot(screen, u"sales-failed-parts"_s);
 
-    const int before = reads(account.backend, u"/overview/metrics"_s);
+    const int before = account.backend.reads(u"/overview/metrics"_s);
     parts.failures[2]->retryButton()->click();
     test::drainEvents();
-    EXPECT_EQ(reads(account.backend, u"/overview/metrics"_s), before + 1);
+    EXPECT_EQ(account.backend.reads(u"/overview/metrics"_s), before + 1);
 }
 
 TEST_F(SalesScreenTest, AFailedFirstLoadShowsTheNotice)

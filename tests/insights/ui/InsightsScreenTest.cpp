@@ -68,13 +68,7 @@ protected:
 
     void reload(bool force = false) { test::runTask(shell.reload(force)); }
 
-    int reads(const QString &path) const
-    {
-        int count = 0;
-        for (const auto &request : account.backend.requests)
-            count += request.path == path;
-        return count;
-    }
+    int reads(const QString &path) const { return account.backend.reads(path); }
 
     test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
     std::unique_ptr<InsightsScreen> screen;

@@ -7,6 +7,7 @@
 #include "shell/ui/InitialsBadge.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/RunTask.h"
+#include "support/Screenshot.h"
 
 #include <QPainter>
 
@@ -99,7 +100,5 @@ TEST_F(BusinessSwitcherTest, TheOpenListFollowsTheAccount)
     painter.drawPixmap(0, 44, list);
     EXPECT_EQ(list.width(), 240);
     painter.end();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(picture.save(folder + QStringLiteral("/business-switcher.png")));
+    EXPECT_TRUE(test::saveScreenshot(picture, QStringLiteral("business-switcher")));
 }

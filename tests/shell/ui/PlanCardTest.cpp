@@ -2,9 +2,9 @@
 
 #include "kit/Preferences.h"
 #include "kit/ui/ThemeScope.h"
+#include "support/Screenshot.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -27,9 +27,7 @@ TEST(PlanCardTest, FreePlansOfferAnUpgradeOthersTheirUsage)
     card.button()->click();
     EXPECT_EQ(managed, 1);
 
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    card.grab().save(folder + QStringLiteral("/plan-card-free.png"));
+    test::saveScreenshot(card.grab(), QStringLiteral("plan-card-free"));
 
     card.setPlan({QStringLiteral("pro_v2"), QStringLiteral("Pro"), QStringLiteral("stripe"), std::nullopt, 10});
     EXPECT_EQ(card.button()->text(), QStringLiteral("0 of 10 AI reports used"));
@@ -38,5 +36,5 @@ TEST(PlanCardTest, FreePlansOfferAnUpgradeOthersTheirUsage)
     EXPECT_EQ(std::count_if(buttons.begin(), buttons.end(), [](QPushButton *b) { return b->isVisible(); }), 1);
     card.button()->click();
     EXPECT_EQ(managed, 2);
-    card.grab().save(folder + QStringLiteral("/plan-card-paid.png"));
+    test::saveScreenshot(card.grab(), QStringLiteral("plan-card-paid"));
 }

@@ -7,6 +7,7 @@
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
 #include "support/WindowKeys.h"
+#include "support/Screenshot.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -51,9 +52,7 @@ protected:
         const QPoint at((window.width() - sheet.width()) / 2, 60);
         painter.drawPixmap(at, sheet.grab());
         painter.end();
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(test::saveScreenshot(picture, name));
     }
 
     // A button's shortcut clicks it the way a press looks: after a short animation.

@@ -5,9 +5,9 @@
 #include "shell/ShellModel.h"
 #include "support/ManualClock.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/Screenshot.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -45,12 +45,7 @@ protected:
     ~ShellViewFixture() override { UrlOpener::setStandard(nullptr); }
 
     // Saves what the widget shows under the build folder, for a person to look at.
-    static void screenshot(QWidget &widget, const QString &name)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
+    static void screenshot(QWidget &widget, const QString &name) { EXPECT_TRUE(saveScreenshot(widget.grab(), name)); }
 
     ThemeScope theme;
     RecordingUrlOpener opener;

@@ -65,13 +65,7 @@ protected:
 
     void reload() { test::runTask(shell.reload(false)); }
 
-    int reads(const QString &path) const
-    {
-        int count = 0;
-        for (const auto &request : account.backend.requests)
-            count += request.path == path;
-        return count;
-    }
+    int reads(const QString &path) const { return account.backend.reads(path); }
 
     // Before the sidebar, which makes its rate store on the standard defaults.
     test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
