@@ -62,9 +62,9 @@ std::optional<AlertItem::Severity> AlertItem::severityFromRaw(const QString &raw
 
 std::optional<QDateTime> AlertItem::parseInternetDate(const QString &text)
 {
-    // [0-9], as \d also takes other scripts' digits.
+    // [0-9], as \d also takes other scripts' digits; \z, as $ also takes a final line end.
     static const QRegularExpression shape(QStringLiteral(
-        "^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]+))?(Z|[+-][0-9]{2}:[0-9]{2})$"));
+        "\\A([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]+))?(Z|[+-][0-9]{2}:[0-9]{2})\\z"));
     const auto match = shape.match(text);
     if (!match.hasMatch())
         return std::nullopt;

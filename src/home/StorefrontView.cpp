@@ -416,7 +416,7 @@ QString jsNumber(std::optional<double> value)
 std::optional<QDateTime> parseDateTime(const QString &text)
 {
     static const QRegularExpression shape(
-        u"^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|([+-])(\\d{2}):(\\d{2}))$"_s);
+        u"\\A(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|([+-])(\\d{2}):(\\d{2}))\\z"_s);
     const auto match = shape.match(text);
     if (!match.hasMatch())
         return std::nullopt;

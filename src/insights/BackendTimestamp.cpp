@@ -17,12 +17,13 @@ namespace kivo::BackendTimestamp {
 namespace {
 
 // Date and time with "T", then an optional fraction, then an optional zone; which parts
-// a reading needs is checked by the caller. [0-9], as \d also takes other scripts' digits.
+// a reading needs is checked by the caller. [0-9], as \d also takes other scripts' digits;
+// \z, as $ also takes a final line end.
 const QRegularExpression &shape()
 {
     static const QRegularExpression pattern(QStringLiteral(
-        "^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})"
-        "(?:\\.([0-9]+))?(Z|[+-][0-9]{2}:[0-9]{2})?$"));
+        "\\A([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})"
+        "(?:\\.([0-9]+))?(Z|[+-][0-9]{2}:[0-9]{2})?\\z"));
     return pattern;
 }
 

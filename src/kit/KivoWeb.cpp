@@ -41,10 +41,18 @@ QUrl goals()
 
 QString encodeComponent(const QString &text)
 {
+    // A lone surrogate has no UTF-8 form: it goes out as "?" (so "%3F"), never as the
+    // text unencoded, and no other character is lost with it.
+    QString whole = text;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        const QChar c = whole.at(i);
+        if (c.isHighSurrogate() && i + 1 < whole.size() && whole.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            whole[i] = u'?';
+    }
     // Qt leaves ALPHA, DIGIT and "-._~" alone; the rest of JavaScript's set is added.
-    // A lone surrogate goes out as the replacement character's bytes, so the text can
-    // never reach the query unencoded.
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!*'()")));
+    return QString::fromLatin1(QUrl::toPercentEncoding(whole, QByteArrayLiteral("!*'()")));
 }
 
 } // namespace kivo::KivoWeb

@@ -16,4 +16,9 @@ Q_DECLARE_LOGGING_CATEGORY(logBrain)
 Q_DECLARE_LOGGING_CATEGORY(logInsights)
 Q_DECLARE_LOGGING_CATEGORY(logAsk)
 
+// The web engine's channel transport logs every message it carries, backend answers and
+// the user's e-mail among them: from this call on it stays silent whatever the logging
+// rules say. Safe to call more than once.
+void muteWebChannelLogging();
+
 } // namespace kivo

@@ -4,23 +4,130 @@
 #include <QJsonParseError>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace kivo {
 
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The decimal exponent of the leading digit of a JSON number token, or nothing when
+// the token is no JSON number or its digits are all zero.
+std::optional<qint64> leadingExponent(const char *begin, const char *end)
+{
+    const char *at = begin;
+    if (at != end && *at == '-')
+        ++at;
+    const char *intStart = at;
+    while (at != end && isDigit(*at))
+        ++at;
+    const char *intEnd = at;
+    if (intEnd == intStart || (*intStart == '0' && intEnd - intStart > 1))
+        return std::nullopt;
+    const char *fracStart = intEnd;
+    const char *fracEnd = intEnd;
+    if (at != end && *at == '.') {
+        fracStart = ++at;
+        while (at != end && isDigit(*at))
+            ++at;
+        fracEnd = at;
+        if (fracEnd == fracStart)
+            return std::nullopt;
+    }
+    qint64 exponent = 0;
+    if (at != end && (*at == 'e' || *at == 'E')) {
+        ++at;
+        bool negative = false;
+        if (at != end && (*at == '+' || *at == '-'))
+            negative = *at++ == '-';
+        if (at == end || !isDigit(*at))
+            return std::nullopt;
+        for (; at != end && isDigit(*at); ++at)
+            exponent = std::min<qint64>(exponent * 10 + (*at - '0'), qint64(1) << 40);
+        if (negative)
+            exponent = -exponent;
+    }
+    if (at != end)
+        return std::nullopt;
+    for (const char *d = intStart; d != intEnd; ++d) {
+        if (*d != '0')
+            return exponent + (intEnd - d - 1);
+    }
+    for (const char *d = fracStart; d != fracEnd; ++d) {
+        if (*d != '0')
+            return exponent - (d - fracStart + 1);
+    }
+    return std::nullopt;
+}
+
+// Qt refuses the whole text over one number beyond a double's range. Such a number
+// is rewritten as the parser of the service's other clients reads it: too large gives
+// null (no value, as an infinity would), too small gives 0. Texts are left untouched.
+QByteArray withNumbersInRange(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    const char *at = bytes.constData();
+    const char *const end = at + bytes.size();
+    while (at != end) {
+        const char c = *at;
+        if (c == '"') {
+            const char *start = at++;
+            while (at != end && *at != '"')
+                at += (*at == '\\' && at + 1 != end) ? 2 : 1;
+            if (at != end)
+                ++at;
+            out.append(start, at - start);
+            continue;
+        }
+        if (c != '-' && !isDigit(c)) {
+            out.append(c);
+            ++at;
+            continue;
+        }
+        const char *start = at;
+        while (at != end && (isDigit(*at) || *at == '-' || *at == '+' || *at == '.' || *at == 'e' || *at == 'E'))
+            ++at;
+        const QByteArray token = QByteArray::fromRawData(start, at - start);
+        bool convertible = false;
+        token.toDouble(&convertible);
+        const auto exponent = convertible ? std::nullopt : leadingExponent(start, at);
+        if (!exponent)
+            out.append(token);
+        else
+            out.append(*exponent >= 0 ? QByteArrayLiteral("null") : QByteArrayLiteral("0"));
+    }
+    return out;
+}
+
+QJsonDocument documentOf(const QByteArray &bytes, QJsonParseError &error)
+{
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::IllegalNumber)
+        document = QJsonDocument::fromJson(withNumbersInRange(bytes), &error);
+    return document;
+}
+
+} // namespace
+
 std::optional<QJsonValue> parseJSON(const QByteArray &bytes, bool fragmentsAllowed)
 {
     QJsonParseError error{};
     if (!fragmentsAllowed) {
-        const auto document = QJsonDocument::fromJson(bytes, &error);
+        const auto document = documentOf(bytes, error);
         if (error.error != QJsonParseError::NoError)
             return std::nullopt;
         return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
     }
     // Qt's document holds no top-level scalar, so the body is read as the one element
     // of an array; "[1,2]" as a body would make two elements and is refused.
-    const auto document = QJsonDocument::fromJson('[' + bytes + ']', &error);
+    const auto document = documentOf('[' + bytes + ']', error);
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
         return std::nullopt;
     return document.array().at(0);

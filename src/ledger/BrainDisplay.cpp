@@ -153,7 +153,7 @@ QString weekAccessibleLabel(const Week &week)
 {
     if (!week.rightPct)
         return tr(u"Week of %@: no clear result", {weekLabel(week)});
-    return tr(u"Week of %@: %@%% of %@", {weekLabel(week), plain(*week.rightPct), plain(week.right + week.wrong)});
+    return tr(u"Week of %@: %@%% of %@", {weekLabel(week), plain(*week.rightPct), plain(countSum({week.right, week.wrong}))});
 }
 
 double weekFill(const Week &week)
@@ -174,10 +174,10 @@ QString lessonRight(const Lesson &lesson)
 
 LessonShare lessonShare(const Lesson &lesson)
 {
-    const qint64 total = lesson.right + lesson.wrong;
+    const double total = double(lesson.right) + double(lesson.wrong);
     if (total < 1)
         return {};
-    const double right = double(lesson.right) / double(total);
+    const double right = double(lesson.right) / total;
     return {right, 1.0 - right};
 }
 
@@ -221,8 +221,9 @@ QList<Option> countedWhatOptions(const std::optional<Page> &page)
     const auto count = [&](const QString &code) {
         // Ignored gathers every way a call can go unfollowed.
         if (code == u"ignored")
-            return page->whatCounts.value(QStringLiteral("not_done")) + page->whatCounts.value(QStringLiteral("rejected")) +
-                   page->whatCounts.value(QStringLiteral("expired"));
+            return countSum({page->whatCounts.value(QStringLiteral("not_done")),
+                             page->whatCounts.value(QStringLiteral("rejected")),
+                             page->whatCounts.value(QStringLiteral("expired"))});
         return page->whatCounts.value(code);
     };
     for (Option &option : options) {

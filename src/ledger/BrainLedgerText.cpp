@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 namespace kivo::BrainLedger {
 
 namespace {
@@ -46,6 +48,16 @@ QString grouped(qint64 count)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return locale.toString(count);
+}
+
+qint64 countSum(std::initializer_list<qint64> counts)
+{
+    qint64 sum = 0;
+    for (const qint64 count : counts) {
+        if (__builtin_add_overflow(sum, count, &sum))
+            return count > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return sum;
 }
 
 QString label(Range range)
@@ -116,7 +128,7 @@ QString crossCheckNote(const CrossCheck &check, const Cash &cash)
     QStringList sentences{tr(u"%@ test-mode changes and %@ replayed on past days.",
                              {grouped(check.testModeCalls), grouped(check.replayCalls)})};
     const qint64 suggestions =
-        check.carriedOut.count + check.rejected.count + check.expired.count + check.waiting + check.failed;
+        countSum({check.carriedOut.count, check.rejected.count, check.expired.count, check.waiting, check.failed});
     if (suggestions > 0) {
         QStringList counts{plain(check.carriedOut.count), plain(check.rejected.count), plain(check.expired.count),
                            plain(check.waiting)};
@@ -201,7 +213,7 @@ const QMap<QString, QString> &lessonWords()
 
 QString lessonText(const Lesson &lesson)
 {
-    const qint64 total = lesson.right + lesson.wrong;
+    const qint64 total = countSum({lesson.right, lesson.wrong});
     if (total < 1)
         return tr(u"Not graded yet.");
     const QString share = lesson.rightPct ? plain(*lesson.rightPct) : QStringLiteral("\u2013");

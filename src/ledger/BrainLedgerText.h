@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace kivo::BrainLedger {
@@ -16,6 +17,8 @@ using Cash = std::function<QString(double)>;
 
 // A count in the current locale's integer style with grouping ("1,234" in English).
 QString grouped(qint64 count);
+// Counts of the service added up, held at the ends of 64 bits instead of wrapping.
+qint64 countSum(std::initializer_list<qint64> counts);
 
 // "Last 7 days" ... "Every call".
 QString label(Range range);

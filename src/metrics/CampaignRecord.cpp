@@ -1,6 +1,7 @@
 #include "metrics/CampaignRecord.h"
 
 #include "kit/DecodingError.h"
+#include "kit/ViewJSON.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,7 +34,7 @@ QStringList textsOf(const QJsonValue &value)
 
 QList<CampaignRecord> CampaignRecord::decodeList(const QByteArray &bytes)
 {
-    const QJsonValue data = QJsonDocument::fromJson(bytes).object().value(u"data"_s);
+    const QJsonValue data = parseJSON(bytes).value_or(QJsonValue()).toObject().value(u"data"_s);
     if (!data.isArray())
         throw DecodingError(data.isUndefined() ? DecodingError::Kind::missing : DecodingError::Kind::malformed, u"data"_s);
 

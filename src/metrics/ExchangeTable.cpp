@@ -2,6 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/DecodingError.h"
+#include "kit/ViewJSON.h"
 #include "metrics/Money.h"
 
 #include <QJsonDocument>
@@ -38,11 +39,10 @@ QString ExchangeTable::Malformed::description() const
 
 ExchangeTable ExchangeTable::decode(const QByteArray &bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const auto document = parseJSON(bytes);
+    if (!document || !document->isObject())
         throw DecodingError(DecodingError::Kind::malformed);
-    const QJsonValue dataValue = document.object().value(u"data"_s);
+    const QJsonValue dataValue = document->toObject().value(u"data"_s);
     if (!dataValue.isObject())
         throw DecodingError(dataValue.isUndefined() || dataValue.isNull() ? DecodingError::Kind::missing : DecodingError::Kind::malformed, u"data"_s);
     const QJsonObject data = dataValue.toObject();

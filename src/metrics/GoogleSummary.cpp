@@ -1,6 +1,7 @@
 #include "metrics/GoogleSummary.h"
 
 #include "kit/DecodingError.h"
+#include "kit/ViewJSON.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,8 +12,8 @@ namespace kivo {
 
 GoogleSummary GoogleSummary::decode(const QByteArray &bytes)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    const QJsonValue data = document.object().value(u"data"_s);
+    const QJsonValue document = parseJSON(bytes).value_or(QJsonValue());
+    const QJsonValue data = document.toObject().value(u"data"_s);
     const QJsonValue kpis = data.toObject().value(u"kpis"_s);
     const QJsonValue spend = kpis.toObject().value(u"spend"_s);
     const QJsonValue roas = kpis.toObject().value(u"roas"_s);

@@ -181,11 +181,10 @@ bool MetricsMeta::salesAreAuthoritative() const
 
 MetricsEnvelope MetricsEnvelope::decode(const QByteArray &bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const auto document = parseJSON(bytes);
+    if (!document || !document->isObject())
         throw DecodingError(DecodingError::Kind::malformed);
-    return fromJSON(document.object());
+    return fromJSON(document->toObject());
 }
 
 MetricsEnvelope MetricsEnvelope::fromJSON(const QJsonObject &json)

@@ -2,6 +2,7 @@
 
 #include "kit/Error.h"
 #include "kit/DecodingError.h"
+#include "kit/ViewJSON.h"
 #include "metrics/MetricsEnvelope.h"
 #include "session/JSONBody.h"
 
@@ -18,7 +19,7 @@ RevenueChart RevenueChart::decode(const QByteArray &bytes, const QString &expect
         throw URLError(URLError::Code::badServerResponse);
 
     // Naming the business means the answer is an object with a "meta" object.
-    const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
+    const QJsonObject answer = parseJSON(bytes).value_or(QJsonValue()).toObject();
     const QJsonValue days = answer.value(u"data"_s);
     if (!days.isArray())
         throw DecodingError(days.isUndefined() ? DecodingError::Kind::missing : DecodingError::Kind::malformed, u"data"_s);

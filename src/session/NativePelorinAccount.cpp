@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "kit/DecodingError.h"
+#include "kit/ViewJSON.h"
 #include "kit/DesktopRuntime.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
@@ -51,11 +52,10 @@ QCoro::Task<NativeSessionResponse> postOf(QPointer<NativePelorinAccount> account
 // The user may come bare, as {"user": …}, {"data": …} or {"data": {"user": …}}.
 User userFrom(const QByteArray &body)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
+    const auto document = parseJSON(body);
+    if (!document)
         throw DecodingError(DecodingError::Kind::malformed, QStringLiteral("/auth/me"));
-    QJsonObject object = document.isObject() ? document.object() : QJsonObject();
+    QJsonObject object = document->isObject() ? document->toObject() : QJsonObject();
     if (const QJsonValue data = object.value(QLatin1String("data")); data.isObject())
         object = data.toObject();
     if (const QJsonValue user = object.value(QLatin1String("user")); user.isObject())
@@ -89,7 +89,7 @@ NativePelorinAccount::NativePelorinAccount(AccountPage *page, SessionTiming timi
         [self](QString path, QueryItems query, bool post) {
             return transportOf(self, std::move(path), std::move(query), post);
         },
-        [self](NativeWrite write) { return postOf(self, std::move(write)); });
+        [self](NativeWrite write) { return postOf(self, std::move(write)); }, m_clock);
 
     connect(m_page, &AccountPage::loadFinished, this, &NativePelorinAccount::pageFinished);
     connect(m_page, &AccountPage::loadFailed, this, &NativePelorinAccount::navigationFailed);
@@ -180,8 +180,15 @@ void NativePelorinAccount::pageFinished()
 {
     m_processEndsInARow = 0;
     const QUrl address = m_page->url();
-    if (address.isEmpty() || !DesktopRuntime::isPelorin(address))
+    if (address.isEmpty())
         return;
+    if (!DesktopRuntime::isPelorin(address)) {
+        // A page elsewhere carries no requests: the next restore, Refresh or opening of
+        // the account page loads the service again instead of failing on it forever.
+        // Its own watchdog, if any, keeps running.
+        m_documentReady = false;
+        return;
+    }
     cancelLoadWatchdog();
     m_loadStarted.reset();
     m_documentReady = true;
@@ -219,7 +226,11 @@ void NativePelorinAccount::contentProcessEnded()
 void NativePelorinAccount::addressChanged()
 {
     const QUrl address = m_page->url();
-    if (DesktopRuntime::isPelorin(address) && address.path().startsWith(QLatin1String("/dashboard")))
+    // Leaving the origin ends readiness at once, so the cookie changes of a sign-in on
+    // another site schedule nothing that would fail there.
+    if (!address.isEmpty() && !DesktopRuntime::isPelorin(address))
+        m_documentReady = false;
+    else if (DesktopRuntime::isPelorin(address) && address.path().startsWith(QLatin1String("/dashboard")))
         scheduleRestore();
 }
 

@@ -1,6 +1,7 @@
 #include "session/NativeSessionClient.h"
 
 #include "kit/Error.h"
+#include "platform/Clock.h"
 #include "session/NativeSessionError.h"
 #include "session/NativeWriteRoutes.h"
 
@@ -61,10 +62,18 @@ QString refreshPath()
     return QStringLiteral("/auth/refresh");
 }
 
+// How long a failed renewal answers for callers that meet 401 after it ended.
+constexpr qint64 failedRenewalStandsMs = 1000;
+
 } // namespace
 
 NativeSessionClient::NativeSessionClient(Transport transport, Sender sender)
-    : m_state(std::make_shared<State>(State{std::move(transport), std::move(sender), {}, 0}))
+    : NativeSessionClient(std::move(transport), std::move(sender), Clock::system())
+{
+}
+
+NativeSessionClient::NativeSessionClient(Transport transport, Sender sender, Clock &clock)
+    : m_state(std::make_shared<State>(State{std::move(transport), std::move(sender), &clock, {}, 0, 0, {}}))
 {
 }
 
@@ -138,6 +147,7 @@ QCoro::Task<NativeAPIResponse> NativeSessionClient::read(std::shared_ptr<State> 
     if (!isReadable(path, query))
         throwUnsupported();
     const qint64 noted = state->renewalVersion;
+    const qint64 endedNoted = state->renewalsEnded;
     // Every call is made in a statement of its own: GCC 12 may destroy temporaries of a
     // full-expression that holds a co_await twice.
     auto request = state->transport(path, query, false);
@@ -145,7 +155,7 @@ QCoro::Task<NativeAPIResponse> NativeSessionClient::read(std::shared_ptr<State> 
     if (answer.status == 401) {
         // Another caller's successful renewal since this read began counts as ours.
         if (state->renewalVersion == noted) {
-            auto renewing = renew(state);
+            auto renewing = renew(state, endedNoted);
             const auto renewal = co_await std::move(renewing);
             if (!isSuccess(renewal.status) && renewal.status != 401)
                 throw NativeSessionError::http(renewal.status);
@@ -171,6 +181,7 @@ QCoro::Task<NativeAPIResponse> NativeSessionClient::write(std::shared_ptr<State>
     if (body.size() > route->maxBodyBytes)
         throw URLError(URLError::Code::dataLengthExceedsMaximum);
     const qint64 noted = state->renewalVersion;
+    const qint64 endedNoted = state->renewalsEnded;
     auto request = state->sender(NativeWrite{path, query, body, route->headers, route->timeoutSeconds});
     const auto answer = co_await std::move(request);
     if (answer.status == 401) {
@@ -179,7 +190,7 @@ QCoro::Task<NativeAPIResponse> NativeSessionClient::write(std::shared_ptr<State>
             throw NativeSessionError::renewedTryAgain();
         bool renewed = false;
         try {
-            auto renewing = renew(state);
+            auto renewing = renew(state, endedNoted);
             renewed = isSuccess((co_await std::move(renewing)).status);
         } catch (...) {
         }
@@ -192,11 +203,21 @@ QCoro::Task<NativeAPIResponse> NativeSessionClient::write(std::shared_ptr<State>
     throw NativeWriteRefusal::from(answer.status, answer.data);
 }
 
-QCoro::Task<NativeSessionResponse> NativeSessionClient::renew(std::shared_ptr<State> state)
+QCoro::Task<NativeSessionResponse> NativeSessionClient::renew(std::shared_ptr<State> state, qint64 endedNoted)
 {
-    // Everyone meeting 401 while a renewal runs waits for that one.
-    if (!state->renewal.isValid() || state->renewal.isFinished())
+    // Everyone meeting 401 while a renewal runs waits for that one. A failed one answers
+    // for whoever was already waiting on the server when it ended, and for a moment
+    // after, so a burst of expired reads cannot hammer a refusing service.
+    if (!state->renewal.isValid() || state->renewal.isFinished()) {
+        if (const auto &failed = state->failed;
+            failed && (state->renewalsEnded != endedNoted
+                       || state->clock->monotonicMs() - failed->endedAtMs < failedRenewalStandsMs)) {
+            if (failed->error)
+                std::rethrow_exception(failed->error);
+            co_return *failed->answer;
+        }
         state->renewal = SharedTask<NativeSessionResponse>::start(runRenewal(state));
+    }
     const auto renewal = state->renewal;
     co_return co_await renewal;
 }
@@ -207,11 +228,18 @@ QCoro::Task<NativeSessionResponse> NativeSessionClient::runRenewal(std::shared_p
     try {
         auto request = state->transport(refreshPath(), {}, true);
         auto answer = co_await std::move(request);
-        if (isSuccess(answer.status))
+        if (isSuccess(answer.status)) {
             ++state->renewalVersion;
+            state->failed.reset();
+        } else {
+            state->failed = FailedRenewal{answer, {}, state->clock->monotonicMs()};
+        }
+        ++state->renewalsEnded;
         state->renewal = {};
         co_return answer;
     } catch (...) {
+        state->failed = FailedRenewal{std::nullopt, std::current_exception(), state->clock->monotonicMs()};
+        ++state->renewalsEnded;
         state->renewal = {};
         throw;
     }

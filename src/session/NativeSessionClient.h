@@ -9,8 +9,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kivo {
+
+class Clock;
 
 // The gate of every backend read and write: only allow-listed paths, query keys and
 // write routes pass; a 401 renews the session once for everyone waiting; a read is
@@ -27,7 +30,9 @@ public:
     // unconfirmed without one, notReady when the page cannot carry requests.
     using Sender = std::function<QCoro::Task<NativeSessionResponse>(NativeWrite write)>;
 
+    // The clock times how long a failed renewal stands for later callers.
     NativeSessionClient(Transport transport, Sender sender);
+    NativeSessionClient(Transport transport, Sender sender, Clock &clock);
     NativeSessionClient(const NativeSessionClient &) = delete;
     NativeSessionClient &operator=(const NativeSessionClient &) = delete;
 
@@ -52,18 +57,31 @@ public:
 private:
     // Shared with the running coroutines, so an answer arriving after the client has
     // gone touches nothing freed.
+    // A renewal that did not succeed: its answer (neither 2xx) or its error.
+    struct FailedRenewal
+    {
+        std::optional<NativeSessionResponse> answer;
+        std::exception_ptr error;
+        qint64 endedAtMs = 0;
+    };
+
     struct State
     {
         Transport transport;
         Sender sender;
+        Clock *clock;
         SharedTask<NativeSessionResponse> renewal;
         qint64 renewalVersion = 0;
+        // Renewals ended so far, whatever their outcome.
+        qint64 renewalsEnded = 0;
+        // The last renewal, when it failed and none has succeeded since.
+        std::optional<FailedRenewal> failed;
     };
 
     static QCoro::Task<NativeAPIResponse> read(std::shared_ptr<State> state, QString path, QueryItems query);
     static QCoro::Task<NativeAPIResponse> write(std::shared_ptr<State> state, QString path, QueryItems query,
                                                 QByteArray body);
-    static QCoro::Task<NativeSessionResponse> renew(std::shared_ptr<State> state);
+    static QCoro::Task<NativeSessionResponse> renew(std::shared_ptr<State> state, qint64 endedNoted);
     static QCoro::Task<NativeSessionResponse> runRenewal(std::shared_ptr<State> state);
 
     std::shared_ptr<State> m_state;

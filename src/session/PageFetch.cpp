@@ -1,5 +1,6 @@
 #include "session/PageFetch.h"
 
+#include "kit/DecodingError.h"
 #include "kit/KivoWeb.h"
 #include "metrics/ReportWindow.h"
 
@@ -14,7 +15,8 @@ namespace kivo::PageFetch {
 namespace {
 
 // Both scripts check the origin first, so a page or endpoint that left the service
-// sends nothing; every exchange is bounded, headers and body together.
+// sends nothing; every exchange is bounded, headers and body together, and an answer
+// above the size bound (answerLimitBytes) comes back marked instead of carried whole.
 const char readSource[] = R"JS(
 if (location.origin !== trustedOrigin || new URL(endpoint).origin !== trustedOrigin) {
   throw new Error("Pelorin origin changed. Reopen Account.");
@@ -34,8 +36,16 @@ try {
     options.body = "{}";
   }
   const response = await fetch(endpoint, options);
+  const serverDate = response.headers.get("Date");
+  if (Number(response.headers.get("Content-Length")) > 16777216) {
+    controller.abort();
+    return { status: response.status, body: "", oversized: true, serverDate: serverDate };
+  }
   const body = await response.text();
-  return { status: response.status, body: body, serverDate: response.headers.get("Date") };
+  if (body.length > 16777216) {
+    return { status: response.status, body: "", oversized: true, serverDate: serverDate };
+  }
+  return { status: response.status, body: body, serverDate: serverDate };
 } finally {
   clearTimeout(timer);
 }
@@ -58,8 +68,16 @@ try {
     cache: "no-store",
     body: payload
   });
+  const serverDate = response.headers.get("Date");
+  if (Number(response.headers.get("Content-Length")) > 16777216) {
+    controller.abort();
+    return { status: response.status, body: "", oversized: true, serverDate: serverDate };
+  }
   const body = await response.text();
-  return { status: response.status, body: body, serverDate: response.headers.get("Date") };
+  if (body.length > 16777216) {
+    return { status: response.status, body: "", oversized: true, serverDate: serverDate };
+  }
+  return { status: response.status, body: body, serverDate: serverDate };
 } finally {
   clearTimeout(timer);
 }
@@ -139,6 +157,8 @@ std::optional<NativeSessionResponse> response(const QJsonValue &result)
     NativeSessionResponse answer;
     answer.status = static_cast<int>(number);
     answer.data = body.toString().toUtf8();
+    if (object.value(QLatin1String("oversized")) == QJsonValue(true) || answer.data.size() > answerLimitBytes)
+        throw DecodingError(DecodingError::Kind::malformed, QStringLiteral("answer size"));
     if (date.isString())
         answer.serverTime = ReportWindow::parseHTTPDate(date.toString());
     return answer;

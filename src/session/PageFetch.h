@@ -21,6 +21,10 @@ inline constexpr std::chrono::milliseconds readLimit{15000};
 // How much longer than the script's own abort we wait for any answer at all.
 inline constexpr std::chrono::milliseconds answerGrace{5000};
 
+// The largest answer body taken, in UTF-8 bytes; a larger one is refused as
+// undecodable rather than held in memory and parsed.
+inline constexpr qsizetype answerLimitBytes = 16 * 1024 * 1024;
+
 // Arguments: trustedOrigin, endpoint, verb.
 QString readScript();
 // Arguments: trustedOrigin, endpoint, payload, extraHeaders, limit.
@@ -38,7 +42,8 @@ QJsonObject writeArguments(const QString &origin, const QString &endpoint, const
                            const QMap<QString, QString> &extraHeaders, int timeoutSeconds);
 
 // The answer when the result is an object with an integer "status" and a text "body";
-// "serverDate" becomes the server's time when it is a readable Date header.
+// "serverDate" becomes the server's time when it is a readable Date header. Throws
+// DecodingError for an answer the script marked "oversized" or one above the bound.
 std::optional<NativeSessionResponse> response(const QJsonValue &result);
 
 } // namespace PageFetch

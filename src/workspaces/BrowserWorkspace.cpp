@@ -15,7 +15,7 @@ qsizetype indexOf(const QList<WorkspaceTab> &tabs, const QUuid &tabID)
 
 } // namespace
 
-void BrowserWorkspace::closeTab(const QUuid &tabID)
+void BrowserWorkspace::closeTab(QUuid tabID)
 {
     const qsizetype i = indexOf(tabs, tabID);
     if (tabs.size() < 2 || i < 0)
@@ -38,7 +38,7 @@ void BrowserWorkspace::reopenTab()
     selectedTab = reopened.id;
 }
 
-void BrowserWorkspace::duplicateTab(const QUuid &tabID)
+void BrowserWorkspace::duplicateTab(QUuid tabID)
 {
     const qsizetype i = indexOf(tabs, tabID);
     if (i < 0)

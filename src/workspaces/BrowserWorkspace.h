@@ -27,11 +27,11 @@ struct BrowserWorkspace
 
     // Removes the tab (never the last one) into `closedTabs` and moves the selection to
     // the tab that took its place when it was selected.
-    void closeTab(const QUuid &tabID);
+    void closeTab(QUuid tabID);
     // Brings back the most recently closed tab at the end, selected.
     void reopenTab();
     // Puts a copy with a new id right after the tab and selects it.
-    void duplicateTab(const QUuid &tabID);
+    void duplicateTab(QUuid tabID);
     // The selected web tab, else the first web tab.
     std::optional<QUuid> preferredWebTab() const;
 

@@ -120,7 +120,7 @@ void WorkspaceModel::saveReportPeriods()
     Q_EMIT changed();
 }
 
-void WorkspaceModel::selectWorkspace(const QUuid &workspace)
+void WorkspaceModel::selectWorkspace(QUuid workspace)
 {
     if (!m_store->settings().workspace(workspace)) {
         Q_EMIT changed();
@@ -152,7 +152,7 @@ TabBrowser *WorkspaceModel::browser(const WorkspaceTab &tab)
     return browser;
 }
 
-void WorkspaceModel::selectTab(const QUuid &tab)
+void WorkspaceModel::selectTab(QUuid tab)
 {
     m_store->settings().selected().selectedTab = tab;
     saveAndAnnounce();
@@ -187,13 +187,13 @@ void WorkspaceModel::newBrowserTab()
     saveAndAnnounce();
 }
 
-void WorkspaceModel::duplicateTab(const QUuid &tab)
+void WorkspaceModel::duplicateTab(QUuid tab)
 {
     m_store->settings().selected().duplicateTab(tab);
     saveAndAnnounce();
 }
 
-void WorkspaceModel::close(const QUuid &tab, const std::optional<QUuid> &workspaceID)
+void WorkspaceModel::close(QUuid tab, std::optional<QUuid> workspaceID)
 {
     BrowserWorkspace *workspace = workspaceID ? m_store->settings().workspace(*workspaceID)
                                               : &m_store->settings().selected();
@@ -210,7 +210,7 @@ void WorkspaceModel::reopenClosedTab()
     saveAndAnnounce();
 }
 
-TabBrowser *WorkspaceModel::popup(const QUuid &workspaceID, const std::optional<QUrl> &url,
+TabBrowser *WorkspaceModel::popup(QUuid workspaceID, const std::optional<QUrl> &url,
                                   const BrowserConfiguration &configuration)
 {
     BrowserWorkspace *workspace = m_store->settings().workspace(workspaceID);
@@ -236,7 +236,7 @@ TabBrowser *WorkspaceModel::popup(const QUuid &workspaceID, const std::optional<
     return browser;
 }
 
-void WorkspaceModel::browserFinished(const QUuid &workspaceID, const QUuid &tabID, const QUrl &url,
+void WorkspaceModel::browserFinished(QUuid workspaceID, QUuid tabID, const QUrl &url,
                                      const std::optional<QString> &title)
 {
     Q_EMIT changed();

@@ -62,7 +62,9 @@ public:
 
     // Stores the account's report period and the decisions period (7 or 90 as stored, else 30).
     void saveReportPeriods();
-    void selectWorkspace(const QUuid &workspace);
+    // Ids are taken by value: a caller may pass one held by a tab or browser that the
+    // call itself removes.
+    void selectWorkspace(QUuid workspace);
     // The selected workspace's selected tab, else its first tab.
     WorkspaceTab active() const;
     // The tab's browser, made on first use and kept until the tab is closed.
@@ -70,21 +72,21 @@ public:
     // The browsers made so far, by tab id.
     const std::map<QUuid, std::unique_ptr<TabBrowser>> &browsers() const { return m_browsers; }
 
-    void selectTab(const QUuid &tab);
+    void selectTab(QUuid tab);
     void ensureWebTabSelected();
     void openWeb(const QString &address, const QString &title);
     void newBrowserTab();
-    void duplicateTab(const QUuid &tab);
+    void duplicateTab(QUuid tab);
     // Closes the tab of that workspace (the selected one when none is named); the last tab
     // of a workspace stays.
-    void close(const QUuid &tab, const std::optional<QUuid> &workspace = std::nullopt);
+    void close(QUuid tab, std::optional<QUuid> workspace = std::nullopt);
     void reopenClosedTab();
     // A page of a workspace asks for a new window: admitted only on the workspace's own
     // store, as a new selected tab. Gives the popup's browser, or nothing when refused.
-    TabBrowser *popup(const QUuid &workspace, const std::optional<QUrl> &url,
+    TabBrowser *popup(QUuid workspace, const std::optional<QUrl> &url,
                       const BrowserConfiguration &configuration);
     // A page finished loading: its cleaned address and title become the tab's.
-    void browserFinished(const QUuid &workspace, const QUuid &tab, const QUrl &url,
+    void browserFinished(QUuid workspace, QUuid tab, const QUrl &url,
                          const std::optional<QString> &title);
     // Asks for a name, then renames the selected workspace or adds a new one.
     void nameWorkspace(bool rename);

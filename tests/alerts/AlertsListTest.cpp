@@ -157,6 +157,7 @@ TEST(AlertsListTest, InternetDates)
         {"2024-02-30T10:00:00Z", std::nullopt},
         {"2024-05-01T10:00:00+0530", std::nullopt},
         {"2024-05-01T10:00:00z", std::nullopt},
+        {"2024-05-01T10:00:00Z\n", std::nullopt},
     };
     for (const auto &[text, date] : cases)
         EXPECT_EQ(AlertItem::parseInternetDate(QString::fromLatin1(text)), date) << text;

@@ -301,6 +301,7 @@ TEST(StorefrontViewTest, AgeOfACheck)
         {"2024-03-10T17:28:30+05:30", u"2 min ago"_s}, {"2024-03-10T11:58:29.750Z", u"2 min ago"_s},
         {"2024-03-10 11:58:30Z", u"a while ago"_s}, {"2024-03-10T11:58:30", u"a while ago"_s},
         {"2024-03-10", u"a while ago"_s},           {"soon", u"a while ago"_s},
+        {"2024-03-10T11:58:30Z\n", u"a while ago"_s},
     };
     for (const auto &c : cases)
         EXPECT_EQ(StorefrontView::ago(QString::fromLatin1(c.text), now), c.age) << c.text;

@@ -40,6 +40,8 @@ TEST(BackendTimestampTest, ParseDateReadsTheFourShapes)
         {u"2025-02-30T05:06:07Z"_s, std::nullopt},
         {u"2025-03-04T24:06:07Z"_s, std::nullopt},
         {u"2025-03-04T05:06:07+0530"_s, std::nullopt},
+        {u"2025-03-04T05:06:07Z\n"_s, std::nullopt},
+        {u"2025-03-04T05:06:07\n"_s, std::nullopt},
         {u"soon"_s, std::nullopt},
     };
     for (const auto &c : cases)

@@ -2,7 +2,6 @@
 
 #include "kit/Preferences.h"
 
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +38,18 @@ TEST(KivoWebTest, EncodeComponentMatchesJavaScript)
     for (const auto &c : cases)
         EXPECT_EQ(KivoWeb::encodeComponent(c.text), QString::fromLatin1(c.encoded)) << qPrintable(c.text);
 
-    // Text that is not valid UTF-16 is still encoded whole, never passed on raw.
-    const QString broken = KivoWeb::encodeComponent(QString(QChar(0xD800)) + QStringLiteral("&x=1"));
-    EXPECT_TRUE(broken.contains(QRegularExpression(QStringLiteral("^(%[0-9A-F]{2})+%26x%3D1$")))) << qPrintable(broken);
+    // A lone surrogate, high or low, anywhere, becomes "%3F"; the rest is encoded whole.
+    const QChar high(0xD800), low(0xDC00);
+    const struct
+    {
+        QString text;
+        const char *encoded;
+    } broken[] = {
+        {QString(high) + QStringLiteral("&x=1"), "%3F%26x%3D1"},
+        {QStringLiteral("a") + low, "a%3F"},
+        {QString(low) + high, "%3F%3F"},
+        {QString(high) + QStringLiteral("😀") + high, "%3F%F0%9F%98%80%3F"},
+    };
+    for (const auto &c : broken)
+        EXPECT_EQ(KivoWeb::encodeComponent(c.text), QString::fromLatin1(c.encoded)) << c.encoded;
 }

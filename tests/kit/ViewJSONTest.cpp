@@ -55,6 +55,25 @@ TEST(ViewJSONTest, Numbers)
     EXPECT_EQ(huge ? ViewJSON::number(*huge) : std::nullopt, std::nullopt);
 }
 
+TEST(ViewJSONTest, ANumberOutOfRangeFailsOnlyItself)
+{
+    const auto answer = parseJSON(R"({"big": 1e400, "neg": -1.8e308, "tiny": 1e-400, "long": 123e99999999999999,
+        "text": "1e400 stays \" 1e400", "list": [1, 2e500, 3], "ok": 2.5, "max": 1.7976931348623157e308})");
+    ASSERT_TRUE(answer);
+    const QJsonObject object = answer->toObject();
+    for (const char *key : {"big", "neg", "long"})
+        EXPECT_EQ(ViewJSON::number(object.value(QLatin1String(key))), std::nullopt) << key;
+    EXPECT_EQ(ViewJSON::number(object.value(QLatin1String("tiny"))), 0.0);
+    EXPECT_EQ(ViewJSON::string(object.value(QLatin1String("text"))), QStringLiteral("1e400 stays \" 1e400"));
+    EXPECT_EQ(object.value(QLatin1String("list")).toArray(), (QJsonArray{1, QJsonValue(), 3}));
+    EXPECT_EQ(ViewJSON::number(object.value(QLatin1String("ok"))), 2.5);
+    EXPECT_EQ(ViewJSON::number(object.value(QLatin1String("max"))), 1.7976931348623157e308);
+
+    // Text that is no JSON stays refused, out-of-range numbers or not.
+    for (const char *text : {"{\"a\": 1e400,}", "{\"a\": 01e400}", "[1e400 1]", "{\"a\": 1e}"})
+        EXPECT_EQ(parseJSON(text), std::nullopt) << text;
+}
+
 TEST(ViewJSONTest, BooleansAndIds)
 {
     EXPECT_TRUE(ViewJSON::isTrue(json("true")));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace kivo;
 using namespace kivo::BrainLedger;
@@ -223,6 +225,23 @@ TEST(BrainDisplayTest, WhatOptionsCarryTheirCounts)
     EXPECT_EQ(titles, (QStringList{u"Everything"_s, u"Carried out 0"_s, u"Ignored 7"_s, u"Waiting 3"_s, u"Holds kept 0"_s}));
     EXPECT_EQ(actionOptions().size(), 6);
     EXPECT_EQ(actionOptions()[2], (Option{u"pause"_s, u"Pause"_s}));
+}
+
+TEST(BrainDisplayTest, CountsNearTheEndOf64BitsAddUpWithoutWrapping)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(countSum({most, 1}), most);
+    EXPECT_EQ(countSum({-most, -2}), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(countSum({most, -1, 1}), most);
+    EXPECT_EQ(countSum({2, 3, -1}), 4);
+
+    const Lesson lesson{u"scale"_s, 1, most, most, std::nullopt, std::nullopt, 50, false};
+    EXPECT_EQ(lessonShare(lesson), (LessonShare{0.5, 0.5}));
+    EXPECT_EQ(lessonText(lesson), u"Right 50% of 9223372036854775807 graded."_s);
+
+    Page page = pageOf(0, 0);
+    page.whatCounts = {{u"not_done"_s, most}, {u"rejected"_s, most}};
+    EXPECT_EQ(countedWhatOptions(page)[2].title, u"Ignored 9,223,372,036,854,775,807"_s);
 }
 
 TEST(BrainDisplayTest, FilterChoices)

@@ -41,6 +41,20 @@ TEST(MetricsEnvelopeTest, DecodesMetricsLeniently)
     EXPECT_FALSE(envelope.meta);
 }
 
+TEST(MetricsEnvelopeTest, ANumberTooLargeForADoubleLosesOnlyItsField)
+{
+    const auto envelope = decode(R"({"data": {
+        "spend": {"value": 1e400, "change": 5},
+        "revenue": {"value": 10, "change": -1e999, "sparkline": [1, 1e400, 2]}
+    }, "meta": {"revenue_authoritative": 1e400}})");
+    EXPECT_FALSE(envelope.data.spend);
+    ASSERT_TRUE(envelope.data.revenue);
+    EXPECT_EQ(envelope.data.revenue->value, 10);
+    EXPECT_EQ(envelope.data.revenue->change, std::nullopt);
+    ASSERT_TRUE(envelope.meta);
+    EXPECT_TRUE(envelope.meta->revenueAuthoritativeMalformed);
+}
+
 TEST(MetricsEnvelopeTest, FailsOnlyForMissingDataOrNonObjectMeta)
 {
     EXPECT_FALSE(decode(R"({"data": {}, "meta": null})").meta);

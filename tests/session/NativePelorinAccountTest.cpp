@@ -480,3 +480,42 @@ TEST_F(NativePelorinAccountTest, OpeningTheAccountPageResetsTheRetries)
     clock.advance(1ms);
     EXPECT_EQ(count(QStringLiteral("/auth/me")), 5);
 }
+
+TEST_F(NativePelorinAccountTest, APageFinishedOffTheOriginGivesWayToTheServiceAgain)
+{
+    finishAndRestore();
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    const QUrl elsewhere(QStringLiteral("https://accounts.example.com/signin"));
+
+    // A link followed in the account page: while the user is there, the site's cookie
+    // changes start nothing that would fail on it.
+    page->load(elsewhere);
+    page->finishLoad();
+    EXPECT_FALSE(account->isDocumentReady());
+    Q_EMIT page->cookiesChanged();
+    clock.advance(250ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+
+    // Refresh loads the service's page, which restores the account.
+    runTask(account->restore());
+    EXPECT_EQ(page->loads.last(), bootstrap);
+    page->finishLoad();
+    clock.advance(250ms);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+
+    // Opening the account page again shows the dashboard, not the page elsewhere.
+    page->load(elsewhere);
+    page->finishLoad();
+    account->prepareAccount();
+    EXPECT_EQ(page->loads.last(), dashboard);
+
+    // A failure's retry loads the service too rather than failing on the page elsewhere.
+    page->finishLoad();
+    clock.advance(250ms);
+    page->navigate(elsewhere);
+    page->failLoad(false);
+    ASSERT_EQ(account->sessionState(), AccountSessionState::unavailable);
+    clock.advance(3s);
+    EXPECT_EQ(page->loads.last(), bootstrap);
+}

@@ -3,6 +3,7 @@
 #include "session/NativeSessionClient.h"
 #include "session/NativeSessionError.h"
 #include "session/NativeWriteRoutes.h"
+#include "support/ManualClock.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -155,8 +156,9 @@ QueryItems keys(std::initializer_list<const char *> names)
 struct ClientTest : ::testing::Test
 {
     ManualPage page;
+    test::ManualClock clock;
     std::unique_ptr<NativeSessionClient> client =
-        std::make_unique<NativeSessionClient>(page.transport(), page.sender());
+        std::make_unique<NativeSessionClient>(page.transport(), page.sender(), clock);
 
     std::shared_ptr<Outcome> read(const char *path = "/alerts", QueryItems query = {})
     {
@@ -443,21 +445,58 @@ TEST_F(ClientTest, AReadAfterAnotherCallersRenewalRepeatsAtOnce)
     EXPECT_EQ(page.calls[6]->path, str("/auth/refresh"));
 }
 
-TEST_F(ClientTest, AFailedRenewalDoesNotCountForLaterCallers)
+TEST_F(ClientTest, AFailedRenewalAnswersForEveryoneWhoMetTheExpiredSessionWithIt)
+{
+    // Forty reads are out when the session expires; the renewal fails before most of
+    // their 401s are in.
+    std::vector<std::shared_ptr<Outcome>> reads;
+    for (int i = 0; i < 40; ++i)
+        reads.push_back(read("/alerts"));
+    page.answer(0, 401);
+    ASSERT_EQ(page.calls.size(), 41u);
+    page.answer(40, 500); // the renewal
+    EXPECT_EQ(reads[0]->errorOf<NativeSessionError>(), NativeSessionError::http(500));
+    clock.advance(std::chrono::seconds(5)); // however late their 401s come
+    for (size_t i = 1; i < 40; ++i)
+        page.answer(i, 401);
+    for (const auto &outcome : reads)
+        EXPECT_EQ(outcome->errorOf<NativeSessionError>(), NativeSessionError::http(500));
+    EXPECT_EQ(page.calls.size(), 41u);
+    EXPECT_EQ(page.refreshes(), 1u);
+    EXPECT_EQ(client->renewalVersion(), 0);
+}
+
+TEST_F(ClientTest, AFailedRenewalStandsForASecondThenAnotherIsTried)
 {
     const auto first = read("/alerts");
-    const auto second = read("/goals");
     page.answer(0, 401);
-    page.answer(2, 500); // the renewal
-    EXPECT_EQ(first->errorOf<NativeSessionError>(), NativeSessionError::http(500));
-    EXPECT_EQ(client->renewalVersion(), 0);
+    page.fail(1, std::make_exception_ptr(URLError(URLError::Code::timedOut))); // the renewal
+    EXPECT_EQ(first->errorOf<URLError>().code(), URLError::Code::timedOut);
 
-    page.answer(1, 401);
-    ASSERT_EQ(page.calls.size(), 4u);
-    EXPECT_EQ(page.calls[3]->path, str("/auth/refresh")); // a renewal of its own
-    page.fail(3, std::make_exception_ptr(URLError(URLError::Code::timedOut)));
+    // Reads that begin after it ended and meet 401 within the second share it, a
+    // write included.
+    clock.advance(std::chrono::milliseconds(999));
+    const auto second = read("/goals");
+    const auto writing = write();
+    page.answer(2, 401);
+    page.answer(3, 401);
     EXPECT_EQ(second->errorOf<URLError>().code(), URLError::Code::timedOut);
+    EXPECT_EQ(writing->errorOf<NativeSessionError>(), NativeSessionError::signedOut());
     EXPECT_EQ(page.calls.size(), 4u);
+
+    // Later, a 401 renews again, and a success ends the failure's standing.
+    clock.advance(std::chrono::milliseconds(1));
+    const auto third = read("/alerts");
+    page.answer(4, 401);
+    ASSERT_EQ(page.calls.size(), 6u);
+    EXPECT_EQ(page.calls[5]->path, str("/auth/refresh"));
+    page.answer(5, 200);
+    page.answer(6, 200, "ok");
+    EXPECT_EQ(third->value, (NativeAPIResponse{"ok", std::nullopt}));
+    const auto fourth = read("/alerts");
+    page.answer(7, 401);
+    ASSERT_EQ(page.calls.size(), 9u);
+    EXPECT_EQ(page.calls[8]->path, str("/auth/refresh"));
 }
 
 TEST_F(ClientTest, ARenewalAnswered401LetsTheReadTryOnce)
@@ -497,6 +536,7 @@ TEST_F(ClientTest, AWriteMeeting401IsNeverRepeated)
             page.fail(index + 1, std::make_exception_ptr(NativeSessionError::notReady()));
         EXPECT_EQ(outcome->errorOf<NativeSessionError>(), c.expected);
         EXPECT_EQ(page.calls.size(), index + 2); // nothing sent again
+        clock.advance(std::chrono::seconds(1)); // past a failed renewal's standing
     }
 }
 

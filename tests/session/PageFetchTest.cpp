@@ -1,3 +1,4 @@
+#include "kit/DecodingError.h"
 #include "session/NativePelorinAccount.h"
 #include "session/NativeSessionError.h"
 #include "session/PageFetch.h"
@@ -69,6 +70,24 @@ TEST(PageFetchTest, OnlyAStatusAndABodyMakeAnAnswer)
     };
     for (const auto &result : malformed)
         EXPECT_FALSE(PageFetch::response(result));
+}
+
+TEST(PageFetchTest, AnAnswerAboveTheSizeBoundIsRefusedAsUndecodable)
+{
+    const auto result = [](const QString &body, bool marked = false) {
+        QJsonObject object{{QStringLiteral("status"), 200}, {QStringLiteral("body"), body}};
+        if (marked)
+            object.insert(QStringLiteral("oversized"), true);
+        return object;
+    };
+    const qsizetype bound = PageFetch::answerLimitBytes;
+    EXPECT_EQ(PageFetch::response(result(QString(bound, u'x')))->data.size(), bound);
+    EXPECT_THROW(PageFetch::response(result(QString(bound + 1, u'x'))), DecodingError);
+    // The bound counts bytes as sent, not characters.
+    EXPECT_THROW(PageFetch::response(result(QString(bound / 2 + 1, QChar(0xE9)))), DecodingError);
+    // The script marks what it would not carry.
+    EXPECT_THROW(PageFetch::response(result(QString(), true)), DecodingError);
+    EXPECT_TRUE(PageFetch::response(result(QStringLiteral("{}"))));
 }
 
 namespace {
@@ -150,6 +169,14 @@ TEST_F(BridgeTest, ReadFailures)
     };
     EXPECT_EQ(errorOf<PageScriptError>(account->response(QStringLiteral("/alerts"), {})).description(),
               QStringLiteral("Pelorin origin changed. Reopen Account."));
+
+    // An answer too large to take fails as undecodable, a write's too.
+    page->responder = [](const FakeAccountPage::Call &) -> std::optional<QJsonValue> {
+        return QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("body"), QString()},
+                           {QStringLiteral("oversized"), true}};
+    };
+    EXPECT_NO_THROW(errorOf<DecodingError>(account->response(QStringLiteral("/alerts"), {})));
+    EXPECT_NO_THROW(errorOf<DecodingError>(account->send(QStringLiteral("/alerts/read"), {}, "{}")));
 
     // A page that left the origin runs nothing.
     const auto calls = page->calls.size();

@@ -214,6 +214,21 @@ TEST_F(WorkspaceModelTest, CloseDropsTheBrowserAndKeepsTheLastTab)
     EXPECT_EQ(model->error(), std::nullopt);
 }
 
+TEST_F(WorkspaceModelTest, APageClosingItsOwnWindowClosesExactlyItsTab)
+{
+    // The ids passed are the browser's own, and closing destroys that browser.
+    const QList<WorkspaceTab> tabs = selected().tabs;
+    auto *browser = static_cast<FakeBrowser *>(model->browser(tabs[2]));
+    model->selectTab(tabs[2].id);
+    model->close(browser->tab.id, browser->workspace);
+    EXPECT_EQ(model->browsers().count(tabs[2].id), 0u);
+    ASSERT_EQ(selected().tabs.size(), 4);
+    for (const WorkspaceTab &tab : selected().tabs)
+        EXPECT_NE(tab.id, tabs[2].id);
+    EXPECT_EQ(selected().selectedTab, tabs[3].id);
+    EXPECT_EQ(selected().closedTabs.last().id, tabs[2].id);
+}
+
 TEST_F(WorkspaceModelTest, CloseInANamedWorkspace)
 {
     prompt.answer = QStringLiteral("Second");

@@ -1,6 +1,7 @@
 #include "session/web/WebAccountPage.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/Log.h"
 #include "session/NativeSessionError.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ QString literal(const QJsonValue &value)
 
 std::optional<QString> callSource(int id, const QString &body, const QJsonObject &arguments)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression identifier(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]*\\z"));
     QStringList names;
     QStringList values;
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {
@@ -124,6 +125,8 @@ WebAccountPage::WebAccountPage(QWebEngineProfile *profile, QObject *parent)
     , m_channel(new QWebChannel(this))
     , m_replies(new ScriptReplies(this))
 {
+    // Every answer of the backend crosses this page's channel.
+    muteWebChannelLogging();
     m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
 
     m_channel->registerObject(repliesName, m_replies);

@@ -1,5 +1,6 @@
 #include "workspaces/web/WorkspaceBrowser.h"
 
+#include "kit/Error.h"
 #include "workspaces/BrowserPolicy.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/web/WorkspaceStorage.h"
@@ -53,6 +54,10 @@ WorkspaceBrowser::WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &t
     // first (by default only those from a user's click would), and the policy refuses
     // them all.
     settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+
+    m_loadLimit.setSingleShot(true);
+    m_loadLimit.setInterval(loadLimit);
+    connect(&m_loadLimit, &QTimer::timeout, this, &WorkspaceBrowser::loadTookTooLong);
 
     connect(this, &QWebEnginePage::loadingChanged, this, &WorkspaceBrowser::loadingChangedTo);
     connect(this, &QWebEnginePage::loadProgress, this, [this](int percent) {
@@ -124,12 +129,14 @@ void WorkspaceBrowser::loadingChangedTo(const QWebEngineLoadingInfo &info)
             return;
         m_loading = true;
         m_error.reset();
+        m_loadLimit.start();
         if (!info.url().isEmpty())
             m_address = info.url().toString(QUrl::FullyEncoded);
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
         m_loading = false;
+        m_loadLimit.stop();
         // The engine may announce a navigation before the policy has seen it; a refused
         // one leaves the address of the page that stays.
         if (refused && !url().isEmpty())
@@ -146,6 +153,7 @@ void WorkspaceBrowser::loadingChangedTo(const QWebEngineLoadingInfo &info)
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_loading = false;
+        m_loadLimit.stop();
         finished = true;
         break;
     }
@@ -188,9 +196,21 @@ void WorkspaceBrowser::newWindowAsked(QWebEngineNewWindowRequest &request)
         request.openIn(page);
 }
 
+void WorkspaceBrowser::loadTookTooLong()
+{
+    // The engine's own limits are far longer; the page's stop is reported as no failure,
+    // so the reason is set here and stays until the next load starts.
+    triggerAction(QWebEnginePage::Stop);
+    m_loading = false;
+    m_error = URLError(URLError::Code::timedOut).description();
+    updateNavigationState();
+    Q_EMIT changed();
+}
+
 void WorkspaceBrowser::processEnded()
 {
     m_loading = false;
+    m_loadLimit.stop();
     m_error = BrowserPolicy::processEndedText();
     qInfo("Kivo Ads browser: WebKit process ended; persistent store retained");
     Q_EMIT changed();

@@ -6,10 +6,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <QWebEnginePage>
 
+#include <chrono>
 #include <optional>
 
 class QWebEngineLoadingInfo;
@@ -66,12 +68,19 @@ public:
     // Loads what was typed into the address field, or says why not.
     void go(const QString &text);
 
+    // A page load still running after this long is stopped and shown as timed out.
+    static constexpr std::chrono::seconds loadLimit{60};
+    // Tests shorten the limit of this page's later loads.
+    void setLoadLimit(std::chrono::milliseconds limit) { m_loadLimit.setInterval(limit); }
+
 Q_SIGNALS:
     // Any of the state above changed.
     void changed();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    // What a site writes to its console stays out of our log: it may hold the user's data.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
 
 private:
     WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner,
@@ -80,6 +89,7 @@ private:
     void loadingChangedTo(const QWebEngineLoadingInfo &info);
     void newWindowAsked(QWebEngineNewWindowRequest &request);
     void processEnded();
+    void loadTookTooLong();
     void updateNavigationState();
 
     QUuid m_workspaceID;
@@ -98,6 +108,7 @@ private:
     // The last address the policy refused: the engine reports its end as a failed load,
     // which is no failure to show.
     QUrl m_refused;
+    QTimer m_loadLimit;
 };
 
 } // namespace kivo

@@ -1,3 +1,4 @@
+#include "kit/DecodingError.h"
 #include "session/NativeSessionError.h"
 #include "session/PageFetch.h"
 #include "session/web/WebAccountPage.h"
@@ -252,6 +253,22 @@ TEST_F(WebAccountPageTest, TheReadScriptSendsTheRequestAsItIs)
     EXPECT_EQ(requests[1].path, "/api/v1/auth/refresh");
     EXPECT_EQ(requests[1].body, "{}");
     EXPECT_EQ(requests[1].header("Content-Type"), "application/json");
+}
+
+TEST_F(WebAccountPageTest, AnAnswerAboveTheBoundComesBackMarkedNotWhole)
+{
+    open();
+    service.answer("GET", "/api/v1/big", 200, std::string(PageFetch::answerLimitBytes + 1, 'x'));
+    const QJsonValue result = run(PageFetch::readScript(), PageFetch::readArguments(origin, endpoint("/big"), false));
+    EXPECT_EQ(result.toObject().value(QStringLiteral("oversized")), QJsonValue(true));
+    EXPECT_EQ(result.toObject().value(QStringLiteral("body")), QJsonValue(QString()));
+    EXPECT_THROW(PageFetch::response(result), DecodingError);
+
+    service.answer("GET", "/api/v1/fits", 200, std::string(1000, 'x'));
+    const auto fits = PageFetch::response(
+        run(PageFetch::readScript(), PageFetch::readArguments(origin, endpoint("/fits"), false)));
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->data.size(), 1000);
 }
 
 TEST_F(WebAccountPageTest, TheWriteScriptSendsTheBodyAndHeadersAsTheyAre)

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 
@@ -286,6 +288,39 @@ TEST_F(WorkspaceBrowserTest, FinishedPageIsRememberedForItsTab)
     browser->go(QStringLiteral("kivo.localhost/login"));
     ASSERT_TRUE(waitUntil([&] { return !browser->loading() && browser->url().path() == QStringLiteral("/login"); }));
     EXPECT_EQ(model->store().selected().tab(browser->tabID())->url, QStringLiteral("https://kivo.localhost/"));
+}
+
+TEST_F(WorkspaceBrowserTest, ALoadWithoutAnAnswerStopsAtTheLimit)
+{
+    EXPECT_EQ(WorkspaceBrowser::loadLimit, std::chrono::seconds(60));
+    // Takes the connection and never says a word, as a stuck server would.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    WorkspaceBrowser *browser = blankPage();
+    ASSERT_NE(browser, nullptr);
+    browser->setLoadLimit(std::chrono::milliseconds(1500));
+    browser->go(QStringLiteral("https://127.0.0.1:%1/").arg(silent.serverPort()));
+    ASSERT_TRUE(waitUntil([&] { return browser->loading(); }));
+    EXPECT_TRUE(waitUntil([&] { return !browser->loading(); }, 15000));
+    EXPECT_EQ(browser->error(), QStringLiteral("The request timed out."));
+
+    // The next load starts clean.
+    browser->go(QStringLiteral("about:blank"));
+    EXPECT_TRUE(waitUntil([&] { return browser->error() == std::nullopt; }));
+}
+
+TEST_F(WorkspaceBrowserTest, WhatAPageWritesToItsConsoleStaysOutOfTheLog)
+{
+    WorkspaceBrowser *browser = blankPage();
+    ASSERT_NE(browser, nullptr);
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { logged.append(message); });
+    evaluate(browser, QStringLiteral("console.error('page-secret'); console.warn('page-secret'); 1"));
+    waitUntil([] { return false; }, 500);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(logged.join(u'\n').contains(QStringLiteral("page-secret"))) << logged.join(u'\n').toStdString();
 }
 
 TEST_F(WorkspaceBrowserTest, EndedContentProcessShowsTheBannerAndKeepsTheStore)
