@@ -3,7 +3,9 @@
 #include "kit/Preferences.h"
 #include "kit/ViewJSON.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kivo {
 
@@ -29,6 +31,25 @@ UnreadCount unreadCount(const QJsonValue &value)
     if (const auto truncated = exactInteger(std::trunc(*number)))
         return {*truncated, false};
     return {std::nullopt, true};
+}
+
+// An id cut while its alert is still listed would be announced again at the next load.
+QSet<QString> boundedSeen(const QSet<QString> &listed, const QSet<QString> &older)
+{
+    QSet<QString> kept = listed;
+    QStringList rest;
+    for (const auto &id : older) {
+        if (!listed.contains(id))
+            rest.append(id);
+    }
+    if (kept.size() + rest.size() > AlertsList::seenLimit)
+        std::sort(rest.begin(), rest.end(), std::greater<>());
+    for (const auto &id : rest) {
+        if (kept.size() >= AlertsList::seenLimit)
+            break;
+        kept.insert(id);
+    }
+    return kept;
 }
 
 } // namespace
@@ -78,13 +99,12 @@ AlertsList::Fresh AlertsList::fresh(const QList<AlertItem> &alerts, const std::o
     for (const auto &item : alerts)
         ids.insert(item.id);
     if (!seen)
-        return {{}, ids};
-    Fresh result{{}, *seen};
+        return {{}, boundedSeen(ids, {})};
+    Fresh result{{}, boundedSeen(ids, *seen)};
     for (const auto &item : alerts) {
         if (!item.read && !seen->contains(item.id))
             result.notify.append(item);
     }
-    result.seen.unite(ids);
     return result;
 }
 

@@ -53,8 +53,12 @@ struct AlertsList
     // The body of an "/alerts" answer; nothing when it is not one.
     static std::optional<AlertsList> decode(const QByteArray &body);
 
+    // Older seen ids kept beside those of the current answer, so storage stays bounded.
+    static constexpr int seenLimit = 300;
+
     // The first look at a business (no stored set) announces nothing; later, every
-    // unread alert whose id was not seen, in order. Seen ids are never dropped here.
+    // unread alert whose id was not seen, in order. Every id of the answer stays seen;
+    // older ids fill up to seenLimit, greatest first.
     static Fresh fresh(const QList<AlertItem> &alerts, const std::optional<QSet<QString>> &seen);
 
     // A dashboard link on the service's own origin leads to a native section or a

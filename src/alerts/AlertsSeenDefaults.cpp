@@ -33,8 +33,6 @@ void AlertsSeenDefaults::save(const QSet<QString> &ids, const QString &brandID)
     QStringList sorted(ids.cbegin(), ids.cend());
     // Plain code-unit order, whatever the locale.
     std::sort(sorted.begin(), sorted.end());
-    if (sorted.size() > limit)
-        sorted = sorted.mid(sorted.size() - limit);
     all.insert(brandID, QJsonArray::fromStringList(sorted));
     m_defaults.setValue(key, all);
 }

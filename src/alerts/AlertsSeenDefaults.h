@@ -6,12 +6,12 @@
 namespace kivo {
 
 // Seen ids in the user's defaults under "alerts.seen.v1": one object for all
-// businesses, each member an array of ids sorted ascending, at most the 300 greatest.
+// businesses, each member an array of ids sorted ascending. The set is stored whole:
+// the alerts centre bounds it (AlertsList::fresh).
 class AlertsSeenDefaults final : public AlertsSeenStoring
 {
 public:
     static inline const QString key = QStringLiteral("alerts.seen.v1");
-    static constexpr int limit = 300;
 
     explicit AlertsSeenDefaults(Defaults &defaults);
 

@@ -29,7 +29,7 @@ void SystemAlertNotifier::post(const AlertItem &alert, const QString &brandName,
 {
     if (!enabled() || !m_center)
         return;
-    notify(alert.title, bodyText(brandName, alert.body), brandID);
+    show(alert.title, bodyText(brandName, alert.body), brandID, alert.id);
 }
 
 QCoro::Task<bool> SystemAlertNotifier::setEnabled(bool on)
@@ -54,6 +54,7 @@ void SystemAlertNotifier::setCenter(std::unique_ptr<AlertNotificationCenter> cen
 {
     // Ids belong to the service that gave them.
     m_posted.clear();
+    m_bubbles.clear();
     m_center = std::move(center);
     if (!m_center)
         return;
@@ -63,14 +64,36 @@ void SystemAlertNotifier::setCenter(std::unique_ptr<AlertNotificationCenter> cen
 
 void SystemAlertNotifier::notify(const QString &title, const QString &body, const QString &brandID)
 {
+    show(title, body, brandID, std::nullopt);
+}
+
+void SystemAlertNotifier::show(const QString &title, const QString &body, const QString &brandID,
+                               const std::optional<QString> &alertID)
+{
     if (!m_center)
         return;
+    std::optional<std::pair<QString, QString>> bubble;
+    quint32 replaces = 0;
+    if (alertID) {
+        bubble.emplace(brandID, *alertID);
+        if (const auto found = m_bubbles.find(*bubble); found != m_bubbles.end())
+            replaces = found->second;
+    }
     QPointer<AlertNotificationCenter> center = m_center.get();
-    m_center->notify(title, body, [this, center, brandID](std::optional<quint32> id) {
+    m_center->notify(title, body, replaces, [this, center, brandID, bubble](std::optional<quint32> id) {
         // An answer of a service that was replaced meanwhile names none of its ids.
-        if (id && center && center == m_center.get())
-            m_posted[*id] = brandID;
+        if (!id || !center || center != m_center.get())
+            return;
+        m_posted[*id] = brandID;
+        if (bubble)
+            m_bubbles[*bubble] = *id;
     });
+}
+
+void SystemAlertNotifier::forget(quint32 id)
+{
+    m_posted.erase(id);
+    std::erase_if(m_bubbles, [id](const auto &bubble) { return bubble.second == id; });
 }
 
 void SystemAlertNotifier::clicked(quint32 id)
@@ -79,14 +102,14 @@ void SystemAlertNotifier::clicked(quint32 id)
     if (found == m_posted.end())
         return;
     const QString brandID = found->second;
-    m_posted.erase(found);
+    forget(id);
     if (onOpen)
         onOpen(brandID);
 }
 
 void SystemAlertNotifier::closed(quint32 id)
 {
-    m_posted.erase(id);
+    forget(id);
 }
 
 } // namespace kivo

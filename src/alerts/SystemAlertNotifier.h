@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace kivo {
 
@@ -24,8 +25,9 @@ public:
     using Posted = std::function<void(std::optional<quint32> id)>;
 
     // Shows a notification whose click is reported; `posted` receives its id, or nothing
-    // when the service refused it. Texts are plain text.
-    virtual void notify(const QString &title, const QString &body, Posted posted) = 0;
+    // when the service refused it. Texts are plain text. A non-zero `replaces` names a
+    // notification of ours still on screen that this one takes the place of.
+    virtual void notify(const QString &title, const QString &body, quint32 replaces, Posted posted) = 0;
     // Whether notifications may be shown now: the service answers. Never throws.
     virtual QCoro::Task<bool> authorize() = 0;
 
@@ -76,13 +78,17 @@ public:
     void notify(const QString &title, const QString &body, const QString &brandID);
 
 private:
+    void show(const QString &title, const QString &body, const QString &brandID, const std::optional<QString> &alertID);
     void clicked(quint32 id);
     void closed(quint32 id);
+    void forget(quint32 id);
 
     Preferences m_preferences;
     std::unique_ptr<AlertNotificationCenter> m_center;
     // Our notifications still on screen: the service's id and the business id it carries.
     std::map<quint32, QString> m_posted;
+    // The service's id of each alert's notification still on screen, by business and alert id.
+    std::map<std::pair<QString, QString>, quint32> m_bubbles;
 };
 
 } // namespace kivo

@@ -70,14 +70,19 @@ QCoro::Task<> AdChangesStore::reload()
     if (!m_brandID || !m_enabled)
         co_return;
     const QString brandID = *m_brandID;
+    const quint64 read = ++m_logRead;
     QPointer<AdChangesStore> self(this);
+    // Reads overlap (a reload, an applied change): an older answer must not replace a newer log.
+    const auto current = [&self, &brandID, read] {
+        return self && self->m_brandID == brandID && self->m_logRead == read;
+    };
     std::exception_ptr error;
     try {
         QueryItems query;
         query.insert(QStringLiteral("brand_id"), brandID);
         auto request = m_api.response(logPath, query);
         const NativeAPIResponse response = co_await std::move(request);
-        if (!self || self->m_brandID != brandID)
+        if (!current())
             co_return;
         if (auto log = AdChanges::log(response.data)) {
             m_entries = log->mid(0, logLength);
@@ -91,7 +96,7 @@ QCoro::Task<> AdChangesStore::reload()
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self || self->m_brandID != brandID)
+    if (!current())
         co_return;
     m_problem = AdChanges::failureText(error);
     qCInfo(logChanges, "changes: log not read");

@@ -67,6 +67,8 @@ private:
     QSet<QString> m_undoing;
     QHash<QString, QString> m_failures;
     std::optional<QDateTime> m_updatedAt;
+    // Counts log reads: only the answer of the latest one is taken.
+    quint64 m_logRead = 0;
 };
 
 } // namespace kivo

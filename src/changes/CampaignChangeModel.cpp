@@ -265,9 +265,14 @@ QCoro::Task<> CampaignChangeModel::start(QString path, QByteArray body)
     if (prepared.change) {
         m_review = new ChangeReviewModel(
             *prepared.change, api,
-            [self](AdChanges::Change applied) -> QCoro::Task<> {
-                if (!self)
+            [self, logChanged = m_logChanged](AdChanges::Change applied) -> QCoro::Task<> {
+                // The sheet may have closed while the apply ran: the change log still
+                // hears of it, or the change would stay unseen there.
+                if (!self) {
+                    if (logChanged)
+                        logChanged();
                     co_return;
+                }
                 auto done = self->finished(std::move(applied));
                 co_await std::move(done);
             },

@@ -54,7 +54,6 @@ QCoro::Task<> AskStore::open(QString brandID)
         m_turns = m_saved->turns(brandID);
         m_problem.reset();
         m_connection.reset();
-        m_pending = false;
         Q_EMIT changed();
     }
     auto task = loadConnection(brandID);
@@ -67,14 +66,13 @@ void AskStore::clear()
     m_turns.clear();
     m_connection.reset();
     m_problem.reset();
-    m_pending = false;
     Q_EMIT changed();
 }
 
 QCoro::Task<> AskStore::send(QString text)
 {
     const QString question = AskKivoAI::question(text);
-    if (!m_brandID || question.isEmpty() || m_pending)
+    if (!m_brandID || question.isEmpty() || pending())
         co_return;
     QList<AskKivoAI::Turn> turns = m_turns;
     turns.append(AskKivoAI::Turn{AskKivoAI::Role::user, question, std::nullopt, std::nullopt});
@@ -84,7 +82,7 @@ QCoro::Task<> AskStore::send(QString text)
 
 QCoro::Task<> AskStore::retry()
 {
-    if (!m_brandID || m_turns.isEmpty() || m_turns.last().role == AskKivoAI::Role::assistant || m_pending)
+    if (!m_brandID || m_turns.isEmpty() || m_turns.last().role == AskKivoAI::Role::assistant || pending())
         co_return;
     auto task = ask(m_turns, *m_brandID);
     co_await std::move(task);
@@ -92,7 +90,7 @@ QCoro::Task<> AskStore::retry()
 
 void AskStore::startOver()
 {
-    if (!m_brandID || m_pending)
+    if (!m_brandID || pending())
         return;
     m_turns.clear();
     m_problem.reset();
@@ -129,7 +127,7 @@ QCoro::Task<> AskStore::ask(QList<AskKivoAI::Turn> turns, QString brandID)
     // Saved before sending, so a question that never got its answer survives a restart.
     m_turns = turns;
     m_saved->save(turns, brandID);
-    m_pending = true;
+    m_asking.insert(brandID);
     m_problem.reset();
     Q_EMIT changed();
     const qint64 startMs = m_clock.monotonicMs();
@@ -148,6 +146,7 @@ QCoro::Task<> AskStore::ask(QList<AskKivoAI::Turn> turns, QString brandID)
     }
     if (!self)
         co_return;
+    m_asking.remove(brandID);
 
     if (answer) {
         QList<AskKivoAI::Turn> conversation = turns;
@@ -164,10 +163,8 @@ QCoro::Task<> AskStore::ask(QList<AskKivoAI::Turn> turns, QString brandID)
         if (holds(brandID))
             m_problem = problem;
     }
-    if (holds(brandID)) {
-        m_pending = false;
+    if (holds(brandID))
         Q_EMIT changed();
-    }
 }
 
 AskKivoAI::Problem AskStore::problemFor(const std::exception_ptr &error)

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 
 #include <exception>
 #include <memory>
@@ -38,7 +39,9 @@ public:
     const QList<AskKivoAI::Turn> &turns() const { return m_turns; }
     const std::optional<AskKivoAI::Connection> &connection() const { return m_connection; }
     bool connectionFailed() const { return m_connectionFailed; }
-    bool pending() const { return m_pending; }
+    // A question of the held business waits for its answer, also one asked before the
+    // user switched away and back.
+    bool pending() const { return m_brandID && m_asking.contains(*m_brandID); }
     const std::optional<AskKivoAI::Problem> &problem() const { return m_problem; }
     // When the connection was last read successfully.
     const std::optional<QDateTime> &updatedAt() const { return m_updatedAt; }
@@ -80,7 +83,8 @@ private:
     QList<AskKivoAI::Turn> m_turns;
     std::optional<AskKivoAI::Connection> m_connection;
     bool m_connectionFailed = false;
-    bool m_pending = false;
+    // Businesses with a question in flight: one at a time each, whatever the switching.
+    QSet<QString> m_asking;
     std::optional<AskKivoAI::Problem> m_problem;
     std::optional<QDateTime> m_updatedAt;
 };

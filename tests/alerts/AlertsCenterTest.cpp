@@ -322,7 +322,7 @@ TEST_F(AlertsCenterTest, UnreadTotals)
     EXPECT_EQ(AlertsCenter::unread(center.lists()), 3);
 }
 
-TEST(AlertsSeenDefaultsTest, StoresSortedCappedIdsPerBusiness)
+TEST(AlertsSeenDefaultsTest, StoresSortedIdsPerBusiness)
 {
     test::MemoryDefaults defaults;
     AlertsSeenDefaults store(defaults);
@@ -334,14 +334,15 @@ TEST(AlertsSeenDefaultsTest, StoresSortedCappedIdsPerBusiness)
         many.insert(QStringLiteral("id-%1").arg(i, 3, 10, QLatin1Char('0')));
     store.save(many, u"b1"_s);
 
+    // The centre bounds the set; the store keeps what it is given, in ascending order.
     const auto stored = defaults.values.value(u"alerts.seen.v1"_s).toObject();
     const auto ids = stored.value(u"b1"_s).toArray();
-    ASSERT_EQ(ids.size(), 300);
-    EXPECT_EQ(ids.first().toString(), QStringLiteral("id-005"));
+    ASSERT_EQ(ids.size(), 305);
+    EXPECT_EQ(ids.first().toString(), QStringLiteral("id-000"));
     EXPECT_EQ(ids.last().toString(), QStringLiteral("id-304"));
     EXPECT_EQ(stored.value(u"other"_s).toArray(), (QJsonArray{u"a"_s, u"b"_s}));
     EXPECT_EQ(store.seen(u"other"_s), (QSet<QString>{u"a"_s, u"b"_s}));
-    EXPECT_EQ(store.seen(u"b1"_s)->size(), 300);
+    EXPECT_EQ(store.seen(u"b1"_s), many);
 
     store.save({}, u"empty"_s);
     EXPECT_EQ(store.seen(u"empty"_s), QSet<QString>());
@@ -364,22 +365,73 @@ TEST(AlertsSeenDefaultsTest, EntriesOfTheWrongKindCountAsNeverLooked)
     EXPECT_EQ(defaults.values.value(u"alerts.seen.v1"_s).toObject().keys(), QStringList{u"b1"_s});
 }
 
-TEST(AlertsSeenDefaultsTest, AnIdBelowTheCapIsAnnouncedAgain)
+namespace {
+
+QString numbered(int i)
+{
+    return QStringLiteral("id-%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+QByteArray unreadAnswer(const QStringList &ids)
+{
+    QJsonArray array;
+    for (const auto &id : ids)
+        array.append(QJsonObject{{u"alert_id"_s, id}, {u"title"_s, id}, {u"read"_s, false}});
+    return QJsonDocument(QJsonObject{{u"data"_s, QJsonObject{{u"alerts"_s, array}}}}).toJson();
+}
+
+// Loads the business through a fresh store and centre over the same defaults, as a
+// new launch would, and gives the ids announced.
+QStringList announcedAfterLaunch(test::MemoryDefaults &defaults, const QByteArray &body)
+{
+    AlertsSeenDefaults store(defaults);
+    test::FakeAPI api;
+    RecordingNotifier notifier;
+    AlertsCenter center(api, store, &notifier);
+    api.answer(u"/alerts"_s, body);
+    test::runTask(center.load(u"b1"_s));
+    return idsOf(notifier.posted);
+}
+
+} // namespace
+
+TEST(AlertsSeenDefaultsTest, AnAlertStillListedIsAnnouncedOnceAcrossLoadsAndLaunches)
 {
     test::MemoryDefaults defaults;
     AlertsSeenDefaults store(defaults);
     QSet<QString> many;
     for (int i = 1; i <= 300; ++i)
-        many.insert(QStringLiteral("id-%1").arg(i, 3, 10, QLatin1Char('0')));
+        many.insert(numbered(i));
     store.save(many, u"b1"_s);
 
     test::FakeAPI api;
     RecordingNotifier notifier;
     AlertsCenter center(api, store, &notifier);
-    api.answer(u"/alerts"_s, answer({{u"id-000"_s, false}}));
+    // id-000 sorts below the 300 ids already seen.
+    api.answer(u"/alerts"_s, unreadAnswer({u"id-000"_s, u"id-150"_s}));
+    test::runTask(center.load(u"b1"_s));
     test::runTask(center.load(u"b1"_s));
     EXPECT_EQ(idsOf(notifier.posted), QStringList{u"id-000"_s});
-    // Saved again with the cut: the lowest id falls out and is new once more next time.
-    test::runTask(center.load(u"b1"_s));
-    EXPECT_EQ(idsOf(notifier.posted), (QStringList{u"id-000"_s, u"id-000"_s}));
+    EXPECT_TRUE(announcedAfterLaunch(defaults, unreadAnswer({u"id-000"_s, u"id-150"_s})).isEmpty());
+
+    // Still bounded, and still the ascending array of texts older builds read.
+    const auto stored = defaults.values.value(u"alerts.seen.v1"_s).toObject().value(u"b1"_s).toArray();
+    ASSERT_EQ(stored.size(), AlertsList::seenLimit);
+    EXPECT_EQ(stored.first(), QJsonValue(u"id-000"_s));
+    EXPECT_EQ(stored.at(1), QJsonValue(u"id-002"_s)); // the lowest older id made room
+    for (qsizetype i = 1; i < stored.size(); ++i)
+        EXPECT_LT(stored.at(i - 1).toString(), stored.at(i).toString());
+}
+
+TEST(AlertsSeenDefaultsTest, AnAnswerLongerThanTheBoundIsKeptWhole)
+{
+    test::MemoryDefaults defaults;
+    QStringList ids;
+    for (int i = 0; i < 320; ++i)
+        ids.append(numbered(i));
+    EXPECT_TRUE(announcedAfterLaunch(defaults, unreadAnswer(ids)).isEmpty()); // first look
+    ids.prepend(u"id-new"_s);
+    EXPECT_EQ(announcedAfterLaunch(defaults, unreadAnswer(ids)), QStringList{u"id-new"_s});
+    EXPECT_TRUE(announcedAfterLaunch(defaults, unreadAnswer(ids)).isEmpty());
+    EXPECT_EQ(defaults.values.value(u"alerts.seen.v1"_s).toObject().value(u"b1"_s).toArray().size(), 321);
 }

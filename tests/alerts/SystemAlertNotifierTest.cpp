@@ -15,9 +15,10 @@ namespace {
 class FakeCenter : public AlertNotificationCenter
 {
 public:
-    void notify(const QString &title, const QString &, Posted posted) override
+    void notify(const QString &title, const QString &, quint32 replacing, Posted posted) override
     {
         titles << title;
+        replaces << replacing;
         if (holdAnswers)
             held.push_back(std::move(posted));
         else
@@ -34,6 +35,7 @@ public:
     void close(quint32 id) { Q_EMIT closed(id); }
 
     QStringList titles;
+    QList<quint32> replaces;
     quint32 lastID = 40;
     bool refuse = false;
     bool holdAnswers = false;
@@ -151,6 +153,25 @@ TEST_F(AlertNotifyingTest, PostsOnlyWhileTurnedOn)
     // A text, not a Boolean, counts as off.
     defaults.setValue(QStringLiteral("notifyAlerts"), QStringLiteral("true"));
     EXPECT_FALSE(notifier.enabled());
+}
+
+TEST_F(AlertNotifyingTest, ARepeatedAlertReplacesItsBubbleWhileItIsOnScreen)
+{
+    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    AlertItem other = alert;
+    other.id = QStringLiteral("a2");
+    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));  // 41
+    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));  // replaces 41
+    notifier.post(other, QStringLiteral("Shop One"), QStringLiteral("b1"));  // another alert
+    notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2"));  // another business
+    EXPECT_EQ(center->replaces, (QList<quint32>{0, 41, 0, 0}));
+
+    center->close(42); // the bubble that took the first one's place
+    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
+    center->click(44);
+    notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2"));
+    EXPECT_EQ(center->replaces.mid(4), (QList<quint32>{0, 0}));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("b2")});
 }
 
 TEST_F(AlertNotifyingTest, TheBusinessLeadsTheBody)

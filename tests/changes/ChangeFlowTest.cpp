@@ -269,6 +269,36 @@ TEST_F(AdChangesStoreTest, AnswersForAFormerBusinessAreDropped)
     EXPECT_EQ(store.brandID(), u"b2"_s);
 }
 
+TEST_F(AdChangesStoreTest, TheLatestLogReadWins)
+{
+    api.answer(AdChangesStore::logPath, logOf(""));
+    runTask(store.open(u"b1"_s, true, false));
+    api.hold = true;
+    auto older = store.reload();
+    auto newer = store.reload();
+    api.answer(AdChangesStore::logPath, logOf(logEntry(u"2"_s) + "," + logEntry(u"1"_s)));
+    api.releaseNewest();
+    runTask(std::move(newer));
+    ASSERT_EQ(store.entries()->size(), 2);
+
+    // The older read answers last, with the log as it was, or fails.
+    api.answer(AdChangesStore::logPath, logOf(logEntry(u"1"_s)));
+    api.release();
+    runTask(std::move(older));
+    EXPECT_EQ(store.entries()->size(), 2);
+
+    api.hold = true;
+    older = store.reload();
+    newer = store.reload();
+    api.releaseNewest();
+    runTask(std::move(newer));
+    api.fail(AdChangesStore::logPath, std::make_exception_ptr(NativeSessionError::http(503)));
+    api.release();
+    runTask(std::move(older));
+    EXPECT_FALSE(store.problem());
+    EXPECT_EQ(store.entries()->size(), 1);
+}
+
 TEST_F(AdChangesStoreTest, UndoFromTheLog)
 {
     api.answer(AdChangesStore::logPath, logOf(logEntry(u"7"_s, u"you"_s) + "," + logEntry(u"7"_s, u"assistant"_s)
@@ -329,5 +359,26 @@ TEST_F(AdChangesStoreTest, AChangeInACampaignReloadsTheLogOnce)
     model->review()->setConfirmed(true);
     runTask(model->review()->apply());
     EXPECT_EQ(logReads(), readsBefore + 1);
+    EXPECT_EQ(store.entries()->size(), 1);
+}
+
+TEST_F(AdChangesStoreTest, AnApplyThatEndsAfterTheSheetClosedStillReloadsTheLog)
+{
+    api.answer(AdChangesStore::logPath, logOf(""));
+    runTask(store.open(u"b1"_s, true, false));
+    auto *model = store.campaign(u"12345"_s, u"b1"_s);
+    api.answer(CampaignChangeModel::previewPath, changesFixture(u"preview.json"_s));
+    runTask(model->preview(AdChanges::Action::pause));
+    api.answer(AdChangesStore::logPath, logOf(logEntry(u"1"_s)));
+    api.answer(applyPath, succeeded());
+    model->review()->setConfirmed(true);
+    api.hold = true;
+    auto applying = model->review()->apply();
+    const int readsBefore = logReads();
+    delete model; // "Done" while the apply runs
+    api.release();
+    runTask(std::move(applying));
+    EXPECT_EQ(logReads(), readsBefore + 1);
+    ASSERT_TRUE(store.entries());
     EXPECT_EQ(store.entries()->size(), 1);
 }

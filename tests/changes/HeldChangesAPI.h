@@ -20,6 +20,15 @@ public:
         for (auto handle : waiting)
             handle.resume();
     }
+    // Answers the latest request only, ahead of older ones; the others keep waiting.
+    void releaseNewest()
+    {
+        if (m_waiting.empty())
+            return;
+        auto handle = m_waiting.back();
+        m_waiting.pop_back();
+        handle.resume();
+    }
     int waiting() const { return int(m_waiting.size()); }
 
     QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override

@@ -281,6 +281,43 @@ TEST_F(AskStoreTest, AnAnswerForABusinessNoLongerShownIsSavedUnderItsOwn)
     EXPECT_EQ(store->turns(), saved->turns(u"b1"_s));
 }
 
+TEST_F(AskStoreTest, AQuestionStillWaitsAfterSwitchingAwayAndBack)
+{
+    saved->save({asked(u"B2 old"_s)}, u"b2"_s);
+    open(u"b1"_s);
+    api.holding = true;
+    auto asking = store->send(u"First"_s);
+    auto toB2 = store->open(u"b2"_s);
+    auto backToB1 = store->open(u"b1"_s);
+    EXPECT_EQ(api.waiting(), 3);
+
+    EXPECT_TRUE(store->pending());
+    EXPECT_EQ(store->turns(), QList<Turn>{asked(u"First"_s)});
+    auto second = store->send(u"Second"_s);
+    auto again = store->retry();
+    store->startOver();
+    EXPECT_EQ(api.waiting(), 3); // nothing more went out
+    EXPECT_EQ(store->turns(), QList<Turn>{asked(u"First"_s)});
+    EXPECT_EQ(saved->turns(u"b1"_s), QList<Turn>{asked(u"First"_s)});
+
+    api.releaseNext(); // the answer to "First"
+    test::runTask(std::move(asking));
+    const QList<Turn> conversation{asked(u"First"_s), answer(u"Spend rose."_s, {u"Why?"_s})};
+    EXPECT_FALSE(store->pending());
+    EXPECT_EQ(store->turns(), conversation);
+    EXPECT_EQ(saved->turns(u"b1"_s), conversation);
+    EXPECT_EQ(saved->turns(u"b2"_s), QList<Turn>{asked(u"B2 old"_s)});
+
+    api.holding = false;
+    api.releaseNext();
+    api.releaseNext();
+    test::runTask(std::move(toB2));
+    test::runTask(std::move(backToB1));
+    test::runTask(std::move(second));
+    test::runTask(std::move(again));
+    EXPECT_EQ(chats().size(), 1);
+}
+
 TEST_F(AskStoreTest, AFailureForABusinessNoLongerShownChangesNothing)
 {
     open(u"b1"_s);

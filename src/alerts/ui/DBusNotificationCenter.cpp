@@ -70,13 +70,13 @@ DBusNotificationCenter::DBusNotificationCenter(const QDBusConnection &bus, const
     });
 }
 
-void DBusNotificationCenter::notify(const QString &title, const QString &body, Posted posted)
+void DBusNotificationCenter::notify(const QString &title, const QString &body, quint32 replaces, Posted posted)
 {
     QVariantMap hints;
     if (!m_desktopEntry.isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), m_desktopEntry);
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interfaceName, QStringLiteral("Notify"));
-    call << m_appName << uint(0) << m_icon << title << (m_bodyMarkup ? body.toHtmlEscaped() : body)
+    call << m_appName << uint(replaces) << m_icon << title << (m_bodyMarkup ? body.toHtmlEscaped() : body)
          << QStringList{defaultAction, QString()} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [posted = std::move(posted)](QDBusPendingCallWatcher *done) {

@@ -23,7 +23,7 @@ public:
     static std::unique_ptr<DBusNotificationCenter> create(const QDBusConnection &bus, const QString &appName,
                                                           const QString &icon, const QString &desktopEntry);
 
-    void notify(const QString &title, const QString &body, Posted posted) override;
+    void notify(const QString &title, const QString &body, quint32 replaces, Posted posted) override;
     // The service gives no permission of its own: it is allowed when it answers.
     QCoro::Task<bool> authorize() override;
 

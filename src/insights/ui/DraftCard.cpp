@@ -77,7 +77,10 @@ LimitsDisclosure::LimitsDisclosure(const QStringList &limits, QWidget *parent) :
             wrapped(localizedText(QStringLiteral("• %@"), {limit}), FontToken::body, ColorToken::textSecondary));
     }
     column->addWidget(m_list);
-    connect(header, &QAbstractButton::clicked, this, [this] { setOpen(!m_open); });
+    connect(header, &QAbstractButton::clicked, this, [this] {
+        setOpen(!m_open);
+        Q_EMIT toggled(m_open);
+    });
     setOpen(false);
 }
 

@@ -37,6 +37,10 @@ public:
     QWidget *list() const { return m_list; }
     SymbolView *chevron() const { return m_chevron; }
 
+Q_SIGNALS:
+    // The reader opened or closed it.
+    void toggled(bool open);
+
 private:
     bool m_open = false;
     QAbstractButton *m_header;

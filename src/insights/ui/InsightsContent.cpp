@@ -15,12 +15,18 @@
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kivo {
 
@@ -163,8 +169,9 @@ void retire(QWidget *widget)
 
 } // namespace
 
-InsightsContent::InsightsContent(const InsightsScreenData &data, SuggestionReview::Operation review, QWidget *parent)
-    : QWidget(parent), m_data(data), m_review(std::move(review))
+InsightsContent::InsightsContent(const InsightsScreenData &data, SuggestionReview::Operation review,
+                                 SuggestionCardStates *cards, QWidget *parent)
+    : QWidget(parent), m_data(data), m_review(std::move(review)), m_cards(cards ? cards : new SuggestionCardStates(this))
 {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -182,8 +189,81 @@ QString InsightsContent::onWebsite(const QString &words)
 void InsightsContent::setData(const InsightsScreenData &data)
 {
     m_data = data;
+    QScrollBar *bar = nullptr;
+    for (QWidget *up = parentWidget(); up && !bar; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            bar = area->verticalScrollBar();
+    }
+    const int position = bar ? bar->value() : 0;
+    const auto focus = takeFocus();
     rebuildPanel();
     rebuildHistory();
+    if (focus)
+        giveFocus(*focus);
+    if (bar) {
+        // The new panels are laid out at once (a child added to a shown widget shows only
+        // later), or the shorter page would pull the old place back to the top.
+        for (QWidget *added : {m_panel, m_history}) {
+            if (added)
+                added->show();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        bar->setValue(position);
+    }
+}
+
+std::optional<InsightsContent::HeldFocus> InsightsContent::takeFocus()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !m_panel || !m_panel->isAncestorOf(focus))
+        return std::nullopt;
+    HeldFocus held;
+    for (QWidget *up = focus; up && up != m_panel; up = up->parentWidget()) {
+        if (auto *card = qobject_cast<SuggestionCard *>(up)) {
+            held.card = card->suggestion().text;
+            held.inNote = focus == card->noteField();
+            if (held.inNote)
+                held.cursor = card->noteField()->textCursor().position();
+            break;
+        }
+    }
+    // Cleared rather than moved on: Qt would hand it to the next control of the page as
+    // the panel goes, and the scroll area would jump there.
+    focus->clearFocus();
+    return held;
+}
+
+void InsightsContent::giveFocus(const HeldFocus &held)
+{
+    if (!held.card)
+        return;
+    for (SuggestionCard *card : m_panel->findChildren<SuggestionCard *>()) {
+        if (card->suggestion().text != *held.card)
+            continue;
+        QPlainTextEdit *note = card->noteField();
+        if (held.inNote && note && note->isEnabled() && note->isVisibleTo(card)) {
+            note->setFocus(Qt::OtherFocusReason);
+            QTextCursor cursor = note->textCursor();
+            cursor.setPosition(std::min(held.cursor, int(note->document()->characterCount() - 1)));
+            note->setTextCursor(cursor);
+        } else {
+            card->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+}
+
+QWidget *InsightsContent::limitsBox(const QStringList &limits, const QString &key)
+{
+    auto *box = new LimitsDisclosure(limits);
+    box->setOpen(m_openLimits.contains(key));
+    connect(box, &LimitsDisclosure::toggled, this, [this, key](bool open) {
+        if (open)
+            m_openLimits.insert(key);
+        else
+            m_openLimits.remove(key);
+    });
+    return box;
 }
 
 void InsightsContent::setPast(const std::optional<ReportHistory::Past> &past, const std::optional<QString> &opening,
@@ -281,7 +361,7 @@ QWidget *InsightsContent::reportBody(const InsightsView::Report &report)
     }
 
     if (!report.limits.isEmpty())
-        body->addWidget(new LimitsDisclosure(report.limits));
+        body->addWidget(limitsBox(report.limits, QStringLiteral("latest")));
 
     auto *evidence = new ArrowLink(onWebsite(QStringLiteral("Evidence and ad drafts on")));
     connect(evidence, &ArrowLink::clicked, this, [this] { Q_EMIT openURL(KivoWeb::reports()); });
@@ -320,7 +400,7 @@ QWidget *InsightsContent::reportColumns(const InsightsView::Report &report, Sugg
         QVBoxLayout *list;
         QWidget *holder = column(0, &list, 10);
         for (const auto &suggestion : report.suggestions)
-            list->addWidget(new SuggestionCard(suggestion, review));
+            list->addWidget(new SuggestionCard(suggestion, review, current ? m_cards : nullptr));
         suggestions->setContent(holder);
     }
     boxes->addWidget(findings, 1, Qt::AlignTop);
@@ -357,7 +437,7 @@ QWidget *InsightsContent::pastBody(const ReportHistory::Past &past)
     if (past.report) {
         body->addWidget(reportColumns(*past.report, {}, false));
         if (!past.report->limits.isEmpty())
-            body->addWidget(new LimitsDisclosure(past.report->limits));
+            body->addWidget(limitsBox(past.report->limits, QStringLiteral("past:") + past.id));
     }
     return panel;
 }

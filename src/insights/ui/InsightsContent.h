@@ -3,6 +3,7 @@
 #include "insights/InsightsScreenData.h"
 #include "insights/SuggestionReview.h"
 
+#include <QSet>
 #include <QUrl>
 #include <QWidget>
 
@@ -12,6 +13,8 @@ class QVBoxLayout;
 
 namespace kivo {
 
+class SuggestionCardStates;
+
 // The Insights section's content: the saved report, the upgrade, the latest report or
 // the not-ready panel, then (but on the free plan) the past reports box. Actions that
 // leave the content are signals; the decision operation is handed in.
@@ -20,9 +23,12 @@ class InsightsContent : public QWidget
     Q_OBJECT
 
 public:
-    InsightsContent(const InsightsScreenData &data, SuggestionReview::Operation review, QWidget *parent = nullptr);
+    // The suggestion cards' states outlive the content when given (else it keeps its own).
+    InsightsContent(const InsightsScreenData &data, SuggestionReview::Operation review,
+                    SuggestionCardStates *cards = nullptr, QWidget *parent = nullptr);
 
-    // A reload of the same business: the panels are drawn anew from it.
+    // A reload of the same business: the panels are drawn anew from it. Cards keep their
+    // notes and decisions, the limits their disclosure, the reader their place and focus.
     void setData(const InsightsScreenData &data);
     // The screen's view state: the saved report shown, the row opening, the last failure.
     void setPast(const std::optional<ReportHistory::Past> &past, const std::optional<QString> &opening,
@@ -42,6 +48,17 @@ Q_SIGNALS:
     void closePast();
 
 private:
+    // Where the keyboard was in the panel, by suggestion card.
+    struct HeldFocus
+    {
+        std::optional<QString> card;
+        bool inNote = false;
+        int cursor = 0;
+    };
+
+    std::optional<HeldFocus> takeFocus();
+    void giveFocus(const HeldFocus &held);
+    QWidget *limitsBox(const QStringList &limits, const QString &key);
     void rebuildPanel();
     void rebuildHistory();
 
@@ -55,6 +72,9 @@ private:
 
     InsightsScreenData m_data;
     SuggestionReview::Operation m_review;
+    SuggestionCardStates *m_cards;
+    // The limits disclosures the reader opened: "latest", or "past:" and the report's id.
+    QSet<QString> m_openLimits;
     std::optional<ReportHistory::Past> m_past;
     std::optional<QString> m_opening;
     std::optional<QString> m_pastProblem;

@@ -1,6 +1,7 @@
 #include "insights/ui/InsightsScreen.h"
 
 #include "insights/ui/InsightsContent.h"
+#include "insights/ui/SuggestionCard.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ScreenStateView.h"
 #include "platform/UrlOpener.h"
@@ -12,7 +13,7 @@
 namespace kivo {
 
 InsightsScreen::InsightsScreen(ShellModel &shell, Store &store, QWidget *parent)
-    : QWidget(parent), m_shell(shell), m_store(store)
+    : QWidget(parent), m_shell(shell), m_store(store), m_cards(new SuggestionCardStates(this))
 {
     m_business = businessID();
     // Made here, as it may build the body at once, which needs the fields above.
@@ -61,7 +62,7 @@ void InsightsScreen::refresh()
         auto review = [this](InsightsView::Proposal proposal, SuggestionReview::Decision decision, QString note) {
             return this->review(std::move(proposal), decision, std::move(note));
         };
-        m_content = new InsightsContent(*snapshot, review);
+        m_content = new InsightsContent(*snapshot, review, m_cards);
         m_contentHolder->layout()->addWidget(m_content);
         connect(m_content, &InsightsContent::openURL, this, [](const QUrl &url) { UrlOpener::standard().open(url); });
         connect(m_content, &InsightsContent::openConnections, this,
@@ -84,6 +85,9 @@ void InsightsScreen::shellChanged()
     if (business == m_business)
         return;
     m_business = business;
+    // Notes belong to the business they were typed for; decisions sent stay known by proposal.
+    m_cards->notes.clear();
+    m_cards->problems.clear();
     closePast();
 }
 

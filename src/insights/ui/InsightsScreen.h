@@ -15,6 +15,7 @@ namespace kivo {
 class NativeSectionView;
 class ScreenStateView;
 class ShellModel;
+class SuggestionCardStates;
 
 // The Insights section: the section frame around the load state of the shell's Insights
 // store and its content. It records the owner's decisions (a recorded one reloads the
@@ -59,6 +60,9 @@ private:
     QPointer<ScreenStateView> m_state;
     QWidget *m_contentHolder = nullptr;
     QPointer<InsightsContent> m_content;
+    // Outlives the content, which a change of period or business builds anew, so that a
+    // decision in flight or recorded is never sent again from a new card.
+    SuggestionCardStates *m_cards;
     std::optional<QDateTime> m_shownUpdate;
     std::optional<QString> m_business;
     std::optional<ReportHistory::Past> m_past;

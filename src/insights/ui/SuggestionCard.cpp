@@ -5,6 +5,7 @@
 #include "kit/ui/Theme.h"
 #include "workspaces/UserCharacters.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,14 +42,32 @@ QLabel *wrapped(const QString &text, FontToken font, ColorToken color)
     return label;
 }
 
-// The card may be gone when the answer comes: a recorded decision reloads the report.
-QCoro::Task<> send(QPointer<SuggestionCard> card, SuggestionReview::Operation review, InsightsView::Proposal proposal,
-                   Decision decision, QString note, std::function<void(std::optional<QString>)> done)
+Review outcome(Decision decision)
 {
-    auto task = review(std::move(proposal), decision, std::move(note));
-    std::optional<QString> problem = co_await std::move(task);
-    if (card)
-        done(std::move(problem));
+    return decision == Decision::approved ? Review::approved : Review::rejected;
+}
+
+// The states outlive the card that sent the decision: a recorded decision reloads the
+// report, which draws a new card that shows the answer.
+QCoro::Task<> send(QPointer<SuggestionCardStates> states, SuggestionReview::Operation review,
+                   InsightsView::Proposal proposal, Decision decision, QString note, QString key)
+{
+    std::optional<QString> problem;
+    try {
+        auto task = review(proposal, decision, std::move(note));
+        problem = co_await std::move(task);
+    } catch (...) {
+        problem = SuggestionReview::notSaved();
+    }
+    if (!states)
+        co_return;
+    if (problem) {
+        states->sent.remove(proposal.id);
+        states->problems.insert(key, *problem);
+    } else {
+        states->sent[proposal.id].recorded = true;
+    }
+    Q_EMIT states->changed();
 }
 
 } // namespace
@@ -60,9 +79,12 @@ const QString &SuggestionCard::placeholder()
 }
 
 SuggestionCard::SuggestionCard(const InsightsView::Suggestion &suggestion, SuggestionReview::Operation review,
-                               QWidget *parent)
-    : QFrame(parent), m_suggestion(suggestion), m_review(std::move(review))
+                               SuggestionCardStates *states, QWidget *parent)
+    : QFrame(parent), m_suggestion(suggestion), m_review(std::move(review)),
+      m_states(states ? states : new SuggestionCardStates(this))
 {
+    connect(m_states, &SuggestionCardStates::changed, this, &SuggestionCard::refresh);
+
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(4);
@@ -95,11 +117,11 @@ SuggestionCard::SuggestionCard(const InsightsView::Suggestion &suggestion, Sugge
         column->addLayout(row);
     }
 
-    if (m_review && suggestion.proposal && suggestion.proposal->state == Review::pendingReview) {
+    if (m_review && suggestion.proposal && suggestion.proposal->state == Review::pendingReview && !recorded()) {
         column->addSpacing(8);
         column->addWidget(buildControls());
-        refresh();
     }
+    refresh();
 }
 
 QWidget *SuggestionCard::buildControls()
@@ -122,6 +144,8 @@ QWidget *SuggestionCard::buildControls()
                                          " padding: 6px 8px; color: %3; }")
                               .arg(Kivo::surface1.name(QColor::HexArgb), Kivo::hairlineStrong.name(QColor::HexArgb),
                                    Kivo::textPrimary.name(QColor::HexArgb)));
+    m_note->setPlainText(m_states->notes.value(m_suggestion.text));
+    m_note->moveCursor(QTextCursor::End);
     connect(m_note, &QPlainTextEdit::textChanged, this, &SuggestionCard::noteChanged);
     column->addWidget(m_note);
 
@@ -168,6 +192,10 @@ void SuggestionCard::noteChanged()
         m_note->moveCursor(QTextCursor::End);
         return; // setPlainText comes back here with the cut text
     }
+    if (text.isEmpty())
+        m_states->notes.remove(m_suggestion.text);
+    else
+        m_states->notes.insert(m_suggestion.text, text);
     // Grows from one line to four, then scrolls.
     const int lines = std::clamp(int(m_note->document()->size().height()), 1, 4);
     const int lineHeight = QFontMetrics(m_note->font()).lineSpacing();
@@ -177,39 +205,76 @@ void SuggestionCard::noteChanged()
     refresh();
 }
 
-void SuggestionCard::choose(Decision decision)
+const SuggestionCardStates::Sent *SuggestionCard::sent() const
 {
-    if (m_working || !hasNote() || !m_review || !m_suggestion.proposal)
-        return;
-    m_working = decision;
-    m_problem.reset();
-    refresh();
-    send(QPointer<SuggestionCard>(this), m_review, *m_suggestion.proposal, decision, note(),
-         [this](std::optional<QString> problem) { answered(std::move(problem)); });
+    if (!m_suggestion.proposal)
+        return nullptr;
+    const auto found = m_states->sent.constFind(m_suggestion.proposal->id);
+    return found == m_states->sent.cend() ? nullptr : &*found;
 }
 
-void SuggestionCard::answered(std::optional<QString> problem)
+std::optional<Decision> SuggestionCard::working() const
 {
-    m_problem = std::move(problem);
-    m_working.reset();
-    refresh();
+    const auto *decision = sent();
+    return decision && !decision->recorded ? std::optional<Decision>(decision->decision) : std::nullopt;
+}
+
+std::optional<Decision> SuggestionCard::recorded() const
+{
+    const auto *decision = sent();
+    if (!decision || !decision->recorded || m_suggestion.proposal->state != Review::pendingReview)
+        return std::nullopt;
+    return decision->decision;
+}
+
+std::optional<QString> SuggestionCard::problem() const
+{
+    const auto found = m_states->problems.constFind(m_suggestion.text);
+    return found == m_states->problems.cend() ? std::nullopt : std::optional<QString>(*found);
+}
+
+void SuggestionCard::choose(Decision decision)
+{
+    // A proposal in flight or recorded, also from a card drawn before a reload, is not sent again.
+    if (!m_controls || sent() || !hasNote() || !m_review || !m_suggestion.proposal)
+        return;
+    m_states->sent.insert(m_suggestion.proposal->id, {decision, false});
+    m_states->problems.remove(m_suggestion.text);
+    Q_EMIT m_states->changed();
+    send(QPointer<SuggestionCardStates>(m_states), m_review, *m_suggestion.proposal, decision, note(),
+         m_suggestion.text);
 }
 
 void SuggestionCard::refresh()
 {
+    const auto decided = recorded();
+    if (m_badge) {
+        // Until the report is read again, the card shows the decision the service recorded.
+        const Review state = decided ? outcome(*decided) : m_suggestion.proposal->state;
+        m_badge->setText(InsightsView::Proposal::label(state));
+        Theme::setTextColor(m_badge, badgeColor(state));
+    }
     if (!m_controls)
         return;
-    m_approve->setText(m_working == Decision::approved ? localizedText(QStringLiteral("Approving…"))
-                                                       : localizedText(QStringLiteral("Approve")));
-    m_reject->setText(m_working == Decision::rejected ? localizedText(QStringLiteral("Rejecting…"))
-                                                      : localizedText(QStringLiteral("Reject")));
-    const bool enabled = !m_working && hasNote();
+    const auto working = this->working();
+    const bool enabled = !working && !decided && hasNote();
+    // Qt hands the focus of a control that turns off to the next one and scrolls there;
+    // the card keeps it instead, so the reader stays at the card just acted on.
+    if (QWidget *focus = QApplication::focusWidget(); focus && m_controls->isAncestorOf(focus)
+        && (working || decided || (!enabled && focus != m_note)))
+        setFocus(Qt::OtherFocusReason);
+    Theme::setPresent(m_controls, !decided);
+    m_approve->setText(working == Decision::approved ? localizedText(QStringLiteral("Approving…"))
+                                                     : localizedText(QStringLiteral("Approve")));
+    m_reject->setText(working == Decision::rejected ? localizedText(QStringLiteral("Rejecting…"))
+                                                    : localizedText(QStringLiteral("Reject")));
     m_approve->setEnabled(enabled);
     m_reject->setEnabled(enabled);
-    m_note->setReadOnly(m_working.has_value());
-    m_note->setEnabled(!m_working);
-    m_problemLabel->setText(m_problem.value_or(QString()));
-    Theme::setPresent(m_problemLabel, m_problem.has_value());
+    m_note->setReadOnly(working.has_value());
+    m_note->setEnabled(!working);
+    const auto problem = this->problem();
+    m_problemLabel->setText(problem.value_or(QString()));
+    Theme::setPresent(m_problemLabel, problem.has_value());
 }
 
 void SuggestionCard::paintEvent(QPaintEvent *)

@@ -4,6 +4,7 @@
 #include "insights/SuggestionReview.h"
 
 #include <QFrame>
+#include <QHash>
 
 #include <optional>
 
@@ -13,24 +14,55 @@ class QPushButton;
 
 namespace kivo {
 
+// What the suggestion cards keep across redraws of the report (a reload rebuilds the
+// cards): the note and the last failure of each card, by suggestion text, and every
+// decision sent, by proposal id, so that none is sent again while it is in flight or
+// after it was recorded.
+class SuggestionCardStates : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    struct Sent
+    {
+        SuggestionReview::Decision decision;
+        bool recorded = false;
+    };
+
+    QHash<QString, QString> notes;
+    QHash<QString, QString> problems;
+    QHash<QString, Sent> sent;
+
+Q_SIGNALS:
+    // A decision was sent or answered.
+    void changed();
+};
+
 // One suggestion of the report: its kind and review badge, the text and its details,
 // and, while its proposal waits for the owner and a decision operation is given, a note
-// field (required) with Approve and Reject.
+// field (required) with Approve and Reject. Without `states` the card keeps its own.
 class SuggestionCard : public QFrame
 {
     Q_OBJECT
 
 public:
     SuggestionCard(const InsightsView::Suggestion &suggestion, SuggestionReview::Operation review,
-                   QWidget *parent = nullptr);
+                   SuggestionCardStates *states = nullptr, QWidget *parent = nullptr);
 
     static const QString &placeholder();
 
     QString note() const;
     void setNote(const QString &note);
     bool hasNote() const;
-    const std::optional<SuggestionReview::Decision> &working() const { return m_working; }
-    const std::optional<QString> &problem() const { return m_problem; }
+    const InsightsView::Suggestion &suggestion() const { return m_suggestion; }
+    // The decision being sent for the proposal.
+    std::optional<SuggestionReview::Decision> working() const;
+    // The decision the service recorded for the proposal while the report still lists
+    // it as waiting.
+    std::optional<SuggestionReview::Decision> recorded() const;
+    std::optional<QString> problem() const;
 
     // The approve and reject action; does nothing while sending or without a note.
     void choose(SuggestionReview::Decision decision);
@@ -49,12 +81,11 @@ private:
     QWidget *buildControls();
     void noteChanged();
     void refresh();
-    void answered(std::optional<QString> problem);
+    const SuggestionCardStates::Sent *sent() const;
 
     InsightsView::Suggestion m_suggestion;
     SuggestionReview::Operation m_review;
-    std::optional<SuggestionReview::Decision> m_working;
-    std::optional<QString> m_problem;
+    SuggestionCardStates *m_states;
     QLabel *m_badge = nullptr;
     QWidget *m_controls = nullptr;
     QPlainTextEdit *m_note = nullptr;

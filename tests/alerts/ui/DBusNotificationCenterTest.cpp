@@ -59,6 +59,7 @@ public:
     struct Shown
     {
         QString appName, icon, summary, body;
+        uint replaces = 0;
         QStringList actions;
         QVariantMap hints;
     };
@@ -89,10 +90,10 @@ public:
     QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
 public Q_SLOTS:
-    uint Notify(const QString &appName, uint, const QString &icon, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &hints, int)
+    uint Notify(const QString &appName, uint replaces, const QString &icon, const QString &summary,
+                const QString &body, const QStringList &actions, const QVariantMap &hints, int)
     {
-        shown.append({appName, icon, summary, body, actions, hints});
+        shown.append({appName, icon, summary, body, replaces, actions, hints});
         return uint(100 + shown.size());
     }
     QStringList GetCapabilities() { return capabilities; }
@@ -151,11 +152,11 @@ protected:
     }
 
     // Posts and waits for the service's id.
-    std::optional<quint32> post(const QString &title, const QString &body)
+    std::optional<quint32> post(const QString &title, const QString &body, quint32 replaces = 0)
     {
         bool answered = false;
         std::optional<quint32> id;
-        center->notify(title, body, [&](std::optional<quint32> given) {
+        center->notify(title, body, replaces, [&](std::optional<quint32> given) {
             answered = true;
             id = given;
         });
@@ -190,6 +191,9 @@ TEST_F(DBusNotificationCenterTest, PostsAClickableNotificationAndHearsItsClick)
     EXPECT_EQ(shown.summary, QStringLiteral("Sales dropped"));
     EXPECT_EQ(shown.actions, (QStringList{QStringLiteral("default"), QString()}));
     EXPECT_EQ(shown.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("com.pelorin.desktop"));
+    EXPECT_EQ(shown.replaces, 0u);
+    post(QStringLiteral("Sales dropped"), QStringLiteral("Acme & Co"), 101);
+    EXPECT_EQ(service->shown.at(1).replaces, 101u);
 
     service->emitSignal(QStringLiteral("ActionInvoked"), {uint(101), QStringLiteral("other-action")});
     service->emitSignal(QStringLiteral("ActionInvoked"), {uint(101), QStringLiteral("default")});

@@ -8,6 +8,7 @@
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SectionBox.h"
 #include "session/NativeSessionError.h"
+#include "shell/PendingLoad.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -225,4 +228,101 @@ TEST_F(InsightsScreenTest, AWrappedSummaryLeavesTheCardsTheirHeight)
     ASSERT_FALSE(cards.isEmpty());
     for (qsizetype i = 0; i < cards.size(); ++i)
         EXPECT_GE(cards[i]->height(), cards[i]->heightForWidth(cards[i]->width())) << i;
+}
+
+namespace {
+
+InsightsScreenData reportWithTwoPendingSuggestions()
+{
+    using Review = InsightsView::Proposal::Review;
+    InsightsView::Report report;
+    report.summary = u"Sales held up while Meta costs rose."_s;
+    for (int i = 0; i < 6; ++i)
+        report.findings.append({u"Finding %1 with enough words to take a line of its own"_s.arg(i), u"72% sure"_s, {}, {}});
+    report.suggestions = {
+        {u"Pause"_s, u"Pause ad A"_s, {}, {}, u"Turn it on"_s, InsightsView::Proposal{u"p1"_s, 2, Review::pendingReview}},
+        {u"Budget"_s, u"Raise budget B"_s, {}, {}, {}, InsightsView::Proposal{u"p2"_s, 1, Review::pendingReview}},
+    };
+    report.limits = {u"No stock data"_s};
+    InsightsScreenData data;
+    data.view.state = InsightsView::State::report;
+    data.view.report = report;
+    data.view.canReview = true;
+    data.view.pendingCount = 2;
+    data.reportDate = u"4 Mar"_s;
+    data.history = QList<ReportHistory::Item>();
+    return data;
+}
+
+SuggestionCard *cardFor(const InsightsContent &content, const QString &text)
+{
+    for (SuggestionCard *card : content.panel()->findChildren<SuggestionCard *>())
+        if (card->suggestion().text == text)
+            return card;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(InsightsContentTest, AReloadDuringADecisionKeepsEveryCardAsItWas)
+{
+    test::ThemeScope theme;
+    auto answer = std::make_shared<test::PendingLoad<std::optional<QString>>>();
+    int sent = 0;
+    SuggestionReview::Operation review = [answer, &sent](InsightsView::Proposal, SuggestionReview::Decision,
+                                                          QString) -> QCoro::Task<std::optional<QString>> {
+        ++sent;
+        auto held = answer;
+        co_return co_await *held;
+    };
+    const InsightsScreenData data = reportWithTwoPendingSuggestions();
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *content = new InsightsContent(data, review);
+    area.setWidget(content);
+    area.resize(900, 300);
+    area.show();
+    area.activateWindow();
+    test::drainEvents();
+
+    cardFor(*content, u"Raise budget B"_s)->setNote(u"Typed on B"_s);
+    SuggestionCard *a = cardFor(*content, u"Pause ad A"_s);
+    a->setNote(u"Worth a try"_s);
+    a->approveButton()->click();
+    ASSERT_EQ(sent, 1);
+    content->panel()->findChild<LimitsDisclosure *>()->header()->click();
+    QScrollBar *bar = area.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(200);
+    QPlainTextEdit *typing = cardFor(*content, u"Raise budget B"_s)->noteField();
+    typing->setFocus();
+    const bool focused = QApplication::focusWidget() == typing;
+
+    content->setData(data); // a reload of the same business, the decision still in flight
+    test::drainEvents();
+    a = cardFor(*content, u"Pause ad A"_s);
+    SuggestionCard *b = cardFor(*content, u"Raise budget B"_s);
+    EXPECT_EQ(a->working(), SuggestionReview::Decision::approved);
+    EXPECT_EQ(a->approveButton()->text(), u"Approving…"_s);
+    EXPECT_FALSE(a->rejectButton()->isEnabled());
+    EXPECT_EQ(a->note(), u"Worth a try"_s);
+    EXPECT_EQ(b->note(), u"Typed on B"_s);
+    EXPECT_TRUE(content->panel()->findChild<LimitsDisclosure *>()->isOpen());
+    EXPECT_EQ(bar->value(), 200);
+    if (focused) {
+        EXPECT_EQ(QApplication::focusWidget(), b->noteField());
+    }
+    a->choose(SuggestionReview::Decision::rejected);
+    EXPECT_EQ(sent, 1);
+
+    answer->resolve(std::nullopt); // recorded; the report read again still lists it as waiting
+    content->setData(data);
+    a = cardFor(*content, u"Pause ad A"_s);
+    EXPECT_EQ(a->badge()->text(), u"Approved"_s);
+    EXPECT_FALSE(a->controls() && a->controls()->isVisibleTo(a));
+    a->choose(SuggestionReview::Decision::approved);
+    EXPECT_EQ(sent, 1);
+    b = cardFor(*content, u"Raise budget B"_s);
+    EXPECT_TRUE(b->controls()->isVisibleTo(b));
+    EXPECT_EQ(b->note(), u"Typed on B"_s);
 }
