@@ -192,7 +192,7 @@ void WorkspaceBrowser::processEnded()
 {
     m_loading = false;
     m_error = BrowserPolicy::processEndedText();
-    qInfo("Kivo Ads browser: WebKit process ended; persistent store retained");
+    qInfo("Kivo Ads browser: web engine render process ended; persistent store retained");
     Q_EMIT changed();
 }
 
