@@ -184,8 +184,8 @@ TEST_F(MenuBarControllerTest, TheTooltipNamesTheBusinessThePeriodAndTheAlertsApa
 
     controller->choose(PopoverMetrics::allBrandsSelection);
     controller->store().setPeriod(MetricPeriod::week);
+    controller->refresh();
     test::drainEvents();
-    controller->updateTitle();
     EXPECT_EQ(item->toolTip, QStringLiteral("Kivo Ads \u00B7 All brands \u00B7 last 7 days $1.2K \u00B7 3 unread alerts"));
 
     account.set(State::signedOut, {});
@@ -198,14 +198,14 @@ TEST_F(MenuBarControllerTest, TheItemsContextClickOpensTheSettingsMenuWhoseKeysW
 {
     signedIn();
     const auto openMenu = [this]() -> QMenu * {
-        item->rightClick(QPoint(600, 10));
+        item->rightClick(QPoint(120, 20));
         test::drainEvents();
         return qobject_cast<QMenu *>(QApplication::activePopupWidget());
     };
     QMenu *menu = openMenu();
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(menu->geometry().topLeft(), QPoint(600, 10));
+    EXPECT_EQ(menu->geometry().topLeft(), QPoint(120, 20));
     EXPECT_EQ(titles(menu).constLast(), QStringLiteral("Quit Kivo Ads"));
 
     // Ctrl+R and Ctrl+Q answer while the menu is open, and close it as a click would.
@@ -220,7 +220,7 @@ TEST_F(MenuBarControllerTest, TheItemsContextClickOpensTheSettingsMenuWhoseKeysW
     menu = openMenu();
     ASSERT_TRUE(menu);
     QMenu *intervals = action(menu, QStringLiteral("Refresh every"))->menu();
-    intervals->popup(QPoint(700, 10));
+    intervals->popup(QPoint(300, 20));
     test::drainEvents();
     ASSERT_EQ(QApplication::activePopupWidget(), intervals);
     test::typeKey(intervals, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q"));

@@ -4,6 +4,7 @@
 #include "kit/ui/RowButton.h"
 #include "kit/ui/StatusDot.h"
 #include "kit/ui/Symbol.h"
+#include "shell/ui/BusinessSwitcher.h"
 #include "shell/ui/InitialsBadge.h"
 #include "shell/ui/PlanCard.h"
 #include "shell/ui/ShellViewFixture.h"
