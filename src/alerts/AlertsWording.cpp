@@ -34,12 +34,14 @@ QString leadSentence()
 
 QString notifyTitle()
 {
-    return text("Notify me on this Mac when a new alert arrives");
+    return text("Notify me on this computer when a new alert arrives");
 }
 
-QString refusalNote()
+QString refusalNote(bool serviceRunning)
 {
-    return text("macOS didn’t allow notifications. Turn them on for Kivo Ads in System Settings › Notifications.");
+    if (!serviceRunning)
+        return text("No notification service is running on this desktop, so Kivo Ads can’t show notifications.");
+    return text("Your desktop didn’t allow notifications. Turn them on for Kivo Ads in your desktop’s notification settings.");
 }
 
 int unread(const std::optional<AlertsList> &list)

@@ -15,7 +15,9 @@ namespace kivo::AlertsWording {
 QString leadLabel();    // "Alerts · last 14 days"
 QString leadSentence();
 QString notifyTitle();  // the notification switch's label
-QString refusalNote();  // the system did not allow notifications
+// Notifications could not be turned on: the desktop refused them, or no notification
+// service runs to ask.
+QString refusalNote(bool serviceRunning);
 
 // Counted from the read flags; 0 without a list.
 int unread(const std::optional<AlertsList> &list);

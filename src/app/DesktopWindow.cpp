@@ -1,6 +1,7 @@
 #include "app/DesktopWindow.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/ui/WebSurface.h"
 #include "platform/Defaults.h"
 
 #include <QCloseEvent>
@@ -18,6 +19,8 @@ DesktopWindow::DesktopWindow(Defaults &defaults, QWidget *parent)
 {
     setWindowTitle(localizedText(QStringLiteral("Kivo Ads")));
     setMinimumSize(smallestSize);
+    // Open in… shows web pages in this window; it must not be re-created for the first.
+    WebSurface::prepareWindow(this);
     if (!restoreFrame()) {
         resize(initialSize);
         if (const QScreen *screen = QGuiApplication::primaryScreen())

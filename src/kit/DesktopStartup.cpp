@@ -17,7 +17,7 @@ QString statusText(LoginItem::Status status)
     case LoginItem::Status::enabled:
         return localizedText(QStringLiteral("Enabled"));
     case LoginItem::Status::requiresApproval:
-        return localizedText(QStringLiteral("Waiting for macOS approval"));
+        return localizedText(QStringLiteral("Waiting for the desktop's approval"));
     case LoginItem::Status::notFound:
         return localizedText(QStringLiteral("App not registered"));
     }

@@ -28,4 +28,28 @@ MenuBarTitle MenuBarTitle::make(bool showRevenue, const PopoverPhase &phase, con
     return {text, unreadAlerts > 0, label};
 }
 
+QString MenuBarTitle::toolTip(const std::optional<QString> &business, MetricPeriod period, const QString &title,
+                              int unreadAlerts)
+{
+    QStringList parts{QStringLiteral("Kivo Ads")};
+    if (business && !business->isEmpty())
+        parts.append(*business);
+    const QString figure = title.trimmed();
+    if (!figure.isEmpty() && figure != QStringLiteral("\u2026") && figure != QStringLiteral("\u2014")) {
+        QString when;
+        switch (period) {
+        case MetricPeriod::today: when = localizedText(QStringLiteral("today %@"), {figure}); break;
+        case MetricPeriod::yesterday: when = localizedText(QStringLiteral("yesterday %@"), {figure}); break;
+        case MetricPeriod::week: when = localizedText(QStringLiteral("last 7 days %@"), {figure}); break;
+        case MetricPeriod::month: when = localizedText(QStringLiteral("last 30 days %@"), {figure}); break;
+        }
+        parts.append(when);
+    }
+    if (unreadAlerts > 0)
+        parts.append(localizedText(unreadAlerts == 1 ? QStringLiteral("%@ unread alert")
+                                                     : QStringLiteral("%@ unread alerts"),
+                                   {QString::number(unreadAlerts)}));
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
 } // namespace kivo

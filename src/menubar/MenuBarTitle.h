@@ -1,8 +1,11 @@
 #pragma once
 
 #include "menubar/PopoverPhase.h"
+#include "metrics/MetricPeriod.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace kivo {
 
@@ -20,6 +23,13 @@ struct MenuBarTitle
     // every business's unread alerts.
     static MenuBarTitle make(bool showRevenue, const PopoverPhase &phase, const QString &figures, bool converted,
                              int unreadAlerts);
+
+    // The tray item's tooltip, one sentence that cannot be misread: "Kivo Ads · Saffron &
+    // Sage · today ₹1.7L · 3 unread alerts". The business is left out without one, the
+    // figure while it is loading or cannot be shown (`title` is `text` above), the
+    // alerts when none is unread.
+    static QString toolTip(const std::optional<QString> &business, MetricPeriod period, const QString &title,
+                           int unreadAlerts);
 
     bool operator==(const MenuBarTitle &) const = default;
 };

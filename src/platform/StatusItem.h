@@ -26,10 +26,14 @@ public:
     virtual void setTitle(const QString &title) = 0;
     virtual void setUnreadDot(bool shown) = 0;
     virtual void setAccessibleLabel(const QString &label) = 0;
+    // The sentence shown when the pointer rests on the item.
+    virtual void setToolTip(const QString &text) = 0;
 
 Q_SIGNALS:
     // The user clicked the item; `at` is the pointer's position on the screen.
     void clicked(QPoint at);
+    // The user asked for the item's menu (the context click).
+    void menuRequested(QPoint at);
 };
 
 } // namespace kivo

@@ -132,7 +132,7 @@ QString NativePelorinAccount::statusDetail() const
     case AccountSessionState::signedIn:
         return localizedText(QStringLiteral("Your session renews automatically while you use Kivo Ads."));
     case AccountSessionState::signedOut:
-        return localizedText(QStringLiteral("Sign in once. Kivo Ads will keep your session on this Mac."));
+        return localizedText(QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
     case AccountSessionState::unavailable:
         return localizedText(
             QStringLiteral("Your saved session is retained. Retry when the connection is available."));
@@ -211,7 +211,7 @@ void NativePelorinAccount::contentProcessEnded()
 {
     m_documentReady = false;
     setSessionState(AccountSessionState::unavailable);
-    qCInfo(logSession, "Kivo Ads session: WebKit process ended; restoring existing store");
+    qCInfo(logSession, "Kivo Ads session: web engine render process ended; restoring existing store");
     // A process that ends on every load would be reloaded forever: from the second end
     // without a page finishing in between, reloads wait for the retry back-off.
     if (++m_processEndsInARow >= 2) {

@@ -17,7 +17,7 @@ std::optional<SectionGate> SectionGate::decide(bool hasUser, AccountSessionState
                            statusDetail, localizedText(QStringLiteral("Try again")), Action::restore};
     if (!hasUser)
         return SectionGate{QStringLiteral("person.crop.circle"), localizedText(QStringLiteral("Sign in to Kivo Ads")),
-                           localizedText(QStringLiteral("Sign in once and Kivo Ads keeps you signed in on this Mac.")),
+                           localizedText(QStringLiteral("Sign in once and Kivo Ads keeps you signed in on this computer.")),
                            localizedText(QStringLiteral("Sign in")), Action::signIn};
     if (!hasBusinesses)
         return SectionGate{

@@ -69,9 +69,21 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
                            return ConnectionsScreenData::fetch(api, std::move(brandID), clock.now());
                        },
                        clock));
+    m_announcedBusiness = business();
+    connect(&m_workspace, &ShellWorkspace::changed, this, &ShellModel::businessMayHaveChanged);
+    connect(&m_account, &ShellAccount::changed, this, &ShellModel::businessMayHaveChanged);
 }
 
 ShellModel::~ShellModel() = default;
+
+void ShellModel::businessMayHaveChanged()
+{
+    std::optional<Brand> now = business();
+    if (now == m_announcedBusiness)
+        return;
+    m_announcedBusiness = std::move(now);
+    Q_EMIT changed();
+}
 
 void ShellModel::setSection(Section section)
 {
@@ -107,6 +119,8 @@ std::optional<Brand> ShellModel::business() const
 void ShellModel::selectBusiness(const QString &brandID)
 {
     m_workspace.setSavedBrandID(brandID);
+    // Announced once, below, whatever the save says on its way.
+    m_announcedBusiness = business();
     try {
         m_workspace.save();
     } catch (...) {

@@ -112,6 +112,7 @@ Q_SIGNALS:
 
 private:
     bool stillSelected(const QString &brandID) const;
+    void businessMayHaveChanged();
     void clearAll();
     void setPlan(std::optional<PlanSummary> plan);
     void setConnectionHealth(std::optional<ConnectionDot> health);
@@ -128,6 +129,9 @@ private:
     bool m_showingSwitcher = false;
     // The business the dot belongs to; written only by the reload.
     std::optional<QString> m_healthBusinessID;
+    // The business observers last heard of; the derived one can move without a choice
+    // made here (another login workspace, a new list of businesses).
+    std::optional<Brand> m_announcedBusiness;
 
     std::map<Section, std::unique_ptr<ScreenStoreBase>> m_screenStores;
     std::unique_ptr<AskStore> m_ask;

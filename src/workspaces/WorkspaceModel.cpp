@@ -265,7 +265,7 @@ void WorkspaceModel::nameWorkspace(bool rename)
     request.message = rename ? localizedText(QStringLiteral("Rename workspace"))
                              : localizedText(QStringLiteral("Add a login workspace"));
     request.informativeText = localizedText(QStringLiteral(
-        "This label stays on this Mac. Each workspace keeps separate browser storage and tabs."));
+        "This label stays on this computer. Each workspace keeps separate browser storage and tabs."));
     request.text = rename ? m_store->selected().name : QString();
     request.placeholder = localizedText(QStringLiteral("Workspace name"));
     request.saveTitle = localizedText(QStringLiteral("Save"));

@@ -136,6 +136,38 @@ TEST(MenuBarTitleTest, TextDotAndLabel)
               QStringLiteral("Kivo Ads, 1 unread alert"));
 }
 
+TEST(MenuBarTitleTest, TheTooltipReadsAsOneSentence)
+{
+    const QString name = QStringLiteral("Saffron & Sage");
+    const QString dot = QStringLiteral(" \u00B7 ");
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> business;
+        MetricPeriod period;
+        QString title;
+        int unread;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"everything", name, MetricPeriod::today, QStringLiteral(" \u20B91.7L"), 3,
+         QStringLiteral("Kivo Ads") + dot + name + dot + QStringLiteral("today \u20B91.7L") + dot
+             + QStringLiteral("3 unread alerts")},
+        {"one alert, yesterday", name, MetricPeriod::yesterday, QStringLiteral(" $1.2K"), 1,
+         QStringLiteral("Kivo Ads") + dot + name + dot + QStringLiteral("yesterday $1.2K") + dot
+             + QStringLiteral("1 unread alert")},
+        {"converted month", name, MetricPeriod::month, QStringLiteral(" \u2248$1.2K"), 0,
+         QStringLiteral("Kivo Ads") + dot + name + dot + QStringLiteral("last 30 days \u2248$1.2K")},
+        {"loading", name, MetricPeriod::week, QStringLiteral(" \u2026"), 0, QStringLiteral("Kivo Ads") + dot + name},
+        {"not shown as sales", name, MetricPeriod::week, QStringLiteral(" \u2014"), 2,
+         QStringLiteral("Kivo Ads") + dot + name + dot + QStringLiteral("2 unread alerts")},
+        {"sales turned off", name, MetricPeriod::today, QString(), 0, QStringLiteral("Kivo Ads") + dot + name},
+        {"no business", std::nullopt, MetricPeriod::today, QString(), 0, QStringLiteral("Kivo Ads")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MenuBarTitle::toolTip(c.business, c.period, c.title, c.unread), c.expected) << c.name;
+}
+
 TEST(MenuBarLinksTest, CreateCampaignIsOnTheOrigin)
 {
     EXPECT_EQ(MenuBarLinks::createCampaign().toString(), QStringLiteral("https://kivo.localhost/dashboard/action-queue"));

@@ -37,8 +37,8 @@ TEST(AccountSheetContentTest, ShowsTheErrorAsItIs)
     const QString expired = QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue.");
     const AccountSheetContent content = AccountSheetContent::of(
         std::nullopt, AccountSessionState::signedOut,
-        QStringLiteral("Sign in once. Kivo Ads will keep your session on this Mac."), expired);
-    EXPECT_EQ(content.status, QStringLiteral("Sign in once. Kivo Ads will keep your session on this Mac."));
+        QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."), expired);
+    EXPECT_EQ(content.status, QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
     EXPECT_EQ(content.error, expired);
     // An email that looks like a placeholder is not filled again.
     const User odd{QStringLiteral("u2"), QString(), QStringLiteral("%@@example.com"), std::nullopt};

@@ -52,7 +52,7 @@ TEST(SectionGateTest, NoticeTexts)
     EXPECT_EQ(restoring->message, QStringLiteral("Checking your saved Kivo Ads sign-in…"));
     EXPECT_EQ(restoring->symbol, QStringLiteral("person.crop.circle"));
     const auto signIn = SectionGate::decide(false, State::signedOut, false, {}, {});
-    EXPECT_EQ(signIn->message, QStringLiteral("Sign in once and Kivo Ads keeps you signed in on this Mac."));
+    EXPECT_EQ(signIn->message, QStringLiteral("Sign in once and Kivo Ads keeps you signed in on this computer."));
     EXPECT_EQ(signIn->buttonTitle, QStringLiteral("Sign in"));
     const auto business = SectionGate::decide(true, State::signedIn, false, {}, QStringLiteral("kivo.example"));
     EXPECT_EQ(business->message,

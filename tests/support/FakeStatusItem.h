@@ -16,13 +16,16 @@ public:
     }
     void setUnreadDot(bool shown) override { dot = shown; }
     void setAccessibleLabel(const QString &text) override { label = text; }
+    void setToolTip(const QString &text) override { toolTip = text; }
 
     void click(QPoint at = QPoint(600, 10)) { Q_EMIT clicked(at); }
+    void rightClick(QPoint at = QPoint(600, 10)) { Q_EMIT menuRequested(at); }
 
     bool available = true;
     QString title;
     bool dot = false;
     QString label;
+    QString toolTip;
     int updates = 0;
 };
 

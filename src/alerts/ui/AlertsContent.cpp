@@ -36,7 +36,7 @@ AlertsContent::AlertsContent(QWidget *parent)
       m_lead(new LeadBlock(AlertsWording::leadLabel(), AlertsWording::headline(std::nullopt),
                            AlertsWording::leadSentence(), false, this)),
       m_switch(new QCheckBox(AlertsWording::notifyTitle(), this)),
-      m_refusal(Theme::label(AlertsWording::refusalNote(), FontToken::caption, ColorToken::caution, this)),
+      m_refusal(Theme::label(AlertsWording::refusalNote(true), FontToken::caption, ColorToken::caution, this)),
       m_partsLayout(new QVBoxLayout)
 {
     m_switch->setFont(Kivo::Fonts::body());
@@ -78,6 +78,7 @@ void AlertsContent::rebuild()
     m_lead->setContent(AlertsWording::leadLabel(), AlertsWording::headline(m_state.list), AlertsWording::leadSentence(),
                        false);
     m_switch->setChecked(m_state.notify);
+    m_refusal->setText(AlertsWording::refusalNote(m_state.notifyServiceRunning));
     m_refusal->setVisible(m_state.notifyRefused);
 
     // A row's click may be what led here: the old pieces go once its signal has returned.

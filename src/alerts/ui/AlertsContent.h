@@ -34,6 +34,8 @@ public:
         bool marking = false;
         bool notify = false;
         bool notifyRefused = false;
+        // Whether a notification service answered the refusal.
+        bool notifyServiceRunning = true;
         QDateTime now;
     };
 

@@ -60,9 +60,11 @@ AlertsScreen::AlertsScreen(ShellModel &shell, AlertsCenter &alerts, Notification
 
 QWidget *AlertsScreen::make(ShellModel &shell)
 {
-    return new AlertsScreen(
+    auto *screen = new AlertsScreen(
         shell, shell.alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); },
         Preferences::shared().notifyAlerts(), UrlOpener::standard());
+    screen->setServiceCheck([] { return SystemAlertNotifier::shared().center() != nullptr; });
+    return screen;
 }
 
 void AlertsScreen::redraw()
@@ -115,6 +117,7 @@ void AlertsScreen::redraw()
     state.marking = m_marking;
     state.notify = m_notify;
     state.notifyRefused = m_notifyRefused;
+    state.notifyServiceRunning = m_notifyServiceRunning;
     state.now = m_shell.clock().now();
     m_content->setState(state);
 }
@@ -205,6 +208,7 @@ QCoro::Task<> AlertsScreen::switchTask(bool on)
         co_return;
     m_notify = now;
     m_notifyRefused = on && !now;
+    m_notifyServiceRunning = !m_serviceRunning || m_serviceRunning();
     redraw();
 }
 

@@ -35,6 +35,8 @@ public:
     // For the window's screen table: the screen over the shell's alerts centre, with the
     // shared notifier's switch and the default browser.
     static QWidget *make(ShellModel &shell);
+    // Whether the desktop runs a notification service; a refusal without one says so.
+    void setServiceCheck(std::function<bool()> running) { m_serviceRunning = std::move(running); }
 
     NativeSectionView *frame() const { return m_frame; }
     // Null until the section's gate lets the content through, or while no business is selected.
@@ -64,6 +66,8 @@ private:
 
     bool m_notify;
     bool m_notifyRefused = false;
+    bool m_notifyServiceRunning = true;
+    std::function<bool()> m_serviceRunning;
     std::optional<QString> m_markProblem;
     bool m_marking = false;
 };

@@ -230,6 +230,11 @@ QString themeStyleSheet()
     sheet += QStringLiteral("QToolTip { color: %1; background-color: %2; border: 1px solid %3; padding: 3px 6px; }\n")
                  .arg(css(ColorToken::textPrimary), css(ColorToken::surface2), css(ColorToken::hairlineStrong));
 
+    // Fusion draws a menu's separators a shade darker than the menu, which on the dark
+    // canvas is no line at all.
+    sheet += QStringLiteral("QMenu::separator { height: 1px; background: %1; margin: 4px 8px; }\n")
+                 .arg(css(ColorToken::hairlineStrong));
+
     sheet += buttonRules();
 
     // Surfaces after the buttons, so that a plain button can sit on one.

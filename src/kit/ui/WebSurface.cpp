@@ -1,5 +1,6 @@
 #include "kit/ui/WebSurface.h"
 
+#include <QtQuickWidgets/QQuickWidget>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -17,6 +18,16 @@ WebSurface::WebSurface(QWebEnginePage *page, QWidget *parent) : QWidget(parent),
 WebSurface::~WebSurface()
 {
     unbind();
+}
+
+void WebSurface::prepareWindow(QWidget *window)
+{
+    // A hidden widget of the kind a web view draws with: the window picks its surface
+    // from it when it is created, exactly as a web view would make it, accelerated or
+    // not, and keeps that surface once web views come and go.
+    auto *kind = new QQuickWidget(window);
+    kind->setObjectName(QStringLiteral("webReady"));
+    kind->hide();
 }
 
 void WebSurface::setPage(QWebEnginePage *page)

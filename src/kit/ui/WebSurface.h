@@ -29,6 +29,12 @@ public:
     // The view showing the page, none without a page.
     QWebEngineView *view() const { return m_view; }
 
+    // Makes a window ready to show web surfaces; called before its native window exists.
+    // A web view draws through the accelerated path where there is one, and the first
+    // one placed in a window drawn without it makes Qt re-create the window's native
+    // window: a flicker, and a focus change taken for the application becoming active.
+    static void prepareWindow(QWidget *window);
+
 private:
     void unbind();
 

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -39,6 +40,34 @@ bool isFocusReason(const QString &reason)
 {
     return reason.startsWith(QLatin1String("lost keyboard focus")) || reason == QLatin1String("click outside");
 }
+
+// A menu popped up on its own belongs to no window, so Qt fires none of its items'
+// shortcuts: the menu and its submenus answer them here, as a click on the item would.
+class MenuShortcuts : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (!menu || event->type() != QEvent::KeyPress)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (QMenu *level = menu; level; level = qobject_cast<QMenu *>(level->parentWidget())) {
+            for (QAction *action : level->actions()) {
+                if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                    for (QMenu *open = menu; open; open = qobject_cast<QMenu *>(open->parentWidget()))
+                        open->close();
+                    action->trigger();
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -72,6 +101,7 @@ MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &win
         &PopoverStore::localeCurrency, m_clock);
 
     connect(m_statusItem.get(), &StatusItem::clicked, this, &MenuBarController::togglePanel);
+    connect(m_statusItem.get(), &StatusItem::menuRequested, this, &MenuBarController::popUpSettingsMenu);
     if (!m_statusItem->isAvailable())
         qCInfo(logMenubar, "Menu bar item: no tray on this desktop");
 
@@ -206,6 +236,16 @@ void MenuBarController::updateTitle()
     m_statusItem->setTitle(title.text);
     m_statusItem->setUnreadDot(title.dot);
     m_statusItem->setAccessibleLabel(title.accessibleLabel);
+
+    std::optional<QString> business;
+    const PopoverPhase::Kind phase = m_store->phase().kind;
+    const auto &selection = m_store->selection();
+    const QList<Brand> &brands = m_store->brands();
+    if (phase != PopoverPhase::Kind::signedOut && phase != PopoverPhase::Kind::noBusiness
+        && (m_store->isAllBrands()
+            || std::any_of(brands.begin(), brands.end(), [&](const Brand &brand) { return brand.brandId == selection; })))
+        business = m_store->title();
+    m_statusItem->setToolTip(MenuBarTitle::toolTip(business, m_store->period(), title.text, m_unreadAlerts));
 }
 
 void MenuBarController::refresh()
@@ -370,6 +410,7 @@ QMenu *MenuBarController::newMenu(const QString &title, QWidget *parent) const
 {
     auto *menu = new QMenu(title, parent);
     menu->setProperty(MenuBarPanel::passiveWindowProperty, true);
+    menu->installEventFilter(new MenuShortcuts(menu));
     return menu;
 }
 
@@ -501,9 +542,14 @@ void MenuBarController::showBusinessMenu()
 
 void MenuBarController::showSettingsMenu()
 {
+    popUpSettingsMenu(QCursor::pos());
+}
+
+void MenuBarController::popUpSettingsMenu(QPoint at)
+{
     QMenu *menu = buildSettingsMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(QCursor::pos());
+    menu->popup(at);
 }
 
 } // namespace kivo

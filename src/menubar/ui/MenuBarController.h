@@ -85,6 +85,8 @@ public:
     QMenu *buildSettingsMenu();
     void showBusinessMenu();
     void showSettingsMenu();
+    // The settings menu at a point on the screen: the tray item's context click.
+    void popUpSettingsMenu(QPoint at);
 
     PopoverStore &store() { return *m_store; }
     StatusItem &statusItem() { return *m_statusItem; }

@@ -6,19 +6,23 @@
 #include <QCursor>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextDocument>
 
 namespace kivo {
 
 TrayStatusItem::TrayStatusItem(QObject *parent)
     : StatusItem(parent)
-    , m_label(QStringLiteral("Kivo Ads"))
 {
     m_tray.setIcon(icon(false));
-    updateToolTip();
+    m_tray.setToolTip(QStringLiteral("Kivo Ads"));
+    // No context menu is set on the tray: the menu is built afresh at each request, so
+    // the tray shows none of its own and reports the context click instead.
     connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // A double click also sends a click first; the context click has no menu here.
+        // A double click also sends a click first.
         if (reason == QSystemTrayIcon::Trigger)
             Q_EMIT clicked(QCursor::pos());
+        else if (reason == QSystemTrayIcon::Context)
+            Q_EMIT menuRequested(QCursor::pos());
     });
     m_tray.show();
 }
@@ -28,12 +32,9 @@ bool TrayStatusItem::isAvailable() const
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void TrayStatusItem::setTitle(const QString &title)
+void TrayStatusItem::setTitle(const QString &)
 {
-    if (title == m_title)
-        return;
-    m_title = title;
-    updateToolTip();
+    // No text fits beside a tray icon; the tooltip carries the figure.
 }
 
 void TrayStatusItem::setUnreadDot(bool shown)
@@ -44,23 +45,18 @@ void TrayStatusItem::setUnreadDot(bool shown)
     m_tray.setIcon(icon(shown));
 }
 
-void TrayStatusItem::setAccessibleLabel(const QString &label)
+void TrayStatusItem::setAccessibleLabel(const QString &)
 {
-    if (label == m_label)
-        return;
-    m_label = label;
-    updateToolTip();
+    // A tray icon has no name of its own for screen readers beyond its tooltip, which
+    // says all the label does.
 }
 
-void TrayStatusItem::updateToolTip()
+void TrayStatusItem::setToolTip(const QString &text)
 {
-    m_tray.setToolTip(toolTip(m_title, m_label));
-}
-
-QString TrayStatusItem::toolTip(const QString &title, const QString &label)
-{
-    const QString figure = title.trimmed();
-    return figure.isEmpty() ? label : label + QStringLiteral(": ") + figure;
+    // Business names are plain text: one that looks like markup is shown as written.
+    const QString shown = Qt::mightBeRichText(text) ? QStringLiteral("<html>") + text.toHtmlEscaped() : text;
+    if (shown != m_tray.toolTip())
+        m_tray.setToolTip(shown);
 }
 
 QImage TrayStatusItem::render(int size, bool dot)

@@ -10,8 +10,7 @@ namespace kivo {
 
 // The status item as a QSystemTrayIcon. A tray slot is a small square, too small to
 // read a figure in, so the icon carries the client's mark and the unread dot, and the
-// title goes into the tooltip beside the label for screen readers. The icon is
-// redrawn only when the dot comes or goes.
+// figure is read in the tooltip. The icon is redrawn only when the dot comes or goes.
 class TrayStatusItem final : public StatusItem
 {
     Q_OBJECT
@@ -23,22 +22,18 @@ public:
     void setTitle(const QString &title) override;
     void setUnreadDot(bool shown) override;
     void setAccessibleLabel(const QString &label) override;
+    void setToolTip(const QString &text) override;
 
     // The mark at one square size, with or without the dot.
     static QImage render(int size, bool dot);
-    // "Kivo Ads, 3 unread alerts: ≈$1.2K"; the label alone without a title.
-    static QString toolTip(const QString &title, const QString &label);
 
     QSystemTrayIcon &tray() { return m_tray; }
 
 private:
     static const QIcon &icon(bool dot);
-    void updateToolTip();
 
     QSystemTrayIcon m_tray;
     bool m_dot = false;
-    QString m_title;
-    QString m_label;
 };
 
 } // namespace kivo

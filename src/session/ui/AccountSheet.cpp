@@ -10,7 +10,9 @@
 #include "session/web/WebAccountPage.h"
 #include "workspaces/WorkspaceModel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -46,6 +48,7 @@ AccountSheet::AccountSheet(WorkspaceModel &model, NativePelorinAccount &account,
     : QDialog(parent), m_model(model), m_account(account)
 {
     setFixedSize(840, 650);
+    WebSurface::prepareWindow(this);
     setWindowModality(Qt::WindowModal);
     Theme::setSurface(this, Theme::Surface::canvas);
 
@@ -97,6 +100,7 @@ AccountSheet::AccountSheet(WorkspaceModel &model, NativePelorinAccount &account,
 
 AccountSheet::~AccountSheet()
 {
+    qApp->removeEventFilter(this);
     m_surface->release();
 }
 
@@ -131,14 +135,31 @@ void AccountSheet::done(int result)
     QDialog::done(result);
 }
 
+bool AccountSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page takes the keys it is given and never hands Escape back, so the sheet
+    // looks at them before any widget of its own does.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget && widget->window() == this) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void AccountSheet::showEvent(QShowEvent *event)
 {
     m_surface->setPage(accountPage());
+    qApp->installEventFilter(this);
     QDialog::showEvent(event);
 }
 
 void AccountSheet::hideEvent(QHideEvent *event)
 {
+    qApp->removeEventFilter(this);
     m_surface->release();
     QDialog::hideEvent(event);
 }

@@ -79,8 +79,12 @@ void AppShellView::setScreen(ShellSection section, ScreenFactory factory)
 void AppShellView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Each appearance starts the run of the current key.
-    startReload();
+    // The first appearance starts the run of the current key; a later one only when the
+    // key moved while the window was away. Coming back is not new data: activation
+    // reloads what has gone stale.
+    if (!m_everShown || m_shell.reloadKey() != m_runningKey)
+        startReload();
+    m_everShown = true;
     presentSheets();
 }
 

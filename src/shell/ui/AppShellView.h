@@ -72,6 +72,7 @@ private:
     QWidget *m_screen = nullptr;
     std::optional<ShellSection> m_shown;
     QString m_runningKey;
+    bool m_everShown = false;
     QPointer<QMessageBox> m_alert;
     QPointer<QuickSwitcherView> m_switcher;
     QPointer<SettingsSheet> m_settings;

@@ -98,7 +98,7 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Pr
     switches->addWidget(m_turnOff);
     switches->addStretch(1);
     login->addLayout(switches);
-    login->addWidget(Theme::label(localizedText(QStringLiteral("macOS may ask you to approve this in System Settings.")),
+    login->addWidget(Theme::label(localizedText(QStringLiteral("This adds Kivo Ads to your desktop's startup settings, where you can also turn it off.")),
                                   FontToken::caption, ColorToken::textSecondary));
 
     QVBoxLayout *signIns = group(column, localizedText(QStringLiteral("Saved sign-ins")));
@@ -148,7 +148,7 @@ void SettingsSheet::setOpenAtLogin(bool on)
     }
     // The system's own reason is not shown; the wish stays as it was.
     m_workspace.setError(localizedText(
-        QStringLiteral("macOS didn't change the login item. Check System Settings → General → Login Items.")));
+        QStringLiteral("Kivo Ads couldn't change how it starts at login. Check your desktop's startup settings.")));
     redraw();
 }
 

@@ -212,7 +212,7 @@ void WorkspaceBrowser::processEnded()
     m_loading = false;
     m_loadLimit.stop();
     m_error = BrowserPolicy::processEndedText();
-    qInfo("Kivo Ads browser: WebKit process ended; persistent store retained");
+    qInfo("Kivo Ads browser: web engine render process ended; persistent store retained");
     Q_EMIT changed();
 }
 

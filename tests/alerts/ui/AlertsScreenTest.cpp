@@ -270,20 +270,29 @@ TEST_F(AlertsScreenTest, TheNotificationSwitch)
     signInAndLoad();
     auto view = screen(false);
     QCheckBox *toggle = view->content()->notifySwitch();
-    EXPECT_EQ(toggle->text(), u"Notify me on this Mac when a new alert arrives"_s);
+    EXPECT_EQ(toggle->text(), u"Notify me on this computer when a new alert arrives"_s);
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_FALSE(view->content()->refusalNote()->isVisibleTo(view.get()));
 
+    // A refusal names the desktop's settings; without a notification service it says
+    // that instead, since no setting would help.
+    bool serviceRunning = true;
+    view->setServiceCheck([&serviceRunning] { return serviceRunning; });
     allowed = false;
     toggle->click();
     test::drainEvents();
     EXPECT_EQ(switches, QList<bool>{true});
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_TRUE(view->content()->refusalNote()->isVisibleTo(view.get()));
+    EXPECT_EQ(view->content()->refusalNote()->text(),
+              u"Your desktop didn’t allow notifications. Turn them on for Kivo Ads in your desktop’s notification settings."_s);
 
+    serviceRunning = false;
     toggle->click();
     test::drainEvents();
     EXPECT_EQ(switches, (QList<bool>{true, true}));
+    EXPECT_EQ(view->content()->refusalNote()->text(),
+              u"No notification service is running on this desktop, so Kivo Ads can’t show notifications."_s);
     allowed = true;
     toggle->click();
     test::drainEvents();

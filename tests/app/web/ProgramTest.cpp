@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -125,6 +126,36 @@ TEST_F(ProgramTest, WithoutATrayHostTheWindowOpensAndTheTrayItemIsReportedAbsent
     EXPECT_TRUE(waitUntil([&] { return output().contains(QLatin1String("no tray on this desktop")); }))
         << output().toStdString();
     EXPECT_TRUE(waitUntil([&] { return !windowsNamed(QStringLiteral("Kivo Ads")).isEmpty(); }));
+    quitAndExpectCleanExit();
+}
+
+// Renderer processes of the web engine running now, ours or not.
+int renderers()
+{
+    int count = 0;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("--type=renderer"))
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(ProgramTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Kivo Ads")).size() == 1; })) << output().toStdString();
+    const QStringList before = windowsNamed(QStringLiteral("Kivo Ads"));
+    // The account's hidden page has its renderer by now; the first tab of Open in… adds one.
+    QThread::msleep(2000);
+    const int startRenderers = renderers();
+
+    ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), before.first()}));
+    ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+6")}));
+    ASSERT_TRUE(waitUntil([&] { return renderers() > startRenderers; })) << output().toStdString();
+    // The web view joins the window once its renderer is up; give it time to show.
+    QThread::msleep(3000);
+    EXPECT_EQ(windowsNamed(QStringLiteral("Kivo Ads")), before);
     quitAndExpectCleanExit();
 }
 

@@ -9,10 +9,12 @@
 #include "support/MemoryDefaults.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
+#include "support/WindowKeys.h"
 
 #include "kit/ui/NoticeCard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -168,6 +170,63 @@ TEST_F(MenuBarControllerTest, UnreadDotAndLabel)
     alerts.setUnread(0);
     test::drainEvents();
     EXPECT_FALSE(item->dot);
+}
+
+TEST_F(MenuBarControllerTest, TheTooltipNamesTheBusinessThePeriodAndTheAlertsApart)
+{
+    make();
+    EXPECT_EQ(item->toolTip, QStringLiteral("Kivo Ads")) << "restoring: no figure yet";
+    window.business = QStringLiteral("b2");
+    account.set(State::signedIn, {brand("b1", "Alpha"), brand("b2", "Saffron & Sage")});
+    alerts.setUnread(3);
+    test::drainEvents();
+    EXPECT_EQ(item->toolTip, QStringLiteral("Kivo Ads \u00B7 Saffron & Sage \u00B7 today $1.2K \u00B7 3 unread alerts"));
+
+    controller->choose(PopoverMetrics::allBrandsSelection);
+    controller->store().setPeriod(MetricPeriod::week);
+    controller->refresh();
+    test::drainEvents();
+    EXPECT_EQ(item->toolTip, QStringLiteral("Kivo Ads \u00B7 All brands \u00B7 last 7 days $1.2K \u00B7 3 unread alerts"));
+
+    account.set(State::signedOut, {});
+    alerts.setUnread(0);
+    test::drainEvents();
+    EXPECT_EQ(item->toolTip, QStringLiteral("Kivo Ads"));
+}
+
+TEST_F(MenuBarControllerTest, TheItemsContextClickOpensTheSettingsMenuWhoseKeysWork)
+{
+    signedIn();
+    const auto openMenu = [this]() -> QMenu * {
+        item->rightClick(QPoint(120, 20));
+        test::drainEvents();
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    QMenu *menu = openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->geometry().topLeft(), QPoint(120, 20));
+    EXPECT_EQ(titles(menu).constLast(), QStringLiteral("Quit Kivo Ads"));
+
+    // Ctrl+R and Ctrl+Q answer while the menu is open, and close it as a click would.
+    const int reads = int(reader->calls.size());
+    test::typeKey(menu, Qt::Key_R, Qt::ControlModifier, QStringLiteral("r"));
+    test::drainEvents();
+    EXPECT_EQ(reader->calls.size(), reads + 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(quits, 0);
+
+    // Also from one of its submenus.
+    menu = openMenu();
+    ASSERT_TRUE(menu);
+    QMenu *intervals = action(menu, QStringLiteral("Refresh every"))->menu();
+    intervals->popup(QPoint(300, 20));
+    test::drainEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), intervals);
+    test::typeKey(intervals, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q"));
+    test::drainEvents();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(MenuBarControllerTest, WithoutAnAlertsCentreThereIsNoDot)

@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -89,7 +90,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
 
     auto *tray = dynamic_cast<TrayStatusItem *>(&controller.statusItem());
     ASSERT_TRUE(tray);
-    EXPECT_EQ(tray->tray().toolTip(), QStringLiteral("Kivo Ads, 2 unread alerts: $48.3K"));
+    EXPECT_EQ(tray->tray().toolTip(), QStringLiteral("Kivo Ads \u00B7 Acme & Co \u00B7 today $48.3K \u00B7 2 unread alerts"));
 
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
@@ -114,6 +115,13 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     save(panel, "panel-ready.png");
     save(QPixmap::fromImage(TrayStatusItem::render(22, false)), "icon-22.png");
     save(QPixmap::fromImage(TrayStatusItem::render(22, true)).scaled(88, 88), "icon-dot-88.png");
+    {
+        // Its separators must show against the menu.
+        std::unique_ptr<QMenu> menu(controller.buildSettingsMenu());
+        menu->popup(area.center());
+        settle(200);
+        save(menu->grab(), "settings-menu.png");
+    }
     if (controller.statusItem().isAvailable()) {
         settle(1500);
         save(screen->grabWindow(0), "screen-panel-open.png");

@@ -86,7 +86,7 @@ TEST_F(AccountSheetTest, ARefusedSessionAsksToSignInAboveThePage)
     answers.remove(QStringLiteral("/auth/me"));
     restored();
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedOut);
-    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Sign in once. Kivo Ads will keep your session on this Mac."));
+    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
     EXPECT_TRUE(errorShown());
     EXPECT_EQ(sheet->errorLabel()->text(), QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
     EXPECT_FALSE(progressShown());

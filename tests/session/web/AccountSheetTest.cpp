@@ -102,7 +102,7 @@ TEST_F(AccountSheetInPageTest, SignsInOnTheLoginPageAndTheSessionKeepsWorkingAft
 {
     // Without a saved session the account ends signed out.
     ASSERT_TRUE(waitUntil([this] { return account->sessionState() == AccountSessionState::signedOut; }));
-    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Sign in once. Kivo Ads will keep your session on this Mac."));
+    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
     EXPECT_EQ(sheet->errorLabel()->text(), QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
 
     // Opening it shows the service's login page, in the account's own page.
@@ -154,4 +154,27 @@ TEST_F(AccountSheetInPageTest, SignsInOnTheLoginPageAndTheSessionKeepsWorkingAft
     // Even with the sheet itself gone.
     sheet.reset();
     EXPECT_TRUE(QJsonDocument::fromJson(brands()).isObject());
+}
+
+TEST_F(AccountSheetInPageTest, EscapeClosesTheSheetWhileThePageHasTheKeyboard)
+{
+    ASSERT_TRUE(waitUntil([this] { return account->sessionState() == AccountSessionState::signedOut; }));
+    open();
+    ASSERT_TRUE(waitUntil([this] { return onPath(QStringLiteral("/login")); }));
+
+    // As a click into the login form leaves it: the page's widget has the focus, and the
+    // form field has the page's.
+    QWebEngineView *view = sheet->surface()->view();
+    ASSERT_NE(view, nullptr);
+    view->setFocus(Qt::MouseFocusReason);
+    evaluate(QStringLiteral("document.querySelector('input[name=email]').focus(); true"));
+    ASSERT_TRUE(waitUntil([view] { return view->focusProxy() && view->focusProxy()->hasFocus(); }));
+
+    typeKey(sheet.get(), Qt::Key_Escape);
+    // Whatever the page makes of the key, the sheet is closed as Done closes it.
+    waitUntil([this] { return !sheet->isVisible(); }, 2000);
+    EXPECT_FALSE(model->showingAccount());
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(QWebEngineView::forPage(webPage()), nullptr);
+    EXPECT_TRUE(onPath(QStringLiteral("/login")));
 }

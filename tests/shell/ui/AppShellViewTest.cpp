@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace kivo;
 using namespace std::chrono_literals;
@@ -109,6 +110,27 @@ TEST_F(AppShellViewTest, EveryNewReloadKeyStartsARunAndTheSameKeyDoesNot)
     EXPECT_EQ(shell.plan(), std::nullopt);
 }
 
+TEST_F(AppShellViewTest, ShowingTheWindowAgainRunsOnlyAKeyThatMovedWhileItWasAway)
+{
+    account.signIn({test::shopOne, test::shopTwo});
+    auto view = window();
+    ASSERT_EQ(planReads(), 1);
+
+    // Closed and opened again from the tray: the same key, no new run.
+    view->hide();
+    view->show();
+    test::drainEvents();
+    EXPECT_EQ(planReads(), 1);
+
+    view->hide();
+    shell.selectBusiness(QStringLiteral("b2"));
+    EXPECT_EQ(planReads(), 1);
+    view->show();
+    test::drainEvents();
+    EXPECT_EQ(view->runningKey(), QStringLiteral("signedIn|b2|7|home"));
+    EXPECT_EQ(planReads(), 2);
+}
+
 TEST_F(AppShellViewTest, TheScreenFollowsTheSection)
 {
     account.signIn({test::shopOne});
@@ -145,6 +167,58 @@ TEST_F(AppShellViewTest, ActivationReloadsOnlyDataOlderThan300Seconds)
     clock.advance(1s);
     activate();
     EXPECT_EQ(homeLoads, 2);
+}
+
+// Every text a window shows a person or a screen reader: labels, buttons, tips, names.
+QStringList shownTexts(const QWidget &window)
+{
+    QStringList texts;
+    QList<QWidget *> widgets = window.findChildren<QWidget *>();
+    widgets.prepend(const_cast<QWidget *>(&window));
+    for (const QWidget *widget : widgets) {
+        if (!widget->isVisibleTo(&window) && widget != &window)
+            continue;
+        texts << widget->toolTip() << widget->accessibleName() << widget->accessibleDescription()
+              << widget->windowTitle();
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            texts << label->text();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            texts << button->text();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+TEST_F(AppShellViewTest, NoTextNamesAnotherPlatform)
+{
+    const QRegularExpression foreign(
+        QStringLiteral(R"(\bmac(os)?\b|System Settings|System Preferences|\bDock\b|\bFinder\b|\x{2318}|Cmd-)"),
+        QRegularExpression::CaseInsensitiveOption);
+    auto view = window();
+    const auto check = [&](const QWidget &shown, const char *state) {
+        for (const QString &text : shownTexts(shown))
+            EXPECT_FALSE(foreign.match(text).hasMatch()) << state << ": " << text.toStdString();
+    };
+    const auto everySection = [&](const char *state) {
+        for (const auto section : allShellSections) {
+            shell.setSection(section);
+            test::drainEvents();
+            check(*view, state);
+        }
+    };
+    account.set(State::signedOut, false, {});
+    everySection("signed out");
+    account.set(State::unavailable, false, {});
+    everySection("unreachable");
+    account.signIn({});
+    everySection("no business");
+    account.signIn({test::shopOne});
+    everySection("signed in");
+
+    workspace.setShowingSettings(true);
+    test::drainEvents();
+    ASSERT_TRUE(view->settingsSheet());
+    check(*view->settingsSheet(), "settings");
 }
 
 TEST(WindowActivationTest, OnlyFocusComingFromOutsideTheApplicationActivates)

@@ -81,9 +81,9 @@ TEST_F(SettingsSheetTest, ARefusalShowsTheFixedSentenceAndKeepsTheWish)
     SettingsSheet sheet(workspace, loginItem, preferences);
     sheet.turnOffButton()->click();
     EXPECT_EQ(workspace.error(),
-              QStringLiteral("macOS didn't change the login item. Check System Settings → General → Login Items."));
+              QStringLiteral("Kivo Ads couldn't change how it starts at login. Check your desktop's startup settings."));
     EXPECT_TRUE(preferences.launchAtLogin());
-    EXPECT_EQ(sheet.statusValue()->text(), QStringLiteral("Waiting for macOS approval"));
+    EXPECT_EQ(sheet.statusValue()->text(), QStringLiteral("Waiting for the desktop's approval"));
 }
 
 TEST_F(SettingsSheetTest, DoneAndEscapeClearTheFlag)

@@ -4,6 +4,7 @@
 #include "kit/ui/RowButton.h"
 #include "kit/ui/StatusDot.h"
 #include "kit/ui/Symbol.h"
+#include "shell/ui/BusinessSwitcher.h"
 #include "shell/ui/InitialsBadge.h"
 #include "shell/ui/PlanCard.h"
 #include "shell/ui/ShellViewFixture.h"
@@ -239,6 +240,35 @@ TEST_F(SidebarViewTest, TheSalesLineShowsWhileSignedInAndOpensSales)
     test::drainEvents();
     EXPECT_EQ(sales->brandID(), std::nullopt);
     EXPECT_FALSE(sales->isVisibleTo(view.get()));
+}
+
+TEST_F(SidebarViewTest, SwitcherSalesLineAndBadgeFollowAWorkspaceBoundBusiness)
+{
+    account.signIn({test::shopOne, test::shopTwo});
+    auto view = sidebar();
+    QMap<QString, int> unread{{test::shopOne.brandId, 3}, {test::shopTwo.brandId, 5}};
+    view->setUnreadCount([&unread](const QString &id) { return unread.value(id); });
+    EXPECT_EQ(view->businessSwitcher()->nameLabel()->text(), test::shopOne.name);
+    EXPECT_EQ(view->salesView()->brandID(), test::shopOne.brandId);
+    EXPECT_EQ(view->unreadBadge()->text(), QStringLiteral("3"));
+
+    // Nothing saved: choosing a login workspace bound to the other business moves the
+    // window's business without a choice in the switcher.
+    workspace.bound = test::shopTwo.brandId;
+    workspace.selectWorkspace(QUuid::createUuid());
+    test::drainEvents();
+    EXPECT_EQ(shell.business(), test::shopTwo);
+    EXPECT_EQ(view->businessSwitcher()->nameLabel()->text(), test::shopTwo.name);
+    EXPECT_EQ(view->businessSwitcher()->button()->accessibleName(), QStringLiteral("Business: Shop Two"));
+    EXPECT_EQ(view->salesView()->brandID(), test::shopTwo.brandId);
+    EXPECT_EQ(view->unreadBadge()->text(), QStringLiteral("5"));
+
+    // So does the account losing the business the window was on.
+    account.signIn({test::shopOne});
+    test::drainEvents();
+    EXPECT_EQ(view->businessSwitcher()->nameLabel()->text(), test::shopOne.name);
+    EXPECT_EQ(view->salesView()->brandID(), test::shopOne.brandId);
+    EXPECT_EQ(view->unreadBadge()->text(), QStringLiteral("3"));
 }
 
 TEST_F(SidebarViewTest, TheSalesLineReloadsOnTheMenuBarsIntervalAndOnACurrencyChoice)

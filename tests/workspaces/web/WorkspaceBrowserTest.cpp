@@ -340,7 +340,7 @@ TEST_F(WorkspaceBrowserTest, EndedContentProcessShowsTheBannerAndKeepsTheStore)
     ASSERT_TRUE(ended);
     EXPECT_EQ(browser->error(), QStringLiteral("The page stopped responding. Reload to continue with your saved session."));
     EXPECT_FALSE(browser->loading());
-    EXPECT_TRUE(logged.contains(QStringLiteral("Kivo Ads browser: WebKit process ended; persistent store retained")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("Kivo Ads browser: web engine render process ended; persistent store retained")));
     EXPECT_EQ(browser->profile(), WorkspaceStorage::persistent(browser->workspaceID()));
 }
 
