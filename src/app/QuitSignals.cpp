@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,9 +17,9 @@ namespace {
 // The handler may only write to a descriptor; the event loop reads the other end.
 int pipeEnds[2] = {-1, -1};
 
-void onSignal(int)
+void onSignal(int signal)
 {
-    const char byte = 1;
+    const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const auto written = ::write(pipeEnds[0], &byte, 1);
 }
 
@@ -32,10 +33,20 @@ QuitSignals::QuitSignals(QObject *parent)
         return;
     }
     m_notifier = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [] {
-        char byte = 0;
-        [[maybe_unused]] const auto read = ::read(pipeEnds[1], &byte, 1);
-        QCoreApplication::quit();
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        unsigned char number = 0;
+        if (::read(pipeEnds[1], &number, 1) != 1)
+            return;
+        if (m_loopRunning) {
+            QCoreApplication::quit();
+            return;
+        }
+        // Only the start-up failure alert waits before the event loop, with nothing built
+        // that needs saving; quit() would be ignored there and the alert never go.
+        qCInfo(logApp) << "Kivo Ads: signal" << int(number) << "before the event loop; ending now";
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+        std::_Exit(128 + number);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

@@ -17,8 +17,13 @@ public:
     explicit QuitSignals(QObject *parent = nullptr);
     ~QuitSignals() override;
 
+    // Called right before QApplication::exec(). Until then QCoreApplication::quit() is
+    // ignored, so a signal ends the process at once as it would without this class.
+    void eventLoopStarting() { m_loopRunning = true; }
+
 private:
     QSocketNotifier *m_notifier = nullptr;
+    bool m_loopRunning = false;
 };
 
 } // namespace kivo

@@ -1,14 +1,21 @@
 #include "app/SingleInstance.h"
 
 #include "app/AppLog.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kivo {
@@ -59,16 +66,61 @@ SingleInstance::Claim SingleInstance::claim()
         m_lock.reset();
         return Claim::first;
     }
+    if (sendShow(socketPath())) {
+        m_lock.reset();
+        return Claim::handedOver;
+    }
+    // Nobody answered for a few seconds, so no copy is still starting either.
+    if (removeOwnerlessLock() && m_lock->tryLock(0)) {
+        listen();
+        return Claim::first;
+    }
     m_lock.reset();
-    if (!sendShow(socketPath()))
-        qCWarning(logApp) << "Kivo Ads: another copy runs but did not answer; quitting";
+    qCWarning(logApp) << "Kivo Ads: another copy runs but did not answer; quitting";
     return Claim::handedOver;
+}
+
+bool SingleInstance::removeOwnerlessLock() const
+{
+    // QLockFile judges a lock by the process it names; one that names none (empty,
+    // garbage, not a file at all) it never calls stale, which would bar every start.
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (m_lock->getLockInfo(&pid, &host, &app))
+        return false;
+    const QByteArray path = QFile::encodeName(lockPath());
+    struct stat info = {};
+    if (::lstat(path.constData(), &info) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(info.st_mode)) {
+        QString error;
+        const auto aside = PrivateFiles::setAside(lockPath(), &error);
+        qCWarning(logApp).noquote() << "Kivo Ads: no lock file at" << lockPath() << "but something else;"
+                                    << (aside ? QStringLiteral("moved it to ") + *aside : error);
+        return aside.has_value();
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A running owner holds this lock from the moment it made the file.
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0;
+    ::close(fd);
+    if (removed)
+        qCWarning(logApp) << "Kivo Ads: took over a lock file naming no running copy at" << lockPath();
+    return removed;
 }
 
 void SingleInstance::listen()
 {
-    // A socket file left by a copy that died is in the way; the lock says none runs.
-    QLocalServer::removeServer(socketPath());
+    // We hold the lock, so nothing at the socket path belongs to a running copy: a file
+    // left by one that died is removed, anything that cannot be (a folder) moved aside.
+    if (!QLocalServer::removeServer(socketPath())) {
+        QString error;
+        const auto aside = PrivateFiles::setAside(socketPath(), &error);
+        qCWarning(logApp).noquote() << "Kivo Ads: something was in the way at" << socketPath() << ";"
+                                    << (aside ? QStringLiteral("moved it to ") + *aside : error);
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(socketPath())) {
@@ -82,6 +134,11 @@ void SingleInstance::accept()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A later copy speaks at once; a silent connection would hold a descriptor for good.
+        QTimer::singleShot(handOverMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > longestMessage)

@@ -27,7 +27,8 @@ public:
     explicit SingleInstance(const QString &appID, QString folder = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Blocks for at most a few seconds when another copy is still starting.
+    // Blocks for a few seconds when another copy is still starting, or when a lock is in
+    // the way that names no running copy (it is then taken over).
     Claim claim();
 
     QString lockPath() const;
@@ -41,6 +42,7 @@ Q_SIGNALS:
     void showRequested();
 
 private:
+    bool removeOwnerlessLock() const;
     void listen();
     void accept();
     static bool sendShow(const QString &socketPath);

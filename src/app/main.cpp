@@ -34,7 +34,12 @@ int main(int argc, char *argv[])
     {
         kivo::AppDelegate delegate(kivo::AppDelegate::standardOptions());
         const std::optional<int> early = delegate.launch();
-        status = early ? *early : app.exec();
+        if (early) {
+            status = *early;
+        } else {
+            quitSignals.eventLoopStarting();
+            status = app.exec();
+        }
     }
     // Every page went with the delegate; the stores go before the application object.
     kivo::WorkspaceStorage::releaseAll();

@@ -48,26 +48,52 @@ void JsonFileDefaults::remove(const QString &key)
 
 void JsonFileDefaults::load()
 {
-    QFile file(m_path);
-    if (!file.exists())
+    const QFileInfo info(m_path);
+    if (!info.exists() && !info.isSymLink())
         return;
+    QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Kivo Ads defaults: cannot read %s", qPrintable(m_path));
+        keepUnreadable(file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        keepUnreadable(file.errorString());
         return;
     }
     QJsonParseError error{};
-    const auto document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        // Unreadable defaults fall back to the built-in ones; the next change rewrites the file.
-        qWarning("Kivo Ads defaults: %s is not a JSON object, using defaults", qPrintable(m_path));
+    const auto document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        keepUnreadable(error.errorString());
+        return;
+    }
+    if (!document.isObject()) {
+        keepUnreadable(QStringLiteral("not a JSON object"));
         return;
     }
     m_values = document.object();
 }
 
+void JsonFileDefaults::keepUnreadable(const QString &problem)
+{
+    // The file may hold saved conversations and settings this build cannot read (a cut
+    // write, another version): start from the built-in defaults but never overwrite it.
+    QString error;
+    if (const auto aside = PrivateFiles::setAside(m_path, &error)) {
+        qWarning("Kivo Ads defaults: cannot read %s (%s); moved it to %s and starting fresh", qPrintable(m_path),
+                 qPrintable(problem), qPrintable(*aside));
+        return;
+    }
+    m_readOnly = true;
+    qWarning("Kivo Ads defaults: cannot read %s (%s) and %s; changes last for this run only", qPrintable(m_path),
+             qPrintable(problem), qPrintable(error));
+}
+
 void JsonFileDefaults::save() const
 {
     // A failed write keeps the value in memory for this run; callers do not check writes.
+    if (m_readOnly)
+        return;
     QString error;
     if (!PrivateFiles::makeDirectory(QFileInfo(m_path).absolutePath(), &error)
         || !PrivateFiles::writeAtomically(m_path, QJsonDocument(m_values).toJson(), &error)) {

@@ -8,7 +8,8 @@ namespace kivo {
 
 // Defaults kept as one JSON object in a file, written whole and atomically on every
 // change (0600 in a 0700 folder). JSON keeps integers, Booleans and texts apart, which
-// an INI file cannot. The file is read once; this process is its only writer.
+// an INI file cannot. The file is read once; this process is its only writer. A file
+// that cannot be read is moved aside before a fresh one is written, never overwritten.
 class JsonFileDefaults : public Defaults
 {
 public:
@@ -25,10 +26,13 @@ public:
 
 private:
     void load();
+    void keepUnreadable(const QString &problem);
     void save() const;
 
     QString m_path;
     QJsonObject m_values;
+    // An unreadable file that could not be moved aside: changes live for this run only.
+    bool m_readOnly = false;
 };
 
 } // namespace kivo

@@ -2,21 +2,69 @@
 
 #include "kit/LocalizedText.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kivo::PrivateFiles {
 
 namespace {
 
 constexpr auto privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr auto privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr mode_t privateFile = 0600;
+
+std::function<int(Step)> &installedFault()
+{
+    static std::function<int(Step)> fault;
+    return fault;
+}
+
+int injected(Step step)
+{
+    const auto &fault = installedFault();
+    return fault ? fault(step) : 0;
+}
+
+// Runs one system call unless a test fails it first; like the call, -1 with errno.
+template <typename Call>
+auto run(Step step, Call call) -> decltype(call())
+{
+    if (const int code = injected(step)) {
+        errno = code;
+        return -1;
+    }
+    return call();
+}
 
 void report(QString *error, const QString &text)
 {
     if (error)
         *error = text;
+}
+
+bool present(const QByteArray &path)
+{
+    struct stat info = {};
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+// Makes the rename itself last through a power cut; nothing to do if it cannot.
+void syncFolderOf(const QByteArray &file)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace
@@ -44,21 +92,79 @@ bool makeDirectory(const QString &path, QString *error)
 
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        report(error, localizedText(QStringLiteral("The file “%@” could not be written: %@"),
-                                    {path, file.errorString()}));
+    const auto failed = [&](int code) {
+        report(error, localizedText(QStringLiteral("The file “%@” could not be written: %@"), {path, qt_error_string(code)}));
         return false;
+    };
+
+    QString target = path;
+    const QFileInfo link(path);
+    if (link.isSymLink()) {
+        // A link the user made is followed, as editors do; a link to nothing would
+        // create a file wherever it points, outside our folder.
+        target = link.canonicalFilePath();
+        if (target.isEmpty())
+            return failed(ENOENT);
     }
-    // Set on the temporary file before it replaces the old one, so no reader ever
-    // sees the content with wider permissions.
-    if (!file.setPermissions(privateFile) || file.write(bytes) != bytes.size() || !file.commit()) {
-        report(error, localizedText(QStringLiteral("The file “%@” could not be written: %@"),
-                                    {path, file.errorString()}));
-        file.cancelWriting();
-        return false;
+    const QByteArray finalName = QFile::encodeName(target);
+    QByteArray tempName = finalName + QByteArrayLiteral(".XXXXXX");
+
+    // Every call is checked and the bytes reach the disk before the rename: a full disk
+    // fails here and never leaves a short file in place of the old one. (QSaveFile's
+    // buffered writes hide a failed flush from commit() on Qt 6.4.)
+    const int fd = run(Step::create, [&] { return ::mkostemp(tempName.data(), O_CLOEXEC); });
+    if (fd < 0)
+        return failed(errno);
+    int code = ::fchmod(fd, privateFile) == 0 ? 0 : errno;
+    qsizetype done = 0;
+    while (code == 0 && done < bytes.size()) {
+        const auto written = run(Step::write, [&] {
+            return ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        });
+        if (written > 0)
+            done += written;
+        else if (written == 0)
+            code = EIO;
+        else if (errno != EINTR)
+            code = errno;
     }
+    if (code == 0 && run(Step::sync, [&] { return ::fsync(fd); }) != 0)
+        code = errno;
+    // Closed in every case; on some file systems the last error only shows here.
+    const int closeFault = injected(Step::close);
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    if (code == 0 && closeFault != 0)
+        code = closeFault;
+    if (code == 0 && run(Step::replace, [&] { return ::rename(tempName.constData(), finalName.constData()); }) != 0)
+        code = errno;
+    if (code != 0) {
+        ::unlink(tempName.constData());
+        return failed(code);
+    }
+    syncFolderOf(finalName);
     return true;
+}
+
+std::optional<QString> setAside(const QString &path, QString *error)
+{
+    const QString base = path + QStringLiteral(".broken-")
+                         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    QString aside = base;
+    for (int n = 2; present(QFile::encodeName(aside)); ++n)
+        aside = base + QLatin1Char('-') + QString::number(n);
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(aside);
+    if (run(Step::replace, [&] { return ::rename(from.constData(), to.constData()); }) != 0) {
+        report(error, localizedText(QStringLiteral("“%@” could not be moved aside: %@"), {path, qt_error_string(errno)}));
+        return std::nullopt;
+    }
+    return aside;
+}
+
+void setFault(std::function<int(Step)> fault)
+{
+    installedFault() = std::move(fault);
 }
 
 } // namespace kivo::PrivateFiles

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace kivo {
 
 // Files of the user's own data: folders this process creates are 0700, files are
@@ -14,7 +17,19 @@ namespace PrivateFiles {
 bool makeDirectory(const QString &path, QString *error = nullptr);
 
 // Replaces the file's content atomically and leaves it 0600. The folder must exist.
+// Any failure (a full disk included) gives false and leaves the old content in place.
+// A link is followed to its file; a link to nothing is refused.
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Moves whatever is at the path (a link itself, not its target) to a free name beside
+// it, "<name>.broken-<UTC time>", and gives that name; nothing when it could not.
+std::optional<QString> setAside(const QString &path, QString *error = nullptr);
+
+// The system calls a write or a move makes, for tests that make one of them fail.
+enum class Step { create, write, sync, close, replace };
+// Tests only: asked before each step; a non-zero errno fails that step as the system
+// would. An empty function lets every step run.
+void setFault(std::function<int(Step)> fault);
 
 } // namespace PrivateFiles
 

@@ -50,7 +50,10 @@ DesktopStore::DesktopStore(const QString &root)
 
 void DesktopStore::open()
 {
-    if (!QFileInfo::exists(m_file)) {
+    // A link to nothing is a file that cannot be read, not a first run: writing the
+    // first settings through it would put them wherever it points.
+    const QFileInfo existing(m_file);
+    if (!existing.exists() && !existing.isSymLink()) {
         BrowserWorkspace first;
         first.id = QUuid::createUuid();
         first.name = firstWorkspaceName();

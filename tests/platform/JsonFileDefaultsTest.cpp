@@ -1,4 +1,5 @@
 #include "platform/JsonFileDefaults.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 using namespace kivo;
@@ -75,20 +77,76 @@ TEST_F(JsonFileDefaultsTest, FileIsPrivate)
     EXPECT_EQ(modeOf(folder()), 0700);
 }
 
-TEST_F(JsonFileDefaultsTest, DamagedFileReadsAsEmptyAndIsReplacedOnNextChange)
+TEST_F(JsonFileDefaultsTest, UnreadableFileIsMovedAsideNotOverwritten)
 {
-    for (const QByteArray &content : {QByteArray("{not json"), QByteArray("[1, 2]")}) {
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"cut off", QByteArray("{\"refreshMinutes\": 10, \"askTurns\": [\"How were sa")},
+        {"empty", QByteArray()},
+        {"not UTF-8", QByteArray("{\"displayCurrency\": \"\xff\xfe\"}")},
+        {"an array", QByteArray("[1, 2]")},
+        {"a text", QByteArray("\"10\"")},
+    };
+    for (const Case &unreadable : cases) {
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(folder()));
         QFile file(path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(unreadable.bytes);
         file.close();
 
         JsonFileDefaults defaults(path());
-        EXPECT_TRUE(defaults.value(QStringLiteral("launchAtLogin")).isUndefined());
+        EXPECT_TRUE(defaults.value(QStringLiteral("refreshMinutes")).isUndefined()) << unreadable.name;
         defaults.setValue(QStringLiteral("launchAtLogin"), false);
-        EXPECT_FALSE(JsonFileDefaults(path()).value(QStringLiteral("launchAtLogin")).toBool(true)) << content.constData();
+
+        const QStringList aside = QDir(folder()).entryList({QStringLiteral("defaults.json.broken-*")});
+        ASSERT_EQ(aside.size(), 1) << unreadable.name;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^defaults\\.json\\.broken-\\d{8}T\\d{6}Z$")).match(aside.first()).hasMatch())
+            << qPrintable(aside.first());
+        QFile kept(QDir(folder()).filePath(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), unreadable.bytes) << unreadable.name;
+        EXPECT_FALSE(JsonFileDefaults(path()).value(QStringLiteral("launchAtLogin")).toBool(true)) << unreadable.name;
     }
+}
+
+TEST_F(JsonFileDefaultsTest, LinkToNothingIsMovedAsideAndNothingIsWrittenWhereItPoints)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString outside = dir.filePath(QStringLiteral("elsewhere.json"));
+    ASSERT_TRUE(QFile::link(outside, path()));
+
+    JsonFileDefaults defaults(path());
+    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    const QFileInfoList aside = QDir(folder()).entryInfoList({QStringLiteral("defaults.json.broken-*")}, QDir::System);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(aside.first().symLinkTarget(), outside) << "the link itself is kept";
+    EXPECT_FALSE(QFileInfo(path()).isSymLink());
+    EXPECT_TRUE(JsonFileDefaults(path()).value(QStringLiteral("notifyAlerts")).toBool());
+}
+
+TEST_F(JsonFileDefaultsTest, UnreadableFileThatCannotBeMovedIsNeverWritten)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"cut");
+    file.close();
+
+    PrivateFiles::setFault([](PrivateFiles::Step step) { return step == PrivateFiles::Step::replace ? EACCES : 0; });
+    JsonFileDefaults defaults(path());
+    PrivateFiles::setFault({});
+
+    defaults.setValue(QStringLiteral("refreshMinutes"), 30);
+    EXPECT_EQ(defaults.value(QStringLiteral("refreshMinutes")).toInteger(), 30) << "kept for this run";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("{\"cut"));
 }
 
 TEST_F(JsonFileDefaultsTest, FailedWriteKeepsTheValueForThisRun)

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 using namespace kivo;
+using Step = PrivateFiles::Step;
 
 namespace {
 constexpr int ownerOnlyFolder = 0700;
@@ -19,6 +21,29 @@ int unixPermissions(const QString &path)
 {
     return int(std::filesystem::status(path.toStdString()).permissions() & std::filesystem::perms::mask);
 }
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Fails one step of every write with ENOSPC while it lives.
+struct FailingStep
+{
+    explicit FailingStep(Step failing)
+    {
+        PrivateFiles::setFault([failing](Step step) { return step == failing ? ENOSPC : 0; });
+    }
+    ~FailingStep() { PrivateFiles::setFault({}); }
+};
 } // namespace
 
 TEST(PrivateFilesTest, NewFoldersArePrivateAndExistingOnesKeepTheirPermissions)
@@ -61,4 +86,45 @@ TEST(PrivateFilesTest, WriteReplacesContentAndTightensPermissions)
     QString error;
     EXPECT_FALSE(PrivateFiles::writeAtomically(dir.filePath(QStringLiteral("missing/x.json")), "x", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(PrivateFilesTest, AFailedStepLeavesTheOldFileAndNothingElse)
+{
+    for (const Step step : {Step::create, Step::write, Step::sync, Step::close, Step::replace}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("desktop.json"));
+        put(path, "old");
+        QString error;
+        {
+            FailingStep failing(step);
+            EXPECT_FALSE(PrivateFiles::writeAtomically(path, "new content", &error)) << int(step);
+        }
+        EXPECT_TRUE(error.contains(qt_error_string(ENOSPC))) << qPrintable(error);
+        EXPECT_EQ(contentOf(path), QByteArray("old")) << int(step);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("desktop.json")})
+            << "no temporary file is left behind, step " << int(step);
+    }
+}
+
+TEST(PrivateFilesTest, LinksAreFollowedButALinkToNothingIsRefused)
+{
+    QTemporaryDir data;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("kept.json"));
+    put(target, "old");
+    const QString link = data.filePath(QStringLiteral("desktop.json"));
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(PrivateFiles::writeAtomically(link, "new"));
+    EXPECT_EQ(contentOf(target), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    const QString missing = elsewhere.filePath(QStringLiteral("missing.json"));
+    const QString dangling = data.filePath(QStringLiteral("defaults.json"));
+    ASSERT_TRUE(QFile::link(missing, dangling));
+    QString error;
+    EXPECT_FALSE(PrivateFiles::writeAtomically(dangling, "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(missing)) << "nothing is written where the link points";
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
 }

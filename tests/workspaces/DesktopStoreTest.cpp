@@ -1,3 +1,4 @@
+#include "support/FullDisk.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/DesktopStoreError.h"
 
@@ -10,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 using namespace kivo;
 using Kind = DesktopStoreError::Kind;
@@ -202,6 +205,22 @@ TEST_F(DesktopStoreTest, UnreadableFileIsAnError)
     EXPECT_TRUE(QFileInfo(file()).isDir());
 }
 
+TEST_F(DesktopStoreTest, LinkToNothingIsAnErrorNotAFirstRun)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("desktop.json"));
+    ASSERT_TRUE(QDir().mkpath(root()));
+    ASSERT_TRUE(QFile::link(outside, file()));
+    try {
+        DesktopStore store(root());
+        FAIL() << "opened";
+    } catch (const DesktopStoreError &error) {
+        EXPECT_EQ(error.kind(), Kind::cannotRead);
+    }
+    EXPECT_FALSE(QFileInfo::exists(outside)) << "nothing is written outside the data folder";
+    EXPECT_TRUE(QFileInfo(file()).isSymLink());
+}
+
 TEST_F(DesktopStoreTest, DataFolderThatIsAFileIsAnError)
 {
     QFile blocker(root());
@@ -390,4 +409,33 @@ TEST_F(DesktopStoreTest, FailedSaveKeepsTheChangeInMemory)
     QDir().mkpath(root());
     store.save();
     EXPECT_EQ(readObject().value(QStringLiteral("workspaces")).toArray().size(), 2);
+}
+
+TEST(DesktopStoreFullDiskTest, FailedSaveIsAnErrorAndTheFileStaysWhole)
+{
+    test::FullDisk disk;
+    const QString file = disk.filePath(QStringLiteral("desktop.json"));
+    {
+        DesktopStore firstRun(disk.path());
+    }
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray saved = before.readAll();
+    before.close();
+    disk.fill();
+
+    DesktopStore store(disk.path());
+    try {
+        store.rename(QStringLiteral("Renamed"));
+        FAIL() << "saved on a full disk" << (disk.mounted() ? "" : " (stand-in calls)");
+    } catch (const DesktopStoreError &error) {
+        EXPECT_EQ(error.kind(), Kind::cannotWrite);
+        EXPECT_TRUE(error.description().contains(qt_error_string(ENOSPC))) << qPrintable(error.description());
+    }
+    EXPECT_EQ(store.selected().name, QStringLiteral("Renamed")) << "the change stays in memory";
+
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), saved);
+    EXPECT_EQ(DesktopStore(disk.path()).selected().name, DesktopStore::firstWorkspaceName()) << "the next start opens it";
 }

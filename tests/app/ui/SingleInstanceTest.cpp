@@ -1,13 +1,18 @@
 #include "app/SingleInstance.h"
+#include "support/WaitUntil.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using kivo::SingleInstance;
@@ -112,6 +117,77 @@ TEST_F(SingleInstanceTest, OtherApplicationIdsDoNotMeet)
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
     SingleInstance other(QStringLiteral("com.example.other"), folder.path());
     EXPECT_EQ(other.claim(), SingleInstance::Claim::first);
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A lock file naming no copy: cut off by a crash while it was written, or planted.
+TEST_F(SingleInstanceTest, ALockNamingNoRunningCopyIsTakenOver)
+{
+    for (const QByteArray &content : {QByteArray(), QByteArray("garbage\n\x01\x02")}) {
+        QTemporaryDir here;
+        SingleInstance next(appID, here.path());
+        put(next.lockPath(), content);
+
+        ASSERT_EQ(next.claim(), SingleInstance::Claim::first) << content.constData();
+        Heard shown(next);
+        SingleInstance later(appID, here.path());
+        EXPECT_EQ(later.claim(), SingleInstance::Claim::handedOver);
+        EXPECT_TRUE(waitFor(shown)) << "the copy that took over listens";
+    }
+}
+
+TEST_F(SingleInstanceTest, AnUnreadableLockItsOwnerStillHoldsIsLeftAlone)
+{
+    SingleInstance next(appID, folder.path());
+    put(next.lockPath(), QByteArray());
+    // A copy holds its lock from the moment it makes the file, before it writes its name.
+    const int owner = ::open(QFile::encodeName(next.lockPath()).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(owner, 0);
+    ASSERT_EQ(::flock(owner, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_EQ(next.claim(), SingleInstance::Claim::handedOver);
+    EXPECT_TRUE(QFileInfo::exists(next.lockPath()));
+    ::close(owner);
+}
+
+TEST_F(SingleInstanceTest, AFolderAtTheSocketPathIsMovedAside)
+{
+    SingleInstance first(appID, folder.path());
+    ASSERT_TRUE(QDir().mkpath(first.socketPath() + QStringLiteral("/inside")));
+
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
+    Heard shown(first);
+    SingleInstance later(appID, folder.path());
+    EXPECT_EQ(later.claim(), SingleInstance::Claim::handedOver);
+    EXPECT_TRUE(waitFor(shown));
+
+    const QFileInfoList aside = QDir(folder.path()).entryInfoList({QStringLiteral("*.socket.broken-*")}, QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(aside.first().filePath() + QStringLiteral("/inside")));
+}
+
+TEST_F(SingleInstanceTest, ASilentConnectionIsClosed)
+{
+    SingleInstance first(appID, folder.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
+    Heard shown(first);
+
+    QLocalSocket silent;
+    bool closed = false;
+    QObject::connect(&silent, &QLocalSocket::disconnected, [&closed] { closed = true; });
+    silent.connectToServer(first.socketPath());
+    ASSERT_TRUE(silent.waitForConnected(2000));
+    EXPECT_TRUE(kivo::test::waitUntil([&closed] { return closed; }, 30000));
+
+    SingleInstance later(appID, folder.path());
+    EXPECT_EQ(later.claim(), SingleInstance::Claim::handedOver);
+    EXPECT_TRUE(waitFor(shown));
 }
 
 } // namespace

@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace kivo;
 
 namespace {
@@ -33,6 +36,19 @@ QByteArray settingsFile(int version, int workspaces)
                           {QStringLiteral("lastPelorinURL"), QStringLiteral("https://kivo.localhost/dashboard")},
                           {QStringLiteral("lastSection"), QStringLiteral("Workspaces")}};
     return QJsonDocument(top).toJson();
+}
+
+// The program's own folders inside `home`, its data folder `data`.
+QProcessEnvironment programEnvironment(const QTemporaryDir &home, const QString &data, QProcessEnvironment environment)
+{
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home.filePath(QString::fromLatin1(name).toLower());
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QString::fromLatin1(name), folder);
+    }
+    environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), data);
+    return environment;
 }
 
 struct Case
@@ -114,16 +130,9 @@ TEST_P(StartupFailureTest, TheProgramShowsItsAlertThenExitsWithAFailingStatus)
     if (!display.start())
         GTEST_SKIP() << "no X server (Xvfb) here";
 
-    QProcessEnvironment environment = display.environment(QProcessEnvironment::systemEnvironment());
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = home.filePath(QString::fromLatin1(name).toLower());
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(QString::fromLatin1(name), folder);
-    }
-    environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), data);
     QProcess program;
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(
+        programEnvironment(home, data, display.environment(QProcessEnvironment::systemEnvironment())));
     program.start(QStringLiteral(KIVO_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
@@ -152,5 +161,43 @@ INSTANTIATE_TEST_SUITE_P(Refused, StartupFailureTest,
                                            Case{"RepeatedWorkspaceIds", settingsFile(1, 2)},
                                            Case{"NotJSON", QByteArray("{\"version\": 1,")}),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// Before the event loop runs, QCoreApplication::quit() is ignored: a quit signal while
+// the alert waits must still end the program, and touch nothing.
+TEST(StartupFailureSignalTest, ASignalWhileTheAlertWaitsEndsTheProgram)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        QTemporaryDir home;
+        const QString data = home.filePath(QStringLiteral("data"));
+        ASSERT_TRUE(QDir().mkpath(data));
+        const QByteArray refused("{\"version\": 1,");
+        {
+            QFile file(data + QStringLiteral("/desktop.json"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(refused);
+        }
+        QProcessEnvironment environment = programEnvironment(home, data, QProcessEnvironment::systemEnvironment());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(KIVO_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+
+        // The failure is logged right before the alert shows; nobody will answer it.
+        QByteArray errors;
+        while (!errors.contains("cannot start") && program.waitForReadyRead(30000))
+            errors += program.readAllStandardError();
+        ASSERT_TRUE(errors.contains("cannot start")) << errors.constData();
+        ::kill(pid_t(program.processId()), signal);
+
+        const bool ended = program.waitForFinished(30000);
+        if (!ended)
+            program.kill();
+        EXPECT_TRUE(ended) << "still running after signal " << signal;
+        QFile file(data + QStringLiteral("/desktop.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), refused);
+    }
+}
 
 } // namespace
