@@ -89,6 +89,9 @@ void decisionLog(benchmark::State &state)
     const int rows = int(state.range(0));
     Shown<DecisionLogView> window;
     const BrainLedger::Page pages[] = {decisionPage(rows, 0), decisionPage(rows, 1)};
+    // Once untimed, so the first pass pays for no style or font set-up.
+    window.view->setState(pages[1], false, false, {}, rows, cash());
+    settle();
     int pass = 0;
     for (auto _ : state) {
         window.view->setState(pages[pass++ % 2], false, false, {}, rows, cash());
@@ -148,6 +151,8 @@ void alertsChanged(benchmark::State &state)
     Shown<AlertsContent> window;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const AlertsContent::State states[] = {alertsState(count, 0, now), alertsState(count, 1, now)};
+    window.view->setState(states[1]);
+    settle();
     int pass = 0;
     for (auto _ : state) {
         window.view->setState(states[pass++ % 2]);
