@@ -201,6 +201,7 @@ void DecisionLogView::placeMore(int shown, bool loading)
     const auto more = BrainDisplay::moreButton(*m_page, shown, loading);
     if (!more) {
         if (m_moreFrame) {
+            m_listLayout->removeWidget(m_moreFrame);
             m_moreFrame->hide();
             m_moreFrame->deleteLater();
         }
