@@ -1,14 +1,16 @@
 // The client's own cost of one backend read on a real page: an admitted read through the
 // account (allow-list, readiness, the bridge's script with its origin checks and abort
-// timer, the answer's checks) against a bare fetch of the same address run in the same
-// page. Both go through the page's script channel; the ratio of their times is the
-// client's overhead. The stand-in of the service runs in process on port 443 of a
+// timer, the answer's checks), timed from the client, against a fetch of the same
+// address with the same options timed by the page itself (performance.now), so the
+// script call and the channel's round trip are outside the baseline. The ratio of the
+// two times is the client's overhead. The stand-in of the service runs in process on port 443 of a
 // private network namespace, so run it from the source folder after a build as
 //   scripts/in-private-net build/bench/PageBridgeBench
 #include "BuildSettings.h"
 #include "session/NativePelorinAccount.h"
 #include "session/web/WebAccountPage.h"
 
+#include "BenchRatios.h"
 #include "StandInService.h"
 
 #include <QDeadlineTimer>
@@ -84,23 +86,32 @@ void admittedRead(benchmark::State &state)
     }
 }
 
-void bareFetch(benchmark::State &state)
+void pageTimedFetch(benchmark::State &state)
 {
-    const QString script = QStringLiteral("const response = await fetch(endpoint, { credentials: \"include\" });\n"
-                                          "return { status: response.status, body: await response.text() };");
+    const QString script = QStringLiteral(
+        "const started = performance.now();\n"
+        "const response = await fetch(endpoint, { method: \"GET\", credentials: \"include\",\n"
+        "  headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", cache: \"no-store\" });\n"
+        "await response.text();\n"
+        "return performance.now() - started;");
     const QJsonObject arguments{
         {QStringLiteral("endpoint"), QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1") + mePath()}};
     for (auto _ : state) {
-        if (!finishes(page->runScript(script, arguments, 20s))) {
+        double milliseconds = -1;
+        const bool done = finishes([](QCoro::Task<QJsonValue> fetch, double &out) -> QCoro::Task<> {
+            out = (co_await std::move(fetch)).toDouble(-1);
+        }(page->runScript(script, arguments, 20s), milliseconds));
+        if (!done || milliseconds < 0) {
             state.SkipWithError("the fetch failed");
             return;
         }
+        state.SetIterationTime(milliseconds / 1000.0);
     }
 }
 
 // The work happens in the page's process and the network: wall time is what counts.
 BENCHMARK(admittedRead)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(bareFetch)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(pageTimedFetch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Only ever against the stand-in's throwaway certificate, as the web tests run.
 void setTestEnvironment()
@@ -149,7 +160,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    benchmark::RunSpecifiedBenchmarks();
+    kivo::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("one read through the bridge against a fetch timed in the page", "admittedRead/real_time",
+                        "pageTimedFetch/manual_time");
     benchmark::Shutdown();
     signedIn.reset(); // the page goes before its profile
     return 0;

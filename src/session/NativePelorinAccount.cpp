@@ -192,6 +192,12 @@ void NativePelorinAccount::pageFinished()
     cancelLoadWatchdog();
     m_loadStarted.reset();
     m_documentReady = true;
+    // The launch's first restore waits for nothing: no burst of events comes before it.
+    if (m_scheduledRestoreGeneration == 0 && !m_restoring.isValid()) {
+        ++m_scheduledRestoreGeneration;
+        restore();
+        return;
+    }
     scheduleRestore();
 }
 

@@ -86,10 +86,8 @@ TEST_F(NativePelorinAccountTest, StartsOnTheBootstrapPageAndSignsIn)
     EXPECT_THROW(runTask(account->response(QStringLiteral("/alerts"), {})), NativeSessionError);
     EXPECT_TRUE(page->calls.isEmpty());
 
+    // The launch's first restore waits for nothing.
     page->finishLoad();
-    clock.advance(249ms);
-    EXPECT_TRUE(requests.isEmpty());
-    clock.advance(1ms);
     EXPECT_EQ(requests, (QStringList{QStringLiteral("/auth/me"), QStringLiteral("/brands")}));
     EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
     EXPECT_EQ(account->statusTitle(), QStringLiteral("Connected"));
@@ -154,30 +152,39 @@ TEST_F(NativePelorinAccountTest, DebouncedRequestsFoldIntoOneRestore)
     clock.advance(1s);
     EXPECT_TRUE(requests.isEmpty());
 
-    page->finishLoad(); // schedules one as well
+    // The launch's first restore runs at once; later requests wait and fold into one.
+    page->finishLoad();
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    Q_EMIT page->cookiesChanged();
     clock.advance(100ms);
     Q_EMIT page->cookiesChanged();
     clock.advance(100ms);
     page->navigate(QUrl(QStringLiteral("https://kivo.localhost/dashboard/ads")));
     clock.advance(249ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 0);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
     clock.advance(1ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
     clock.advance(10s);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+
+    // A later page finishing waits as well.
+    page->finishLoad();
+    clock.advance(249ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    clock.advance(1ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 3);
 
     // An address off the origin or outside the dashboard asks for nothing.
     page->navigate(QUrl(QStringLiteral("https://kivo.localhost/settings")));
     page->navigate(QUrl(QStringLiteral("https://other.example/dashboard")));
     clock.advance(1s);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 3);
 }
 
 TEST_F(NativePelorinAccountTest, RequestsDuringARestoreJoinItOrFollowItOnce)
 {
-    page->finishLoad();
     answers.remove(QStringLiteral("/auth/me"));
-    clock.advance(250ms);
+    page->finishLoad();
     ASSERT_EQ(count(QStringLiteral("/auth/me")), 1);
 
     // Immediate requests join; debounced ones are remembered.

@@ -101,6 +101,8 @@ protected:
         page->responder = [this](const FakeAccountPage::Call &) -> std::optional<QJsonValue> { return answer; };
         account = std::make_unique<NativePelorinAccount>(page, NativePelorinAccount::SessionTiming{}, clock);
         page->finishLoad();
+        // The launch's restore reads at once; the tests look only at their own calls.
+        page->calls.clear();
     }
 
     ManualClock clock;

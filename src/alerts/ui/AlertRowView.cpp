@@ -108,15 +108,29 @@ AlertRowView::AlertRowView(const AlertItem &alert, const QDateTime &now, QWidget
         piece->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    QStringList spoken{alert.title};
-    if (!alert.body.isEmpty())
-        spoken.append(alert.body);
+    nameForAccessibility();
+    setAccessibleDescription(AlertsWording::rowHint(alert));
+}
+
+void AlertRowView::setNow(const QDateTime &now)
+{
+    const QString age = AlertsWording::ago(m_alert.createdAt, now);
+    if (age == m_age->text())
+        return;
+    m_age->setText(age);
+    nameForAccessibility();
+}
+
+void AlertRowView::nameForAccessibility()
+{
+    QStringList spoken{m_alert.title};
+    if (!m_alert.body.isEmpty())
+        spoken.append(m_alert.body);
     if (!m_age->text().isEmpty())
         spoken.append(m_age->text());
-    if (unread)
+    if (!m_alert.read)
         spoken.append(AlertsWording::unreadLabel());
     setAccessibleName(spoken.join(QStringLiteral(", ")));
-    setAccessibleDescription(AlertsWording::rowHint(alert));
 }
 
 QSize AlertRowView::sizeHint() const

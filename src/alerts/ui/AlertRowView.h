@@ -22,6 +22,8 @@ public:
     AlertRowView(const AlertItem &alert, const QDateTime &now, QWidget *parent = nullptr);
 
     const AlertItem &alert() const { return m_alert; }
+    // The age as of `now`; the rest of the row stays.
+    void setNow(const QDateTime &now);
 
     SymbolView *icon() const { return m_icon; }
     QLabel *titleLabel() const { return m_title; }
@@ -39,6 +41,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void nameForAccessibility();
+
     AlertItem m_alert;
     SymbolView *m_icon;
     QLabel *m_title;

@@ -69,17 +69,35 @@ AlertsContent::AlertsContent(QWidget *parent)
 
 void AlertsContent::setState(const State &state)
 {
+    // Refreshes redraw often with the same alerts: those keep their rows, whose ages
+    // alone follow the clock.
+    const bool sameParts = m_parts && state.list == m_state.list && state.problem == m_state.problem
+                           && state.markProblem == m_state.markProblem && state.marking == m_state.marking;
+    const bool sameNow = state.now == m_state.now;
     m_state = state;
-    rebuild();
+    if (!sameParts) {
+        rebuild();
+        return;
+    }
+    showHeader();
+    if (!sameNow) {
+        for (AlertRowView *row : std::as_const(m_rows))
+            row->setNow(m_state.now);
+    }
 }
 
-void AlertsContent::rebuild()
+void AlertsContent::showHeader()
 {
     m_lead->setContent(AlertsWording::leadLabel(), AlertsWording::headline(m_state.list), AlertsWording::leadSentence(),
                        false);
     m_switch->setChecked(m_state.notify);
     m_refusal->setText(AlertsWording::refusalNote(m_state.notifyServiceRunning));
     m_refusal->setVisible(m_state.notifyRefused);
+}
+
+void AlertsContent::rebuild()
+{
+    showHeader();
 
     // A row's click may be what led here: the old pieces go once its signal has returned.
     if (m_parts) {

@@ -67,6 +67,7 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    void showHeader();
     QWidget *listBoxAside();
 
     State m_state;

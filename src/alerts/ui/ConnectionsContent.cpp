@@ -75,28 +75,39 @@ void ConnectionsContent::setData(const ConnectionsScreenData &data)
     m_lead->setContent(localizedText(QStringLiteral("Connections")), data.view.title, data.view.body, false);
     Theme::setPresent(m_partial, data.platformsFailed);
 
-    while (QLayoutItem *item = m_boxLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    if (m_shown == data)
+        return;
+    m_shown = data;
+
+    // Built off screen and swapped in whole, so the box is laid out once, not per row.
+    auto *cards = new QWidget;
+    auto *column = new QVBoxLayout(cards);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     m_rows.clear();
     m_separators.clear();
-
     const auto primary = ConnectionsView::primaryCard(data.view.cards);
     for (qsizetype index = 0; index < data.view.cards.size(); ++index) {
-        auto *row = new ConnectionCardRow(data.view.cards.at(index), primary == index, m_box);
+        auto *row = new ConnectionCardRow(data.view.cards.at(index), primary == index, cards);
         connect(row, &ConnectionCardRow::openRequested, this, &ConnectionsContent::openRequested);
-        m_boxLayout->addWidget(row);
+        column->addWidget(row);
         m_rows.append(row);
         if (index + 1 < data.view.cards.size()) {
-            auto *rule = new HairlineRule(m_box);
-            m_boxLayout->addWidget(rule);
+            auto *rule = new HairlineRule(cards);
+            column->addWidget(rule);
             m_separators.append(rule);
         }
     }
+    if (m_cards) {
+        m_boxLayout->replaceWidget(m_cards, cards);
+        // A row's click may be what led here.
+        m_cards->hide();
+        m_cards->deleteLater();
+    } else {
+        m_boxLayout->addWidget(cards);
+    }
+    m_cards = cards;
+    m_cards->show();
 }
 
 } // namespace kivo

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <optional>
+
 class QVBoxLayout;
 
 namespace kivo {
@@ -43,6 +45,9 @@ private:
     QWidget *m_partial;
     QWidget *m_box;
     QVBoxLayout *m_boxLayout;
+    // The rows as last built, inside the box; swapped whole for a new snapshot.
+    QWidget *m_cards = nullptr;
+    std::optional<ConnectionsScreenData> m_shown;
     QList<ConnectionCardRow *> m_rows;
     QList<QWidget *> m_separators;
     ArrowLink *m_manage;

@@ -81,6 +81,7 @@ DecisionLogView::DecisionLogView(QWidget *parent)
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(0);
     stack->addWidget(m_list);
+    m_stack = stack;
     setContent(content);
 
     m_what->setOptions(BrainDisplay::countedWhatOptions(std::nullopt));
@@ -130,20 +131,34 @@ void DecisionLogView::rebuildList(bool failed, bool loading, int shown, const Br
 {
     // The rows are rebuilt only when something they show changed; the money text of a
     // fixed amount stands for the currency the rows are written in.
-    Built built{m_page, failed, shown, cash(1234567)};
+    Built built{m_page, failed, cash(1234567)};
     if (m_built == built) {
-        // A read starting or ending changes only whether more rows can be asked for.
-        if (m_more && m_page)
-            m_more->setEnabled(BrainDisplay::moreButton(*m_page, shown, loading).value_or(BrainDisplay::MoreButton{}).enabled);
+        // A read starting or ending, or more rows asked for, changes only the button.
+        placeMore(shown, loading);
         return;
     }
     m_built = built;
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_more = nullptr;
 
+    // Built off screen and swapped in whole: every row shown in a list on screen would
+    // lay the whole list out again, which makes a long page quadratic.
+    QWidget *old = m_list;
+    m_list = new QWidget;
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(0);
+    m_more = nullptr;
+    m_moreFrame = nullptr;
+    m_moreIndex = -1;
+    fillList(failed, loading, shown, cash);
+    m_stack->replaceWidget(old, m_list);
+    m_list->show();
+    // A click in the old list may be what led here.
+    old->hide();
+    old->deleteLater();
+}
+
+void DecisionLogView::fillList(bool failed, bool loading, int shown, const BrainLedger::Cash &cash)
+{
     const auto addFailure = [this](const QString &what) {
         auto *failure = new InlineFailure(what);
         connect(failure, &InlineFailure::retryRequested, this, &DecisionLogView::retryRequested);
@@ -172,22 +187,47 @@ void DecisionLogView::rebuildList(bool failed, bool loading, int shown, const Br
                 m_listLayout->addWidget(new HairlineRule);
             m_listLayout->addWidget(new DecisionRowView(m_page->rows[i], cash));
         }
-        if (const auto more = BrainDisplay::moreButton(*m_page, shown, loading)) {
-            m_listLayout->addWidget(new HairlineRule);
-            m_more = new QPushButton(more->title);
-            Theme::setButtonStyle(m_more, inlineButtonStyle(false));
-            m_more->setEnabled(more->enabled);
-            connect(m_more, &QPushButton::clicked, this, &DecisionLogView::moreRequested);
-            auto *frame = new QWidget;
-            auto *row = new QHBoxLayout(frame);
-            row->setContentsMargins(16, 16, 16, 16);
-            row->addWidget(m_more);
-            row->addStretch(1);
-            m_listLayout->addWidget(frame);
-        }
+        m_moreIndex = m_listLayout->count();
+        placeMore(shown, loading);
     }
     if (failed)
         addFailure(localizedText(QStringLiteral("The newest log")));
+}
+
+void DecisionLogView::placeMore(int shown, bool loading)
+{
+    if (m_moreIndex < 0 || !m_page)
+        return;
+    const auto more = BrainDisplay::moreButton(*m_page, shown, loading);
+    if (!more) {
+        if (m_moreFrame) {
+            m_listLayout->removeWidget(m_moreFrame);
+            m_moreFrame->hide();
+            m_moreFrame->deleteLater();
+        }
+        m_moreFrame = nullptr;
+        m_more = nullptr;
+        return;
+    }
+    if (!m_more) {
+        m_moreFrame = new QWidget;
+        auto *column = new QVBoxLayout(m_moreFrame);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new HairlineRule);
+        m_more = new QPushButton;
+        Theme::setButtonStyle(m_more, inlineButtonStyle(false));
+        connect(m_more, &QPushButton::clicked, this, &DecisionLogView::moreRequested);
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(16, 16, 16, 16);
+        row->addWidget(m_more);
+        row->addStretch(1);
+        column->addLayout(row);
+        m_listLayout->insertWidget(m_moreIndex, m_moreFrame);
+        m_moreFrame->show();
+    }
+    m_more->setText(more->title);
+    m_more->setEnabled(more->enabled);
 }
 
 } // namespace kivo

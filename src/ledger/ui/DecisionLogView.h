@@ -52,6 +52,8 @@ protected:
 
 private:
     void rebuildList(bool failed, bool loading, int shown, const BrainLedger::Cash &cash);
+    void fillList(bool failed, bool loading, int shown, const BrainLedger::Cash &cash);
+    void placeMore(int shown, bool loading);
     void submitSearch();
 
     Segments *m_what;
@@ -60,18 +62,22 @@ private:
     QPushButton *m_find;
     ProgressSpinner *m_spinner;
     QLabel *m_range;
+    QVBoxLayout *m_stack = nullptr;
     QWidget *m_list;
     QVBoxLayout *m_listLayout;
+    // Where the button's frame goes in the list, after the rows; -1: the list has no rows.
+    int m_moreIndex = -1;
+    QWidget *m_moreFrame = nullptr;
     QPushButton *m_more = nullptr;
 
     std::optional<BrainLedger::Page> m_page;
     BrainLedger::Filters m_filters;
     // What the list was last built from, so a redraw with the same page keeps its rows.
+    // The row count asked for is not in it: the rows change only when the page arrives.
     struct Built
     {
         std::optional<BrainLedger::Page> page;
         bool failed = false;
-        int shown = 0;
         QString money;
         bool operator==(const Built &) const = default;
     };

@@ -50,39 +50,46 @@ protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
 };
 
-QString literal(const QJsonValue &value)
-{
-    // A JSON text is a JavaScript literal; the array only carries it through the writer.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
-}
-
-std::optional<QString> callSource(int id, const QString &body, const QJsonObject &arguments)
+// The argument names in the order their values are passed; none when a name is not a
+// plain identifier, which could not stand in a function's parameter list.
+std::optional<QStringList> parameterNames(const QJsonObject &arguments)
 {
     static const QRegularExpression identifier(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]*\\z"));
     QStringList names;
-    QStringList values;
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {
         if (!identifier.match(it.key()).hasMatch())
             return std::nullopt;
         names.append(it.key());
-        values.append(literal(it.value()));
     }
-    const QString settle = QStringLiteral("(method, value) => ") + repliesGlobal
-                           + QStringLiteral(".then((replies) => replies[method](") + QString::number(id)
-                           + QStringLiteral(", value))");
+    return names;
+}
+
+QString valuesLiteral(const QJsonObject &arguments)
+{
+    QJsonArray values;
+    for (auto it = arguments.begin(); it != arguments.end(); ++it)
+        values.append(it.value());
+    return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+}
+
+// Calls a script already defined in this document. It answers only through the channel.
+QString callSource(int id, int key, const QString &values)
+{
+    return QStringLiteral("window.__kivoCall(%1, %2, %3);").arg(QString::number(id), QString::number(key), values);
+}
+
+// Defines the script in this document, then calls it; true once it has started. A body
+// that does not compile fails the whole text, which the caller learns from its result.
+QString defineAndCallSource(int id, int key, const QStringList &names, const QString &body, const QString &values)
+{
     return QStringLiteral("(function () {\n"
-                          "  const settle = ")
-           + settle
-           + QStringLiteral(";\n"
-                            "  (async function (")
-           + names.join(QStringLiteral(", ")) + QStringLiteral(") {\n") + body + QStringLiteral("\n  })(")
-           + values.join(QStringLiteral(", "))
-           + QStringLiteral(").then(\n"
-                            "    (result) => settle(\"resolve\", result === undefined ? null : result),\n"
-                            "    (error) => settle(\"reject\", String(error && error.message ? error.message : error)));\n"
-                            "  return true;\n"
-                            "})();");
+                          "  window.__kivoScripts.set(%1, async function (%2) {\n")
+               .arg(QString::number(key), names.join(QStringLiteral(", ")))
+           + body
+           + QStringLiteral("\n  });\n"
+                            "  return window.__kivoCall(%1, %2, %3);\n"
+                            "})();")
+                 .arg(QString::number(id), QString::number(key), values);
 }
 
 QString channelSetup()
@@ -94,7 +101,24 @@ QString channelSetup()
            + QStringLiteral("\n") + repliesGlobal
            + QStringLiteral(" = new Promise((resolve) => {\n"
                             "  new QWebChannel(qt.webChannelTransport, (channel) => resolve(channel.objects.")
-           + repliesName + QStringLiteral("));\n});\n");
+           + repliesName
+           + QStringLiteral("));\n});\n"
+                            // Each script is compiled once per document and called by its key.
+                            "window.__kivoScripts = new Map();\n"
+                            "window.__kivoCall = function (id, key, values) {\n"
+                            "  const settle = (method, value) => ")
+           + repliesGlobal
+           + QStringLiteral(".then((replies) => replies[method](id, value));\n"
+                            "  const script = window.__kivoScripts.get(key);\n"
+                            "  if (script === undefined) {\n"
+                            "    settle(\"undefinedScript\", null);\n"
+                            "    return true;\n"
+                            "  }\n"
+                            "  script(...values).then(\n"
+                            "    (result) => settle(\"resolve\", result === undefined ? null : result),\n"
+                            "    (error) => settle(\"reject\", String(error && error.message ? error.message : error)));\n"
+                            "  return true;\n"
+                            "};\n");
 }
 
 } // namespace
@@ -114,6 +138,8 @@ public:
                                message.isEmpty() ? localizedText(QStringLiteral("The page could not run the request."))
                                                  : message)));
     }
+    // The document had not the script yet (a new document we did not see begin).
+    Q_INVOKABLE void undefinedScript(int id, const QJsonValue &) { m_page->redefine(id); }
 
 private:
     WebAccountPage *m_page;
@@ -146,7 +172,8 @@ WebAccountPage::WebAccountPage(QWebEngineProfile *profile, QObject *parent)
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
-            // The document the pending scripts run in is about to go.
+            // The document the pending scripts run in is about to go, with its scripts.
+            m_defined.clear();
             failPending(std::make_exception_ptr(NativeSessionError::notReady()));
             return;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
@@ -174,6 +201,7 @@ WebAccountPage::WebAccountPage(QWebEngineProfile *profile, QObject *parent)
     });
     connect(m_page, &QWebEnginePage::urlChanged, this, &AccountPage::urlChanged);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        m_defined.clear();
         m_loadLimit.stop();
         failPending(std::make_exception_ptr(NativeSessionError::notReady()));
         Q_EMIT contentProcessEnded();
@@ -241,27 +269,58 @@ OneShot<QJsonValue> WebAccountPage::startScript(const QString &body, const QJson
 {
     OneShot<QJsonValue> result;
     const int id = ++m_lastId;
-    const auto source = callSource(id, body, arguments);
-    if (!source) {
+    const auto names = parameterNames(arguments);
+    if (!names) {
         result.fail(PageScriptError(localizedText(QStringLiteral("The page could not run the request."))));
         return result;
     }
+    const QString signature = names->join(u',') + u'\n' + body;
+    auto known = m_keys.constFind(signature);
+    if (known == m_keys.cend())
+        known = m_keys.insert(signature, int(m_keys.size()));
+    const int key = *known;
 
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this,
             [this, id] { settle(id, std::make_exception_ptr(URLError(URLError::Code::timedOut))); });
     timer->start(limit);
-    m_pending.emplace(id, Pending{result, timer});
-
-    // The call's own value only says whether it started: the answer comes through the
-    // channel. A script that could not even start never answers there.
-    m_page->runJavaScript(*source, QWebEngineScript::ApplicationWorld, [self = QPointer(this), id](const QVariant &started) {
-        if (self && !started.toBool())
-            self->settle(id, std::make_exception_ptr(
-                                 PageScriptError(localizedText(QStringLiteral("The page could not run the request.")))));
-    });
+    m_pending.emplace(id, Pending{result, timer, key, *names, body, valuesLiteral(arguments), false});
+    call(id, m_pending.at(id));
     return result;
+}
+
+void WebAccountPage::call(int id, Pending &pending)
+{
+    if (m_defined.contains(pending.key)) {
+        // The answer, or the failure, comes through the channel alone.
+        m_page->runJavaScript(callSource(id, pending.key, pending.values), QWebEngineScript::ApplicationWorld);
+        return;
+    }
+    m_defined.insert(pending.key);
+    pending.defined = true;
+    // Only a definition can fail to start, and then nothing answers through the channel.
+    m_page->runJavaScript(defineAndCallSource(id, pending.key, pending.names, pending.body, pending.values),
+                          QWebEngineScript::ApplicationWorld, [self = QPointer(this), id](const QVariant &started) {
+                              if (self && !started.toBool())
+                                  self->settle(id, std::make_exception_ptr(PageScriptError(localizedText(
+                                                       QStringLiteral("The page could not run the request.")))));
+                          });
+}
+
+void WebAccountPage::redefine(int id)
+{
+    const auto found = m_pending.find(id);
+    if (found == m_pending.end())
+        return;
+    Pending &pending = found->second;
+    m_defined.remove(pending.key);
+    // A document that lost a script it was just given will not keep the next one either.
+    if (pending.defined) {
+        settle(id, std::make_exception_ptr(PageScriptError(localizedText(QStringLiteral("The page could not run the request.")))));
+        return;
+    }
+    call(id, pending);
 }
 
 void WebAccountPage::settle(int id, const QJsonValue &result)

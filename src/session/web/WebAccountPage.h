@@ -3,6 +3,8 @@
 #include "kit/OneShot.h"
 #include "session/AccountPage.h"
 
+#include <QHash>
+#include <QSet>
 #include <QTimer>
 
 #include <map>
@@ -51,13 +53,27 @@ private:
     {
         OneShot<QJsonValue> result;
         QTimer *limit;
+        // The script's key, its parameters and body, and the call's values as a literal.
+        int key;
+        QStringList names;
+        QString body;
+        QString values;
+        // Whether this call carried the script's definition.
+        bool defined;
     };
+
+    void call(int id, Pending &pending);
+    void redefine(int id);
 
     QWebEnginePage *m_page;
     QWebChannel *m_channel;
     ScriptReplies *m_replies;
     QTimer m_loadLimit;
     int m_lastId = 0;
+    // Every script body met so far, by its parameters and text, and those the current
+    // document has compiled.
+    QHash<QString, int> m_keys;
+    QSet<int> m_defined;
     std::map<int, Pending> m_pending;
 };
 

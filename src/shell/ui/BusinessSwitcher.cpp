@@ -65,25 +65,27 @@ BusinessSwitcherPopup::BusinessSwitcherPopup(ShellModel &shell, QWidget *anchor)
 
 void BusinessSwitcherPopup::rebuild()
 {
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            // A row may be in the middle of its own click.
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    // The shell changes for much else; the list follows only the businesses and the choice.
+    const auto selected = m_shell.business();
+    Built built{m_shell.account().brands(), selected ? std::optional(selected->brandId) : std::nullopt};
+    if (m_built == built)
+        return;
+    m_built = built;
+
+    // Built off screen and swapped in whole, so the list is laid out once, not per row.
+    auto *list = new QWidget;
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(m_column->spacing());
     m_rows.clear();
     m_divider = nullptr;
     m_checked.reset();
 
-    const auto selected = m_shell.business();
-    const QList<Brand> brands = m_shell.account().brands();
-    for (const Brand &brand : brands) {
+    for (const Brand &brand : built.brands) {
         RowButton *row = popupRow();
         row->row()->setSpacing(6);
         row->row()->addWidget(oneLine(brand.name, Kivo::Fonts::body(), ColorToken::textPrimary), 1);
-        if (selected && selected->brandId == brand.brandId) {
+        if (built.selected == brand.brandId) {
             row->addSymbol(QStringLiteral("checkmark"), 12, SymbolWeight::medium, ColorToken::accent);
             m_checked = brand.brandId;
         }
@@ -94,12 +96,12 @@ void BusinessSwitcherPopup::rebuild()
             close();
             shell.selectBusiness(id);
         });
-        m_column->addWidget(row);
+        column->addWidget(row);
         m_rows.append(row);
     }
-    if (!brands.isEmpty()) {
+    if (!built.brands.isEmpty()) {
         m_divider = new Divider;
-        m_column->addWidget(m_divider);
+        column->addWidget(m_divider);
     }
     m_add = popupRow();
     m_add->row()->setSpacing(6);
@@ -115,10 +117,19 @@ void BusinessSwitcherPopup::rebuild()
         close();
         UrlOpener::standard().open(Preferences::websiteURL());
     });
-    m_column->addWidget(m_add);
-    // Shown at once, so the list is measured with them.
-    for (int i = 0; i < m_column->count(); ++i)
-        m_column->itemAt(i)->widget()->show();
+    column->addWidget(m_add);
+
+    if (m_list) {
+        m_column->replaceWidget(m_list, list);
+        // A row may be in the middle of its own click.
+        m_list->hide();
+        m_list->deleteLater();
+    } else {
+        m_column->addWidget(list);
+    }
+    m_list = list;
+    // Shown at once, so the list is measured with its rows.
+    m_list->show();
     m_column->activate();
     setFixedHeight(m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(popupWidth)
                                                  : m_column->totalSizeHint().height());

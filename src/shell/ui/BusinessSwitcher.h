@@ -42,6 +42,15 @@ private:
     RowButton *m_add = nullptr;
     QWidget *m_divider = nullptr;
     std::optional<QString> m_checked;
+    // The rows as last built, and what from; swapped whole when that changes.
+    QWidget *m_list = nullptr;
+    struct Built
+    {
+        QList<Brand> brands;
+        std::optional<QString> selected;
+        bool operator==(const Built &) const = default;
+    };
+    std::optional<Built> m_built;
 };
 
 // The sidebar's control of the window's business: its initials and name; a click opens

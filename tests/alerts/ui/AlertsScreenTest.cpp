@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace kivo;
@@ -152,6 +153,24 @@ TEST_F(AlertsScreenTest, TheListOfOneBusiness)
 
     EXPECT_EQ(view->frame()->updatedLabel()->isVisible(), true);
     screenshot(*view, u"alerts"_s);
+}
+
+TEST_F(AlertsScreenTest, TheSameAlertsKeepTheirRowsAndOnlyTheAgesMove)
+{
+    signInAndLoad();
+    auto view = screen();
+    ASSERT_TRUE(view->content());
+    const QPointer<AlertRowView> first = row(*view, 0);
+
+    // A refresh that finds the same alerts, an hour later.
+    clock.setNow(clock.now().addSecs(3600));
+    api.answer(AlertsCenter::path, fixture("alerts.json"));
+    test::runTask(alerts.load(u"b1"_s));
+    test::drainEvents();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(row(*view, 0), first);
+    EXPECT_EQ(first->ageLabel()->text(), u"4 h ago"_s);
+    EXPECT_TRUE(first->accessibleName().contains(u"4 h ago"_s));
 }
 
 TEST_F(AlertsScreenTest, NotesInPlaceOfTheList)

@@ -15,10 +15,12 @@
 #include "ledger/ui/Segments.h"
 #include "ledger/ui/WeekBars.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,36 @@ TEST_F(BrainViewsTest, MoreRowsButtonFollowsTheStore)
 
     log.setState(pageOf(3, 3), false, false, BrainStore::defaultFilters(), 25, cash);
     EXPECT_EQ(log.moreButton(), nullptr);
+}
+
+TEST_F(BrainViewsTest, MoreRowsAreBuiltOnceTheLongerPageArrives)
+{
+    DecisionLogView log;
+    log.show();
+    log.setState(pageOf(175, 400), false, false, BrainStore::defaultFilters(), 175, cash);
+    const QPointer<QWidget> rows = log.list();
+    const QPointer<QPushButton> more = log.moreButton();
+
+    // Asking for more changes only the button while the read runs.
+    log.setState(pageOf(175, 400), false, true, BrainStore::defaultFilters(), 200, cash);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(log.list(), rows);
+    EXPECT_EQ(log.moreButton(), more);
+    EXPECT_EQ(more->text(), u"Narrow the days or filters to see older calls"_s);
+    EXPECT_FALSE(more->isEnabled());
+
+    log.setState(pageOf(200, 400), false, false, BrainStore::defaultFilters(), 200, cash);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(rows.isNull());
+    EXPECT_EQ(log.list()->findChildren<DecisionRowView *>().size(), 200);
+    EXPECT_TRUE(log.list()->isVisible());
+    ASSERT_TRUE(log.moreButton());
+    EXPECT_TRUE(log.moreButton()->isVisible());
+
+    // A redraw of the same page keeps its rows.
+    const QPointer<QWidget> full = log.list();
+    log.setState(pageOf(200, 400), false, false, BrainStore::defaultFilters(), 200, cash);
+    EXPECT_EQ(log.list(), full);
 }
 
 TEST_F(BrainViewsTest, LogListStates)

@@ -142,8 +142,30 @@ TEST_F(WebAccountPageTest, FailuresComeBackAsTheScriptsOwn)
     EXPECT_EQ(failureOf<PageScriptError>(page->runScript(QStringLiteral("return Promise.reject(\"plain\");"), {}, 10s))
                   .description(),
               QStringLiteral("plain"));
-    // A script that does not even parse fails instead of hanging.
+    // A script that does not even parse fails instead of hanging, every time.
     EXPECT_NO_THROW(failureOf<PageScriptError>(page->runScript(QStringLiteral("return ((;"), {}, 10s)));
+    EXPECT_NO_THROW(failureOf<PageScriptError>(page->runScript(QStringLiteral("return ((;"), {}, 10s)));
+}
+
+TEST_F(WebAccountPageTest, AScriptRunsInEveryNewDocumentAndOneThatLostIt)
+{
+    open(false);
+    const QString doubled = QStringLiteral("return n * 2;");
+    const auto n = [](int value) { return QJsonObject{{QStringLiteral("n"), value}}; };
+    EXPECT_EQ(run(doubled, n(1)), QJsonValue(2));
+    EXPECT_EQ(run(doubled, n(2)), QJsonValue(4));
+
+    // A reload, then another page of the origin: new documents, new worlds.
+    page->load(address("/api/v1/health"));
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
+    EXPECT_EQ(run(doubled, n(3)), QJsonValue(6));
+    page->load(address("/"));
+    ASSERT_TRUE(waitUntil([&] { return finished == 3; }));
+    EXPECT_EQ(run(doubled, n(4)), QJsonValue(8));
+
+    // A world that lost what it was given is given it again.
+    run(QStringLiteral("window.__kivoScripts.clear(); return null;"));
+    EXPECT_EQ(run(doubled, n(5)), QJsonValue(10));
 }
 
 TEST_F(WebAccountPageTest, ThePagesOwnScriptsCannotReachTheChannel)
@@ -151,13 +173,14 @@ TEST_F(WebAccountPageTest, ThePagesOwnScriptsCannotReachTheChannel)
     open(false);
     QVariant seen;
     bool done = false;
-    page->webPage()->runJavaScript(QStringLiteral("typeof qt + \" \" + typeof window.__kivoFetchReplies"),
+    page->webPage()->runJavaScript(QStringLiteral("typeof qt + \" \" + typeof window.__kivoFetchReplies + \" \" + "
+                                                  "typeof window.__kivoCall"),
                                    QWebEngineScript::MainWorld, [&](const QVariant &value) {
                                        seen = value;
                                        done = true;
                                    });
     ASSERT_TRUE(waitUntil([&] { return done; }));
-    EXPECT_EQ(seen.toString(), QStringLiteral("undefined undefined"));
+    EXPECT_EQ(seen.toString(), QStringLiteral("undefined undefined undefined"));
 }
 
 TEST_F(WebAccountPageTest, EachCallIsSettledOnceAndLateAnswersAreDropped)

@@ -10,6 +10,7 @@
 #include "support/Screenshot.h"
 
 #include <QPainter>
+#include <QPointer>
 
 using namespace kivo;
 
@@ -91,6 +92,13 @@ TEST_F(BusinessSwitcherTest, TheOpenListFollowsTheAccount)
     EXPECT_EQ(view->popup()->rows().size(), 1);
     account.signIn({test::shopOne, test::shopTwo});
     EXPECT_EQ(view->popup()->rows().size(), 2);
+
+    // The shell changing for anything else leaves the rows as they are.
+    const QPointer<RowButton> first = view->popup()->rows().at(0);
+    shell.setSection(ShellSection::brain);
+    test::drainEvents();
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(view->popup()->rows().at(0), first.data());
 
     const QPixmap list = view->popup()->grab();
     QPixmap picture(260, 44 + list.height() + 8);

@@ -1,0 +1,212 @@
+// Cold start: from the process's start to the first sales figure in the tray, against a
+// bare hidden page of the same origin loaded on the same browser store by a process
+// that does nothing else. Every pass starts a fresh process of each kind with a home of
+// its own and a saved session, and the processes time themselves. The stand-in of the
+// service runs in this process on port 443 of a private network namespace, so run it
+// from the source folder after a build as
+//   scripts/in-private-net build/bench/LaunchBench
+#include "BuildSettings.h"
+#include "app/AppDelegate.h"
+#include "kit/ui/Theme.h"
+#include "menubar/ui/MenuBarController.h"
+#include "platform/ui/TrayStatusItem.h"
+#include "workspaces/web/WorkspaceStorage.h"
+
+#include "BenchRatios.h"
+#include "StandInService.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkCookie>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+using namespace kivo;
+
+const char *const sessionVariable = "KIVO_BENCH_SESSION";
+QString self;
+std::string sessionToken;
+
+// Only ever against the stand-in's throwaway certificate, as the web tests run.
+void setTestEnvironment()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors --disable-gpu");
+    // Chromium's sandbox does not run as root, which the namespace makes us.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return condition();
+}
+
+// The session saved by an earlier run, in the account's browser store.
+void saveSession()
+{
+    QNetworkCookie session(QByteArray(test::StandInService::sessionCookie.data(), test::StandInService::sessionCookie.size()),
+                           qgetenv(sessionVariable));
+    session.setDomain(QStringLiteral("kivo.localhost"));
+    session.setPath(QStringLiteral("/"));
+    session.setSecure(true);
+    session.setHttpOnly(true);
+    WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID())
+        ->cookieStore()
+        ->setCookie(session, QUrl(QString::fromLatin1(build::webOrigin)));
+}
+
+// The figure beside the label in the tray's tooltip ("Kivo Ads: ₹4.8L"), once there is one.
+bool showsFigure(MenuBarController *menuBar)
+{
+    auto *tray = menuBar ? dynamic_cast<TrayStatusItem *>(&menuBar->statusItem()) : nullptr;
+    if (!tray)
+        return false;
+    const QString tip = tray->tray().toolTip();
+    const qsizetype colon = tip.lastIndexOf(QStringLiteral(": "));
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    return colon >= 0 && tip.mid(colon).contains(digit);
+}
+
+// The two kinds of child process: each prints the milliseconds it took, or nothing.
+int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock)
+{
+    setTestEnvironment();
+    QApplication::setApplicationName(QStringLiteral("kivo-ads"));
+    QApplication::setDesktopFileName(QStringLiteral("com.pelorin.desktop"));
+    QApplication app(argc, argv);
+    const QString data = QDir::home().filePath(QStringLiteral("data"));
+    int status = 1;
+    if (std::strcmp(kind, "--launch") == 0) {
+        applyTheme(app);
+        saveSession();
+        AppDelegate::Options options;
+        options.dataDirectory = data;
+        auto delegate = std::make_unique<AppDelegate>(options);
+        if (!delegate->launch() && waitUntil([&] { return showsFigure(delegate->menuBar()); })) {
+            std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e6);
+            status = 0;
+        }
+        delegate.reset();
+    } else {
+        saveSession();
+        auto page = std::make_unique<QWebEnginePage>(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()));
+        bool loaded = false;
+        QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+        page->load(QUrl(QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1/health")));
+        if (waitUntil([&] { return loaded; })) {
+            std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e6);
+            status = 0;
+        }
+        page.reset();
+    }
+    std::fflush(stdout);
+    WorkspaceStorage::releaseAll();
+    return status;
+}
+
+// One fresh process of the kind, with a home of its own; its time in milliseconds.
+std::optional<double> childMilliseconds(const char *kind)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return std::nullopt;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QDir root(home.path());
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = root.filePath(QString::fromLatin1(name).toLower());
+        root.mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QString::fromLatin1(name), folder);
+    }
+    environment.insert(QString::fromLatin1(sessionVariable), QString::fromStdString(sessionToken));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {QString::fromLatin1(kind)});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return std::nullopt;
+    bool ok = false;
+    const double milliseconds = QString::fromUtf8(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return ok ? std::optional(milliseconds) : std::nullopt;
+}
+
+void timeChildren(benchmark::State &state, const char *kind)
+{
+    for (auto _ : state) {
+        const auto milliseconds = childMilliseconds(kind);
+        if (!milliseconds) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        state.SetIterationTime(*milliseconds / 1000.0);
+    }
+}
+
+void bareHiddenPage(benchmark::State &state)
+{
+    timeChildren(state, "--bare");
+}
+
+void launchToFirstTrayFigure(benchmark::State &state)
+{
+    timeChildren(state, "--launch");
+}
+
+// Whole processes: a few passes each, side by side.
+BENCHMARK(bareHiddenPage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(launchToFirstTrayFigure)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (argc == 2 && (std::strcmp(argv[1], "--launch") == 0 || std::strcmp(argv[1], "--bare") == 0))
+        return runChild(argv[1], argc, argv, clock);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    setTestEnvironment();
+    QCoreApplication app(argc, argv);
+    self = QCoreApplication::applicationFilePath();
+
+    test::StandInService service;
+    if (!service.start()) {
+        std::fprintf(stderr, "LaunchBench: %s\n(run it through scripts/in-private-net)\n", service.error().c_str());
+        return 1;
+    }
+    sessionToken = service.openSession();
+
+    kivo::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("launch to the first tray figure against a bare hidden page load",
+                        "launchToFirstTrayFigure/iterations:7/manual_time", "bareHiddenPage/iterations:7/manual_time");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,213 @@
+// The cost of the long lists on screen: the Brain decision log at 25, 100 and 200 rows
+// (the most it shows), the "Show more" step that reaches 200, and the alerts list at 25
+// to 4,000 alerts, each in a shown window (offscreen), layout and clean-up included.
+// Each size is timed by itself and the program prints how the time grows as the rows
+// double, so a quadratic list stands out. Run it as
+//   QT_QPA_PLATFORM=offscreen build/bench/ListRebuildBench
+#include "alerts/ui/AlertsContent.h"
+#include "kit/ui/Theme.h"
+#include "ledger/ui/DecisionLogView.h"
+
+#include "BenchRatios.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace kivo;
+
+// Layout, queued shows and deferred deletions: what the window does before it can paint.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A window as the section shows it: the view in a scroll area at the window's width.
+template<typename View>
+struct Shown
+{
+    Shown()
+    {
+        area.setWidgetResizable(true);
+        area.setWidget(view);
+        area.resize(1040, 710);
+        area.show();
+        settle();
+    }
+
+    QScrollArea area;
+    View *view = new View;
+};
+
+BrainLedger::Row decision(int n, int variant)
+{
+    BrainLedger::Row row;
+    row.id = QStringLiteral("d-%1-%2").arg(variant).arg(n);
+    row.kind = n % 2 ? QStringLiteral("autopilot") : QStringLiteral("suggestion");
+    row.source = QStringLiteral("test");
+    row.day = QStringLiteral("2025-03-09");
+    row.action = n % 3 ? QStringLiteral("cut") : QStringLiteral("scale");
+    row.campaignID = QString::number(120330 + n);
+    row.campaignName = QStringLiteral("Summer sale %1").arg(n);
+    row.reason = QStringLiteral("Lost money 5 of the last 7 days at 2.1× breakeven cost per order.");
+    row.budgetFrom = 1000;
+    row.budgetTo = 800 + variant;
+    row.what = n % 4 ? QStringLiteral("carried_out") : QStringLiteral("kept");
+    row.how = QStringLiteral("meta");
+    return row;
+}
+
+BrainLedger::Page decisionPage(int rows, int variant, qint64 total = 400)
+{
+    BrainLedger::Page page;
+    page.from = QStringLiteral("2024-06-01");
+    page.to = QStringLiteral("2025-03-09");
+    page.total = total;
+    page.whatCounts = {{QStringLiteral("carried_out"), total}};
+    for (int n = 0; n < rows; ++n)
+        page.rows.append(decision(n, variant));
+    return page;
+}
+
+BrainLedger::Cash cash()
+{
+    return [](double amount) { return QStringLiteral("₹%1").arg(amount, 0, 'f', 0); };
+}
+
+// A new page of the same length on every pass, as a change of filters or days brings.
+void decisionLog(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    Shown<DecisionLogView> window;
+    const BrainLedger::Page pages[] = {decisionPage(rows, 0), decisionPage(rows, 1)};
+    // Once untimed, so the first pass pays for no style or font set-up.
+    window.view->setState(pages[1], false, false, {}, rows, cash());
+    settle();
+    int pass = 0;
+    for (auto _ : state) {
+        window.view->setState(pages[pass++ % 2], false, false, {}, rows, cash());
+        settle();
+    }
+    state.counters["per_row"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate
+                                                                     | benchmark::Counter::kInvert);
+}
+
+// The click that reaches 200 rows: the row count grows while the read runs, then the
+// longer page arrives.
+void decisionLogShowMore(benchmark::State &state)
+{
+    Shown<DecisionLogView> window;
+    const BrainLedger::Page before = decisionPage(175, 0);
+    const BrainLedger::Page after = decisionPage(200, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.view->setState(before, false, false, {}, 175, cash());
+        settle();
+        state.ResumeTiming();
+        window.view->setState(before, false, true, {}, 200, cash());
+        settle();
+        window.view->setState(after, false, false, {}, 200, cash());
+        settle();
+    }
+}
+
+AlertsContent::State alertsState(int count, int variant, const QDateTime &now)
+{
+    AlertsList list;
+    list.storageReady = true;
+    for (int n = 0; n < count; ++n) {
+        AlertItem alert;
+        alert.id = QStringLiteral("a-%1").arg(n);
+        alert.kind = QStringLiteral("spend_spike");
+        alert.severity = AlertItem::Severity(n % 3);
+        alert.title = QStringLiteral("Spend on Summer sale %1 rose 40% today").arg(n);
+        alert.body = QStringLiteral("It spent ₹12,400 by noon against ₹8,900 on a usual day.");
+        alert.actionPath = QStringLiteral("/dashboard/ads");
+        alert.day = QStringLiteral("2025-03-09");
+        alert.createdAt = now.addSecs(-600 * n);
+        alert.read = (n + variant) % 2;
+        list.alerts.append(alert);
+    }
+    list.unread = count / 2;
+    AlertsContent::State state;
+    state.list = list;
+    state.now = now;
+    return state;
+}
+
+// A changed list on every pass: every row's read flag turns.
+void alertsChanged(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Shown<AlertsContent> window;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const AlertsContent::State states[] = {alertsState(count, 0, now), alertsState(count, 1, now)};
+    window.view->setState(states[1]);
+    settle();
+    int pass = 0;
+    for (auto _ : state) {
+        window.view->setState(states[pass++ % 2]);
+        settle();
+    }
+    state.counters["per_row"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate
+                                                                      | benchmark::Counter::kInvert);
+}
+
+// A refresh that found the same alerts: the screen is redrawn twice (the alerts and the
+// shell both change), a second later each time.
+void alertsUnchanged(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Shown<AlertsContent> window;
+    AlertsContent::State shown = alertsState(count, 0, QDateTime::currentDateTimeUtc());
+    window.view->setState(shown);
+    settle();
+    for (auto _ : state) {
+        for (int redraw = 0; redraw < 2; ++redraw) {
+            shown.now = shown.now.addSecs(1);
+            window.view->setState(shown);
+        }
+        settle();
+    }
+}
+
+BENCHMARK(decisionLog)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(decisionLogShowMore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(alertsChanged)->Arg(25)->Arg(100)->Arg(200)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(alertsUnchanged)->Arg(200)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyTheme(app);
+
+    kivo::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Linear lists take about twice as long for twice the rows (4 times from 25 to 100).
+    reporter.printRatio("decision log, 100 rows against 25 (linear: 4)", "decisionLog/100/real_time",
+                        "decisionLog/25/real_time");
+    reporter.printRatio("decision log, 200 rows against 100 (linear: 2)", "decisionLog/200/real_time",
+                        "decisionLog/100/real_time");
+    reporter.printRatio("alerts, 200 against 100 (linear: 2)", "alertsChanged/200/real_time",
+                        "alertsChanged/100/real_time");
+    reporter.printRatio("alerts, 4000 against 200 (linear: 20)", "alertsChanged/4000/real_time",
+                        "alertsChanged/200/real_time");
+    benchmark::Shutdown();
+    return 0;
+}
