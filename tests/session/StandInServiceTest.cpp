@@ -32,14 +32,6 @@ std::string textAt(const std::string &body, std::initializer_list<const char *> 
     return value.toString().toStdString();
 }
 
-std::string fixture(const std::string &name)
-{
-    std::ifstream file(StandInService::defaultFixturesDir() + "/" + name, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 class StandInServiceTest : public ::testing::Test
 {
 protected:
@@ -141,7 +133,8 @@ TEST_F(StandInServiceTest, SigningInSetsASessionCookieAndFollowsOnlyLocalCallbac
     const auto me = http->Get("/api/v1/auth/me", session);
     ASSERT_TRUE(me);
     EXPECT_EQ(me->status, 200);
-    EXPECT_EQ(me->body, fixture("auth/me.json"));
+    EXPECT_EQ(textAt(me->body, {"data", "user", "email"}), "asha@example.com");
+    EXPECT_EQ(textAt(me->body, {"data", "user", "name"}), "Asha");
     EXPECT_EQ(status("GET", "/api/v1/brands", session), 200);
     EXPECT_EQ(status("GET", "/dashboard", session), 200);
     EXPECT_EQ(status("POST", "/api/v1/auth/refresh", session), 200);

@@ -2,10 +2,13 @@
 
 #include "FixtureText.h"
 #include "SelfSignedCertificate.h"
+#include "StandInModel.h"
 #include "StandInText.h"
 
 #include <httplib.h>
+#include <fcntl.h>
 #include <openssl/rand.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -112,10 +115,47 @@ std::vector<std::string> fixtureNames(const std::string &apiPath)
     return names;
 }
 
+// The app's own colours and type, so the pages read as part of it.
+constexpr std::string_view pageStyle =
+    "<style>\n"
+    ":root{color-scheme:dark}\n"
+    "body{margin:0;min-height:100vh;display:flex;align-items:center;justify-content:center;"
+    "background:#121211;color:#f4f3ee;font:13px/1.5 system-ui,'DejaVu Sans',sans-serif}\n"
+    "main{width:340px;padding:28px;background:#1b1b1a;border:1px solid rgba(255,255,255,.1);"
+    "border-radius:12px}\n"
+    ".brand{display:flex;align-items:center;gap:8px;font-weight:600;font-size:15px;margin-bottom:18px}\n"
+    ".mark{width:22px;height:22px;border-radius:6px;background:#f0883e;color:#121211;display:flex;"
+    "align-items:center;justify-content:center;font-weight:700}\n"
+    "h1{font-size:22px;margin:0 0 6px}\n"
+    "p{color:#9a9890;margin:0 0 14px}\n"
+    "label{display:block;color:#9a9890;margin:0 0 12px}\n"
+    "input{display:block;box-sizing:border-box;width:100%;margin-top:4px;padding:8px 10px;"
+    "background:#222220;color:#f4f3ee;border:1px solid rgba(255,255,255,.1);border-radius:8px;font:inherit}\n"
+    "input:focus{outline:2px solid rgba(240,136,62,.65);border-color:transparent}\n"
+    "button,.button{display:inline-block;box-sizing:border-box;width:100%;padding:9px 12px;border:0;"
+    "border-radius:8px;background:#f0883e;color:#121211;font:inherit;font-weight:600;text-align:center;"
+    "text-decoration:none;cursor:pointer}\n"
+    ".quiet{background:#222220;color:#f4f3ee;border:1px solid rgba(255,255,255,.1)}\n"
+    "[role=alert]{color:#e5806b}\n"
+    "small{display:block;color:#6b6a64;margin-top:16px}\n"
+    "a{color:#f0883e}\n"
+    "</style>\n";
+
 std::string page(std::string_view title, std::string_view body)
 {
-    return "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + htmlEscaped(title)
-        + " · Kivo Ads</title></head>\n<body>\n" + std::string(body) + "\n</body></html>\n";
+    return "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width\"><title>"
+        + htmlEscaped(title) + " · Kivo Ads</title>\n" + std::string(pageStyle) + "</head>\n<body><main>\n"
+        + "<div class=\"brand\"><span class=\"mark\" aria-hidden=\"true\">K</span>Kivo Ads</div>\n"
+        + std::string(body) + "\n</main></body></html>\n";
+}
+
+// An address kept in the sessions file and shown back: one line, no tabs, an "@" inside.
+bool usableEmail(const std::string &email)
+{
+    const auto at = email.find('@');
+    return email.size() <= 254 && at != std::string::npos && at > 0 && at + 1 < email.size()
+        && std::none_of(email.begin(), email.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 // Only a path of this origin may follow a sign-in; anything else goes to the dashboard.
@@ -128,7 +168,7 @@ std::string safeCallback(const std::string &callback)
 
 std::string loginPage(const std::string &callback, bool failed)
 {
-    std::string body = "<h1>Sign in to Kivo Ads</h1>\n"
+    std::string body = "<h1>Sign in</h1>\n"
                        "<p>This is the local stand-in of the service: any e-mail address and password "
                        "sign in.</p>\n";
     if (failed)
@@ -138,7 +178,8 @@ std::string loginPage(const std::string &callback, bool failed)
           "<label>E-mail <input name=\"email\" type=\"email\" autocomplete=\"username\" required></label>\n"
           "<label>Password <input name=\"password\" type=\"password\" autocomplete=\"current-password\" "
           "required></label>\n"
-          "<button type=\"submit\">Sign in</button>\n</form>";
+          "<button type=\"submit\">Sign in</button>\n</form>\n"
+          "<small>Nothing you type leaves this computer.</small>";
     return page("Sign in", body);
 }
 
@@ -179,21 +220,32 @@ struct StandInService::Impl
     std::map<std::string, std::chrono::milliseconds> delays;
     std::map<std::string, Redirect> redirects;
     std::map<std::pair<std::string, std::string>, Answer> answers;
-    std::set<std::string> sessions;
+    // Session token to the e-mail signed in with ("" for sessions opened by a test).
+    std::map<std::string, std::string> sessions;
     std::vector<StandInRequest> log;
+    std::unique_ptr<StandInModel> model;
 
+    std::chrono::system_clock::time_point now() const
+    {
+        return options.clock ? options.clock() : std::chrono::system_clock::now();
+    }
     void handle(const httplib::Request &request, httplib::Response &response);
-    bool hasSession(const httplib::Request &request) const;
+    std::optional<std::string> sessionOf(const httplib::Request &request) const;
     void record(const httplib::Request &request, bool signedIn);
     void waitIfDelayed(const std::string &path);
-    void serveBackend(const httplib::Request &request, httplib::Response &response, bool signedIn);
-    void servePage(const httplib::Request &request, httplib::Response &response, bool signedIn);
+    void serveBackend(const httplib::Request &request, httplib::Response &response,
+                      const std::optional<std::string> &session);
+    void servePage(const httplib::Request &request, httplib::Response &response,
+                   const std::optional<std::string> &session);
     std::optional<std::string> fixture(const std::string &apiPath, const std::string &method,
                                        const std::string &brandID) const;
-    std::string openSession();
+    std::string openSession(const std::string &email);
+    void endSession(const std::string &token);
+    void loadSessions();
+    void saveSessions() const;
 };
 
-bool StandInService::Impl::hasSession(const httplib::Request &request) const
+std::optional<std::string> StandInService::Impl::sessionOf(const httplib::Request &request) const
 {
     const std::string prefix = std::string(sessionCookie) + "=";
     const std::size_t count = request.get_header_value_count("Cookie");
@@ -206,10 +258,10 @@ bool StandInService::Impl::hasSession(const httplib::Request &request) const
                 continue;
             cookie.erase(0, start);
             if (startsWith(cookie, prefix) && sessions.count(cookie.substr(prefix.size())) > 0)
-                return true;
+                return cookie.substr(prefix.size());
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 void StandInService::Impl::record(const httplib::Request &request, bool signedIn)
@@ -246,10 +298,11 @@ void StandInService::Impl::waitIfDelayed(const std::string &path)
 
 void StandInService::Impl::handle(const httplib::Request &request, httplib::Response &response)
 {
-    const bool signedIn = hasSession(request);
+    const auto session = sessionOf(request);
+    const bool signedIn = session.has_value();
     record(request, signedIn);
     waitIfDelayed(request.path);
-    response.set_header("Date", httpDate(std::chrono::system_clock::now()));
+    response.set_header("Date", httpDate(now()));
 
     std::optional<Redirect> redirect;
     {
@@ -261,9 +314,9 @@ void StandInService::Impl::handle(const httplib::Request &request, httplib::Resp
         response.status = redirect->status;
         response.set_header("Location", redirect->location);
     } else if (isBackend(request.path)) {
-        serveBackend(request, response, signedIn);
+        serveBackend(request, response, session);
     } else {
-        servePage(request, response, signedIn);
+        servePage(request, response, session);
     }
 
     if (options.printRequests) {
@@ -274,8 +327,9 @@ void StandInService::Impl::handle(const httplib::Request &request, httplib::Resp
 }
 
 void StandInService::Impl::serveBackend(const httplib::Request &request, httplib::Response &response,
-                                        bool signedIn)
+                                        const std::optional<std::string> &session)
 {
+    const bool signedIn = session.has_value();
     const std::string apiPath = request.path.substr(apiBase.size());
     const bool renewal = apiPath == "/auth/refresh";
     response.set_header("Cache-Control", "no-store");
@@ -285,6 +339,7 @@ void StandInService::Impl::serveBackend(const httplib::Request &request, httplib
     };
 
     std::optional<Answer> given;
+    std::string email;
     {
         std::lock_guard lock(mutex);
         if (apiPath != "/health" && !signedIn)
@@ -293,10 +348,29 @@ void StandInService::Impl::serveBackend(const httplib::Request &request, httplib
             return answerWith(401, R"({"detail":"Session expired"})");
         if (const auto found = answers.find({request.method, request.path}); found != answers.end())
             given = found->second;
+        if (session) {
+            if (const auto found = sessions.find(*session); found != sessions.end())
+                email = found->second;
+        }
+    }
+
+    std::optional<StandInModel::Reply> modelled;
+    if (!given) {
+        StandInModel::Query query;
+        for (const auto &[key, value] : request.params)
+            query.emplace(key, value);
+        if (apiPath == "/auth/me" && request.method == "GET" && !email.empty())
+            modelled = model->user(email, now());
+        else if (request.method == "GET")
+            modelled = model->read(apiPath, query, now());
+        else if (request.method == "POST")
+            modelled = model->write(apiPath, query, request.body, now());
     }
 
     if (given) {
         answerWith(given->status, given->body);
+    } else if (modelled) {
+        answerWith(modelled->status, modelled->body);
     } else if (const auto body = fixture(apiPath, request.method, request.get_param_value("brand_id"))) {
         answerWith(200, *body);
     } else {
@@ -327,13 +401,15 @@ std::optional<std::string> StandInService::Impl::fixture(const std::string &apiP
         if (!text)
             text = readFile(root / (name.substr(1) + suffix));
         if (text)
-            return FixtureText::filled(*text, brandID, std::chrono::system_clock::now());
+            return FixtureText::filled(*text, brandID, now());
     }
     return std::nullopt;
 }
 
-void StandInService::Impl::servePage(const httplib::Request &request, httplib::Response &response, bool signedIn)
+void StandInService::Impl::servePage(const httplib::Request &request, httplib::Response &response,
+                                     const std::optional<std::string> &session)
 {
+    const bool signedIn = session.has_value();
     const std::string &path = request.path;
     const auto html = [&response](int status, const std::string &body) {
         response.status = status;
@@ -344,9 +420,10 @@ void StandInService::Impl::servePage(const httplib::Request &request, httplib::R
         const std::string callback = safeCallback(request.get_param_value("callbackUrl"));
         if (request.method != "POST")
             return html(200, loginPage(callback, false));
-        if (request.get_param_value("email").empty() || request.get_param_value("password").empty())
+        const std::string email = request.get_param_value("email");
+        if (!usableEmail(email) || request.get_param_value("password").empty())
             return html(401, loginPage(callback, true));
-        response.set_header("Set-Cookie", std::string(sessionCookie) + "=" + openSession()
+        response.set_header("Set-Cookie", std::string(sessionCookie) + "=" + openSession(email)
                                               + "; Path=/; Max-Age=2592000; HttpOnly; Secure; SameSite=Lax");
         response.status = 303;
         response.set_header("Location", callback);
@@ -358,24 +435,89 @@ void StandInService::Impl::servePage(const httplib::Request &request, httplib::R
             response.set_header("Location", "/login?callbackUrl=" + percentEncoded(path));
             return;
         }
+        std::string email;
+        {
+            std::lock_guard lock(mutex);
+            if (const auto found = sessions.find(*session); found != sessions.end())
+                email = found->second;
+        }
         return html(200, page("Dashboard",
-                              "<h1>Kivo Ads dashboard</h1>\n<p>Signed in to the local stand-in of the service. "
-                              "This page is " + htmlEscaped(path) + ".</p>"));
+                              "<h1>Dashboard</h1>\n<p>" + (email.empty() ? std::string("Signed in")
+                                                                           : "Signed in as " + htmlEscaped(email))
+                                  + " on the local stand-in of the service. The web dashboard is not part of "
+                                    "it: the desktop app shows every figure.</p>\n<p>This page is "
+                                  + htmlEscaped(path)
+                                  + ".</p>\n<form method=\"post\" action=\"/logout\">"
+                                    "<button class=\"quiet\" type=\"submit\">Sign out</button></form>"));
+    }
+    if (path == "/logout") {
+        if (session)
+            endSession(*session);
+        response.set_header("Set-Cookie", std::string(sessionCookie)
+                                              + "=; Path=/; Max-Age=0; HttpOnly; Secure; SameSite=Lax");
+        response.status = 303;
+        response.set_header("Location", "/login?callbackUrl=%2Fdashboard");
+        return;
     }
     if (path == "/")
         return html(200, page("Kivo Ads",
                               "<h1>Kivo Ads</h1>\n<p>The local stand-in of the service.</p>\n"
-                              "<p><a href=\"/login?callbackUrl=%2Fdashboard\">Sign in</a> · "
-                              "<a href=\"/dashboard\">Dashboard</a></p>"));
-    html(404, page("Not found", "<h1>Not found</h1>"));
+                              "<p><a class=\"button\" href=\"/login?callbackUrl=%2Fdashboard\">Sign in</a></p>"
+                              "<p><a href=\"/dashboard\">Dashboard</a></p>"));
+    html(404, page("Not found", "<h1>Not found</h1>\n<p>The stand-in has no page here.</p>"));
 }
 
-std::string StandInService::Impl::openSession()
+std::string StandInService::Impl::openSession(const std::string &email)
 {
     std::string token = randomToken();
     std::lock_guard lock(mutex);
-    sessions.insert(token);
+    sessions[token] = email;
+    saveSessions();
     return token;
+}
+
+void StandInService::Impl::endSession(const std::string &token)
+{
+    std::lock_guard lock(mutex);
+    if (sessions.erase(token) > 0)
+        saveSessions();
+}
+
+// One session a line: the token, a tab and the e-mail address.
+void StandInService::Impl::loadSessions()
+{
+    if (options.sessionsFile.empty())
+        return;
+    std::ifstream file(options.sessionsFile);
+    static const std::regex line("^([0-9a-f]{64})\t(.*)$");
+    std::smatch match;
+    for (std::string text; std::getline(file, text);) {
+        if (std::regex_match(text, match, line) && (match[2].length() == 0 || usableEmail(match[2].str())))
+            sessions[match[1].str()] = match[2].str();
+    }
+}
+
+// Written whole and renamed into place, readable by its owner alone: it holds live sessions.
+void StandInService::Impl::saveSessions() const
+{
+    if (options.sessionsFile.empty())
+        return;
+    std::string content;
+    for (const auto &[token, email] : sessions)
+        content += token + "\t" + email + "\n";
+    const std::string temporary = options.sessionsFile + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::fprintf(stderr, "kivo-standin: cannot keep sessions in %s\n", options.sessionsFile.c_str());
+        return;
+    }
+    const bool written = ::fchmod(fd, 0600) == 0
+        && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || std::rename(temporary.c_str(), options.sessionsFile.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        std::fprintf(stderr, "kivo-standin: cannot keep sessions in %s\n", options.sessionsFile.c_str());
+    }
 }
 
 std::string StandInService::defaultFixturesDir()
@@ -392,6 +534,8 @@ StandInService::StandInService(Options options)
     : d(std::make_unique<Impl>())
 {
     d->options = std::move(options);
+    d->model = std::make_unique<StandInModel>(d->options.fixturesDir);
+    d->loadSessions();
 }
 
 StandInService::~StandInService()
@@ -511,11 +655,12 @@ void StandInService::dropSessions()
 {
     std::lock_guard lock(d->mutex);
     d->sessions.clear();
+    d->saveSessions();
 }
 
 std::string StandInService::openSession()
 {
-    return d->openSession();
+    return d->openSession("");
 }
 
 void StandInService::reset()
@@ -526,6 +671,7 @@ void StandInService::reset()
     d->redirects.clear();
     d->answers.clear();
     d->log.clear();
+    d->model->forgetWrites();
 }
 
 std::vector<StandInRequest> StandInService::requests() const

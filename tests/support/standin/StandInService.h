@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,8 +27,13 @@ struct StandInRequest
 
 // The local stand-in of the service: an HTTPS server on loopback with the service's
 // pages ("/", "/login", "/dashboard") and its backend under "/api/v1", answering from
-// JSON fixtures. It serves on threads of its own; every method may be called from any
-// thread.
+// JSON fixtures and its model of the businesses' figures (StandInModel.h). It serves on
+// threads of its own; every method may be called from any thread.
+//
+// The figures (metrics, chart, goals, months, returns, campaigns, ad platforms, weekdays)
+// and what writes change (alerts read, campaign changes and their undo, suggestion
+// decisions, chat) are the model's; the model keeps a fixture's names and sentences and
+// fills in the figures. Every other answer is the fixture's as it stands.
 //
 // Backend answers: "/api/v1/health" is public; every other "/api/v1" path needs a
 // session cookie (401 without). A GET of "/api/v1/<path>" answers the fixture
@@ -52,6 +58,10 @@ public:
         std::string keyFile;
         // One line per answer on stdout: method, path and status only.
         bool printRequests = false;
+        // Where sign-ins are kept (0600), so that they outlast a restart; empty: in memory.
+        std::string sessionsFile;
+        // The service's clock; empty: the system's.
+        std::function<std::chrono::system_clock::time_point()> clock;
     };
 
     static constexpr std::string_view sessionCookie = "kivo_session";
@@ -84,9 +94,10 @@ public:
     void answer(const std::string &method, const std::string &path, int status, std::string body);
     // Forgets every session: every cookie the browser holds stops working.
     void dropSessions();
-    // A new valid session, as signing in on "/login" makes; gives the cookie's value.
+    // A new valid session, as signing in on "/login" makes; gives the cookie's value. A
+    // session opened here has no e-mail: "/auth/me" answers its fixture for it.
     std::string openSession();
-    // Every switch off and the request log emptied; sessions stay.
+    // Every switch off, every write forgotten and the request log emptied; sessions stay.
     void reset();
 
     std::vector<StandInRequest> requests() const;

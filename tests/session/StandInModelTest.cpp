@@ -1,0 +1,351 @@
+// The stand-in's figures must agree across every screen that shows them, and its writes
+// must show on the next read: these read its answers as the client's screens do.
+#include "StandInService.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <sys/stat.h>
+
+using kivo::test::StandInService;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+Clock::time_point at(const char *utc)
+{
+    return Clock::from_time_t(QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate).toSecsSinceEpoch());
+}
+
+class StandIn
+{
+public:
+    explicit StandIn(Clock::time_point now, std::string sessionsFile = {})
+    {
+        StandInService::Options options;
+        options.port = 0;
+        options.clock = [now] { return now; };
+        options.sessionsFile = std::move(sessionsFile);
+        service = std::make_unique<StandInService>(options);
+        EXPECT_TRUE(service->start()) << service->error();
+        http = std::make_unique<httplib::SSLClient>("127.0.0.1", service->port());
+        http->enable_server_certificate_verification(false);
+        cookie = signIn("asha.rao@example.com");
+    }
+
+    std::string signIn(const std::string &email)
+    {
+        const auto result = http->Post("/login?callbackUrl=%2Fdashboard", "email=" + email + "&password=pw",
+                                       "application/x-www-form-urlencoded");
+        EXPECT_TRUE(result && result->status == 303);
+        if (!result)
+            return {};
+        const std::string setCookie = result->get_header_value("Set-Cookie");
+        return setCookie.substr(0, setCookie.find(';'));
+    }
+
+    QJsonObject get(const std::string &path, int expected = 200)
+    {
+        const auto result = http->Get(("/api/v1" + path).c_str(), {{"Cookie", cookie}});
+        EXPECT_TRUE(result);
+        if (!result)
+            return {};
+        EXPECT_EQ(result->status, expected) << path << " " << result->body;
+        return QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
+    }
+
+    std::pair<int, QJsonObject> post(const std::string &path, const QJsonObject &body)
+    {
+        const auto result = http->Post(("/api/v1" + path).c_str(), {{"Cookie", cookie}},
+                                       QJsonDocument(body).toJson().toStdString(), "application/json");
+        EXPECT_TRUE(result);
+        if (!result)
+            return {-1, {}};
+        return {result->status, QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object()};
+    }
+
+    std::unique_ptr<StandInService> service;
+    std::unique_ptr<httplib::SSLClient> http;
+    std::string cookie;
+};
+
+QJsonObject dataOf(const QJsonObject &answer)
+{
+    return answer.value(QStringLiteral("data")).toObject();
+}
+
+double metric(const QJsonObject &answer, const char *name)
+{
+    return dataOf(answer).value(QLatin1StringView(name)).toObject().value(QStringLiteral("value")).toDouble();
+}
+
+std::string iso(const QDate &date)
+{
+    return date.toString(Qt::ISODate).toStdString();
+}
+
+struct ChartSum
+{
+    double sales = 0;
+    double spend = 0;
+    int days = 0;
+};
+
+ChartSum chartSum(StandIn &standIn, const std::string &brand, const QDate &first, const QDate &last)
+{
+    ChartSum sum;
+    const QJsonObject chart = standIn.get("/overview/revenue-chart?brand_id=" + brand + "&start_date=" + iso(first)
+                                          + "&end_date=" + iso(last));
+    for (const QJsonValue row : chart.value(QStringLiteral("data")).toArray()) {
+        sum.sales += row.toObject().value(QStringLiteral("revenue")).toDouble();
+        sum.spend += row.toObject().value(QStringLiteral("spend")).toDouble();
+        ++sum.days;
+    }
+    return sum;
+}
+
+TEST(StandInModelTest, EveryScreensFiguresAgreeForEveryPeriod)
+{
+    struct Case
+    {
+        const char *now;
+        const char *brand;
+        const char *zone;
+    };
+    const Case cases[] = {
+        {"2026-12-16T09:30:00Z", "brand_saffron", "Asia/Kolkata"},
+        // Still the last day of the month in New York while it is the 1st in UTC.
+        {"2026-12-01T03:00:00Z", "brand_northwind", "America/New_York"},
+        // The first minutes of a month in the business's zone: its month holds today alone.
+        {"2027-03-31T18:40:00Z", "brand_saffron", "Asia/Kolkata"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.brand) + " at " + c.now);
+        StandIn standIn(at(c.now));
+        const std::string brand = c.brand;
+        const QDate today = QDateTime::fromString(QString::fromLatin1(c.now), Qt::ISODate)
+                                .toTimeZone(QTimeZone(QByteArray(c.zone)))
+                                .date();
+
+        struct Period
+        {
+            const char *days; // as the tray panel asks
+            QDate first;      // as the window's screens ask
+            QDate last;
+        };
+        const Period periods[] = {
+            {"1", today, today},
+            {nullptr, today.addDays(-1), today.addDays(-1)},
+            {"7", today.addDays(-7), today.addDays(-1)},
+            {"30", today.addDays(-30), today.addDays(-1)},
+        };
+        std::vector<double> sales;
+        for (const Period &period : periods) {
+            SCOPED_TRACE(period.days ? period.days : "yesterday");
+            const std::string dates = "&start_date=" + iso(period.first) + "&end_date=" + iso(period.last);
+            const QJsonObject byDates = standIn.get("/overview/metrics?brand_id=" + brand + dates);
+            if (period.days) {
+                const QJsonObject byDays =
+                    standIn.get("/overview/metrics?brand_id=" + brand + "&days=" + period.days);
+                EXPECT_EQ(dataOf(byDays), dataOf(byDates)) << "the tray panel and Home read one period";
+            }
+            const ChartSum chart = chartSum(standIn, brand, period.first, period.last);
+            EXPECT_EQ(chart.days, period.first.daysTo(period.last) + 1);
+            EXPECT_NEAR(metric(byDates, "revenue"), chart.sales, 0.01 * chart.days);
+            EXPECT_NEAR(metric(byDates, "spend"), chart.spend, 0.01 * chart.days);
+            EXPECT_NEAR(metric(byDates, "roas"), metric(byDates, "revenue") / metric(byDates, "spend"), 1e-3);
+
+            // The ad platforms' spend is the spend.
+            const QJsonObject meta = standIn.get("/facebook/overview?brand_id=" + brand + "&from_date="
+                                                 + iso(period.first) + "&to_date=" + iso(period.last));
+            const QJsonObject google = standIn.get("/google/overview?brand_id=" + brand + "&from_date="
+                                                   + iso(period.first) + "&to_date=" + iso(period.last));
+            double platforms = dataOf(google).value(QStringLiteral("kpis")).toObject().value(QStringLiteral("spend")).toDouble();
+            for (const QJsonValue row : dataOf(meta).value(QStringLiteral("campaigns")).toArray())
+                platforms += row.toObject().value(QStringLiteral("spend")).toDouble();
+            EXPECT_NEAR(platforms, metric(byDates, "spend"), 0.05);
+            sales.push_back(metric(byDates, "revenue"));
+        }
+        EXPECT_GT(sales[0], 0);
+        EXPECT_LE(sales[0], sales[2]) << "today within 7 days";
+        EXPECT_LE(sales[1], sales[2]) << "yesterday within 7 days";
+        EXPECT_LT(sales[2], sales[3]) << "7 days within 30";
+
+        // The goals card: today is the business's today, and its month so far is the sum of
+        // this month's days, the Sales screen's month row and the chart alike.
+        const QJsonObject goals = dataOf(standIn.get("/goals?brand_id=" + brand));
+        EXPECT_EQ(goals.value(QStringLiteral("today")).toString(), today.toString(Qt::ISODate));
+        const QDate monthStart(today.year(), today.month(), 1);
+        const QJsonObject month = standIn.get("/overview/metrics?brand_id=" + brand + "&start_date=" + iso(monthStart)
+                                              + "&end_date=" + iso(today));
+        const ChartSum monthChart = chartSum(standIn, brand, monthStart, today);
+        EXPECT_EQ(monthChart.days, today.day());
+        EXPECT_NEAR(metric(month, "revenue"), monthChart.sales, 0.01 * monthChart.days);
+        const QJsonArray months = standIn.get("/analytics/rto/pnl?brand_id=" + brand + "&months=6")
+                                      .value(QStringLiteral("data"))
+                                      .toArray();
+        ASSERT_EQ(months.size(), 6);
+        const QJsonObject thisMonth = months.last().toObject();
+        EXPECT_EQ(thisMonth.value(QStringLiteral("label")).toString(),
+                  QLocale(QLocale::English).monthName(today.month()) + QStringLiteral(" ")
+                      + QString::number(today.year()));
+        EXPECT_NEAR(thisMonth.value(QStringLiteral("gross_revenue")).toDouble(), metric(month, "revenue"), 0.01);
+        EXPECT_NEAR(thisMonth.value(QStringLiteral("true_net_profit")).toDouble(), metric(month, "profit"), 0.01);
+    }
+}
+
+TEST(StandInModelTest, EachBusinessHasItsOwnFiguresAndTheyHoldStillAcrossReads)
+{
+    StandIn standIn(at("2026-12-16T09:30:00Z"));
+    const double saffron = metric(standIn.get("/overview/metrics?brand_id=brand_saffron&days=7"), "revenue");
+    const double northwind = metric(standIn.get("/overview/metrics?brand_id=brand_northwind&days=7"), "revenue");
+    EXPECT_NE(saffron, northwind);
+    EXPECT_EQ(metric(standIn.get("/overview/metrics?brand_id=brand_saffron&days=7"), "revenue"), saffron);
+
+    // A day's figures are the same whichever day asks for them.
+    StandIn later(at("2026-12-20T09:30:00Z"));
+    const std::string day = "&start_date=2026-12-10&end_date=2026-12-10";
+    EXPECT_EQ(standIn.get("/overview/metrics?brand_id=brand_saffron" + day).value(QStringLiteral("data")),
+              later.get("/overview/metrics?brand_id=brand_saffron" + day).value(QStringLiteral("data")));
+
+    // Days before the history or after today have no data, and are said to have none.
+    const QJsonObject early = standIn.get("/overview/metrics?brand_id=brand_saffron&start_date=2020-01-01"
+                                          "&end_date=2020-01-07");
+    EXPECT_EQ(metric(early, "revenue"), 0);
+    EXPECT_EQ(early.value(QStringLiteral("meta")).toObject().value(QStringLiteral("data_health")).toObject().value(QStringLiteral("days_with_data")).toInt(), 0);
+    standIn.get("/overview/metrics?brand_id=brand_saffron&start_date=2026-12-10&end_date=2026-12-01", 422);
+    standIn.get("/overview/metrics?brand_id=brand_saffron&start_date=2026-02-30&end_date=2026-03-01", 422);
+}
+
+TEST(StandInModelTest, WritesShowOnTheNextRead)
+{
+    StandIn standIn(at("2026-12-16T09:30:00Z"));
+    const std::string saffron = "?brand_id=brand_saffron";
+
+    // An alert opened stays read, in its own business only.
+    const auto unread = [&](const std::string &brand) {
+        return dataOf(standIn.get("/alerts?brand_id=" + brand)).value(QStringLiteral("unread")).toInt();
+    };
+    ASSERT_EQ(unread("brand_saffron"), 2);
+    ASSERT_EQ(unread("brand_northwind"), 1);
+    EXPECT_EQ(standIn.post("/alerts/read" + saffron, {{u"ids"_s, QJsonArray{u"alt_01HZX4K2M9"_s}}, {u"all"_s, false}}).first, 200);
+    EXPECT_EQ(unread("brand_saffron"), 1);
+    EXPECT_EQ(unread("brand_northwind"), 1);
+
+    // Pausing a campaign previews that campaign's pause; applying pauses it; undoing resumes it.
+    const QString campaign = QStringLiteral("120208765432100033");
+    const auto status = [&] {
+        for (const QJsonValue row : standIn.get("/campaigns" + saffron).value(QStringLiteral("data")).toArray()) {
+            if (row.toObject().value(QStringLiteral("campaign_id")).toString() == campaign)
+                return row.toObject().value(QStringLiteral("status")).toString();
+        }
+        return QString();
+    };
+    ASSERT_EQ(status(), QStringLiteral("active"));
+    const auto [previewed, preview] = standIn.post(
+        "/connect/changes",
+        {{u"action"_s, u"PAUSE"_s}, {u"brand_id"_s, u"brand_saffron"_s}, {u"object_id"_s, campaign}, {u"object_type"_s, u"campaign"_s}});
+    ASSERT_EQ(previewed, 200);
+    const QJsonObject change = dataOf(preview);
+    EXPECT_EQ(change.value(QStringLiteral("action")).toString(), QStringLiteral("PAUSE"));
+    EXPECT_EQ(change.value(QStringLiteral("target_id")).toString(), campaign);
+    EXPECT_EQ(change.value(QStringLiteral("target_name")).toString(), QStringLiteral("Retargeting | Cart viewers 14d"));
+    EXPECT_EQ(status(), QStringLiteral("active")) << "a preview changes nothing";
+
+    const std::string apply = "/connect/changes/" + change.value(QStringLiteral("id")).toString().toStdString() + "/apply";
+    EXPECT_EQ(standIn.post(apply, {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, QString(64, u'0')}}).first, 409)
+        << "a stale preview is refused";
+    const auto [applied, result] = standIn.post(
+        apply, {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, change.value(QStringLiteral("content_hash"))}});
+    ASSERT_EQ(applied, 200);
+    EXPECT_EQ(dataOf(result).value(QStringLiteral("status")).toString(), QStringLiteral("succeeded"));
+    EXPECT_EQ(status(), QStringLiteral("paused"));
+    EXPECT_EQ(standIn.post(apply, {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, change.value(QStringLiteral("content_hash"))}}).first, 409)
+        << "a change is applied once";
+
+    const auto firstLogEntry = [&] {
+        return dataOf(standIn.get("/connect/changes" + saffron)).value(QStringLiteral("changes")).toArray().first().toObject();
+    };
+    const QJsonObject logged = firstLogEntry();
+    EXPECT_EQ(logged.value(QStringLiteral("id")), change.value(QStringLiteral("id")));
+    EXPECT_TRUE(logged.value(QStringLiteral("can_undo")).toBool());
+
+    const auto [undoPreviewed, undoPreview] =
+        standIn.post("/connect/changes/undo", {{u"brand_id"_s, u"brand_saffron"_s}, {u"source"_s, u"you"_s}, {u"id"_s, logged.value(QStringLiteral("id"))}});
+    ASSERT_EQ(undoPreviewed, 200);
+    const QJsonObject reverse = dataOf(undoPreview);
+    EXPECT_EQ(reverse.value(QStringLiteral("action")).toString(), QStringLiteral("RESUME"));
+    ASSERT_EQ(standIn.post("/connect/changes/" + reverse.value(QStringLiteral("id")).toString().toStdString() + "/apply",
+                           {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, reverse.value(QStringLiteral("content_hash"))}})
+                  .first,
+              200);
+    EXPECT_EQ(status(), QStringLiteral("active"));
+    const QJsonArray log = dataOf(standIn.get("/connect/changes" + saffron)).value(QStringLiteral("changes")).toArray();
+    EXPECT_EQ(log[0].toObject().value(QStringLiteral("action")).toString(), QStringLiteral("RESUME"));
+    EXPECT_TRUE(log[1].toObject().value(QStringLiteral("undone")).toBool());
+    EXPECT_EQ(standIn.post("/connect/changes/undo", {{u"brand_id"_s, u"brand_saffron"_s}, {u"source"_s, u"you"_s}, {u"id"_s, logged.value(QStringLiteral("id"))}}).first, 409);
+
+    // A suggestion's decision is kept; a decision on an old version is refused.
+    const QJsonObject approve{{u"decision"_s, u"approved"_s}, {u"note"_s, u"Go ahead"_s}, {u"expected_version"_s, 1}};
+    EXPECT_EQ(standIn.post("/brain/recovery/proposals/prp_20417_1/review" + saffron, approve).first, 200);
+    EXPECT_EQ(standIn.post("/brain/recovery/proposals/prp_20417_1/review" + saffron, approve).first, 409);
+    const QJsonArray proposals =
+        dataOf(standIn.get("/brain/recovery/operating" + saffron)).value(QStringLiteral("proposals")).toArray();
+    EXPECT_EQ(proposals[0].toObject().value(QStringLiteral("state")).toString(), QStringLiteral("approved"));
+    EXPECT_EQ(proposals[0].toObject().value(QStringLiteral("version")).toInt(), 2);
+
+    // Chat answers about the business asked for, with its own figures.
+    const QJsonObject question{{u"messages"_s, QJsonArray{QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"How was my week?"_s}}}}};
+    const QString saffronReply = dataOf(standIn.post("/ai/chat" + saffron, question).second).value(QStringLiteral("reply")).toString();
+    const QString northwindReply =
+        dataOf(standIn.post("/ai/chat?brand_id=brand_northwind", question).second).value(QStringLiteral("reply")).toString();
+    EXPECT_TRUE(saffronReply.contains(QStringLiteral("Saffron & Sage"))) << saffronReply.toStdString();
+    EXPECT_TRUE(northwindReply.contains(QStringLiteral("Northwind Goods"))) << northwindReply.toStdString();
+
+    // A reset forgets every write.
+    standIn.service->reset();
+    EXPECT_EQ(unread("brand_saffron"), 2);
+    EXPECT_EQ(dataOf(standIn.get("/brain/recovery/operating" + saffron)).value(QStringLiteral("proposals")).toArray()[0].toObject().value(QStringLiteral("state")).toString(),
+              QStringLiteral("pending_review"));
+}
+
+TEST(StandInModelTest, SignInsOutlastARestartUntilSignedOut)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string file = folder.filePath(QStringLiteral("sessions")).toStdString();
+    std::string cookie;
+    {
+        StandIn first(at("2026-12-16T09:30:00Z"), file);
+        cookie = first.cookie;
+    }
+    struct stat info{};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+
+    StandIn second(at("2026-12-16T09:30:00Z"), file);
+    second.cookie = cookie;
+    const QJsonObject user = dataOf(second.get("/auth/me")).value(QStringLiteral("user")).toObject();
+    EXPECT_EQ(user.value(QStringLiteral("email")).toString(), QStringLiteral("asha.rao@example.com"));
+    EXPECT_EQ(user.value(QStringLiteral("name")).toString(), QStringLiteral("Asha Rao"));
+
+    const auto out = second.http->Post("/logout", {{"Cookie", cookie}}, "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->status, 303);
+    second.get("/auth/me", 401);
+    StandIn third(at("2026-12-16T09:30:00Z"), file);
+    third.cookie = cookie;
+    third.get("/auth/me", 401);
+}
+
+} // namespace
