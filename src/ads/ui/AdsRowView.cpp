@@ -7,9 +7,12 @@
 #include "kit/ui/Theme.h"
 #include "kit/ui/VerdictLabel.h"
 
+#include <QAbstractScrollArea>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -89,16 +92,47 @@ void AdsRowView::paintEvent(QPaintEvent *)
 
 void AdsRowView::enterEvent(QEnterEvent *event)
 {
-    m_hovering = true;
-    update();
+    setHovering(true);
     QAbstractButton::enterEvent(event);
 }
 
 void AdsRowView::leaveEvent(QEvent *event)
 {
-    m_hovering = false;
-    update();
+    setHovering(false);
     QAbstractButton::leaveEvent(event);
+}
+
+bool AdsRowView::event(QEvent *event)
+{
+    // The pointer moving inside lights the row again after a scroll put it out.
+    if (event->type() == QEvent::HoverMove)
+        setHovering(true);
+    return QAbstractButton::event(event);
+}
+
+void AdsRowView::showEvent(QShowEvent *event)
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+            for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+                connect(bar, &QScrollBar::valueChanged, this, &AdsRowView::pointerMayHaveLeft, Qt::UniqueConnection);
+        }
+    }
+    QAbstractButton::showEvent(event);
+}
+
+void AdsRowView::setHovering(bool hovering)
+{
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    update();
+}
+
+void AdsRowView::pointerMayHaveLeft()
+{
+    if (m_hovering && !rect().contains(mapFromGlobal(QCursor::pos())))
+        setHovering(false);
 }
 
 } // namespace kivo

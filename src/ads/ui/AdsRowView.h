@@ -33,8 +33,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void setHovering(bool hovering);
+    // Scrolling moves the row away from a pointer that stays still, and no leave comes.
+    void pointerMayHaveLeft();
+
     AdRow m_row;
     QHBoxLayout *m_layout;
     QList<FitLabel *> m_cells;

@@ -41,6 +41,7 @@ AlertsContent::AlertsContent(QWidget *parent)
 {
     m_switch->setFont(Kivo::Fonts::body());
     Theme::setTextColor(m_switch, ColorToken::textPrimary);
+    Theme::setSwitchLook(m_switch);
     m_refusal->setWordWrap(true);
     connect(m_switch, &QCheckBox::clicked, this, [this](bool on) {
         // The switch shows what the screen says, not what was clicked, until it answers.

@@ -11,7 +11,9 @@ ChangeCard::ChangeCard(QColor fill, std::optional<QColor> outline, QWidget *pare
 {
     m_lines->setContentsMargins(12, 12, 12, 12);
     m_lines->setSpacing(8);
-    m_lines->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Top only: a leading alignment would lay the lines out at their preferred width,
+    // narrower than the card whose height was measured at its full width, and cut them.
+    m_lines->setAlignment(Qt::AlignTop);
 }
 
 void ChangeCard::paintEvent(QPaintEvent *)

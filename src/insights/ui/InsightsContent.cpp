@@ -8,6 +8,7 @@
 #include "kit/ui/ArrowLink.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"
+#include "kit/ui/FitLabel.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/ProgressSpinner.h"
 #include "kit/ui/RowButton.h"
@@ -554,13 +555,13 @@ QWidget *InsightsContent::historyRow(const ReportHistory::Item &item)
                               FontToken::captionDigits,
                               item.reportSaved ? ColorToken::textSecondary : ColorToken::caution);
     texts->addWidget(line);
-    QLabel *summary = item.summary ? Theme::label(*item.summary, FontToken::body, ColorToken::textPrimary)
-                                   : Theme::label(localizedText(QStringLiteral("No report from this attempt")),
-                                                  FontToken::body, ColorToken::textTertiary);
-    summary->setWordWrap(true);
-    // At most two lines.
-    summary->setMaximumHeight(summary->fontMetrics().lineSpacing() * 2);
-    summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // At most two lines, each drawn whole; a longer summary ends in an ellipsis.
+    auto *summary = new FitLabel(item.summary ? *item.summary
+                                              : localizedText(QStringLiteral("No report from this attempt")));
+    summary->setMaxLines(2);
+    summary->setFont(Kivo::Fonts::body());
+    Theme::setTextColor(summary, item.summary ? ColorToken::textPrimary : ColorToken::textTertiary);
+    Theme::setElidesOnPurpose(summary);
     texts->addWidget(summary);
     row->row()->addWidget(column_, 1, Qt::AlignTop);
 

@@ -25,6 +25,13 @@ const char textColorProperty[] = "kivoColor";
 const char surfaceProperty[] = "kivoSurface";
 const char buttonProperty[] = "kivoButton";
 const char decorativeProperty[] = "kivoDecorative";
+const char elidesProperty[] = "kivoElides";
+const char switchProperty[] = "kivoSwitch";
+
+bool looksLikeSwitch(const QWidget *widget)
+{
+    return widget && widget->property(switchProperty).toBool();
+}
 
 QString css(ColorToken token)
 {
@@ -128,17 +135,33 @@ QAccessibleInterface *decorativeFactory(const QString &, QObject *object)
 }
 
 // Fusion, with a checkbox that reads on the dark surfaces: a rounded box with a clear
-// edge, filled with the accent and ticked when on.
+// edge, filled with the accent and ticked when on. A checkbox that stands for a switch
+// draws a small track with a knob instead.
 class KivoStyle : public QProxyStyle
 {
 public:
     KivoStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (looksLikeSwitch(widget)) {
+            if (metric == PM_IndicatorWidth)
+                return 26;
+            if (metric == PM_IndicatorHeight)
+                return 15;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
     {
         if (element != PE_IndicatorCheckBox) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        if (looksLikeSwitch(widget)) {
+            drawSwitch(option, painter);
             return;
         }
         painter->save();
@@ -159,6 +182,27 @@ public:
             painter->setBrush(Qt::NoBrush);
             painter->drawPath(tick);
         }
+        painter->restore();
+    }
+
+private:
+    static void drawSwitch(const QStyleOption *option, QPainter *painter)
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (!(option->state & State_Enabled))
+            painter->setOpacity(0.45);
+        const bool on = option->state & State_On;
+        const QRectF track = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = track.height() / 2;
+        painter->setPen(on ? QPen(Qt::NoPen) : QPen(Kivo::hairlineStrong, 1));
+        painter->setBrush(on ? Kivo::accent : Kivo::surface2);
+        painter->drawRoundedRect(track, radius, radius);
+        const qreal knob = track.height() - 3;
+        const qreal x = on ? track.right() - 1.5 - knob : track.left() + 1.5;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(on ? Kivo::onAccent : Kivo::textSecondary);
+        painter->drawEllipse(QRectF(x, track.top() + 1.5, knob, knob));
         painter->restore();
     }
 };
@@ -386,6 +430,17 @@ void hideFromAccessibility(QWidget *widget)
     }();
     Q_UNUSED(installed);
     widget->setProperty(decorativeProperty, true);
+}
+
+void setSwitchLook(QAbstractButton *toggle)
+{
+    toggle->setProperty(switchProperty, true);
+    repolish(toggle);
+}
+
+void setElidesOnPurpose(QWidget *label)
+{
+    label->setProperty(elidesProperty, true);
 }
 
 } // namespace Theme

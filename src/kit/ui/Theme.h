@@ -52,6 +52,8 @@ void setTextDefaults(QWidget *root, FontToken font, ColorToken color);
 void setButtonStyle(QAbstractButton *button, ButtonStyle style);
 // A button with no fill, border or padding of its own.
 void setPlainButton(QAbstractButton *button);
+// A checkable button that looks like an on/off switch rather than a box with a tick.
+void setSwitchLook(QAbstractButton *toggle);
 
 // A plain-text label in a font and colour of the tokens; text from the service is
 // never read as markup.
@@ -66,6 +68,10 @@ void setPresent(QWidget *widget, bool present);
 
 // Leaves the widget out of what screen readers announce (decoration only).
 void hideFromAccessibility(QWidget *widget);
+
+// Marks a label whose screen asks for a line limit: ending in an ellipsis there is
+// intended, not a cut, as long as screen readers still read the whole text.
+void setElidesOnPurpose(QWidget *label);
 
 } // namespace Theme
 

@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -57,6 +58,47 @@ QLabel *wrapping(const QString &text, FontToken font, ColorToken color)
     label->setWordWrap(true);
     return label;
 }
+
+// Two boxes of equal width side by side, aligned to the top; where half the width is too
+// narrow for what either box must show whole (the week labels), the second goes under
+// the first, each at the full width.
+class BoxPair : public QWidget
+{
+public:
+    BoxPair(QWidget *first, QWidget *second) : m_first(first), m_second(second), m_row(new QBoxLayout(sideBySide, this))
+    {
+        m_row->setContentsMargins(0, 0, 0, 0);
+        m_row->setSpacing(12);
+        // The pair's smallest width is that of its stacked form, not of the row.
+        m_row->setSizeConstraint(QLayout::SetNoConstraint);
+        m_row->addWidget(first, 1, Qt::AlignTop);
+        m_row->addWidget(second, 1, Qt::AlignTop);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const QSize first = m_first->minimumSizeHint();
+        const QSize second = m_second->minimumSizeHint();
+        return {qMax(first.width(), second.width()), first.height() + m_row->spacing() + second.height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        const int half = (event->size().width() - m_row->spacing()) / 2;
+        const bool fits = half >= m_first->minimumSizeHint().width() && half >= m_second->minimumSizeHint().width();
+        const auto direction = fits ? sideBySide : QBoxLayout::TopToBottom;
+        if (m_row->direction() != direction)
+            m_row->setDirection(direction);
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    static constexpr auto sideBySide = QBoxLayout::LeftToRight;
+    QWidget *m_first;
+    QWidget *m_second;
+    QBoxLayout *m_row;
+};
 
 QWidget *tileView(const BrainDisplay::Tile &tile)
 {
@@ -276,10 +318,6 @@ void BrainContent::showLoaded(const Model &model, const Overview &overview)
     replace(m_crossCheck, check, m_loadedColumn, 2);
     Theme::setPresent(m_crossCheck, model.crossCheck || model.crossCheckFailed);
 
-    auto *boxes = new QWidget;
-    auto *boxRow = new QHBoxLayout(boxes);
-    boxRow->setContentsMargins(0, 0, 0, 0);
-    boxRow->setSpacing(12);
     m_weeks = new SectionBox(say("Week by week"));
     m_weeks->setAside(Theme::label(say("Share of graded calls proven right"), FontToken::caption, ColorToken::textSecondary));
     if (overview.weeks.isEmpty())
@@ -294,9 +332,7 @@ void BrainContent::showLoaded(const Model &model, const Overview &overview)
             lessonColumn->addWidget(new LessonRowView(lesson, model.cash));
         m_lessons->setContent(lessons);
     }
-    boxRow->addWidget(m_weeks, 1, Qt::AlignTop);
-    boxRow->addWidget(m_lessons, 1, Qt::AlignTop);
-    replace(m_boxes, boxes, m_loadedColumn, 3);
+    replace(m_boxes, new BoxPair(m_weeks, m_lessons), m_loadedColumn, 3);
 }
 
 } // namespace kivo

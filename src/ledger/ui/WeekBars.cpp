@@ -5,11 +5,13 @@
 #include "kit/ui/Theme.h"
 #include "ledger/BrainDisplay.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace kivo {
 
@@ -66,6 +68,11 @@ QWidget *column(const BrainLedger::Week &week)
     auto *day = new FitLabel(BrainDisplay::weekLabel(week));
     day->setFont(Kivo::Fonts::captionDigits());
     day->setMinimumScale(0.8);
+    // The column keeps room for the whole day at its smallest allowed size, so the day
+    // shrinks rather than losing letters.
+    QFont smallest = day->font();
+    smallest.setPixelSize(qCeil(day->font().pixelSize() * 0.8));
+    day->setMinimumWidth(qCeil(QFontMetricsF(smallest).horizontalAdvance(day->text())));
     Theme::setTextColor(day, ColorToken::textSecondary);
     auto *dayRow = new QHBoxLayout;
     dayRow->setContentsMargins(0, 0, 0, 0);

@@ -17,10 +17,13 @@
 #include "../AdsFixtures.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -298,4 +301,27 @@ TEST_F(AdsContentTest, RowsLightUpUnderThePointer)
     EXPECT_FALSE(row->hovering());
     EXPECT_EQ(row->accessibleName(), u"Summer Sale – Advantage+, Meta · Active, spend ₹48,250"_s);
     EXPECT_EQ(row->accessibleDescription(), u"Shows this campaign's numbers"_s);
+}
+
+TEST_F(AdsContentTest, AWheelScrollTakesTheLightFromTheRowThePointerLeft)
+{
+    AdsContent *content = show(loaded());
+    window.resize(1100, 400);
+    QApplication::processEvents();
+    AdsRowView *row = content->tableBody()->findChild<AdsRowView *>();
+    ASSERT_TRUE(row);
+    const QPoint pointer = row->mapToGlobal(QPoint(40, row->height() - 4));
+    QCursor::setPos(pointer);
+    QEnterEvent enter(QPointF(40, row->height() - 4), QPointF(40, row->height() - 4), pointer);
+    QApplication::sendEvent(row, &enter);
+    ASSERT_TRUE(row->hovering());
+
+    // The pointer stays put while the rows move up under it.
+    QScrollBar *bar = window.verticalScrollBar();
+    const int before = bar->value();
+    const QPoint at = window.viewport()->mapFromGlobal(pointer);
+    QWheelEvent wheel(at, pointer, QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window.viewport(), &wheel);
+    ASSERT_GT(bar->value(), before + row->height());
+    EXPECT_FALSE(row->hovering());
 }

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 using namespace kivo;
 using namespace std::chrono_literals;
@@ -326,4 +328,24 @@ TEST_F(AlertsScreenTest, TheNotificationSwitch)
     // What the screen was given at first is what the switch shows.
     auto fresh = screen(true);
     EXPECT_TRUE(fresh->content()->notifySwitch()->isChecked());
+}
+
+TEST_F(AlertsScreenTest, TheNotificationControlIsDrawnAsASwitch)
+{
+    signInAndLoad();
+    auto view = screen(false);
+    QCheckBox *toggle = view->content()->notifySwitch();
+    QStyleOptionButton option;
+    option.initFrom(toggle);
+    const QRect track = toggle->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, toggle);
+    EXPECT_GE(track.width(), track.height() * 3 / 2);
+
+    // Off: a quiet track with the knob at the start. On: the accent with the knob at the end.
+    const auto colorAt = [&](double across) {
+        return toggle->grab().toImage().pixelColor(track.left() + int(track.width() * across), track.center().y()).rgb();
+    };
+    EXPECT_NE(colorAt(0.25), Kivo::accent.rgb());
+    toggle->setChecked(true);
+    EXPECT_EQ(colorAt(0.25), Kivo::accent.rgb());
+    EXPECT_EQ(colorAt(0.75), Kivo::onAccent.rgb());
 }

@@ -4,15 +4,18 @@
 #include "insights/ui/SuggestionCard.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ExternalButton.h"
+#include "kit/ui/FitLabel.h"
 #include "kit/ui/RowButton.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SectionBox.h"
 #include "session/NativeSessionError.h"
 #include "shell/PendingLoad.h"
 #include "shell/ui/ShellViewFixture.h"
+#include "support/CutLabels.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -325,4 +328,28 @@ TEST(InsightsContentTest, AReloadDuringADecisionKeepsEveryCardAsItWas)
     b = cardFor(*content, u"Raise budget B"_s);
     EXPECT_TRUE(b->controls()->isVisibleTo(b));
     EXPECT_EQ(b->note(), u"Typed on B"_s);
+}
+
+TEST_F(InsightsScreenTest, APastSummaryShowsTwoWholeLinesAndIsReadOutWhole)
+{
+    InsightsScreen &insights = show();
+    insights.resize(1000, 1400);
+    reload();
+    test::drainEvents();
+    QWidget *history = insights.content()->historyBox();
+    ASSERT_TRUE(history);
+    EXPECT_EQ(test::cutLabels(history), QStringList());
+
+    const QString whole = u"Spend moved to prospecting; returns held. A long summary that runs on so that the row "
+                          u"has to cut it after two lines of text in the history box."_s;
+    FitLabel *summary = nullptr;
+    for (FitLabel *label : history->findChildren<FitLabel *>())
+        summary = label->text() == whole ? label : summary;
+    ASSERT_TRUE(summary);
+    // Narrow enough that the summary needs more than its two lines.
+    summary->resize(260, summary->heightForWidth(260));
+    EXPECT_EQ(summary->shownLines().size(), 2);
+    EXPECT_TRUE(summary->shownLines().last().endsWith(u"…"_s));
+    EXPECT_EQ(summary->heightForWidth(260), 2 * summary->heightForWidth(2000));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(summary)->text(QAccessible::Name), whole);
 }

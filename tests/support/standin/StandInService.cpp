@@ -386,6 +386,12 @@ void StandInService::Impl::serveBackend(const httplib::Request &request, httplib
 std::optional<std::string> StandInService::Impl::fixture(const std::string &apiPath, const std::string &method,
                                                          const std::string &brandID) const
 {
+    return fixtureAnswer(options.fixturesDir, method, apiPath, brandID);
+}
+
+std::optional<std::string> StandInService::fixtureAnswer(const std::string &fixturesDir, const std::string &method,
+                                                         const std::string &apiPath, const std::string &brandID)
+{
     // The path picks a file: nothing but plain segments may reach the file system.
     static const std::regex plainPath("^(/[A-Za-z0-9_-]+)+$");
     static const std::regex plainID("^[A-Za-z0-9_-]{1,128}$");
@@ -393,7 +399,7 @@ std::optional<std::string> StandInService::Impl::fixture(const std::string &apiP
         return std::nullopt;
     const std::string suffix = method == "POST" ? ".post.json" : ".json";
     const bool brandFixture = std::regex_match(brandID, plainID);
-    const std::filesystem::path root(options.fixturesDir);
+    const std::filesystem::path root(fixturesDir);
     for (const std::string &name : fixtureNames(apiPath)) {
         std::optional<std::string> text;
         if (brandFixture)

@@ -66,6 +66,11 @@ public:
 
     static constexpr std::string_view sessionCookie = "kivo_session";
     static std::string defaultFixturesDir();
+    // The body a backend read ("GET") or write ("POST") of the path would answer from
+    // the fixtures under `fixturesDir`, placeholders filled; none when no fixture fits.
+    // Widget tests read the same data through it without a server.
+    static std::optional<std::string> fixtureAnswer(const std::string &fixturesDir, const std::string &method,
+                                                    const std::string &apiPath, const std::string &brandID);
 
     StandInService();
     explicit StandInService(Options options);

@@ -1,0 +1,153 @@
+#include "ads/ui/AdsContent.h"
+#include "ads/ui/AdsScreen.h"
+#include "alerts/ui/AlertsScreen.h"
+#include "alerts/ui/ConnectionsScreen.h"
+#include "app/DesktopWindow.h"
+#include "changes/ui/AdChangeViews.h"
+#include "home/HomeSnapshot.h"
+#include "home/SalesScreenData.h"
+#include "home/ui/HomeContent.h"
+#include "home/ui/HomeScreen.h"
+#include "home/ui/SalesContent.h"
+#include "home/ui/SalesScreen.h"
+#include "insights/ui/AskContentView.h"
+#include "insights/ui/AskScreen.h"
+#include "insights/ui/InsightsScreen.h"
+#include "kit/Error.h"
+#include "kit/ui/ProgressSpinner.h"
+#include "kit/ui/ScreenStateView.h"
+#include "kit/ui/ThemeScope.h"
+#include "ledger/ui/BrainContent.h"
+#include "ledger/ui/BrainScreen.h"
+#include "shell/ShellFakes.h"
+#include "shell/ShellModel.h"
+#include "shell/ui/AppShellView.h"
+#include "support/CutLabels.h"
+#include "support/ManualClock.h"
+#include "support/MemoryDefaults.h"
+#include "support/RecordingUrlOpener.h"
+#include "support/RunTask.h"
+#include "support/Screenshot.h"
+#include "support/WaitUntil.h"
+
+#include "StandInService.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+// The service's answers as the stand-in serves them, read without a server.
+class FixtureService : public APIWriting
+{
+public:
+    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
+    {
+        co_return answer("GET", path, query);
+    }
+    QCoro::Task<NativeAPIResponse> send(QString path, QueryItems query, QByteArray) override
+    {
+        co_return answer("POST", path, query);
+    }
+
+private:
+    static NativeAPIResponse answer(const char *method, const QString &path, const QueryItems &query)
+    {
+        const auto body = test::StandInService::fixtureAnswer(test::StandInService::defaultFixturesDir(), method,
+                                                              path.toStdString(),
+                                                              query.value(QStringLiteral("brand_id")).toStdString());
+        if (!body)
+            throw URLError(URLError::Code::badServerResponse);
+        return {QByteArray::fromStdString(*body), std::nullopt};
+    }
+};
+
+class FixtureAccount : public test::FakeShellAccount
+{
+public:
+    FixtureAccount() { clientReader = &service; }
+    APIWriting &api() override { return service; }
+
+    FixtureService service;
+};
+
+const Brand saffron{QStringLiteral("brand_saffron"), QStringLiteral("Saffron & Sage"), QStringLiteral("apparel"),
+                    QStringLiteral("active")};
+const Brand northwind{QStringLiteral("brand_northwind"), QStringLiteral("Northwind Goods"), QStringLiteral("home"),
+                      QStringLiteral("active")};
+
+// The desktop window over the fixture data with every native section's own screen.
+class CutTextTest : public ::testing::Test
+{
+protected:
+    CutTextTest()
+    {
+        UrlOpener::setStandard(&opener);
+        view = new AppShellView(shell);
+        view->setScreen(ShellSection::home, [](ShellModel &shell) {
+            return new HomeScreen(shell, *shell.screenStore<HomeSnapshot>(ShellSection::home));
+        });
+        view->setScreen(ShellSection::sales, [](ShellModel &shell) {
+            return new SalesScreen(shell, *shell.screenStore<SalesScreenData>(ShellSection::sales));
+        });
+        view->setScreen(ShellSection::ads,
+                        [](ShellModel &shell) { return AdsScreen::make(shell, adChangeViews(shell.changes())); });
+        view->setScreen(ShellSection::connections, [](ShellModel &shell) { return ConnectionsScreen::make(shell); });
+        view->setScreen(ShellSection::alerts, [](ShellModel &shell) { return AlertsScreen::make(shell); });
+        view->setScreen(ShellSection::insights, [](ShellModel &shell) { return InsightsScreen::make(shell); });
+        view->setScreen(ShellSection::ask, [](ShellModel &shell) { return new AskScreen(shell, shell.ask()); });
+        view->setScreen(ShellSection::brain, [](ShellModel &shell) { return new BrainScreen(shell, shell.brain()); });
+        window.setCentralWidget(view);
+        account.signIn({saffron, northwind});
+    }
+    ~CutTextTest() override { UrlOpener::setStandard(nullptr); }
+
+    // Shows the section at the size and waits until nothing in it is loading any more.
+    void show(ShellSection section, QSize size)
+    {
+        shell.setSection(section);
+        window.resize(size);
+        window.show();
+        const auto loading = [this] {
+            for (const auto *spinner : view->findChildren<ProgressSpinner *>()) {
+                if (spinner->isVisibleTo(view))
+                    return true;
+            }
+            return false;
+        };
+        test::drainEvents();
+        EXPECT_TRUE(test::waitUntil([&] { return !loading(); }, 10000)) << sectionID(section).toStdString();
+        test::drainEvents();
+    }
+
+    test::ThemeScope theme;
+    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
+    test::RecordingUrlOpener opener;
+    test::FakeShellWorkspace workspace;
+    FixtureAccount account;
+    test::ManualClock clock{QDateTime::currentDateTimeUtc()};
+    ShellModel shell{workspace, account, clock};
+    DesktopWindow window{defaults};
+    AppShellView *view = nullptr;
+};
+
+} // namespace
+
+// Open in… holds web views of the embedded browser, which widget tests run without.
+TEST_F(CutTextTest, NoSectionCutsATextAtTheSmallestTheFirstOrALargeWindow)
+{
+    const QSize sizes[] = {DesktopWindow::smallestSize, DesktopWindow::initialSize, QSize(1920, 1200)};
+    for (const QSize size : sizes) {
+        for (const ShellSection section : allShellSections) {
+            if (section == ShellSection::openIn)
+                continue;
+            const QString name = sectionID(section) + QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+            SCOPED_TRACE(name.toStdString());
+            show(section, size);
+            ASSERT_EQ(window.size(), size);
+            EXPECT_EQ(test::cutLabels(&window), QStringList());
+            test::saveScreenshot(window.grab(), QStringLiteral("cut-text-") + name);
+        }
+    }
+}

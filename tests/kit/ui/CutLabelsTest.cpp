@@ -1,0 +1,97 @@
+#include "kit/ui/FitLabel.h"
+#include "kit/ui/Theme.h"
+#include "support/CutLabels.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+const QString sentence = QStringLiteral("Meta did not confirm the result. Do not repeat this; check it first.");
+
+} // namespace
+
+TEST(CutLabelsTest, FindsTextWithoutRoomAndPassesWhatFitsOrIsShortenedOnPurpose)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *(QWidget *)> make;
+        QSize size;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"wrapped, high enough", [](QWidget *p) {
+             auto *l = new QLabel(sentence, p);
+             l->setWordWrap(true);
+             return l;
+         }, {160, 200}, false},
+        {"wrapped, one line short", [](QWidget *p) {
+             auto *l = new QLabel(sentence, p);
+             l->setWordWrap(true);
+             return l;
+         }, {160, 20}, true},
+        {"one line, too narrow", [](QWidget *p) { return new QLabel(QStringLiteral("Every change waits"), p); },
+         {40, 30}, true},
+        {"one line, descenders lost", [](QWidget *p) { return new QLabel(QStringLiteral("Spend typography"), p); },
+         {400, 8}, true},
+        {"fitted, shrunk within its scale", [](QWidget *p) {
+             auto *l = new FitLabel(QStringLiteral("16 Sep"), p);
+             l->setMinimumScale(0.5);
+             return l;
+         }, {QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("16 Sep")) - 2, 30}, false},
+        {"fitted, ending in an ellipsis", [](QWidget *p) { return new FitLabel(QStringLiteral("16 September"), p); },
+         {30, 30}, true},
+        {"fitted, ellipsis asked for", [](QWidget *p) {
+             auto *l = new FitLabel(sentence, p);
+             l->setMaxLines(2);
+             Theme::setElidesOnPurpose(l);
+             return l;
+         }, {120, 200}, false},
+        {"shortened by the screen", [](QWidget *p) {
+             auto *l = new QLabel(QStringLiteral("Saffron…"), p);
+             l->setAccessibleName(QStringLiteral("Saffron & Sage"));
+             return l;
+         }, {200, 30}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget frame;
+        QWidget *label = c.make(&frame);
+        label->setGeometry(QRect(QPoint(0, 0), c.size));
+        frame.resize(600, 300);
+        frame.show();
+        QApplication::processEvents();
+        EXPECT_EQ(test::cutLabels(&frame).size(), c.cut ? 1 : 0) << test::cutLabels(&frame).join(u'\n').toStdString();
+    }
+}
+
+TEST(CutLabelsTest, AContainerThatClipsCutsAndScrollingDoesNot)
+{
+    QWidget frame;
+    auto *small = new QWidget(&frame);
+    small->setGeometry(0, 0, 60, 20);
+    auto *label = new QLabel(QStringLiteral("Outside"), small);
+    label->setGeometry(0, 10, label->sizeHint().width(), label->sizeHint().height());
+
+    auto *scroller = new QScrollArea(&frame);
+    scroller->setGeometry(0, 100, 300, 60);
+    auto *long_ = new QWidget;
+    auto *stack = new QVBoxLayout(long_);
+    for (int i = 0; i < 20; ++i)
+        stack->addWidget(new QLabel(QStringLiteral("Row %1").arg(i)));
+    scroller->setWidget(long_);
+    frame.resize(400, 300);
+    frame.show();
+    QApplication::processEvents();
+
+    const QStringList found = test::cutLabels(&frame);
+    ASSERT_EQ(found.size(), 1) << found.join(u'\n').toStdString();
+    EXPECT_TRUE(found.first().contains(QStringLiteral("Outside")));
+}
