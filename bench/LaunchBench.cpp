@@ -6,7 +6,7 @@
 // from the source folder after a build as
 //   scripts/in-private-net build/bench/LaunchBench
 #include "BuildSettings.h"
-#include "app/AppDelegate.h"
+#include "app/ui/AppDelegate.h"
 #include "kit/ui/Theme.h"
 #include "menubar/ui/MenuBarController.h"
 #include "platform/ui/TrayStatusItem.h"

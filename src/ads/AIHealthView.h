@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/ConnectionDot.h"
+#include "kit/ConnectionDot.h"
 
 #include <QHash>
 #include <QJsonValue>

@@ -1,7 +1,7 @@
 #include "ads/AdsExtras.h"
 
 #include "kit/Log.h"
-#include "kit/OptionalRead.h"
+#include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 
 #include "home/HomeSnapshot.h"
 #include "kit/LocalizedText.h"
-#include "kit/OptionalRead.h"
+#include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 #include "metrics/BusinessContext.h"
 

@@ -2,7 +2,7 @@
 
 #include "ads/AdsExtras.h"
 #include "ads/AdsView.h"
-#include "alerts/SourceStatus.h"
+#include "session/SourceStatus.h"
 #include "session/APIReading.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "alerts/AlertsList.h"
 
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ViewJSON.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "alerts/ConnectionsScreenData.h"
 
-#include "kit/OptionalRead.h"
+#include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 
 #include <exception>

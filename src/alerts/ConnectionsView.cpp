@@ -1,9 +1,9 @@
 #include "alerts/ConnectionsView.h"
 
-#include "insights/BackendTimestamp.h"
-#include "kit/KivoWeb.h"
+#include "metrics/BackendTimestamp.h"
+#include "session/KivoWeb.h"
 #include "kit/LocalizedText.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ViewJSON.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "alerts/ConnectionDot.h"
-#include "alerts/SourceStatus.h"
+#include "kit/ConnectionDot.h"
+#include "session/SourceStatus.h"
 #include "kit/DesignToken.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alerts/AlertNotifying.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 
 #include <QCoroTask>
 #include <QObject>

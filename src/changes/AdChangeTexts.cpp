@@ -2,7 +2,7 @@
 // change log's lines and the campaign's live line.
 #include "changes/AdChanges.h"
 
-#include "insights/BackendTimestamp.h"
+#include "metrics/BackendTimestamp.h"
 #include "kit/LocalizedText.h"
 #include "metrics/Money.h"
 #include "session/JSONBody.h"

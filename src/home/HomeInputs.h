@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/SourceStatus.h"
+#include "session/SourceStatus.h"
 #include "metrics/BusinessContext.h"
 #include "metrics/CampaignRecord.h"
 #include "metrics/GoalsPace.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/SourceStatus.h"
+#include "session/SourceStatus.h"
 #include "home/ChangeNote.h"
 #include "home/StorefrontView.h"
 #include "kit/Tone.h"

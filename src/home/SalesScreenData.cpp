@@ -1,7 +1,7 @@
 #include "home/SalesScreenData.h"
 
 #include "kit/Error.h"
-#include "kit/OptionalRead.h"
+#include "session/OptionalRead.h"
 #include "metrics/BusinessContext.h"
 #include "session/JSONBody.h"
 

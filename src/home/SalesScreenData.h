@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/SourceStatus.h"
+#include "session/SourceStatus.h"
 #include "home/SalesView.h"
 #include "metrics/RevenueChart.h"
 #include "session/APIReading.h"

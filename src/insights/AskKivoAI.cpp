@@ -3,7 +3,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
 #include "session/JSONBody.h"
-#include "workspaces/UserCharacters.h"
+#include "kit/UserCharacters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "insights/InsightsScreenData.h"
 
-#include "kit/OptionalRead.h"
+#include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 
 #include <QJsonObject>

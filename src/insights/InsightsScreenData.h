@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/SourceStatus.h"
+#include "session/SourceStatus.h"
 #include "insights/InsightsView.h"
 #include "insights/ReportHistory.h"
 #include "session/APIReading.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "insights/BackendTimestamp.h"
+#include "metrics/BackendTimestamp.h"
 
 #include <QJsonValue>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "kit/Log.h"
 #include "session/JSONBody.h"
 #include "session/NativeSessionError.h"
-#include "workspaces/UserCharacters.h"
+#include "kit/UserCharacters.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ads/AdRow.h"
-#include "alerts/ConnectionDot.h"
+#include "kit/ConnectionDot.h"
 #include "kit/DesignToken.h"
 #include "kit/Tone.h"
 #include "metrics/GoalsPace.h"

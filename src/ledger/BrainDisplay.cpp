@@ -1,8 +1,8 @@
 #include "ledger/BrainDisplay.h"
 
 #include "kit/LocalizedText.h"
-#include "kit/Preferences.h"
-#include "workspaces/UserCharacters.h"
+#include "platform/Preferences.h"
+#include "kit/UserCharacters.h"
 
 namespace kivo::BrainDisplay {
 

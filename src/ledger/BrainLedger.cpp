@@ -1,7 +1,7 @@
 #include "ledger/BrainLedger.h"
 
 #include "kit/ViewJSON.h"
-#include "workspaces/UserCharacters.h"
+#include "kit/UserCharacters.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
 #include "ledger/BrainLedgerText.h"
 
-#include "insights/BackendTimestamp.h"
+#include "metrics/BackendTimestamp.h"
 #include "kit/LocalizedText.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "ledger/BrainStore.h"
 
 #include "kit/Log.h"
-#include "kit/OptionalRead.h"
+#include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 #include "metrics/Money.h"
 #include "metrics/ReportWindow.h"

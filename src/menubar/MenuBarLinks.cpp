@@ -1,6 +1,6 @@
 #include "menubar/MenuBarLinks.h"
 
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 
 namespace kivo::MenuBarLinks {
 

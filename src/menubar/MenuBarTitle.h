@@ -1,7 +1,7 @@
 #pragma once
 
 #include "menubar/PopoverPhase.h"
-#include "metrics/MetricPeriod.h"
+#include "kit/MetricPeriod.h"
 
 #include <QString>
 

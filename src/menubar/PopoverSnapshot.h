@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/Tone.h"
-#include "metrics/MetricPeriod.h"
+#include "kit/MetricPeriod.h"
 #include "metrics/MetricsEnvelope.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 #include "kit/Formatters.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "menubar/PopoverSelection.h"
 #include "metrics/Money.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/SourceStatus.h"
+#include "session/SourceStatus.h"
 #include "metrics/ReportWindow.h"
 #include "session/APIReading.h"
 

@@ -1,7 +1,7 @@
 #include "metrics/Money.h"
 
 #include "kit/LocalizedText.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 
 #include <unicode/numberformatter.h>
 #include <unicode/ucurr.h>

@@ -3,7 +3,7 @@
 #include "kit/Error.h"
 #include "metrics/BusinessContext.h"
 #include "metrics/ExchangeRateStore.h"
-#include "metrics/MetricPeriod.h"
+#include "kit/MetricPeriod.h"
 #include "metrics/MetricsEnvelope.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"

@@ -3,7 +3,7 @@
 #include "BuildSettings.h"
 #include "kit/DecodingError.h"
 #include "kit/ViewJSON.h"
-#include "kit/DesktopRuntime.h"
+#include "session/DesktopRuntime.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
 #include "platform/Clock.h"

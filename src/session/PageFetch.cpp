@@ -1,7 +1,7 @@
 #include "session/PageFetch.h"
 
 #include "kit/DecodingError.h"
-#include "kit/KivoWeb.h"
+#include "session/KivoWeb.h"
 #include "metrics/ReportWindow.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "shell/SidebarSalesStore.h"
 
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "metrics/ReportWindow.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "workspaces/DesktopStore.h"
 
-#include "kit/DesktopRuntime.h"
+#include "session/DesktopRuntime.h"
 #include "kit/LocalizedText.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "platform/PrivateFiles.h"
 #include "workspaces/DesktopStoreError.h"
-#include "workspaces/UserCharacters.h"
+#include "kit/UserCharacters.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "workspaces/DesktopStoreError.h"
-#include "workspaces/UserCharacters.h"
+#include "kit/UserCharacters.h"
 
 namespace kivo {
 

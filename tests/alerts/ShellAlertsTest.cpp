@@ -1,4 +1,4 @@
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 
 #include "alerts/AlertsCenter.h"
 #include "alerts/ConnectionsScreenData.h"

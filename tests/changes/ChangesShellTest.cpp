@@ -1,6 +1,6 @@
 #include "changes/AdChangesStore.h"
 #include "shell/ShellFakes.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 

@@ -3,7 +3,7 @@
 
 #include "home/HomeFixtures.h"
 #include "shell/ShellFakes.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 

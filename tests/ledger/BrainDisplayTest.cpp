@@ -1,7 +1,7 @@
 #include "ledger/BrainDisplay.h"
 
 #include "LedgerFixtures.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 
 #include <gtest/gtest.h>
 

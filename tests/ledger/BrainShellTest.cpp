@@ -2,7 +2,7 @@
 
 #include "LedgerFixtures.h"
 #include "shell/ShellFakes.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 

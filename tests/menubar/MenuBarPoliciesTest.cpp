@@ -1,5 +1,5 @@
 #include "menubar/MenuBarLinks.h"
-#include "menubar/MenuBarRefresh.h"
+#include "platform/MenuBarRefresh.h"
 #include "menubar/MenuBarTitle.h"
 #include "menubar/PanelPlacement.h"
 #include "menubar/PopoverSelection.h"

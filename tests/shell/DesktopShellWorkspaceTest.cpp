@@ -1,7 +1,7 @@
 #include "shell/DesktopShellWorkspace.h"
 
 #include "shell/NativeShellAccount.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 
 #include "session/NativeSessionError.h"
 #include "shell/PendingLoad.h"

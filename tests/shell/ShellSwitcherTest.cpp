@@ -1,4 +1,4 @@
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 
 #include "shell/ShellFakes.h"
 #include "support/ManualClock.h"

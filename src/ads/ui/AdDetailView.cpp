@@ -6,7 +6,7 @@
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
-#include "kit/ui/VerdictLabel.h"
+#include "ads/ui/VerdictLabel.h"
 
 #include <QEvent>
 #include <QGridLayout>

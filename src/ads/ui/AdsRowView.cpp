@@ -5,7 +5,7 @@
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
-#include "kit/ui/VerdictLabel.h"
+#include "ads/ui/VerdictLabel.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>

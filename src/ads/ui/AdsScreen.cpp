@@ -2,10 +2,10 @@
 
 #include "ads/ui/AdsContent.h"
 #include "kit/LocalizedText.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ui/ScreenStateView.h"
 #include "platform/UrlOpener.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "shell/ui/NativeSectionView.h"
 
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "ads/AdsScreenData.h"
 #include "ads/ui/AdChangeSlots.h"
-#include "shell/ScreenStore.h"
+#include "session/ScreenStore.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,11 +2,11 @@
 
 #include "alerts/SystemAlertNotifier.h"
 #include "alerts/ui/AlertsContent.h"
-#include "kit/DesktopRuntime.h"
+#include "session/DesktopRuntime.h"
 #include "kit/Error.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ui/EmptyNote.h"
 #include "platform/UrlOpener.h"
 #include "shell/ui/NativeSectionView.h"

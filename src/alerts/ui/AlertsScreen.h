@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alerts/AlertsCenter.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "alerts/ui/ConnectionsContent.h"
 
 #include "alerts/ui/ConnectionCardRow.h"
-#include "kit/KivoWeb.h"
+#include "session/KivoWeb.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ArrowLink.h"
 #include "kit/ui/HairlineRule.h"

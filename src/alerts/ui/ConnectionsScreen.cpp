@@ -1,7 +1,7 @@
 #include "alerts/ui/ConnectionsScreen.h"
 
 #include "alerts/ui/ConnectionsContent.h"
-#include "kit/DesktopRuntime.h"
+#include "session/DesktopRuntime.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ScreenStateView.h"
 #include "platform/UrlOpener.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alerts/ConnectionsScreenData.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "home/ui/HomeScreen.h"
 
 #include "home/ui/HomeContent.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "shell/ui/NativeSectionView.h"
 
 #include <QVBoxLayout>

@@ -10,7 +10,7 @@
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/LeadBlock.h"
-#include "kit/ui/MetricTile.h"
+#include "home/ui/MetricTile.h"
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"

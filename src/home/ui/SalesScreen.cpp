@@ -3,7 +3,7 @@
 #include "home/ui/SalesContent.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ScreenStateView.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "shell/ui/NativeSectionView.h"
 
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "home/SalesScreenData.h"
-#include "shell/ScreenStore.h"
+#include "session/ScreenStore.h"
 
 #include <QPointer>
 #include <QWidget>

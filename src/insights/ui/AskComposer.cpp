@@ -7,7 +7,7 @@
 #include "kit/ui/RowButton.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
-#include "workspaces/UserCharacters.h"
+#include "kit/UserCharacters.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>

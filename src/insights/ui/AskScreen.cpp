@@ -4,9 +4,9 @@
 #include "insights/AskStore.h"
 #include "insights/ui/AskComposer.h"
 #include "insights/ui/AskContentView.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "shell/ui/NativeSectionView.h"
 
 #include <QVBoxLayout>

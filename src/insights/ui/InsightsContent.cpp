@@ -2,9 +2,9 @@
 
 #include "insights/ui/DraftCard.h"
 #include "insights/ui/SuggestionCard.h"
-#include "kit/KivoWeb.h"
+#include "session/KivoWeb.h"
 #include "kit/LocalizedText.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ui/ArrowLink.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"

@@ -5,7 +5,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/ui/ScreenStateView.h"
 #include "platform/UrlOpener.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "shell/ui/NativeSectionView.h"
 
 #include <QVBoxLayout>

@@ -3,7 +3,7 @@
 #include "insights/InsightsScreenData.h"
 #include "insights/SuggestionReview.h"
 #include "insights/ui/InsightsContent.h"
-#include "shell/ScreenStore.h"
+#include "session/ScreenStore.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
-#include "workspaces/UserCharacters.h"
+#include "kit/UserCharacters.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 #include "ledger/BrainStore.h"
 #include "ledger/ui/BrainContent.h"
 #include "platform/UrlOpener.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "shell/ui/NativeSectionView.h"
 
 #include <QVBoxLayout>

@@ -10,7 +10,7 @@
 #include "kit/ui/Theme.h"
 #include "ledger/ui/DecisionRowView.h"
 #include "ledger/ui/Segments.h"
-#include "workspaces/UserCharacters.h"
+#include "kit/UserCharacters.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "menubar/ui/MenuBarController.h"
 
-#include "kit/LaunchAtLogin.h"
+#include "platform/LaunchAtLogin.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
 #include "menubar/MenuBarLinks.h"
-#include "menubar/MenuBarRefresh.h"
+#include "platform/MenuBarRefresh.h"
 #include "menubar/MenuBarTitle.h"
 #include "menubar/PanelPlacement.h"
 #include "menubar/PopoverBackend.h"

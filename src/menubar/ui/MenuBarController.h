@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "menubar/MenuBarAccount.h"
 #include "menubar/MenuBarAlerts.h"
 #include "menubar/MenuBarWindow.h"

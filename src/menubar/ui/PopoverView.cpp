@@ -1,7 +1,7 @@
 #include "menubar/ui/PopoverView.h"
 
 #include "kit/LocalizedText.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "shell/ui/QuickSwitcherView.h"
 #include "shell/ui/SettingsSheet.h"
 

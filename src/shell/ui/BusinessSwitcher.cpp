@@ -1,7 +1,7 @@
 #include "shell/ui/BusinessSwitcher.h"
 
 #include "kit/LocalizedText.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/RowButton.h"

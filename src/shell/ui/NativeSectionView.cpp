@@ -1,7 +1,7 @@
 #include "shell/ui/NativeSectionView.h"
 
 #include "kit/LocalizedText.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ui/JumpButton.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/RangePicker.h"

@@ -1,7 +1,7 @@
 #include "shell/ui/PlanCard.h"
 
 #include "kit/LocalizedText.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
 

@@ -1,7 +1,7 @@
 #include "shell/ui/SettingsSheet.h"
 
-#include "kit/DesktopStartup.h"
-#include "kit/LaunchAtLogin.h"
+#include "platform/DesktopStartup.h"
+#include "platform/LaunchAtLogin.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/RowButton.h"

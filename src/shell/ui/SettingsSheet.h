@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "platform/LoginItem.h"
 #include "shell/ShellWorkspace.h"
 

@@ -1,6 +1,6 @@
 #include "shell/ui/SidebarView.h"
 
-#include "kit/KivoWeb.h"
+#include "session/KivoWeb.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/Kivo.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "metrics/ExchangeRateStore.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "shell/SidebarSalesStore.h"
 #include "shell/ui/SelectableRow.h"
 

@@ -3,7 +3,7 @@
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/ThemeScope.h"
-#include "kit/ui/VerdictLabel.h"
+#include "ads/ui/VerdictLabel.h"
 
 #include "../AdsFixtures.h"
 

@@ -1,6 +1,6 @@
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsScreen.h"
-#include "app/DesktopWindow.h"
+#include "app/ui/DesktopWindow.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ScreenStateView.h"

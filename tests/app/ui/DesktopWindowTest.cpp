@@ -1,4 +1,4 @@
-#include "app/DesktopWindow.h"
+#include "app/ui/DesktopWindow.h"
 
 #include "support/MemoryDefaults.h"
 

@@ -1,4 +1,4 @@
-#include "app/MainMenu.h"
+#include "app/ui/MainMenu.h"
 
 #include <QAction>
 #include <QApplication>

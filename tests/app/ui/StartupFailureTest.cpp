@@ -1,7 +1,7 @@
 // A settings file the client cannot accept: the alert names the error, the client quits
 // with a failing status, and the file stays exactly as it was.
 #include "alerts/SystemAlertNotifier.h"
-#include "app/AppDelegate.h"
+#include "app/ui/AppDelegate.h"
 #include "kit/Error.h"
 #include "support/XvfbDisplay.h"
 #include "workspaces/DesktopStore.h"

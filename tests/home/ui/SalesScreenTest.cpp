@@ -15,7 +15,7 @@
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/ThemeScope.h"
 #include "shell/ShellFakes.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 #include "support/Screenshot.h"

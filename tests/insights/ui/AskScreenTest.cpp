@@ -4,7 +4,7 @@
 #include "insights/ui/AskComposer.h"
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskPromptButton.h"
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/UpdatedLabel.h"

@@ -5,13 +5,13 @@
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/InlineFailure.h"
-#include "kit/ui/MetricTile.h"
+#include "home/ui/MetricTile.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/StaleBanner.h"
 #include "kit/ui/StatusDot.h"
 #include "kit/ui/UpdatedLabel.h"
-#include "kit/ui/VerdictLabel.h"
+#include "ads/ui/VerdictLabel.h"
 
 #include <QAccessible>
 #include <QGraphicsEffect>

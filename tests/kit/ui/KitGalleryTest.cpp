@@ -5,11 +5,11 @@
 #include "kit/ui/ConfirmBox.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"
-#include "kit/ui/GoalsCardView.h"
+#include "home/ui/GoalsCardView.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/JumpButton.h"
 #include "kit/ui/LeadBlock.h"
-#include "kit/ui/MetricTile.h"
+#include "home/ui/MetricTile.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/RangePicker.h"
 #include "kit/ui/ScreenHeader.h"
@@ -21,7 +21,7 @@
 #include "kit/ui/StaleBanner.h"
 #include "kit/ui/StatusDot.h"
 #include "kit/ui/UpdatedLabel.h"
-#include "kit/ui/VerdictLabel.h"
+#include "ads/ui/VerdictLabel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ledger/ui/BrainScreen.h"
 
 #include "../LedgerFixtures.h"
-#include "app/DesktopWindow.h"
+#include "app/ui/DesktopWindow.h"
 #include "kit/ui/Input.h"
 #include "ledger/BrainDisplay.h"
 #include "ledger/BrainStore.h"

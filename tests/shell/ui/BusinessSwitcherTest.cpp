@@ -1,6 +1,6 @@
 #include "shell/ui/BusinessSwitcher.h"
 
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/RowButton.h"

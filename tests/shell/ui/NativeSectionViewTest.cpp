@@ -1,6 +1,6 @@
 #include "shell/ui/NativeSectionView.h"
 
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ui/JumpButton.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/RangePicker.h"

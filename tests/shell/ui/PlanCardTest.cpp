@@ -1,6 +1,6 @@
 #include "shell/ui/PlanCard.h"
 
-#include "kit/Preferences.h"
+#include "platform/Preferences.h"
 #include "kit/ui/ThemeScope.h"
 #include "support/Screenshot.h"
 

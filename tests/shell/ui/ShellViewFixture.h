@@ -2,7 +2,7 @@
 
 #include "kit/ui/ThemeScope.h"
 #include "shell/ShellFakes.h"
-#include "shell/ShellModel.h"
+#include "app/ShellModel.h"
 #include "support/ManualClock.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/Screenshot.h"

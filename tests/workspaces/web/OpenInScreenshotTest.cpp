@@ -5,7 +5,7 @@
 #include "kit/ui/ThemeScope.h"
 #include "kit/ui/WebSurface.h"
 #include "session/NativePelorinAccount.h"
-#include "session/ui/AccountSheet.h"
+#include "shell/ui/AccountSheet.h"
 #include "session/web/WebAccountPage.h"
 #include "support/ManualClock.h"
 #include "support/WindowKeys.h"

@@ -1,0 +1,7 @@
+#include "app/ui/AppLog.h"
+
+namespace kivo {
+
+Q_LOGGING_CATEGORY(logApp, "com.pelorin.desktop.app")
+
+} // namespace kivo

@@ -1,0 +1,111 @@
+#include "app/ui/DesktopWindowController.h"
+
+#include "ads/ui/AdsContent.h"
+#include "ads/ui/AdsScreen.h"
+#include "alerts/AlertsCenter.h"
+#include "alerts/SystemAlertNotifier.h"
+#include "alerts/ui/AlertsScreen.h"
+#include "alerts/ui/ConnectionsScreen.h"
+#include "app/ui/DesktopWindow.h"
+#include "changes/ui/AdChangeViews.h"
+#include "home/HomeLoader.h"
+#include "home/SalesScreenData.h"
+#include "home/ui/HomeContent.h"
+#include "home/ui/HomeScreen.h"
+#include "home/ui/SalesContent.h"
+#include "home/ui/SalesScreen.h"
+#include "insights/ui/AskContentView.h"
+#include "insights/ui/AskScreen.h"
+#include "insights/ui/InsightsScreen.h"
+#include "kit/ui/ScreenStateView.h"
+#include "ledger/ui/BrainContent.h"
+#include "ledger/ui/BrainScreen.h"
+#include "shell/ui/AccountSheet.h"
+#include "session/web/WebAccountPage.h"
+#include "shell/DesktopShellWorkspace.h"
+#include "shell/NativeShellAccount.h"
+#include "app/ShellModel.h"
+#include "shell/ui/AppShellView.h"
+#include "shell/ui/SidebarView.h"
+#include "workspaces/DesktopStore.h"
+#include "workspaces/WorkspaceModel.h"
+#include "workspaces/ui/OpenInView.h"
+#include "workspaces/ui/WorkspaceNameDialog.h"
+#include "workspaces/web/WorkspaceBrowserFactory.h"
+#include "workspaces/web/WorkspaceStorage.h"
+
+#include <QMenuBar>
+
+namespace kivo {
+
+DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults,
+                                                 QMenuBar *mainMenu, QObject *parent)
+    : QObject(parent)
+    , m_browsers(std::make_unique<WorkspaceBrowserFactory>())
+    , m_namePrompt(std::make_unique<WorkspaceNameDialog>())
+{
+    WorkspaceModel::Services services;
+    services.accountPage = new WebAccountPage(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()));
+    services.browsers = m_browsers.get();
+    services.namePrompt = m_namePrompt.get();
+    // The account starts loading its bootstrap page here.
+    m_model = std::make_unique<WorkspaceModel>(std::move(store), std::move(services));
+
+    m_shellWorkspace = std::make_unique<DesktopShellWorkspace>(*m_model);
+    m_shellAccount = std::make_unique<NativeShellAccount>(m_model->account());
+    m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount);
+    m_shell->alerts().setNotifier(&SystemAlertNotifier::shared());
+
+    m_window = std::make_unique<DesktopWindow>(defaults);
+    if (mainMenu)
+        m_window->setMenuBar(mainMenu);
+    m_view = new AppShellView(*m_shell);
+    // The sections' own screens; a section without one shows its frame with an empty body.
+    m_view->setScreen(ShellSection::home, [](ShellModel &shell) {
+        return new HomeScreen(shell, *shell.screenStore<HomeSnapshot>(ShellSection::home));
+    });
+    m_view->setScreen(ShellSection::sales, [](ShellModel &shell) {
+        return new SalesScreen(shell, *shell.screenStore<SalesScreenData>(ShellSection::sales));
+    });
+    m_view->setScreen(ShellSection::ads,
+                      [](ShellModel &shell) { return AdsScreen::make(shell, adChangeViews(shell.changes())); });
+    m_view->setScreen(ShellSection::connections, [](ShellModel &shell) { return ConnectionsScreen::make(shell); });
+    m_view->setScreen(ShellSection::alerts, [](ShellModel &shell) { return AlertsScreen::make(shell); });
+    m_view->setScreen(ShellSection::openIn, [this](ShellModel &) { return new OpenInView(*m_model); });
+    m_view->setScreen(ShellSection::insights, [](ShellModel &shell) { return InsightsScreen::make(shell); });
+    m_view->setScreen(ShellSection::ask, [](ShellModel &shell) { return new AskScreen(shell, shell.ask()); });
+    m_view->setScreen(ShellSection::brain, [](ShellModel &shell) { return new BrainScreen(shell, shell.brain()); });
+    AlertsCenter &alerts = m_shell->alerts();
+    m_view->sidebar()->setUnreadCount([&alerts](const QString &brandID) { return alerts.unread(brandID); });
+    connect(&alerts, &AlertsCenter::listsChanged, m_view->sidebar(), &SidebarView::refreshBadge);
+    m_window->setCentralWidget(m_view);
+    // The name prompt asks over the window once there is one.
+    *m_namePrompt = WorkspaceNameDialog(m_window.get());
+
+    NativePelorinAccount *account = &m_model->account();
+    connect(m_view, &AppShellView::activated, account, &NativePelorinAccount::applicationActivated);
+    connect(m_model.get(), &WorkspaceModel::showingAccountChanged, this, &DesktopWindowController::showAccountSheet);
+}
+
+DesktopWindowController::~DesktopWindowController()
+{
+    // The sheet lends itself the account's page; it gives it back before the account goes.
+    delete m_accountSheet;
+}
+
+void DesktopWindowController::showWindow()
+{
+    m_window->present();
+}
+
+void DesktopWindowController::showAccountSheet()
+{
+    if (!m_model->showingAccount() || m_accountSheet)
+        return;
+    showWindow();
+    m_accountSheet = new AccountSheet(*m_model, m_model->account(), m_window.get());
+    m_accountSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_accountSheet->open();
+}
+
+} // namespace kivo

@@ -1,0 +1,72 @@
+#include "app/ui/QuitSignals.h"
+
+#include "app/ui/AppLog.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kivo {
+
+namespace {
+
+// The handler may only write to a descriptor; the event loop reads the other end.
+int pipeEnds[2] = {-1, -1};
+
+void onSignal(int signal)
+{
+    const auto byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const auto written = ::write(pipeEnds[0], &byte, 1);
+}
+
+} // namespace
+
+QuitSignals::QuitSignals(QObject *parent)
+    : QObject(parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0) {
+        qCWarning(logApp) << "Kivo Ads: cannot watch for quit signals";
+        return;
+    }
+    m_notifier = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        unsigned char number = 0;
+        if (::read(pipeEnds[1], &number, 1) != 1)
+            return;
+        if (m_loopRunning) {
+            QCoreApplication::quit();
+            return;
+        }
+        // Only the start-up failure alert waits before the event loop, with nothing built
+        // that needs saving; quit() would be ignored there and the alert never go.
+        qCInfo(logApp) << "Kivo Ads: signal" << int(number) << "before the event loop; ending now";
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+        std::_Exit(128 + number);
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+QuitSignals::~QuitSignals()
+{
+    if (!m_notifier)
+        return;
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    pipeEnds[0] = pipeEnds[1] = -1;
+}
+
+} // namespace kivo

@@ -1,0 +1,48 @@
+#include "BuildSettings.h"
+#include "app/ui/AppDelegate.h"
+#include "app/ui/QuitSignals.h"
+#include "kit/ui/Theme.h"
+#include "platform/UrlOpener.h"
+#include "platform/ui/DesktopUrlOpener.h"
+#include "workspaces/web/WorkspaceStorage.h"
+
+#include <QApplication>
+#include <QIcon>
+
+static void loadResources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
+int main(int argc, char *argv[])
+{
+    // Names first: they form the browser stores' paths, and no store may exist before.
+    QApplication::setApplicationName(QStringLiteral("kivo-ads"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kivo Ads"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kivo::build::version));
+    QApplication::setDesktopFileName(QStringLiteral("com.pelorin.desktop"));
+    QApplication app(argc, argv);
+    loadResources();
+    kivo::applyTheme(app);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/com.pelorin.desktop.svg")));
+
+    kivo::QuitSignals quitSignals;
+    kivo::DesktopUrlOpener desktopOpener;
+    kivo::UrlOpener::setStandard(&desktopOpener);
+
+    int status = 0;
+    {
+        kivo::AppDelegate delegate(kivo::AppDelegate::standardOptions());
+        const std::optional<int> early = delegate.launch();
+        if (early) {
+            status = *early;
+        } else {
+            quitSignals.eventLoopStarting();
+            status = app.exec();
+        }
+    }
+    // Every page went with the delegate; the stores go before the application object.
+    kivo::WorkspaceStorage::releaseAll();
+    kivo::UrlOpener::setStandard(nullptr);
+    return status;
+}

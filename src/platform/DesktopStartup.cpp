@@ -1,0 +1,27 @@
+#include "platform/DesktopStartup.h"
+
+#include "kit/LocalizedText.h"
+
+namespace kivo::DesktopStartup {
+
+QString loginStatus(const LoginItem &item)
+{
+    return statusText(item.status());
+}
+
+QString statusText(LoginItem::Status status)
+{
+    switch (status) {
+    case LoginItem::Status::notRegistered:
+        return localizedText(QStringLiteral("Off"));
+    case LoginItem::Status::enabled:
+        return localizedText(QStringLiteral("Enabled"));
+    case LoginItem::Status::requiresApproval:
+        return localizedText(QStringLiteral("Waiting for the desktop's approval"));
+    case LoginItem::Status::notFound:
+        return localizedText(QStringLiteral("App not registered"));
+    }
+    return localizedText(QStringLiteral("Unknown"));
+}
+
+} // namespace kivo::DesktopStartup

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Preferences.h"
+#include "platform/LoginItem.h"
+
+namespace kivo {
+
+// Opening at login: the user's wish is the "launchAtLogin" preference, the real state
+// belongs to the login item.
+namespace LaunchAtLogin {
+
+// Registers (on) or unregisters the application; on success stores the wish and
+// answers true, on failure leaves the wish as it was and answers false.
+bool set(bool on, LoginItem &item = LoginItem::standard(), Preferences &preferences = Preferences::shared());
+
+// Brings the login item in line with the stored wish at launch; failures are ignored
+// and the wish is never changed.
+void ensureEnabled(LoginItem &item = LoginItem::standard(), Preferences &preferences = Preferences::shared());
+
+} // namespace LaunchAtLogin
+
+} // namespace kivo

@@ -1,0 +1,79 @@
+#include "session/ScreenStore.h"
+
+namespace kivo {
+
+ScreenStoreBase::ScreenStoreBase(APIReading &api, Clock &clock, QObject *parent)
+    : QObject(parent), m_api(api), m_clock(clock)
+{
+}
+
+ScreenStoreBase::~ScreenStoreBase() = default;
+
+QString ScreenStoreBase::key(const QString &brandID, int days)
+{
+    return brandID + QLatin1Char('|') + QString::number(days);
+}
+
+qint64 ScreenStoreBase::begin(const QString &brandID, int days)
+{
+    const QString newKey = key(brandID, days);
+    if (m_loadedKey != newKey) {
+        dropSnapshot();
+        m_updatedAt.reset();
+        m_problem.reset();
+    }
+    m_loadedKey = newKey;
+    ++m_generation;
+    m_loading = true;
+    Q_EMIT changed();
+    return m_generation;
+}
+
+void ScreenStoreBase::succeeded()
+{
+    m_updatedAt = m_clock.now();
+    m_problem.reset();
+    Q_EMIT changed();
+}
+
+void ScreenStoreBase::failed(qint64 number, const std::exception_ptr &error)
+{
+    // A cancelled load is never shown as a failure.
+    if (isCancellation(error) || !isCurrent(number))
+        return;
+    m_problem = describe(error);
+    Q_EMIT changed();
+}
+
+void ScreenStoreBase::ended(qint64 number)
+{
+    if (!isCurrent(number))
+        return;
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+bool ScreenStoreBase::isFresh(const QString &brandID, int days, double within, const QDateTime &now) const
+{
+    if (m_loadedKey != key(brandID, days) || m_problem || m_loading || !m_updatedAt)
+        return false;
+    return static_cast<double>(m_updatedAt->msecsTo(now)) / 1000.0 < within;
+}
+
+void ScreenStoreBase::clear()
+{
+    ++m_generation;
+    dropSnapshot();
+    m_updatedAt.reset();
+    m_problem.reset();
+    m_loading = false;
+    m_loadedKey.reset();
+    Q_EMIT changed();
+}
+
+ScreenStatus ScreenStoreBase::status() const
+{
+    return ScreenStatus::of(hasSnapshot(), m_problem, m_loading);
+}
+
+} // namespace kivo

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "kit/ConnectionDot.h"
+#include "session/SourceStatus.h"
+#include "kit/Error.h"
+#include "kit/ScreenStatus.h"
+#include "platform/Clock.h"
+#include "session/APIReading.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace kivo {
+
+// What every screen store has whatever its snapshot: freshness, the load state and
+// the generation that lets only the newest load write. The shell drives stores
+// through this; screens read the typed snapshot of ScreenStore<T>.
+class ScreenStoreBase : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~ScreenStoreBase() override;
+
+    const std::optional<QDateTime> &updatedAt() const { return m_updatedAt; }
+    bool loading() const { return m_loading; }
+    const std::optional<QString> &problem() const { return m_problem; }
+    virtual bool hasSnapshot() const = 0;
+
+    // Loads the snapshot of one business and day count. Never throws: every outcome
+    // is recorded in the store.
+    virtual QCoro::Task<> load(QString brandID, int days) = 0;
+
+    // A settled, good result for this business and day count, younger than `within`.
+    bool isFresh(const QString &brandID, int days, double within, const QDateTime &now) const;
+    // Empties the store; the outcome of a load under way is dropped.
+    void clear();
+    ScreenStatus status() const;
+    // The sidebar's dot from the held snapshot's sources; nothing without a snapshot.
+    virtual std::optional<ConnectionDot> health() const = 0;
+
+    static QString key(const QString &brandID, int days);
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    ScreenStoreBase(APIReading &api, Clock &clock, QObject *parent);
+
+    // Starts a load: a new key empties the store first. Gives the load's number.
+    qint64 begin(const QString &brandID, int days);
+    bool isCurrent(qint64 number) const { return number == m_generation; }
+    // The snapshot is already in place; stamps it.
+    void succeeded();
+    void failed(qint64 number, const std::exception_ptr &error);
+    void ended(qint64 number);
+    virtual void dropSnapshot() = 0;
+
+    APIReading &m_api;
+
+private:
+    Clock &m_clock;
+    std::optional<QDateTime> m_updatedAt;
+    bool m_loading = false;
+    std::optional<QString> m_problem;
+    qint64 m_generation = 0;
+    std::optional<QString> m_loadedKey;
+};
+
+// The loader and cache of one data screen's snapshot for one business and period.
+// Snapshot carries its `sources` (the source statuses) for the connection dot.
+template<typename Snapshot>
+class ScreenStore final : public ScreenStoreBase
+{
+public:
+    // Reads and builds one snapshot: (reader, business id, day count).
+    using Loader = std::function<QCoro::Task<Snapshot>(APIReading &, QString, int)>;
+
+    ScreenStore(APIReading &api, Loader loader, Clock &clock = Clock::system(), QObject *parent = nullptr)
+        : ScreenStoreBase(api, clock, parent), m_loader(std::move(loader))
+    {
+    }
+
+    const std::optional<Snapshot> &snapshot() const { return m_snapshot; }
+    bool hasSnapshot() const override { return m_snapshot.has_value(); }
+
+    std::optional<ConnectionDot> health() const override
+    {
+        if (!m_snapshot)
+            return std::nullopt;
+        return connectionHealth(m_snapshot->sources);
+    }
+
+    QCoro::Task<> load(QString brandID, int days) override
+    {
+        const qint64 number = begin(brandID, days);
+        // The loader runs from this frame, so it outlives neither the store nor its own
+        // captures when the store goes away mid-load.
+        const Loader loader = m_loader;
+        QPointer<ScreenStoreBase> self(this);
+        std::exception_ptr error;
+        try {
+            Snapshot result = co_await loader(m_api, brandID, days);
+            if (self && isCurrent(number)) {
+                m_snapshot = std::move(result);
+                succeeded();
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (error)
+            failed(number, error);
+        ended(number);
+    }
+
+protected:
+    void dropSnapshot() override { m_snapshot.reset(); }
+
+private:
+    Loader m_loader;
+    std::optional<Snapshot> m_snapshot;
+};
+
+} // namespace kivo

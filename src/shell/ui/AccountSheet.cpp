@@ -1,0 +1,167 @@
+#include "shell/ui/AccountSheet.h"
+
+#include "kit/LocalizedText.h"
+#include "kit/Log.h"
+#include "kit/ui/ProgressSpinner.h"
+#include "kit/ui/Theme.h"
+#include "kit/ui/WebSurface.h"
+#include "session/AccountSheetContent.h"
+#include "session/NativePelorinAccount.h"
+#include "session/web/WebAccountPage.h"
+#include "workspaces/WorkspaceModel.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+QPushButton *quietButton(const QString &title, QWidget *parent)
+{
+    auto *button = new QPushButton(title, parent);
+    Theme::setButtonStyle(button, ButtonStyle::quiet);
+    // Return belongs to the page (a login form), not to the sheet's buttons.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QCoro::Task<> restoreFromSheet(QPointer<NativePelorinAccount> account)
+{
+    try {
+        if (account)
+            co_await account->restore();
+    } catch (...) {
+        qCWarning(logSession, "Kivo Ads session: refresh from the account sheet failed");
+    }
+}
+
+} // namespace
+
+AccountSheet::AccountSheet(WorkspaceModel &model, NativePelorinAccount &account, QWidget *parent)
+    : QDialog(parent), m_model(model), m_account(account)
+{
+    setFixedSize(840, 650);
+    WebSurface::prepareWindow(this);
+    setWindowModality(Qt::WindowModal);
+    Theme::setSurface(this, Theme::Surface::canvas);
+
+    auto *header = new QWidget(this);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 16, 16, 16);
+    headerRow->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = Theme::label(QString(), FontToken::title, ColorToken::textPrimary, header);
+    m_status = Theme::label(QString(), FontToken::caption, ColorToken::textSecondary, header);
+    texts->addWidget(m_title);
+    texts->addWidget(m_status);
+    headerRow->addLayout(texts);
+    headerRow->addStretch(1);
+    m_progress = new ProgressSpinner(header);
+    headerRow->addWidget(m_progress);
+    m_refresh = quietButton(localizedText(QStringLiteral("Refresh")), header);
+    m_done = quietButton(localizedText(QStringLiteral("Done")), header);
+    headerRow->addWidget(m_refresh);
+    headerRow->addWidget(m_done);
+
+    m_error = Theme::label(QString(), FontToken::caption, ColorToken::textSecondary, this);
+    m_error->setWordWrap(true);
+    m_error->setContentsMargins(16, 0, 16, 8);
+    m_error->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_error->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    m_surface = new WebSurface(nullptr, this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header);
+    column->addWidget(m_error);
+    column->addWidget(m_surface, 1);
+
+    connect(m_refresh, &QPushButton::clicked, this, [this] { restoreFromSheet(&m_account); });
+    connect(m_done, &QPushButton::clicked, this, &AccountSheet::reject);
+    connect(&account, &NativePelorinAccount::userChanged, this, &AccountSheet::redraw);
+    connect(&account, &NativePelorinAccount::errorChanged, this, &AccountSheet::redraw);
+    connect(&account, &NativePelorinAccount::sessionStateChanged, this, &AccountSheet::redraw);
+    connect(&model, &WorkspaceModel::showingAccountChanged, this, [this] {
+        if (!m_model.showingAccount() && isVisible())
+            QDialog::reject();
+    });
+    redraw();
+}
+
+AccountSheet::~AccountSheet()
+{
+    qApp->removeEventFilter(this);
+    m_surface->release();
+}
+
+QWebEnginePage *AccountSheet::accountPage() const
+{
+    auto *page = qobject_cast<WebAccountPage *>(m_account.page());
+    return page ? page->webPage() : nullptr;
+}
+
+void AccountSheet::redraw()
+{
+    const AccountSheetContent content = AccountSheetContent::of(m_account);
+    m_title->setText(content.title);
+    m_status->setText(content.status);
+    Theme::setPresent(m_progress, content.restoring);
+    m_refresh->setEnabled(!content.restoring);
+    m_error->setText(content.error.value_or(QString()));
+    Theme::setPresent(m_error, content.error.has_value());
+}
+
+void AccountSheet::reject()
+{
+    m_model.setShowingAccount(false);
+    if (isVisible())
+        QDialog::reject();
+}
+
+void AccountSheet::done(int result)
+{
+    // The account's page goes back before the sheet does.
+    m_surface->release();
+    QDialog::done(result);
+}
+
+bool AccountSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page takes the keys it is given and never hands Escape back, so the sheet
+    // looks at them before any widget of its own does.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget && widget->window() == this) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AccountSheet::showEvent(QShowEvent *event)
+{
+    m_surface->setPage(accountPage());
+    qApp->installEventFilter(this);
+    QDialog::showEvent(event);
+}
+
+void AccountSheet::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    m_surface->release();
+    QDialog::hideEvent(event);
+}
+
+} // namespace kivo

@@ -1,0 +1,36 @@
+#include "kit/MetricPeriod.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+TEST(MetricPeriodTest, RawValues)
+{
+    EXPECT_EQ(metricPeriodFromRaw(-1), MetricPeriod::yesterday);
+    EXPECT_EQ(metricPeriodFromRaw(30), MetricPeriod::month);
+    EXPECT_EQ(metricPeriodFromRaw(14), std::nullopt);
+    EXPECT_EQ(metricPeriodFromRaw(0), std::nullopt);
+}
+
+TEST(MetricPeriodTest, YesterdayIsTheBusinesssOwn)
+{
+    // 19:00 UTC on 1 March is 00:30 on 2 March in UTC+5:30.
+    const QDateTime now(QDate(2025, 3, 1), QTime(19, 0), Qt::UTC);
+    const auto query = metricsQuery(MetricPeriod::yesterday, QStringLiteral("b1"),
+                                    QTimeZone("Asia/Kolkata"), now);
+    const QMap<QString, QString> expected{{QStringLiteral("brand_id"), QStringLiteral("b1")},
+                                          {QStringLiteral("start_date"), QStringLiteral("2025-03-01")},
+                                          {QStringLiteral("end_date"), QStringLiteral("2025-03-01")}};
+    EXPECT_EQ(query, expected);
+}
+
+TEST(MetricPeriodTest, OtherPeriodsAskForDays)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const auto period : {MetricPeriod::today, MetricPeriod::week, MetricPeriod::month}) {
+        const auto query = metricsQuery(period, QStringLiteral("b"), QTimeZone::utc(), now);
+        EXPECT_EQ(query.value(QStringLiteral("days")), QString::number(rawValue(period)));
+        EXPECT_FALSE(query.contains(QStringLiteral("start_date")));
+        EXPECT_FALSE(query.contains(QStringLiteral("end_date")));
+    }
+}

@@ -1,0 +1,158 @@
+#include "platform/Preferences.h"
+
+#include "BuildSettings.h"
+#include "support/MemoryDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+const QJsonValue missing(QJsonValue::Undefined);
+} // namespace
+
+TEST(PreferencesTest, TypedReadsFallBackToTheirDefaults)
+{
+    struct Case
+    {
+        const char *key;
+        QJsonValue stored;
+        int expected; // a period's raw value, minutes, or 0/1 for a Boolean
+    };
+    const Case cases[] = {
+        {"metricPeriod", missing, 1},
+        {"metricPeriod", -1, -1},
+        {"metricPeriod", 30, 30},
+        {"metricPeriod", 14, 1},
+        {"metricPeriod", QStringLiteral("7"), 1},
+        {"metricPeriod", 7.5, 1},
+        {"refreshMinutes", missing, 5},
+        {"refreshMinutes", 3, 3},
+        {"refreshMinutes", 10, 10},
+        {"refreshMinutes", QStringLiteral("10"), 5},
+        {"refreshMinutes", true, 5},
+        {"refreshMinutes", 2.5, 5},
+        {"refreshMinutes", 1e12, 5},
+        {"showRevenueInMenuBar", missing, 1},
+        {"showRevenueInMenuBar", false, 0},
+        {"showRevenueInMenuBar", 0, 1},
+        {"notifyAlerts", missing, 0},
+        {"notifyAlerts", true, 1},
+        {"notifyAlerts", QStringLiteral("true"), 0},
+        {"launchAtLogin", missing, 1},
+        {"launchAtLogin", false, 0},
+        {"launchAtLogin", QJsonValue(QJsonValue::Null), 1},
+    };
+    for (const auto &c : cases) {
+        test::MemoryDefaults defaults;
+        const QString key = QString::fromLatin1(c.key);
+        if (!c.stored.isUndefined())
+            defaults.setValue(key, c.stored);
+        const Preferences preferences(defaults);
+        int read = 0;
+        if (key == QLatin1String("metricPeriod"))
+            read = rawValue(preferences.period());
+        else if (key == QLatin1String("refreshMinutes"))
+            read = preferences.refreshMinutes();
+        else if (key == QLatin1String("showRevenueInMenuBar"))
+            read = preferences.showRevenueInMenuBar();
+        else if (key == QLatin1String("notifyAlerts"))
+            read = preferences.notifyAlerts();
+        else
+            read = preferences.launchAtLogin();
+        EXPECT_EQ(read, c.expected) << c.key << " holding "
+                                    << QJsonDocument(QJsonArray{c.stored}).toJson(QJsonDocument::Compact).constData();
+    }
+}
+
+TEST(PreferencesTest, WritesUseTheExactKeysAndKinds)
+{
+    test::MemoryDefaults defaults;
+    Preferences preferences(defaults);
+    preferences.setPeriod(MetricPeriod::yesterday);
+    preferences.setRefreshMinutes(30);
+    preferences.setShowRevenueInMenuBar(false);
+    preferences.setNotifyAlerts(true);
+    preferences.setLaunchAtLogin(false);
+    EXPECT_EQ(defaults.values, (QJsonObject{{QStringLiteral("metricPeriod"), -1},
+                                            {QStringLiteral("refreshMinutes"), 30},
+                                            {QStringLiteral("showRevenueInMenuBar"), false},
+                                            {QStringLiteral("notifyAlerts"), true},
+                                            {QStringLiteral("launchAtLogin"), false}}));
+    EXPECT_EQ(preferences.period(), MetricPeriod::yesterday);
+    EXPECT_EQ(Preferences(defaults).refreshMinutes(), 30) << "no instance keeps its own copy";
+}
+
+TEST(PreferencesTest, DisplayCurrencyIsNormalisedAndEverySetIsAnnounced)
+{
+    const struct
+    {
+        std::optional<QString> input;
+        std::optional<QString> stored;
+    } cases[] = {
+        {QStringLiteral(" eur "), QStringLiteral("EUR")},
+        {QStringLiteral("\tinr\u00A0"), QStringLiteral("INR")},
+        {QStringLiteral("USD"), QStringLiteral("USD")},
+        {QStringLiteral("EURO"), std::nullopt},
+        {QStringLiteral("E1R"), std::nullopt},
+        {QStringLiteral("US$"), std::nullopt},
+        {QStringLiteral("USD\n"), std::nullopt},
+        {QString(), std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        test::MemoryDefaults defaults;
+        defaults.setValue(QStringLiteral("displayCurrency"), QStringLiteral("GBP"));
+        Preferences preferences(defaults);
+        int announced = 0;
+        const auto connection = QObject::connect(Preferences::notifier(), &PreferencesNotifier::displayCurrencyChanged,
+                                                 [&announced] { ++announced; });
+        preferences.setDisplayCurrency(c.input);
+        QObject::disconnect(connection);
+        const QString label = c.input.value_or(QStringLiteral("<nothing>"));
+        EXPECT_EQ(announced, 1) << qPrintable(label);
+        EXPECT_EQ(preferences.displayCurrency(), c.stored) << qPrintable(label);
+        if (c.stored) {
+            EXPECT_EQ(defaults.values.value(QStringLiteral("displayCurrency")).toString(), *c.stored);
+        } else {
+            EXPECT_FALSE(defaults.values.contains(QStringLiteral("displayCurrency"))) << qPrintable(label);
+        }
+    }
+}
+
+TEST(PreferencesTest, StoredDisplayCurrencyIsReadLeniently)
+{
+    const struct
+    {
+        QJsonValue stored;
+        std::optional<QString> read;
+    } cases[] = {
+        {QStringLiteral("usd"), QStringLiteral("USD")},
+        {QStringLiteral("US$"), std::nullopt},
+        {840, std::nullopt},
+        {missing, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        test::MemoryDefaults defaults;
+        defaults.setValue(QStringLiteral("displayCurrency"), c.stored);
+        EXPECT_EQ(Preferences(defaults).displayCurrency(), c.read);
+    }
+}
+
+TEST(PreferencesTest, SharedFollowsTheStandardDefaults)
+{
+    test::MemoryDefaults defaults(test::MemoryDefaults::Install::asStandard);
+    Preferences::shared().setRefreshMinutes(10);
+    EXPECT_EQ(defaults.values.value(QStringLiteral("refreshMinutes")).toInt(), 10);
+}
+
+TEST(PreferencesTest, WebsiteIsTheBuildOrigin)
+{
+    const QUrl &origin = Preferences::websiteURL();
+    EXPECT_EQ(origin.toString(), QString::fromLatin1(build::webOrigin));
+    EXPECT_EQ(origin.scheme(), QStringLiteral("https"));
+    EXPECT_FALSE(origin.host().isEmpty());
+}

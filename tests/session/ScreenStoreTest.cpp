@@ -1,0 +1,227 @@
+#include "session/ScreenStore.h"
+
+#include "session/NativeSessionError.h"
+#include "shell/PendingLoad.h"
+#include "support/FakeAPI.h"
+#include "support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Snap
+{
+    QString label;
+    QList<SourceStatus> sources;
+};
+
+struct Call
+{
+    QString brandID;
+    int days = 0;
+    std::shared_ptr<test::PendingLoad<Snap>> result = std::make_shared<test::PendingLoad<Snap>>();
+};
+
+class ScreenStoreTest : public ::testing::Test
+{
+protected:
+    // Every load waits until the test resolves or fails its call.
+    ScreenStore<Snap>::Loader loader()
+    {
+        return [this](APIReading &, QString brandID, int days) -> QCoro::Task<Snap> {
+            calls.push_back({brandID, days});
+            auto result = calls.back().result;
+            co_return co_await *result;
+        };
+    }
+
+    Snap snap(const QString &label) { return {label, {}}; }
+
+    test::FakeAPI api;
+    test::ManualClock clock;
+    std::deque<Call> calls;
+    ScreenStore<Snap> store{api, loader(), clock};
+};
+
+} // namespace
+
+TEST_F(ScreenStoreTest, FirstLoadThenReloadsOfTheSameKeyKeepTheSnapshot)
+{
+    EXPECT_EQ(store.status(), ScreenStatus::idle());
+    store.load(QStringLiteral("b1"), 7);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].brandID, QStringLiteral("b1"));
+    EXPECT_EQ(calls[0].days, 7);
+    EXPECT_TRUE(store.loading());
+    EXPECT_EQ(store.status(), ScreenStatus::firstLoad());
+
+    clock.advance(5s);
+    calls[0].result->resolve(snap(QStringLiteral("one")));
+    EXPECT_EQ(store.status(), ScreenStatus::ready());
+    EXPECT_FALSE(store.loading());
+    EXPECT_EQ(store.updatedAt(), clock.now());
+    EXPECT_EQ(store.snapshot()->label, QStringLiteral("one"));
+
+    // A failed reload of the same key keeps the old numbers and adds the message.
+    const auto firstTime = clock.now();
+    store.load(QStringLiteral("b1"), 7);
+    EXPECT_EQ(store.status(), ScreenStatus::ready());
+    calls[1].result->fail(NativeSessionError::http(503));
+    EXPECT_EQ(store.status(), ScreenStatus::stale(NativeSessionError::http(503).description()));
+    EXPECT_EQ(store.snapshot()->label, QStringLiteral("one"));
+    EXPECT_EQ(store.updatedAt(), firstTime);
+
+    // The next success clears the message.
+    clock.advance(10s);
+    store.load(QStringLiteral("b1"), 7);
+    EXPECT_TRUE(store.status().kind == ScreenStatus::Kind::stale);
+    calls[2].result->resolve(snap(QStringLiteral("two")));
+    EXPECT_EQ(store.status(), ScreenStatus::ready());
+    EXPECT_EQ(store.problem(), std::nullopt);
+    EXPECT_EQ(store.updatedAt(), clock.now());
+}
+
+TEST_F(ScreenStoreTest, ANewBusinessOrPeriodEmptiesTheStoreAtOnce)
+{
+    store.load(QStringLiteral("b1"), 7);
+    calls[0].result->resolve(snap(QStringLiteral("b1-7")));
+    store.load(QStringLiteral("b1"), 8);
+    calls[1].result->fail(URLError(URLError::Code::timedOut));
+    ASSERT_EQ(store.status(), ScreenStatus::failed(URLError(URLError::Code::timedOut).description()));
+
+    for (const auto &[brandID, days] : {std::pair{QStringLiteral("b1"), 30}, std::pair{QStringLiteral("b2"), 8}}) {
+        store.load(brandID, days);
+        EXPECT_EQ(store.status(), ScreenStatus::firstLoad());
+        EXPECT_FALSE(store.hasSnapshot());
+        EXPECT_EQ(store.updatedAt(), std::nullopt);
+        EXPECT_EQ(store.problem(), std::nullopt);
+    }
+}
+
+TEST_F(ScreenStoreTest, OnlyTheNewestOfOverlappingLoadsWritesItsOutcome)
+{
+    struct Case
+    {
+        const char *name;
+        bool firstFails;
+        bool firstEndsLast;
+    };
+    for (const auto &c : {Case{"late success", false, true}, Case{"late failure", true, true},
+                          Case{"early success", false, false}, Case{"early failure", true, false}}) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        store.clear();
+        store.load(QStringLiteral("b1"), 7);
+        store.load(QStringLiteral("b1"), 7);
+        ASSERT_EQ(calls.size(), 2u);
+        const auto finishFirst = [&] {
+            if (c.firstFails)
+                calls[0].result->fail(URLError(URLError::Code::timedOut));
+            else
+                calls[0].result->resolve(snap(QStringLiteral("old")));
+        };
+        if (!c.firstEndsLast) {
+            finishFirst();
+            EXPECT_TRUE(store.loading()); // the newer load still runs
+            EXPECT_EQ(store.status(), ScreenStatus::firstLoad());
+        }
+        calls[1].result->resolve(snap(QStringLiteral("new")));
+        if (c.firstEndsLast)
+            finishFirst();
+        EXPECT_EQ(store.snapshot()->label, QStringLiteral("new"));
+        EXPECT_EQ(store.status(), ScreenStatus::ready());
+        EXPECT_FALSE(store.loading());
+    }
+}
+
+TEST_F(ScreenStoreTest, ACancelledLoadShowsNoFailureAndKeepsAnEarlierOne)
+{
+    store.load(QStringLiteral("b1"), 7);
+    calls[0].result->fail(URLError(URLError::Code::timedOut));
+    const auto earlier = store.problem();
+    ASSERT_TRUE(earlier);
+
+    store.load(QStringLiteral("b1"), 7);
+    calls[1].result->fail(CancelledError());
+    EXPECT_EQ(store.problem(), earlier);
+    EXPECT_FALSE(store.loading());
+
+    store.clear();
+    store.load(QStringLiteral("b1"), 7);
+    calls[2].result->fail(URLError(URLError::Code::cancelled));
+    EXPECT_EQ(store.status(), ScreenStatus::idle());
+}
+
+TEST_F(ScreenStoreTest, ClearDropsTheOutcomeOfALoadUnderWay)
+{
+    store.load(QStringLiteral("b1"), 7);
+    calls[0].result->resolve(snap(QStringLiteral("one")));
+    store.load(QStringLiteral("b1"), 7);
+    store.clear();
+    EXPECT_EQ(store.status(), ScreenStatus::idle());
+    EXPECT_FALSE(store.hasSnapshot());
+    calls[1].result->resolve(snap(QStringLiteral("late")));
+    EXPECT_EQ(store.status(), ScreenStatus::idle());
+    EXPECT_FALSE(store.hasSnapshot());
+    EXPECT_EQ(store.updatedAt(), std::nullopt);
+    // The key went with it: the same key counts as new again.
+    EXPECT_FALSE(store.isFresh(QStringLiteral("b1"), 7, 120, clock.now()));
+}
+
+TEST_F(ScreenStoreTest, FreshOnlyForASettledGoodResultOfTheSameKeyWithinTheLimit)
+{
+    store.load(QStringLiteral("b1"), 7);
+    EXPECT_FALSE(store.isFresh(QStringLiteral("b1"), 7, 120, clock.now())); // loading
+    calls[0].result->resolve(snap(QStringLiteral("one")));
+    const auto stored = clock.now();
+
+    struct Case
+    {
+        const char *name;
+        QString brandID;
+        int days;
+        qint64 ageMs;
+        bool fresh;
+    };
+    const Case cases[] = {
+        {"just stored", QStringLiteral("b1"), 7, 0, true},
+        {"a fraction under the limit", QStringLiteral("b1"), 7, 119'500, true},
+        {"exactly the limit", QStringLiteral("b1"), 7, 120'000, false},
+        {"over the limit", QStringLiteral("b1"), 7, 121'000, false},
+        {"stored in the future", QStringLiteral("b1"), 7, -60'000, true},
+        {"other period", QStringLiteral("b1"), 30, 0, false},
+        {"other business", QStringLiteral("b2"), 7, 0, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(store.isFresh(c.brandID, c.days, 120, stored.addMSecs(c.ageMs)), c.fresh) << c.name;
+
+    store.load(QStringLiteral("b1"), 7);
+    calls[1].result->fail(URLError(URLError::Code::timedOut));
+    EXPECT_FALSE(store.isFresh(QStringLiteral("b1"), 7, 120, clock.now())); // failed
+}
+
+TEST_F(ScreenStoreTest, HealthComesFromTheHeldSnapshotsSources)
+{
+    EXPECT_EQ(store.health(), std::nullopt);
+    store.load(QStringLiteral("b1"), 0);
+    SourceStatus broken;
+    broken.source = QStringLiteral("meta");
+    broken.state = QStringLiteral("error");
+    calls[0].result->resolve({QStringLiteral("one"), {broken}});
+    EXPECT_EQ(store.health(), ConnectionDot::problem);
+}
+
+TEST_F(ScreenStoreTest, AStoreDestroyedMidLoadIgnoresTheLateResult)
+{
+    auto doomed = std::make_unique<ScreenStore<Snap>>(api, loader(), clock);
+    doomed->load(QStringLiteral("b1"), 7);
+    doomed.reset();
+    calls.back().result->resolve(snap(QStringLiteral("late")));
+    SUCCEED();
+}

@@ -1,0 +1,129 @@
+#include "kit/ui/ProgressSpinner.h"
+#include "session/NativePelorinAccount.h"
+#include "shell/ui/AccountSheet.h"
+#include "support/FakeAccountPage.h"
+#include "support/ManualClock.h"
+#include "support/WindowKeys.h"
+#include "workspaces/WorkspaceModel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray userBody = R"({"id":"u1","name":"Ana","email":"ana@example.com"})";
+const QByteArray brandsBody = R"({"data":[{"brand_id":"b1","name":"One","status":"active"}]})";
+
+// The sheet over an account whose page is a fake that answers from `answers`.
+class AccountSheetTest : public ::testing::Test
+{
+protected:
+    AccountSheetTest()
+    {
+        answers.insert(QStringLiteral("/auth/me"), {200, userBody});
+        answers.insert(QStringLiteral("/brands"), {200, brandsBody});
+        page->responder = [this](const FakeAccountPage::Call &call) -> std::optional<QJsonValue> {
+            requests.append(call.path());
+            const auto answer = answers.value(call.path(), {401, QByteArray("{}")});
+            return fetchResult(answer.first, answer.second);
+        };
+        WorkspaceModel::Services services;
+        services.accountPage = page;
+        services.clock = &clock;
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("data"))),
+                                                 std::move(services));
+        account = &model->account();
+        sheet = std::make_unique<AccountSheet>(*model, *account);
+    }
+
+    void restored()
+    {
+        page->finishLoad();
+        clock.advance(250ms);
+    }
+
+    bool progressShown() const { return sheet->progress()->isVisibleTo(sheet.get()); }
+    bool errorShown() const { return sheet->errorLabel()->isVisibleTo(sheet.get()); }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    FakeAccountPage *page = new FakeAccountPage;
+    QMap<QString, QPair<int, QByteArray>> answers;
+    QStringList requests;
+    std::unique_ptr<WorkspaceModel> model;
+    NativePelorinAccount *account = nullptr;
+    std::unique_ptr<AccountSheet> sheet;
+};
+
+} // namespace
+
+TEST_F(AccountSheetTest, FollowsTheSessionFromRestoringToSignedIn)
+{
+    EXPECT_EQ(sheet->size(), QSize(840, 650));
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Kivo Ads account"));
+    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Checking your saved Kivo Ads session…"));
+    EXPECT_TRUE(progressShown());
+    EXPECT_FALSE(sheet->refreshButton()->isEnabled());
+    EXPECT_FALSE(errorShown());
+
+    restored();
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Signed in as ana@example.com"));
+    EXPECT_FALSE(progressShown());
+    EXPECT_TRUE(sheet->refreshButton()->isEnabled());
+    EXPECT_FALSE(errorShown());
+}
+
+TEST_F(AccountSheetTest, ARefusedSessionAsksToSignInAboveThePage)
+{
+    answers.remove(QStringLiteral("/auth/me"));
+    restored();
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedOut);
+    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
+    EXPECT_TRUE(errorShown());
+    EXPECT_EQ(sheet->errorLabel()->text(), QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
+    EXPECT_FALSE(progressShown());
+    EXPECT_TRUE(sheet->refreshButton()->isEnabled());
+
+    // "Refresh" checks the session again at once; a success takes the error line away.
+    answers.insert(QStringLiteral("/auth/me"), {200, userBody});
+    requests.clear();
+    sheet->refreshButton()->click();
+    EXPECT_EQ(requests, (QStringList{QStringLiteral("/auth/me"), QStringLiteral("/brands")}));
+    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Signed in as ana@example.com"));
+    EXPECT_FALSE(errorShown());
+}
+
+TEST_F(AccountSheetTest, DoneEscapeAndTheModelCloseIt)
+{
+    restored();
+    const auto open = [this] {
+        model->setShowingAccount(true);
+        ASSERT_TRUE(activate(sheet.get()));
+    };
+
+    open();
+    sheet->doneButton()->click();
+    EXPECT_FALSE(model->showingAccount());
+    EXPECT_FALSE(sheet->isVisible());
+
+    open();
+    typeKey(sheet.get(), Qt::Key_Escape);
+    EXPECT_FALSE(model->showingAccount());
+    EXPECT_FALSE(sheet->isVisible());
+
+    open();
+    model->setShowingAccount(false);
+    EXPECT_FALSE(sheet->isVisible());
+
+    // Closing changed nothing of the account.
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    EXPECT_EQ(page->loads.size(), 1);
+}
