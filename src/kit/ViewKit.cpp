@@ -35,21 +35,6 @@ DotLook dotLook(ConnectionDot state)
     return {std::nullopt, ColorToken::textTertiary};
 }
 
-std::optional<VerdictLook> verdictLook(std::optional<AdRow::Verdict> verdict)
-{
-    if (!verdict)
-        return std::nullopt;
-    switch (*verdict) {
-    case AdRow::Verdict::winner:
-        return VerdictLook{ConnectionDot::ok, localizedText(QStringLiteral("Winner")),
-                           ColorToken::positive};
-    case AdRow::Verdict::wasting:
-        return VerdictLook{ConnectionDot::problem, localizedText(QStringLiteral("Wasting money")),
-                           ColorToken::negative};
-    }
-    return std::nullopt;
-}
-
 QString inlineFailureText(const QString &what)
 {
     return localizedText(QStringLiteral("%@ couldn’t load."), {what});
@@ -65,59 +50,6 @@ QString rangeTitle(int days)
     if (days == 1)
         return localizedText(QStringLiteral("Today"));
     return localizedText(QStringLiteral("%@ days"), {QString::number(days)});
-}
-
-ColorToken goalDetailColor(GoalsPace::Tone tone)
-{
-    switch (tone) {
-    case GoalsPace::Tone::good: return ColorToken::positive;
-    case GoalsPace::Tone::bad: return ColorToken::caution;
-    case GoalsPace::Tone::neutral: break;
-    }
-    return ColorToken::textSecondary;
-}
-
-ColorToken goalBarColor(GoalsPace::Tone tone)
-{
-    return tone == GoalsPace::Tone::bad ? ColorToken::caution : ColorToken::accent;
-}
-
-double goalBarFill(double width, double progress)
-{
-    // NaN compares false everywhere, so it fills nothing.
-    return progress > 0 ? width * progress : 0;
-}
-
-QString goalTarget(const QString &goal) { return localizedText(QStringLiteral("goal %@"), {goal}); }
-
-GoalsCardParts goalsCardParts(const GoalsPace::Card &card)
-{
-    GoalsCardParts parts;
-    switch (card.kind) {
-    case GoalsPace::Card::Kind::monthFailed:
-        parts.failure = true;
-        break;
-    case GoalsPace::Card::Kind::invite:
-        parts.invite = true;
-        break;
-    case GoalsPace::Card::Kind::pace:
-        parts.box = true;
-        parts.waiting = card.lines.isEmpty();
-        parts.grid = !card.lines.isEmpty();
-        parts.offLine = parts.grid && card.off >= 1;
-        break;
-    }
-    return parts;
-}
-
-QString goalsDay(int elapsed, int days)
-{
-    return localizedText(QStringLiteral("Day %@ of %@"), {QString::number(elapsed), QString::number(days)});
-}
-
-QString goalsInviteTooltip(const QString &host)
-{
-    return localizedText(QStringLiteral("Set goals on")) + u' ' + host;
 }
 
 } // namespace kivo::ViewKit

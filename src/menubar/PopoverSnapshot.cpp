@@ -140,9 +140,7 @@ PopoverSnapshot PopoverSnapshot::make(const MetricsData &data, const std::option
 
 QString PopoverSnapshot::approximately(const QString &text, bool approximate)
 {
-    if (!approximate || text.isEmpty() || text == emDash || text == ellipsis)
-        return text;
-    return QStringLiteral("\u2248") + text;
+    return Money::approximately(text, approximate);
 }
 
 QString PopoverSnapshot::heroLabel(MetricPeriod period)

@@ -52,8 +52,7 @@ struct PopoverSnapshot
     static PopoverSnapshot make(const MetricsData &data, const std::optional<MetricsMeta> &meta,
                                 MetricPeriod period, const std::optional<QString> &currency, bool approximate);
 
-    // "≈" before a converted money text; never before an empty text, "—" or "…".
-    // The sidebar's sales line and the tray item's title mark their figures the same way.
+    // As Money::approximately.
     static QString approximately(const QString &text, bool approximate);
 
     static QString heroLabel(MetricPeriod period);

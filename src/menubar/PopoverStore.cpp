@@ -6,6 +6,7 @@
 #include "kit/Log.h"
 #include "platform/Preferences.h"
 #include "menubar/PopoverSelection.h"
+#include "metrics/DisplayCurrencyChoices.h"
 #include "metrics/Money.h"
 
 #include <QLocale>
@@ -293,7 +294,7 @@ const QString &PopoverStore::mixedCurrencies()
 
 std::optional<QString> PopoverStore::localeCurrency()
 {
-    return Preferences::normalizedCurrency(QLocale().currencySymbol(QLocale::CurrencyIsoCode));
+    return DisplayCurrencyChoices::localeCurrency();
 }
 
 } // namespace kivo

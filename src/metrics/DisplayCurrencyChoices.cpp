@@ -1,6 +1,7 @@
 #include "metrics/DisplayCurrencyChoices.h"
 
 #include "metrics/Money.h"
+#include "platform/Preferences.h"
 
 #include <QLocale>
 
@@ -79,6 +80,11 @@ QString label(const QString &code)
     if (!name)
         return code;
     return code + u" — "_s + *name;
+}
+
+std::optional<QString> localeCurrency()
+{
+    return Preferences::normalizedCurrency(QLocale().currencySymbol(QLocale::CurrencyIsoCode));
 }
 
 } // namespace kivo::DisplayCurrencyChoices

@@ -13,6 +13,9 @@ namespace DisplayCurrencyChoices {
 // The viewer's own currency, then USD, EUR, GBP, INR, AED, SGD, AUD, CAD, JPY; each once.
 QStringList quick(const std::optional<QString> &viewer);
 
+// The currency of the current locale, as the settings store it; none when it has no code.
+std::optional<QString> localeCurrency();
+
 // Every common ISO 4217 code, sorted; built once.
 const QStringList &all();
 

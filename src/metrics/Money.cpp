@@ -169,4 +169,11 @@ std::optional<QString> share(double part, double total)
     return localizedText(u"%@%% of ad spend"_s, {plainWhole(percent)});
 }
 
+QString approximately(const QString &text, bool approximate)
+{
+    if (!approximate || text.isEmpty() || text == u"\u2014" || text == u"\u2026")
+        return text;
+    return QStringLiteral("\u2248") + text;
+}
+
 } // namespace kivo::Money

@@ -37,5 +37,9 @@ QString change(double percentage);
 // "25% of ad spend"; none unless the total is above 0 and the part at least 0.
 std::optional<QString> share(double part, double total);
 
+// "≈" before a converted money text; never before an empty text, "—" or "…". The
+// sidebar's sales line and the tray item's title mark their figures the same way.
+QString approximately(const QString &text, bool approximate);
+
 } // namespace Money
 } // namespace kivo

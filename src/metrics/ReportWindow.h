@@ -24,10 +24,6 @@ struct ReportWindow
     // zone that does not exist; a window is never built from the local clock.
     static ReportWindow make(int days, const std::optional<QDateTime> &serverTime, const QString &timezone);
 
-    // The server's clock from an HTTP Date header in its fixed form,
-    // "Sun, 06 Nov 1994 08:49:37 GMT"; any other text gives nothing.
-    static std::optional<QDateTime> parseHTTPDate(const std::optional<QString> &text);
-
     // The zone a business identifier names: a known identifier of the time-zone database
     // (a region and city, an alias, or UTC). Empty text, POSIX rules and unknown names
     // give nothing, never the local zone.

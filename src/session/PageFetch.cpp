@@ -1,8 +1,8 @@
 #include "session/PageFetch.h"
 
 #include "kit/DecodingError.h"
+#include "kit/HTTPDate.h"
 #include "session/KivoWeb.h"
-#include "metrics/ReportWindow.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -160,7 +160,7 @@ std::optional<NativeSessionResponse> response(const QJsonValue &result)
     if (object.value(QLatin1String("oversized")) == QJsonValue(true) || answer.data.size() > answerLimitBytes)
         throw DecodingError(DecodingError::Kind::malformed, QStringLiteral("answer size"));
     if (date.isString())
-        answer.serverTime = ReportWindow::parseHTTPDate(date.toString());
+        answer.serverTime = HTTPDate::parse(date.toString());
     return answer;
 }
 

@@ -1,7 +1,6 @@
 #include "shell/SidebarSalesLine.h"
 
 #include "kit/LocalizedText.h"
-#include "menubar/PopoverSnapshot.h"
 #include "metrics/Money.h"
 
 namespace kivo {
@@ -14,7 +13,7 @@ SidebarSalesLine SidebarSalesLine::make(const PopoverMetrics::Result &result)
 
     SidebarSalesLine line;
     line.label = localizedText(QStringLiteral("Today's sales"));
-    line.value = PopoverSnapshot::approximately(
+    line.value = Money::approximately(
         storeSales && revenue ? Money::format(revenue->value, result.currency, 0) : QStringLiteral("—"), approximate);
     if (storeSales && revenue && revenue->change)
         line.change = Money::change(*revenue->change);

@@ -5,14 +5,14 @@
 #include "platform/Preferences.h"
 #include "kit/ui/ScreenStateView.h"
 #include "platform/UrlOpener.h"
-#include "app/ShellModel.h"
+#include "shell/SectionHost.h"
 #include "shell/ui/NativeSectionView.h"
 
 #include <QVBoxLayout>
 
 namespace kivo {
 
-AdsScreen::AdsScreen(ShellModel &shell, Store &store, AdChangeSlots changes, QWidget *parent)
+AdsScreen::AdsScreen(SectionHost &shell, Store &store, AdChangeSlots changes, QWidget *parent)
     : QWidget(parent), m_shell(shell), m_store(store), m_changes(std::move(changes))
 {
     // Made here, as it may build the body at once, which needs the fields above.
@@ -25,7 +25,7 @@ AdsScreen::AdsScreen(ShellModel &shell, Store &store, AdChangeSlots changes, QWi
     refresh();
 }
 
-QWidget *AdsScreen::make(ShellModel &shell, const AdChangeSlots &changes)
+QWidget *AdsScreen::make(SectionHost &shell, const AdChangeSlots &changes)
 {
     Store *store = shell.screenStore<AdsScreenData>(ShellSection::ads);
     return store ? new AdsScreen(shell, *store, changes) : nullptr;

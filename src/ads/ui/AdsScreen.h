@@ -14,7 +14,7 @@ namespace kivo {
 class AdsContent;
 class NativeSectionView;
 class ScreenStateView;
-class ShellModel;
+class SectionHost;
 
 // The Ads section: the section frame around the load state of the shell's Ads store,
 // and the loaded content. Every Retry asks the shell for a forced reload; a store that
@@ -28,10 +28,10 @@ public:
     using Store = ScreenStore<AdsScreenData>;
 
     // The store belongs to the shell and outlives the screen.
-    AdsScreen(ShellModel &shell, Store &store, AdChangeSlots changes = {}, QWidget *parent = nullptr);
+    AdsScreen(SectionHost &shell, Store &store, AdChangeSlots changes = {}, QWidget *parent = nullptr);
 
     // For the window's screen table: the Ads screen over the shell's Ads store.
-    static QWidget *make(ShellModel &shell, const AdChangeSlots &changes = {});
+    static QWidget *make(SectionHost &shell, const AdChangeSlots &changes = {});
 
     NativeSectionView *frame() const { return m_frame; }
     ScreenStateView *state() const { return m_state; }
@@ -42,7 +42,7 @@ private:
     void refresh();
     void retry();
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     Store &m_store;
     AdChangeSlots m_changes;
     NativeSectionView *m_frame;

@@ -1,6 +1,6 @@
 #include "ads/ui/VerdictLabel.h"
 
-#include "kit/ViewKit.h"
+#include "ads/VerdictLook.h"
 #include "kit/ui/StatusDot.h"
 #include "kit/ui/Theme.h"
 
@@ -24,7 +24,7 @@ VerdictLabel::VerdictLabel(std::optional<AdRow::Verdict> verdict, QWidget *paren
 
 void VerdictLabel::setVerdict(std::optional<AdRow::Verdict> verdict)
 {
-    const auto look = ViewKit::verdictLook(verdict);
+    const auto look = verdictLook(verdict);
     if (!look) {
         m_text->clear();
         Theme::setPresent(this, false);

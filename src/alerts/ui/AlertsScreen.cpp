@@ -30,7 +30,7 @@ QStringList single(const QString &id)
 
 } // namespace
 
-AlertsScreen::AlertsScreen(ShellModel &shell, AlertsCenter &alerts, NotificationSwitch notifications, bool notify,
+AlertsScreen::AlertsScreen(SectionHost &shell, AlertsCenter &alerts, NotificationSwitch notifications, bool notify,
                            UrlOpener &opener, QWidget *parent)
     : QWidget(parent),
       m_shell(shell),
@@ -54,14 +54,14 @@ AlertsScreen::AlertsScreen(ShellModel &shell, AlertsCenter &alerts, Notification
     layout->addWidget(m_frame);
 
     connect(&m_alerts, &AlertsCenter::changed, this, &AlertsScreen::redraw);
-    connect(&m_shell, &ShellModel::changed, this, &AlertsScreen::redraw);
+    connect(&m_shell, &SectionHost::changed, this, &AlertsScreen::redraw);
     redraw();
 }
 
-QWidget *AlertsScreen::make(ShellModel &shell)
+QWidget *AlertsScreen::make(SectionHost &shell, AlertsCenter &alerts)
 {
     auto *screen = new AlertsScreen(
-        shell, shell.alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); },
+        shell, alerts, [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); },
         Preferences::shared().notifyAlerts(), UrlOpener::standard());
     screen->setServiceCheck([] { return SystemAlertNotifier::shared().center() != nullptr; });
     return screen;
@@ -130,7 +130,7 @@ void AlertsScreen::open(const AlertItem &alert)
     openTask(&m_shell, &m_alerts, m_opener, business->brandId, alert);
 }
 
-QCoro::Task<> AlertsScreen::openTask(QPointer<ShellModel> shell, QPointer<AlertsCenter> alerts, UrlOpener &opener,
+QCoro::Task<> AlertsScreen::openTask(QPointer<SectionHost> shell, QPointer<AlertsCenter> alerts, UrlOpener &opener,
                                      QString brandID, AlertItem alert)
 {
     if (!alert.read && alerts) {

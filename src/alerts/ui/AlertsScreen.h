@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alerts/AlertsCenter.h"
-#include "app/ShellModel.h"
+#include "shell/SectionHost.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -29,12 +29,12 @@ public:
     using NotificationSwitch = std::function<QCoro::Task<bool>(bool on)>;
 
     // `notify` is what the switch shows at first (the preference as it is now).
-    AlertsScreen(ShellModel &shell, AlertsCenter &alerts, NotificationSwitch notifications, bool notify,
+    AlertsScreen(SectionHost &shell, AlertsCenter &alerts, NotificationSwitch notifications, bool notify,
                  UrlOpener &opener, QWidget *parent = nullptr);
 
     // For the window's screen table: the screen over the shell's alerts centre, with the
     // shared notifier's switch and the default browser.
-    static QWidget *make(ShellModel &shell);
+    static QWidget *make(SectionHost &shell, AlertsCenter &alerts);
     // Whether the desktop runs a notification service; a refusal without one says so.
     void setServiceCheck(std::function<bool()> running) { m_serviceRunning = std::move(running); }
 
@@ -50,12 +50,12 @@ public:
 
 private:
     void redraw();
-    static QCoro::Task<> openTask(QPointer<ShellModel> shell, QPointer<AlertsCenter> alerts, UrlOpener &opener,
+    static QCoro::Task<> openTask(QPointer<SectionHost> shell, QPointer<AlertsCenter> alerts, UrlOpener &opener,
                                   QString brandID, AlertItem alert);
     QCoro::Task<> markAllTask(QString brandID);
     QCoro::Task<> switchTask(bool on);
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     AlertsCenter &m_alerts;
     NotificationSwitch m_notifications;
     UrlOpener &m_opener;

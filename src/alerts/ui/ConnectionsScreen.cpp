@@ -11,7 +11,7 @@
 
 namespace kivo {
 
-ConnectionsScreen::ConnectionsScreen(ShellModel &shell, ScreenStore<ConnectionsScreenData> &store, UrlOpener &opener,
+ConnectionsScreen::ConnectionsScreen(SectionHost &shell, ScreenStore<ConnectionsScreenData> &store, UrlOpener &opener,
                                      QWidget *parent)
     : QWidget(parent), m_shell(shell), m_store(store), m_opener(opener)
 {
@@ -34,7 +34,7 @@ ConnectionsScreen::ConnectionsScreen(ShellModel &shell, ScreenStore<ConnectionsS
     connect(&m_store, &ScreenStoreBase::changed, this, &ConnectionsScreen::redraw);
 }
 
-QWidget *ConnectionsScreen::make(ShellModel &shell)
+QWidget *ConnectionsScreen::make(SectionHost &shell)
 {
     auto *store = shell.screenStore<ConnectionsScreenData>(ShellSection::connections);
     return store ? new ConnectionsScreen(shell, *store, UrlOpener::standard()) : nullptr;

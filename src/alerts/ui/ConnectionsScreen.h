@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alerts/ConnectionsScreenData.h"
-#include "app/ShellModel.h"
+#include "shell/SectionHost.h"
 
 #include <QWidget>
 
@@ -19,12 +19,12 @@ class ConnectionsScreen : public QWidget
     Q_OBJECT
 
 public:
-    ConnectionsScreen(ShellModel &shell, ScreenStore<ConnectionsScreenData> &store, UrlOpener &opener,
+    ConnectionsScreen(SectionHost &shell, ScreenStore<ConnectionsScreenData> &store, UrlOpener &opener,
                       QWidget *parent = nullptr);
 
     // For the window's screen table: the screen over the shell's Connections store,
     // opening addresses in the default browser.
-    static QWidget *make(ShellModel &shell);
+    static QWidget *make(SectionHost &shell);
 
     NativeSectionView *frame() const { return m_frame; }
     // Null until the section's gate lets the content through.
@@ -35,7 +35,7 @@ private:
     void redraw();
     void open(const QUrl &url);
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     ScreenStore<ConnectionsScreenData> &m_store;
     UrlOpener &m_opener;
     NativeSectionView *m_frame;

@@ -61,20 +61,24 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
         m_window->setMenuBar(mainMenu);
     m_view = new AppShellView(*m_shell);
     // The sections' own screens; a section without one shows its frame with an empty body.
-    m_view->setScreen(ShellSection::home, [](ShellModel &shell) {
+    ShellModel *model = m_shell.get();
+    m_view->setScreen(ShellSection::home, [](SectionHost &shell) {
         return new HomeScreen(shell, *shell.screenStore<HomeSnapshot>(ShellSection::home));
     });
-    m_view->setScreen(ShellSection::sales, [](ShellModel &shell) {
+    m_view->setScreen(ShellSection::sales, [](SectionHost &shell) {
         return new SalesScreen(shell, *shell.screenStore<SalesScreenData>(ShellSection::sales));
     });
-    m_view->setScreen(ShellSection::ads,
-                      [](ShellModel &shell) { return AdsScreen::make(shell, adChangeViews(shell.changes())); });
-    m_view->setScreen(ShellSection::connections, [](ShellModel &shell) { return ConnectionsScreen::make(shell); });
-    m_view->setScreen(ShellSection::alerts, [](ShellModel &shell) { return AlertsScreen::make(shell); });
-    m_view->setScreen(ShellSection::openIn, [this](ShellModel &) { return new OpenInView(*m_model); });
-    m_view->setScreen(ShellSection::insights, [](ShellModel &shell) { return InsightsScreen::make(shell); });
-    m_view->setScreen(ShellSection::ask, [](ShellModel &shell) { return new AskScreen(shell, shell.ask()); });
-    m_view->setScreen(ShellSection::brain, [](ShellModel &shell) { return new BrainScreen(shell, shell.brain()); });
+    m_view->setScreen(ShellSection::ads, [model](SectionHost &shell) {
+        return AdsScreen::make(shell, adChangeViews(model->changes()));
+    });
+    m_view->setScreen(ShellSection::connections, [](SectionHost &shell) { return ConnectionsScreen::make(shell); });
+    m_view->setScreen(ShellSection::alerts,
+                      [model](SectionHost &shell) { return AlertsScreen::make(shell, model->alerts()); });
+    m_view->setScreen(ShellSection::openIn, [this](SectionHost &) { return new OpenInView(*m_model); });
+    m_view->setScreen(ShellSection::insights, [](SectionHost &shell) { return InsightsScreen::make(shell); });
+    m_view->setScreen(ShellSection::ask, [model](SectionHost &shell) { return new AskScreen(shell, model->ask()); });
+    m_view->setScreen(ShellSection::brain,
+                      [model](SectionHost &shell) { return new BrainScreen(shell, model->brain()); });
     AlertsCenter &alerts = m_shell->alerts();
     m_view->sidebar()->setUnreadCount([&alerts](const QString &brandID) { return alerts.unread(brandID); });
     connect(&alerts, &AlertsCenter::listsChanged, m_view->sidebar(), &SidebarView::refreshBadge);

@@ -1,6 +1,6 @@
 #include "home/ui/GoalLineView.h"
 
-#include "kit/ViewKit.h"
+#include "home/GoalLooks.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
 
@@ -25,7 +25,7 @@ void GoalBar::setProgress(double progress, GoalsPace::Tone tone)
     update();
 }
 
-double GoalBar::fillWidth() const { return ViewKit::goalBarFill(width(), m_progress); }
+double GoalBar::fillWidth() const { return GoalLooks::goalBarFill(width(), m_progress); }
 
 void GoalBar::paintEvent(QPaintEvent *)
 {
@@ -38,7 +38,7 @@ void GoalBar::paintEvent(QPaintEvent *)
     const double fill = fillWidth();
     if (fill <= 0)
         return;
-    painter.setBrush(Kivo::color(ViewKit::goalBarColor(m_tone)));
+    painter.setBrush(Kivo::color(GoalLooks::goalBarColor(m_tone)));
     const qreal fillRadius = qMin(radius, fill / 2);
     painter.drawRoundedRect(QRectF(0, 0, fill, height()), fillRadius, radius);
 }
@@ -76,12 +76,12 @@ GoalLineView::GoalLineView(const GoalsPace::Line &line, QWidget *parent)
 void GoalLineView::setLine(const GoalsPace::Line &line)
 {
     m_label->setText(line.label);
-    m_goal->setText(ViewKit::goalTarget(line.goal));
+    m_goal->setText(GoalLooks::goalTarget(line.goal));
     m_actual->setText(line.actual);
     m_bar->setProgress(line.progress.value_or(0), line.tone);
     m_bar->setVisible(line.progress.has_value());
     m_detail->setText(line.detail);
-    Theme::setTextColor(m_detail, ViewKit::goalDetailColor(line.tone));
+    Theme::setTextColor(m_detail, GoalLooks::goalDetailColor(line.tone));
     // Screen readers read the line as one element, the bar left out.
     setAccessibleName(QStringList{line.label, m_goal->text(), line.actual, line.detail}.join(QStringLiteral(", ")));
 }

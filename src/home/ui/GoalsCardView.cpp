@@ -2,7 +2,7 @@
 
 #include "BuildSettings.h"
 #include "kit/LocalizedText.h"
-#include "kit/ViewKit.h"
+#include "home/GoalLooks.h"
 #include "kit/ui/ArrowLink.h"
 #include "home/ui/GoalLineView.h"
 #include "kit/ui/InlineFailure.h"
@@ -57,7 +57,7 @@ GoalsCardView::GoalsCardView(const GoalsPace::Card &card, QWidget *parent)
     m_invite->row()->addWidget(m_inviteText, 1);
     m_invite->row()->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     m_invite->addSymbol(QStringLiteral("arrow.up.right"), 11, SymbolWeight::medium, ColorToken::textSecondary);
-    m_invite->setToolTip(ViewKit::goalsInviteTooltip(QUrl(QLatin1String(build::webOrigin)).host()));
+    m_invite->setToolTip(GoalLooks::goalsInviteTooltip(QUrl(QLatin1String(build::webOrigin)).host()));
     connect(m_invite, &RowButton::clicked, this, &GoalsCardView::openGoalsRequested);
 
     // The pace box: its day and a link to the goals page beside the title.
@@ -102,7 +102,7 @@ GoalsCardView::GoalsCardView(const GoalsPace::Card &card, QWidget *parent)
 
 void GoalsCardView::setCard(const GoalsPace::Card &card)
 {
-    const ViewKit::GoalsCardParts parts = ViewKit::goalsCardParts(card);
+    const GoalLooks::GoalsCardParts parts = GoalLooks::goalsCardParts(card);
     m_failure->setVisible(parts.failure);
     m_invite->setVisible(parts.invite);
     m_box->setVisible(parts.box);
@@ -111,7 +111,7 @@ void GoalsCardView::setCard(const GoalsPace::Card &card)
     m_inviteText->setText(inviteParagraph(Card::inviteTitle(), Card::inviteBody()));
     m_invite->setAccessibleName(Card::inviteTitle() + u' ' + Card::inviteBody());
 
-    m_day->setText(ViewKit::goalsDay(card.elapsed, card.days));
+    m_day->setText(GoalLooks::goalsDay(card.elapsed, card.days));
     m_waiting->setText(Card::waitingBody());
     m_waiting->setVisible(parts.waiting);
     m_off->setText(Card::offLine(card.off));

@@ -1,14 +1,14 @@
 #include "home/ui/HomeScreen.h"
 
 #include "home/ui/HomeContent.h"
-#include "app/ShellModel.h"
+#include "shell/SectionHost.h"
 #include "shell/ui/NativeSectionView.h"
 
 #include <QVBoxLayout>
 
 namespace kivo {
 
-HomeScreen::HomeScreen(ShellModel &shell, ScreenStore<HomeSnapshot> &store, QWidget *parent)
+HomeScreen::HomeScreen(SectionHost &shell, ScreenStore<HomeSnapshot> &store, QWidget *parent)
     : QWidget(parent), m_shell(shell), m_store(store)
 {
     m_frame = new NativeSectionView(shell, [this] { return buildContent(); });

@@ -10,7 +10,7 @@ namespace kivo {
 
 class HomeContent;
 class NativeSectionView;
-class ShellModel;
+class SectionHost;
 
 // The Home section: the section frame around the Home store's snapshot. Retry, in any
 // of its places, reloads the section with force.
@@ -20,7 +20,7 @@ class HomeScreen : public QWidget
 
 public:
     // The store belongs to the shell and outlives the screen.
-    HomeScreen(ShellModel &shell, ScreenStore<HomeSnapshot> &store, QWidget *parent = nullptr);
+    HomeScreen(SectionHost &shell, ScreenStore<HomeSnapshot> &store, QWidget *parent = nullptr);
 
     NativeSectionView *frame() const { return m_frame; }
     // Built once the frame's gate first lets the content through.
@@ -30,7 +30,7 @@ private:
     QWidget *buildContent();
     void refresh();
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     ScreenStore<HomeSnapshot> &m_store;
     NativeSectionView *m_frame;
     QPointer<HomeContent> m_content;

@@ -3,7 +3,7 @@
 #include "home/ui/SalesContent.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ScreenStateView.h"
-#include "app/ShellModel.h"
+#include "shell/SectionHost.h"
 #include "shell/ui/NativeSectionView.h"
 
 #include <QVBoxLayout>
@@ -12,7 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
 
-SalesScreen::SalesScreen(ShellModel &shell, ScreenStore<SalesScreenData> &store, QWidget *parent)
+SalesScreen::SalesScreen(SectionHost &shell, ScreenStore<SalesScreenData> &store, QWidget *parent)
     : QWidget(parent), m_shell(shell), m_store(store)
 {
     m_frame = new NativeSectionView(shell, [this] { return buildContent(); });

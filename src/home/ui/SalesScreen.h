@@ -15,7 +15,7 @@ namespace kivo {
 class NativeSectionView;
 class SalesContent;
 class ScreenStateView;
-class ShellModel;
+class SectionHost;
 
 // The Sales section: the section frame around the Sales store's snapshot or its load
 // state. Every Retry reloads the section with force; "Connect your store" shows
@@ -26,7 +26,7 @@ class SalesScreen : public QWidget
 
 public:
     // The store belongs to the shell and outlives the screen.
-    SalesScreen(ShellModel &shell, ScreenStore<SalesScreenData> &store, QWidget *parent = nullptr);
+    SalesScreen(SectionHost &shell, ScreenStore<SalesScreenData> &store, QWidget *parent = nullptr);
 
     NativeSectionView *frame() const { return m_frame; }
     // Built once the frame's gate first lets the content through.
@@ -37,7 +37,7 @@ private:
     QWidget *buildContent();
     void refresh();
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     ScreenStore<SalesScreenData> &m_store;
     NativeSectionView *m_frame;
     QPointer<ScreenStateView> m_state;

@@ -6,7 +6,7 @@
 #include "insights/ui/AskContentView.h"
 #include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
-#include "app/ShellModel.h"
+#include "shell/SectionHost.h"
 #include "shell/ui/NativeSectionView.h"
 
 #include <QVBoxLayout>
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace kivo {
 
-AskScreen::AskScreen(ShellModel &shell, AskStore &ask, QWidget *parent)
+AskScreen::AskScreen(SectionHost &shell, AskStore &ask, QWidget *parent)
     : QWidget(parent),
       m_shell(shell),
       m_ask(ask),

@@ -10,7 +10,7 @@ class AskComposer;
 class AskContentView;
 class AskStore;
 class NativeSectionView;
-class ShellModel;
+class SectionHost;
 
 // The Ask Kivo AI section: the conversation column in the section frame (kept at its
 // newest rows) and the composer pinned under it while a user is signed in. It keeps
@@ -21,7 +21,7 @@ class AskScreen : public QWidget
 
 public:
     // The store belongs to the shell and outlives the screen.
-    AskScreen(ShellModel &shell, AskStore &ask, QWidget *parent = nullptr);
+    AskScreen(SectionHost &shell, AskStore &ask, QWidget *parent = nullptr);
 
     NativeSectionView *frame() const { return m_frame; }
     // Built once the frame's gate first lets the content through.
@@ -37,7 +37,7 @@ private:
     void sendDraft();
     void ask(const QString &question);
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     AskStore &m_ask;
     QPointer<AskContentView> m_content;
     AskComposer *m_composer;

@@ -5,14 +5,14 @@
 #include "kit/LocalizedText.h"
 #include "kit/ui/ScreenStateView.h"
 #include "platform/UrlOpener.h"
-#include "app/ShellModel.h"
+#include "shell/SectionHost.h"
 #include "shell/ui/NativeSectionView.h"
 
 #include <QVBoxLayout>
 
 namespace kivo {
 
-InsightsScreen::InsightsScreen(ShellModel &shell, Store &store, QWidget *parent)
+InsightsScreen::InsightsScreen(SectionHost &shell, Store &store, QWidget *parent)
     : QWidget(parent), m_shell(shell), m_store(store), m_cards(new SuggestionCardStates(this))
 {
     m_business = businessID();
@@ -23,11 +23,11 @@ InsightsScreen::InsightsScreen(ShellModel &shell, Store &store, QWidget *parent)
     column->addWidget(m_frame);
     m_frame->follow(store);
     connect(&m_store, &ScreenStoreBase::changed, this, &InsightsScreen::refresh);
-    connect(&m_shell, &ShellModel::changed, this, &InsightsScreen::shellChanged);
+    connect(&m_shell, &SectionHost::changed, this, &InsightsScreen::shellChanged);
     refresh();
 }
 
-QWidget *InsightsScreen::make(ShellModel &shell)
+QWidget *InsightsScreen::make(SectionHost &shell)
 {
     Store *store = shell.screenStore<InsightsScreenData>(ShellSection::insights);
     return store ? new InsightsScreen(shell, *store) : nullptr;
@@ -113,7 +113,7 @@ QCoro::Task<std::optional<QString>> InsightsScreen::review(InsightsView::Proposa
         co_return sentence;
     }
     // The shell outlives the screen; the screen may go while the decision is sent.
-    ShellModel &shell = m_shell;
+    SectionHost &shell = m_shell;
     auto submit = SuggestionReview::submit(shell.account().api(), *brandID, std::move(proposal), decision,
                                            std::move(note));
     std::optional<QString> problem = co_await std::move(submit);

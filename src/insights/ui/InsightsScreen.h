@@ -14,7 +14,7 @@ namespace kivo {
 
 class NativeSectionView;
 class ScreenStateView;
-class ShellModel;
+class SectionHost;
 class SuggestionCardStates;
 
 // The Insights section: the section frame around the load state of the shell's Insights
@@ -29,10 +29,10 @@ public:
     using Store = ScreenStore<InsightsScreenData>;
 
     // The store belongs to the shell and outlives the screen.
-    InsightsScreen(ShellModel &shell, Store &store, QWidget *parent = nullptr);
+    InsightsScreen(SectionHost &shell, Store &store, QWidget *parent = nullptr);
 
     // For the window's screen table: the Insights screen over the shell's Insights store.
-    static QWidget *make(ShellModel &shell);
+    static QWidget *make(SectionHost &shell);
 
     QCoro::Task<std::optional<QString>> review(InsightsView::Proposal proposal, SuggestionReview::Decision decision,
                                                QString note);
@@ -54,7 +54,7 @@ private:
     QCoro::Task<> runOpening(ReportHistory::Item item, QString brandID, std::optional<QString> zone);
     std::optional<QString> businessID() const;
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     Store &m_store;
     NativeSectionView *m_frame;
     QPointer<ScreenStateView> m_state;

@@ -4,14 +4,14 @@
 #include "ledger/BrainStore.h"
 #include "ledger/ui/BrainContent.h"
 #include "platform/UrlOpener.h"
-#include "app/ShellModel.h"
+#include "shell/SectionHost.h"
 #include "shell/ui/NativeSectionView.h"
 
 #include <QVBoxLayout>
 
 namespace kivo {
 
-BrainScreen::BrainScreen(ShellModel &shell, BrainStore &brain, QWidget *parent)
+BrainScreen::BrainScreen(SectionHost &shell, BrainStore &brain, QWidget *parent)
     : QWidget(parent), m_shell(shell), m_brain(brain)
 {
     // Made here, as it may build the content at once, which needs the fields above.
@@ -20,7 +20,7 @@ BrainScreen::BrainScreen(ShellModel &shell, BrainStore &brain, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_frame);
     connect(&m_brain, &BrainStore::changed, this, &BrainScreen::refresh);
-    connect(&m_shell, &ShellModel::changed, this, &BrainScreen::refresh);
+    connect(&m_shell, &SectionHost::changed, this, &BrainScreen::refresh);
     refresh();
 }
 

@@ -8,7 +8,7 @@ namespace kivo {
 class BrainContent;
 class BrainStore;
 class NativeSectionView;
-class ShellModel;
+class SectionHost;
 
 // The Brain section: the ledger's content in the section frame. It turns the content's
 // requests into calls on the ledger store (range, filters, more rows), a forced reload
@@ -19,7 +19,7 @@ class BrainScreen : public QWidget
 
 public:
     // The store belongs to the shell and outlives the screen.
-    BrainScreen(ShellModel &shell, BrainStore &brain, QWidget *parent = nullptr);
+    BrainScreen(SectionHost &shell, BrainStore &brain, QWidget *parent = nullptr);
 
     NativeSectionView *frame() const { return m_frame; }
     // Built once the frame's gate first lets the content through.
@@ -29,7 +29,7 @@ private:
     QWidget *buildContent();
     void refresh();
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     BrainStore &m_brain;
     QPointer<BrainContent> m_content;
     NativeSectionView *m_frame = nullptr;

@@ -23,7 +23,7 @@ bool isNative(ShellSection section)
 
 } // namespace
 
-AppShellView::AppShellView(ShellModel &shell, QWidget *parent)
+AppShellView::AppShellView(SectionHost &shell, QWidget *parent)
     : QWidget(parent),
       m_shell(shell),
       m_sidebar(new SidebarView(shell)),
@@ -43,7 +43,7 @@ AppShellView::AppShellView(ShellModel &shell, QWidget *parent)
     row->addWidget(rule);
     row->addWidget(m_detail, 1);
 
-    connect(&m_shell, &ShellModel::changed, this, [this] {
+    connect(&m_shell, &SectionHost::changed, this, [this] {
         showSection();
         keyMayHaveChanged();
         presentSheets();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ShellModel.h"
+#include "shell/SectionHost.h"
 #include "shell/ui/QuickSwitcherView.h"
 #include "shell/ui/SettingsSheet.h"
 
@@ -28,13 +28,13 @@ class AppShellView : public QWidget
 
 public:
     // Builds a section's screen; the view replaces the screen whenever the section changes.
-    using ScreenFactory = std::function<QWidget *(ShellModel &)>;
+    using ScreenFactory = std::function<QWidget *(SectionHost &)>;
 
     static constexpr int sidebarWidth = 220;
     // The sidebar and the one-point rule beside it leave the rest of the width to a section.
     static constexpr int detailWidth(int windowWidth) { return windowWidth - sidebarWidth - 1; }
 
-    explicit AppShellView(ShellModel &shell, QWidget *parent = nullptr);
+    explicit AppShellView(SectionHost &shell, QWidget *parent = nullptr);
     ~AppShellView() override;
 
     // A section's own screen joins the window. Until then a native section shows the
@@ -64,7 +64,7 @@ private:
     void showError();
     void presentSheets();
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     std::map<ShellSection, ScreenFactory> m_factories;
     SidebarView *m_sidebar;
     QWidget *m_detail;

@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-BusinessSwitcherPopup::BusinessSwitcherPopup(ShellModel &shell, QWidget *anchor)
+BusinessSwitcherPopup::BusinessSwitcherPopup(SectionHost &shell, QWidget *anchor)
     : QFrame(anchor, Qt::Popup), m_shell(shell), m_anchor(anchor), m_column(new QVBoxLayout(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -58,7 +58,7 @@ BusinessSwitcherPopup::BusinessSwitcherPopup(ShellModel &shell, QWidget *anchor)
     setFrameShape(QFrame::NoFrame);
     m_column->setContentsMargins(8, 8, 8, 8);
     m_column->setSpacing(2);
-    connect(&m_shell, &ShellModel::changed, this, &BusinessSwitcherPopup::rebuild);
+    connect(&m_shell, &SectionHost::changed, this, &BusinessSwitcherPopup::rebuild);
     connect(&m_shell.account(), &ShellAccount::changed, this, &BusinessSwitcherPopup::rebuild);
     rebuild();
 }
@@ -92,7 +92,7 @@ void BusinessSwitcherPopup::rebuild()
         row->setAccessibleName(brand.name);
         const QString id = brand.brandId;
         connect(row, &QAbstractButton::clicked, this, [this, id] {
-            ShellModel &shell = m_shell;
+            SectionHost &shell = m_shell;
             close();
             shell.selectBusiness(id);
         });
@@ -152,7 +152,7 @@ void BusinessSwitcherPopup::mousePressEvent(QMouseEvent *event)
     QFrame::mousePressEvent(event);
 }
 
-BusinessSwitcher::BusinessSwitcher(ShellModel &shell, QWidget *parent)
+BusinessSwitcher::BusinessSwitcher(SectionHost &shell, QWidget *parent)
     : QWidget(parent),
       m_shell(shell),
       m_button(new RowButton),
@@ -174,7 +174,7 @@ BusinessSwitcher::BusinessSwitcher(ShellModel &shell, QWidget *parent)
     column->addWidget(m_button);
 
     connect(m_button, &QAbstractButton::clicked, this, [this] { setOpen(!m_popup); });
-    connect(&m_shell, &ShellModel::changed, this, &BusinessSwitcher::redraw);
+    connect(&m_shell, &SectionHost::changed, this, &BusinessSwitcher::redraw);
     connect(&m_shell.account(), &ShellAccount::changed, this, &BusinessSwitcher::redraw);
     redraw();
 }

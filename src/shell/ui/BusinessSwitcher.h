@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ShellModel.h"
+#include "shell/SectionHost.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -19,7 +19,7 @@ class BusinessSwitcherPopup : public QFrame
     Q_OBJECT
 
 public:
-    BusinessSwitcherPopup(ShellModel &shell, QWidget *anchor);
+    BusinessSwitcherPopup(SectionHost &shell, QWidget *anchor);
 
     // One button per business in the account's order, then the add row.
     QList<RowButton *> rows() const { return m_rows; }
@@ -35,7 +35,7 @@ protected:
 private:
     void rebuild();
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     QPointer<QWidget> m_anchor;
     QVBoxLayout *m_column;
     QList<RowButton *> m_rows;
@@ -60,7 +60,7 @@ class BusinessSwitcher : public QWidget
     Q_OBJECT
 
 public:
-    explicit BusinessSwitcher(ShellModel &shell, QWidget *parent = nullptr);
+    explicit BusinessSwitcher(SectionHost &shell, QWidget *parent = nullptr);
 
     RowButton *button() const { return m_button; }
     InitialsBadge *badge() const { return m_badge; }
@@ -72,7 +72,7 @@ public:
 private:
     void redraw();
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     RowButton *m_button;
     InitialsBadge *m_badge;
     FitLabel *m_name;

@@ -2,7 +2,6 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/ui/Kivo.h"
-#include "menubar/PopoverStore.h"
 #include "metrics/DisplayCurrencyChoices.h"
 
 #include <QHBoxLayout>
@@ -58,7 +57,7 @@ QMenu *CurrencyMenu::buildMenu()
 
     choice(menu, localizedText(QStringLiteral("Each business's own currency")), true, !stored, std::nullopt);
     menu->addSeparator();
-    for (const QString &code : DisplayCurrencyChoices::quick(PopoverStore::localeCurrency()))
+    for (const QString &code : DisplayCurrencyChoices::quick(DisplayCurrencyChoices::localeCurrency()))
         choice(menu, DisplayCurrencyChoices::label(code), true, stored == code, code);
     QMenu *all = menu->addMenu(localizedText(QStringLiteral("All currencies")));
     for (const QString &code : DisplayCurrencyChoices::all())

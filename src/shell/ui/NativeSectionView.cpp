@@ -26,7 +26,7 @@ constexpr int widestBlock = 1100;
 
 } // namespace
 
-NativeSectionView::NativeSectionView(ShellModel &shell, ContentBuilder content, bool bottomAnchored, QWidget *parent)
+NativeSectionView::NativeSectionView(SectionHost &shell, ContentBuilder content, bool bottomAnchored, QWidget *parent)
     : QWidget(parent),
       m_shell(shell),
       m_build(std::move(content)),
@@ -99,7 +99,7 @@ NativeSectionView::NativeSectionView(ShellModel &shell, ContentBuilder content, 
     column->addWidget(m_scroll, 1);
 
     m_notice->setAction(std::nullopt, {});
-    connect(&m_shell, &ShellModel::changed, this, &NativeSectionView::update);
+    connect(&m_shell, &SectionHost::changed, this, &NativeSectionView::update);
     connect(&m_shell.account(), &ShellAccount::changed, this, &NativeSectionView::update);
     update();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ShellModel.h"
+#include "shell/SectionHost.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -32,7 +32,7 @@ public:
     // Builds the screen's content; called the first time the gate lets it through.
     using ContentBuilder = std::function<QWidget *()>;
 
-    NativeSectionView(ShellModel &shell, ContentBuilder content, bool bottomAnchored = false,
+    NativeSectionView(SectionHost &shell, ContentBuilder content, bool bottomAnchored = false,
                       QWidget *parent = nullptr);
 
     // When the screen's data arrived and whether a load runs, for the freshness label.
@@ -53,7 +53,7 @@ public:
 private:
     void update();
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     ContentBuilder m_build;
     ScreenHeader *m_header;
     RangePicker *m_range;

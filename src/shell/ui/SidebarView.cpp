@@ -134,7 +134,7 @@ void UnreadBadge::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
-SidebarView::SidebarView(ShellModel &shell, QWidget *parent)
+SidebarView::SidebarView(SectionHost &shell, QWidget *parent)
     : QWidget(parent),
       m_shell(shell),
       m_sales(shell.account().api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), shell.clock()), {},
@@ -184,7 +184,7 @@ SidebarView::SidebarView(ShellModel &shell, QWidget *parent)
     healthBox->addWidget(m_healthDot);
     navItem(ShellSection::connections)->trailing()->addWidget(m_health);
 
-    connect(&m_shell, &ShellModel::changed, this, &SidebarView::redraw);
+    connect(&m_shell, &SectionHost::changed, this, &SidebarView::redraw);
     connect(&m_shell.account(), &ShellAccount::changed, this, &SidebarView::redraw);
     redraw();
 }

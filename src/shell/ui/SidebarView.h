@@ -1,7 +1,7 @@
 #pragma once
 
 #include "metrics/ExchangeRateStore.h"
-#include "app/ShellModel.h"
+#include "shell/SectionHost.h"
 #include "shell/SidebarSalesStore.h"
 #include "shell/ui/SelectableRow.h"
 
@@ -79,7 +79,7 @@ public:
     // The unread alerts held for a business, 0 when none are held.
     using UnreadCount = std::function<int(const QString &brandID)>;
 
-    explicit SidebarView(ShellModel &shell, QWidget *parent = nullptr);
+    explicit SidebarView(SectionHost &shell, QWidget *parent = nullptr);
     ~SidebarView() override;
 
     // The alerts centre's count for the badge; call refreshBadge() whenever it changes.
@@ -107,7 +107,7 @@ private:
     QWidget *accountRow();
     void redraw();
 
-    ShellModel &m_shell;
+    SectionHost &m_shell;
     SidebarSalesStore m_sales;
     UnreadCount m_unread;
 

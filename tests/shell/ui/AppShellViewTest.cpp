@@ -135,7 +135,7 @@ TEST_F(AppShellViewTest, TheScreenFollowsTheSection)
 {
     account.signIn({test::shopOne});
     auto view = window();
-    view->setScreen(ShellSection::sales, [](ShellModel &) { return new QLabel(QStringLiteral("Sales screen")); });
+    view->setScreen(ShellSection::sales, [](SectionHost &) { return new QLabel(QStringLiteral("Sales screen")); });
     for (const auto section : allShellSections) {
         shell.setSection(section);
         QWidget *screen = view->screen();

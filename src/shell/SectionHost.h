@@ -1,0 +1,132 @@
+#pragma once
+
+#include "kit/ConnectionDot.h"
+#include "platform/Clock.h"
+#include "session/ScreenStore.h"
+#include "shell/PlanSummary.h"
+#include "shell/QuickSwitcher.h"
+#include "shell/ShellAccount.h"
+#include "shell/ShellSection.h"
+#include "shell/ShellWorkspace.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace kivo {
+
+// What the window offers its sections and its own views: the section shown, the report
+// period, the selected business (derived on every read), the sidebar's plan and
+// connection dot, the Jump-to flag, the screen stores and the policy of when the
+// current section reloads. It knows no section's own store: the window's model adds
+// those through the protected hooks. Main thread only.
+class SectionHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Section = ShellSection;
+
+    // Freshness of a section's data within one run, and age that reloads on activation.
+    static constexpr double freshSeconds = 120;
+    static constexpr double staleSeconds = 300;
+    static inline const QString planPath = QStringLiteral("/billing/entitlement");
+
+    SectionHost(ShellWorkspace &workspace, ShellAccount &account, Clock &clock = Clock::system(),
+                QObject *parent = nullptr);
+    ~SectionHost() override;
+
+    ShellWorkspace &workspace() const { return m_workspace; }
+    ShellAccount &account() const { return m_account; }
+    Clock &clock() const { return m_clock; }
+
+    Section section() const { return m_section; }
+    void setSection(Section section);
+    int days() const { return m_days; }
+    // Takes 1, 7 or 30 only; saves the period with the desktop settings.
+    void setDays(int days);
+    const std::optional<PlanSummary> &plan() const { return m_plan; }
+    std::optional<ConnectionDot> connectionHealth() const { return m_connectionHealth; }
+    bool showingSwitcher() const { return m_showingSwitcher; }
+    void setShowingSwitcher(bool showing);
+
+    // The saved business when the account has it, else the selected workspace's bound
+    // business, else the first one.
+    std::optional<Brand> business() const;
+    // Saves the id as the window's business, known to the account or not.
+    void selectBusiness(const QString &brandID);
+
+    // The Jump-to palette's rows: sections, the login workspaces and the other businesses.
+    QList<QuickSwitcher::Item> switcherItems() const;
+    // Carries out a palette choice; the palette closes first.
+    void perform(const QuickSwitcher::Target &target);
+
+    // Session state, business id ("-" for none), day count and section joined by "|":
+    // the identity of the window's reload task.
+    QString reloadKey() const;
+    // Clears everything unless signed in with a business, else loads the current
+    // section's data (only when not fresh, unless forced), then the dot, the alerts
+    // badge and the plan. Never throws; makes no cancellation checks of its own.
+    QCoro::Task<> reload(bool force);
+    // On activation: a forced reload when the current section's data is over 300 s old.
+    QCoro::Task<> reloadIfStale();
+
+    // A data screen's store joins the shell for its section (Home, Ads, Sales, Insights
+    // or Connections); the shell owns it and drives its loads. Home, Ads and Sales load
+    // with the day count, Insights and Connections with 0.
+    void addScreenStore(Section section, std::unique_ptr<ScreenStoreBase> store);
+    // The store of that section, or none when it has not joined.
+    ScreenStoreBase *screenStore(Section section) const;
+    template<typename Snapshot>
+    ScreenStore<Snapshot> *screenStore(Section section) const
+    {
+        return dynamic_cast<ScreenStore<Snapshot> *>(screenStore(section));
+    }
+
+    // The day count a section's store is keyed by.
+    int storeDays(Section section) const;
+
+Q_SIGNALS:
+    // Any value the views draw changed, the selected business included.
+    void changed();
+
+protected:
+    bool stillSelected(const QString &brandID) const;
+    // The section's own data besides its screen store, after the screen store's load
+    // and before the plan; the reload checks that this object still lives afterwards.
+    virtual QCoro::Task<> reloadSection(Section section, QString brandID, bool force);
+    // When the section's own data was loaded, for the stale test: the screen store's
+    // time comes in and may be replaced.
+    virtual void sectionUpdatedAt(Section section, std::optional<QDateTime> &updatedAt) const;
+    // Signed out or without a business: every section's own data goes.
+    virtual void clearSections();
+
+private:
+    void businessMayHaveChanged();
+    void clearAll();
+    void setPlan(std::optional<PlanSummary> plan);
+    void setConnectionHealth(std::optional<ConnectionDot> health);
+    QCoro::Task<std::optional<PlanSummary>> loadPlan(QString brandID);
+
+    ShellWorkspace &m_workspace;
+    ShellAccount &m_account;
+    Clock &m_clock;
+
+    Section m_section = Section::home;
+    int m_days = 7;
+    std::optional<PlanSummary> m_plan;
+    std::optional<ConnectionDot> m_connectionHealth;
+    bool m_showingSwitcher = false;
+    // The business the dot belongs to; written only by the reload.
+    std::optional<QString> m_healthBusinessID;
+    // The business observers last heard of; the derived one can move without a choice
+    // made here (another login workspace, a new list of businesses).
+    std::optional<Brand> m_announcedBusiness;
+
+    std::map<Section, std::unique_ptr<ScreenStoreBase>> m_screenStores;
+};
+
+} // namespace kivo
