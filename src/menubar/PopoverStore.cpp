@@ -4,12 +4,10 @@
 #include "kit/Formatters.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
-#include "platform/Preferences.h"
 #include "menubar/PopoverSelection.h"
 #include "metrics/DisplayCurrencyChoices.h"
 #include "metrics/Money.h"
 
-#include <QLocale>
 #include <QPointer>
 
 #include <algorithm>
