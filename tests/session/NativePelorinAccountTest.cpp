@@ -281,7 +281,7 @@ TEST_F(NativePelorinAccountTest, RetriesBackOffAndStartAgainAfterASuccess)
 TEST_F(NativePelorinAccountTest, AnAnswerAfterTheReadLimitIsDropped)
 {
     answers.remove(QStringLiteral("/auth/me"));
-    finishAndRestore();
+    page->finishLoad(); // the launch's first restore starts at once
     const auto late = pendingCall(*page, QStringLiteral("/auth/me"));
     ASSERT_TRUE(late);
 
