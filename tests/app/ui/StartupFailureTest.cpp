@@ -180,6 +180,8 @@ TEST(StartupFailureSignalTest, ASignalWhileTheAlertWaitsEndsTheProgram)
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess program;
         program.setProcessEnvironment(environment);
+        // The failure is logged on standard error, which is what waitForReadyRead must watch.
+        program.setReadChannel(QProcess::StandardError);
         program.start(QStringLiteral(KIVO_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(10000));
 
