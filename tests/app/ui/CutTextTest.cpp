@@ -59,7 +59,8 @@ private:
                                                               query.value(QStringLiteral("brand_id")).toStdString());
         if (!body)
             throw URLError(URLError::Code::badServerResponse);
-        return {QByteArray::fromStdString(*body), std::nullopt};
+        // The stand-in's "Date" header: without it the dated sections show only an error.
+        return {QByteArray::fromStdString(*body), QDateTime::currentDateTimeUtc()};
     }
 };
 
