@@ -14,12 +14,13 @@ namespace kivo {
 
 namespace {
 
-// One line where there is room; in a narrow window it takes a second line, then is cut,
-// rather than widening the screen.
+// One line where there is room; in a narrow window it takes a second line, and the
+// strip keeps each sentence wide enough for its two lines to hold it whole.
 FitLabel *sentence(const QString &text, QWidget *parent)
 {
     auto *label = new FitLabel(text, parent);
     label->setMaxLines(2);
+    label->setKeepsWhole(true);
     label->setFont(Kivo::Fonts::caption());
     Theme::setTextColor(label, ColorToken::textSecondary);
     return label;

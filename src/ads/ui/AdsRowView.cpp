@@ -58,6 +58,8 @@ AdsRowView::AdsRowView(const AdRow &row, const std::optional<QString> &currency,
     name->setFont(Kivo::Fonts::bodyMedium());
     Theme::setTextColor(name, ColorToken::textPrimary);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // A long name stays on one line; the row's accessible label still reads it whole.
+    Theme::setElidesOnPurpose(name);
     stack->addWidget(name);
     auto *subline = new QHBoxLayout;
     subline->setSpacing(12);

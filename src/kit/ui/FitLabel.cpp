@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <cmath>
@@ -105,6 +106,34 @@ void FitLabel::setMinimumScale(qreal scale)
     update();
 }
 
+void FitLabel::setKeepsWhole(bool keep)
+{
+    m_keepWhole = keep;
+    updateGeometry();
+}
+
+int FitLabel::wholeWidth() const
+{
+    const int natural = qCeil(QFontMetricsF(font()).horizontalAdvance(m_text));
+    if (m_maxLines == 1)
+        return natural;
+    // No word is broken to fit, and a wider line never needs more lines, so the narrowest
+    // whole width is searched between the widest word and the whole text.
+    const QFontMetricsF metrics(font());
+    int narrow = 1;
+    for (const QString &word : m_text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        narrow = qMax(narrow, qCeil(metrics.horizontalAdvance(word)));
+    int wide = qMax(narrow, natural);
+    while (narrow < wide) {
+        const int middle = (narrow + wide) / 2;
+        if (wrap(m_text, font(), middle, m_maxLines + 1).size() <= m_maxLines)
+            wide = middle;
+        else
+            narrow = middle + 1;
+    }
+    return wide;
+}
+
 int FitLabel::lineHeight() const { return qCeil(QFontMetricsF(font()).lineSpacing()); }
 
 FitLabel::Fit FitLabel::fit(int width) const
@@ -137,8 +166,9 @@ QSize FitLabel::sizeHint() const
 
 QSize FitLabel::minimumSizeHint() const
 {
-    const int ellipsis = qCeil(QFontMetricsF(font()).horizontalAdvance(QStringLiteral("…")));
-    return {ellipsis, m_maxLines == 1 ? lineHeight() : heightForWidth(ellipsis)};
+    const int width = m_keepWhole ? wholeWidth()
+                                  : qCeil(QFontMetricsF(font()).horizontalAdvance(QStringLiteral("…")));
+    return {width, m_maxLines == 1 ? lineHeight() : heightForWidth(width)};
 }
 
 bool FitLabel::hasHeightForWidth() const { return m_maxLines > 1; }

@@ -24,6 +24,10 @@ public:
     // 1 by default: no shrinking. Only one-line labels shrink.
     void setMinimumScale(qreal scale);
 
+    // Off by default. When on, layouts narrow the label only as far as its text still
+    // shows whole on its lines, so the ellipsis never shows.
+    void setKeepsWhole(bool keep);
+
     // What the label draws at its current width.
     int fittedPixelSize() const;
     QStringList shownLines() const;
@@ -45,10 +49,12 @@ private:
     };
     Fit fit(int width) const;
     int lineHeight() const;
+    int wholeWidth() const;
 
     QString m_text;
     int m_maxLines = 1;
     qreal m_minimumScale = 1;
+    bool m_keepWhole = false;
 };
 
 } // namespace kivo

@@ -108,8 +108,12 @@ void AppShellView::showSection()
     if (m_shown == section)
         return;
     m_shown = section;
-    if (m_screen)
+    if (m_screen) {
+        // Until it is deleted the old screen would still share the detail's width.
+        m_detailLayout->removeWidget(m_screen);
+        m_screen->hide();
         m_screen->deleteLater();
+    }
     m_screen = nullptr;
 
     if (const auto found = m_factories.find(section); found != m_factories.end())

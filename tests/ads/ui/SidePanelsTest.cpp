@@ -3,6 +3,8 @@
 #include "ads/ui/AudiencesView.h"
 #include "kit/ui/HairlineRule.h"
 #include "ads/ui/WeekdayReturnView.h"
+#include "app/DesktopWindow.h"
+#include "shell/ui/AppShellView.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/InlineFailure.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QApplication>
 #include <QPushButton>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -54,8 +57,17 @@ TEST(SidePanelsTest, AssistantStripSentencesStayOnOneLineWhereThereIsRoom)
     for (const FitLabel *sentence : sentences)
         EXPECT_EQ(sentence->shownLines(), QStringList{sentence->text()});
 
-    // A narrow window wraps them instead of being widened.
-    EXPECT_LT(strip.minimumSizeHint().width(), 500);
+    // The smallest window wraps them instead of being widened, and wrapped they stay whole.
+    const int smallestRoom = AppShellView::detailWidth(DesktopWindow::smallestSize.width()) - 2 * 24
+                             - strip.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_LE(strip.minimumSizeHint().width(), smallestRoom);
+    const int narrowest = strip.minimumSizeHint().width();
+    strip.resize(narrowest, strip.heightForWidth(narrowest));
+    QApplication::processEvents();
+    for (const FitLabel *sentence : sentences) {
+        EXPECT_EQ(sentence->shownLines().size(), 2) << sentence->text().toStdString();
+        EXPECT_EQ(sentence->shownLines().join(u' '), sentence->text());
+    }
 }
 
 TEST(SidePanelsTest, BoxesShowFailureNothingEmptyOrContent)

@@ -14,6 +14,7 @@
 #include "insights/ui/AskScreen.h"
 #include "insights/ui/InsightsScreen.h"
 #include "kit/Error.h"
+#include "kit/ui/NoticeCard.h"
 #include "kit/ui/ProgressSpinner.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/ThemeScope.h"
@@ -59,7 +60,8 @@ private:
                                                               query.value(QStringLiteral("brand_id")).toStdString());
         if (!body)
             throw URLError(URLError::Code::badServerResponse);
-        return {QByteArray::fromStdString(*body), std::nullopt};
+        // The stand-in's "Date" header: without it the dated sections show only an error.
+        return {QByteArray::fromStdString(*body), QDateTime::currentDateTimeUtc()};
     }
 };
 
@@ -119,6 +121,11 @@ protected:
         test::drainEvents();
         EXPECT_TRUE(test::waitUntil([&] { return !loading(); }, 10000)) << sectionID(section).toStdString();
         test::drainEvents();
+        // A gate or a failed load would leave the content unchecked.
+        for (const auto *notice : view->findChildren<NoticeCard *>()) {
+            EXPECT_FALSE(notice->isVisibleTo(view))
+                << sectionID(section).toStdString() << ": " << notice->titleLabel()->text().toStdString();
+        }
     }
 
     test::ThemeScope theme;

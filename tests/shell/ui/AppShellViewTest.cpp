@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -137,9 +138,13 @@ TEST_F(AppShellViewTest, TheScreenFollowsTheSection)
     auto view = window();
     view->setScreen(ShellSection::sales, [](SectionHost &) { return new QLabel(QStringLiteral("Sales screen")); });
     for (const auto section : allShellSections) {
+        const QPointer<QWidget> before = view->screen();
         shell.setSection(section);
         QWidget *screen = view->screen();
         ASSERT_TRUE(screen);
+        // Until it is deleted, the screen left behind must not squeeze the new one.
+        if (before && before != screen)
+            EXPECT_FALSE(before->isVisibleTo(view.get())) << sectionID(section).toStdString();
         if (section == ShellSection::sales) {
             EXPECT_TRUE(qobject_cast<QLabel *>(screen));
         } else {
