@@ -3,7 +3,7 @@
 #include "ads/ui/AudiencesView.h"
 #include "kit/ui/HairlineRule.h"
 #include "ads/ui/WeekdayReturnView.h"
-#include "app/DesktopWindow.h"
+#include "app/ui/DesktopWindow.h"
 #include "shell/ui/AppShellView.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"
