@@ -141,7 +141,9 @@ bool AccountSheet::eventFilter(QObject *watched, QEvent *event)
     // looks at them before any widget of its own does.
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const auto *widget = qobject_cast<QWidget *>(watched);
+        // The page's own items behind the focused view get the key too; only widgets count,
+        // and they are told by their flag, not by a cast that would read a foreign type.
+        const auto *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget && widget->window() == this) {
             reject();
             return true;

@@ -129,14 +129,33 @@ TEST_F(ProgramTest, WithoutATrayHostTheWindowOpensAndTheTrayItemIsReportedAbsent
     quitAndExpectCleanExit();
 }
 
-// Renderer processes of the web engine running now, ours or not.
-int renderers()
+// The parent of a process, from /proc; 0 when it is gone.
+qint64 parentOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ppid …": the name may hold blanks, so read after its last ')'.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+}
+
+// Renderer processes of the web engine that the program started; other tests run their
+// own engines beside it.
+int renderersOf(qint64 program)
 {
     int count = 0;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("--type=renderer"))
-            ++count;
+        if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains("--type=renderer"))
+            continue;
+        for (qint64 pid = entry.toLongLong(); pid > 1; pid = parentOf(pid)) {
+            if (pid == program) {
+                ++count;
+                break;
+            }
+        }
     }
     return count;
 }
@@ -148,11 +167,12 @@ TEST_F(ProgramTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
     const QStringList before = windowsNamed(QStringLiteral("Kivo Ads"));
     // The account's hidden page has its renderer by now; the first tab of Open in… adds one.
     QThread::msleep(2000);
-    const int startRenderers = renderers();
+    const int startRenderers = renderersOf(program.processId());
 
     ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), before.first()}));
     ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+6")}));
-    ASSERT_TRUE(waitUntil([&] { return renderers() > startRenderers; })) << output().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return renderersOf(program.processId()) > startRenderers; }))
+        << output().toStdString();
     // The web view joins the window once its renderer is up; give it time to show.
     QThread::msleep(3000);
     EXPECT_EQ(windowsNamed(QStringLiteral("Kivo Ads")), before);

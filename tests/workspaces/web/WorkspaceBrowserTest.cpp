@@ -305,8 +305,8 @@ TEST_F(WorkspaceBrowserTest, ALoadWithoutAnAnswerStopsAtTheLimit)
     EXPECT_EQ(browser->error(), QStringLiteral("The request timed out."));
 
     // The next load starts clean.
-    browser->go(QStringLiteral("about:blank"));
-    EXPECT_TRUE(waitUntil([&] { return browser->error() == std::nullopt; }));
+    browser->go(QStringLiteral("https://127.0.0.1:%1/again").arg(silent.serverPort()));
+    EXPECT_TRUE(waitUntil([&] { return browser->loading() && browser->error() == std::nullopt; }));
 }
 
 TEST_F(WorkspaceBrowserTest, WhatAPageWritesToItsConsoleStaysOutOfTheLog)
