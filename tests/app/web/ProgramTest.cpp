@@ -162,6 +162,13 @@ int renderersOf(qint64 program)
 
 TEST_F(ProgramTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
 {
+    // One saved workspace, so that Open in… has a page to show.
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("data"))));
+    QFile settings(folder.filePath(QStringLiteral("data/desktop.json")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"version": 1, "selectedWorkspace": "6F9619FF-8B86-D011-B42D-00C04FC964FF",
+        "workspaces": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "Shop"}]})");
+    settings.close();
     start();
     ASSERT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Kivo Ads")).size() == 1; })) << output().toStdString();
     const QStringList before = windowsNamed(QStringLiteral("Kivo Ads"));
