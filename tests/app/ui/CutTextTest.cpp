@@ -85,19 +85,21 @@ protected:
     {
         UrlOpener::setStandard(&opener);
         view = new AppShellView(shell);
-        view->setScreen(ShellSection::home, [](ShellModel &shell) {
-            return new HomeScreen(shell, *shell.screenStore<HomeSnapshot>(ShellSection::home));
+        ShellModel *model = &shell;
+        view->setScreen(ShellSection::home, [](SectionHost &host) {
+            return new HomeScreen(host, *host.screenStore<HomeSnapshot>(ShellSection::home));
         });
-        view->setScreen(ShellSection::sales, [](ShellModel &shell) {
-            return new SalesScreen(shell, *shell.screenStore<SalesScreenData>(ShellSection::sales));
+        view->setScreen(ShellSection::sales, [](SectionHost &host) {
+            return new SalesScreen(host, *host.screenStore<SalesScreenData>(ShellSection::sales));
         });
         view->setScreen(ShellSection::ads,
-                        [](ShellModel &shell) { return AdsScreen::make(shell, adChangeViews(shell.changes())); });
-        view->setScreen(ShellSection::connections, [](ShellModel &shell) { return ConnectionsScreen::make(shell); });
-        view->setScreen(ShellSection::alerts, [](ShellModel &shell) { return AlertsScreen::make(shell); });
-        view->setScreen(ShellSection::insights, [](ShellModel &shell) { return InsightsScreen::make(shell); });
-        view->setScreen(ShellSection::ask, [](ShellModel &shell) { return new AskScreen(shell, shell.ask()); });
-        view->setScreen(ShellSection::brain, [](ShellModel &shell) { return new BrainScreen(shell, shell.brain()); });
+                        [model](SectionHost &host) { return AdsScreen::make(host, adChangeViews(model->changes())); });
+        view->setScreen(ShellSection::connections, [](SectionHost &host) { return ConnectionsScreen::make(host); });
+        view->setScreen(ShellSection::alerts,
+                        [model](SectionHost &host) { return AlertsScreen::make(host, model->alerts()); });
+        view->setScreen(ShellSection::insights, [](SectionHost &host) { return InsightsScreen::make(host); });
+        view->setScreen(ShellSection::ask, [model](SectionHost &host) { return new AskScreen(host, model->ask()); });
+        view->setScreen(ShellSection::brain, [model](SectionHost &host) { return new BrainScreen(host, model->brain()); });
         window.setCentralWidget(view);
         account.signIn({saffron, northwind});
     }

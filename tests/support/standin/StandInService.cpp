@@ -407,7 +407,7 @@ std::optional<std::string> StandInService::fixtureAnswer(const std::string &fixt
         if (!text)
             text = readFile(root / (name.substr(1) + suffix));
         if (text)
-            return FixtureText::filled(*text, brandID, now());
+            return FixtureText::filled(*text, brandID, std::chrono::system_clock::now());
     }
     return std::nullopt;
 }
