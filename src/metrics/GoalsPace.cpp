@@ -1,5 +1,6 @@
 #include "metrics/GoalsPace.h"
 
+#include "session/OptionalRead.h"
 #include "kit/Error.h"
 #include "kit/JSFixed.h"
 #include "kit/LocalizedText.h"
@@ -131,13 +132,10 @@ QCoro::Task<std::optional<FetchResult>> fetch(APIReading &api, QString brandID)
     // Queries are built apart: GCC 12 miscompiles braced lists inside co_await.
     QueryItems goalsQuery;
     goalsQuery.insert(u"brand_id"_s, brandID);
-    NativeAPIResponse goalsAnswer;
-    try {
-        goalsAnswer = co_await api.response(u"/goals"_s, goalsQuery);
-    } catch (...) {
-        co_return std::nullopt;
-    }
-    const auto view = View::decode(goalsAnswer.data);
+    auto goalsRead = optionalRead(api, u"/goals"_s, goalsQuery, [](const NativeAPIResponse &answer) {
+        return View::decode(answer.data);
+    });
+    const auto view = (co_await std::move(goalsRead)).value_or(std::nullopt);
     if (!view)
         co_return std::nullopt;
 
