@@ -2,6 +2,7 @@
 
 #include "kit/Error.h"
 #include "kit/ViewJSON.h"
+#include "session/BrandQuery.h"
 #include "session/JSONBody.h"
 #include "session/OptionalRead.h"
 
@@ -12,13 +13,6 @@ namespace kivo {
 namespace {
 
 // Queries are built apart from the reads: GCC 12 miscompiles braced lists inside co_await.
-QueryItems brandQuery(const QString &brandID)
-{
-    QueryItems query;
-    query.insert(u"brand_id"_s, brandID);
-    return query;
-}
-
 QueryItems windowQuery(const QString &brandID, const QString &startKey, const QString &start,
                        const QString &endKey, const QString &end)
 {

@@ -1,6 +1,7 @@
 #include "home/SalesScreenData.h"
 
 #include "kit/Error.h"
+#include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
 #include "metrics/BusinessContext.h"
 #include "session/JSONBody.h"
@@ -15,8 +16,7 @@ namespace {
 QueryItems query(const QString &brandID, const QString &key = {}, const QString &value = {},
                  const QString &key2 = {}, const QString &value2 = {})
 {
-    QueryItems items;
-    items.insert(u"brand_id"_s, brandID);
+    QueryItems items = brandQuery(brandID);
     if (!key.isEmpty())
         items.insert(key, value);
     if (!key2.isEmpty())

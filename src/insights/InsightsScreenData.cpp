@@ -1,5 +1,6 @@
 #include "insights/InsightsScreenData.h"
 
+#include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 
@@ -11,15 +12,11 @@ namespace {
 
 const QJsonValue absent(QJsonValue::Undefined);
 
-QueryItems brandQuery(const QString &brandID)
-{
-    return {{QStringLiteral("brand_id"), brandID}};
-}
-
 QueryItems historyQuery(const QString &brandID)
 {
-    return {{QStringLiteral("brand_id"), brandID},
-            {QStringLiteral("limit"), QString::number(InsightsScreenData::historyLimit)}};
+    QueryItems query = brandQuery(brandID);
+    query.insert(QStringLiteral("limit"), QString::number(InsightsScreenData::historyLimit));
+    return query;
 }
 
 QJsonValue parsed(const QByteArray &body)
