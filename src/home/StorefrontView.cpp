@@ -1,12 +1,12 @@
 #include "home/StorefrontView.h"
 
 #include "home/FigureText.h"
+#include "kit/InternetDate.h"
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
 #include "metrics/Money.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <unicode/dtptngen.h>
 #include <unicode/numberformatter.h>
@@ -415,30 +415,7 @@ QString jsNumber(std::optional<double> value)
 
 std::optional<QDateTime> parseDateTime(const QString &text)
 {
-    static const QRegularExpression shape(
-        u"\\A(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|([+-])(\\d{2}):(\\d{2}))\\z"_s);
-    const auto match = shape.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const int hour = match.captured(4).toInt();
-    const int minute = match.captured(5).toInt();
-    const int second = match.captured(6).toInt();
-    if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    const int millis = match.captured(7).isEmpty() ? 0 : (match.captured(7) + u"00"_s).left(3).toInt();
-    int offset = 0;
-    if (match.captured(8) != u"Z"_s) {
-        const int hours = match.captured(10).toInt();
-        const int minutes = match.captured(11).toInt();
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        offset = (hours * 60 + minutes) * 60 * (match.captured(9) == u"-"_s ? -1 : 1);
-    }
-    const QDateTime local(date, QTime(hour, minute, second, millis), Qt::OffsetFromUTC, offset);
-    if (!local.isValid())
-        return std::nullopt;
-    return local.toUTC();
+    return InternetDate::read(text, InternetDate::Zone::required);
 }
 
 QString clock(const QString &text, const QDateTime &now, const QTimeZone &zone, const QString &locale)
