@@ -1,5 +1,6 @@
 #include "metrics/BackendTimestamp.h"
 
+#include "kit/ICUText.h"
 #include "kit/InternetDate.h"
 #include "kit/LocalizedText.h"
 #include "metrics/ReportWindow.h"
@@ -13,20 +14,6 @@
 #include <memory>
 
 namespace kivo::BackendTimestamp {
-
-namespace {
-
-icu::UnicodeString toICU(const QString &text)
-{
-    return icu::UnicodeString(reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
-}
-
-QString fromICU(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
-
-} // namespace
 
 std::optional<QDateTime> parseDate(const QString &text)
 {
