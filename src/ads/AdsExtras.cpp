@@ -1,6 +1,7 @@
 #include "ads/AdsExtras.h"
 
 #include "kit/Log.h"
+#include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 
@@ -21,19 +22,19 @@ std::optional<QJsonValue> usable(const std::optional<QJsonValue> &answer)
     return answer;
 }
 
-QueryItems brandQuery(const QString &brandID)
-{
-    return {{u"brand_id"_s, brandID}};
-}
-
 QueryItems weekdaysQuery(const QString &brandID)
 {
-    return {{u"brand_id"_s, brandID}, {u"days"_s, u"30"_s}};
+    QueryItems query = brandQuery(brandID);
+    query.insert(u"days"_s, u"30"_s);
+    return query;
 }
 
 QueryItems audiencesQuery(const QString &brandID)
 {
-    return {{u"brand_id"_s, brandID}, {u"days"_s, u"90"_s}, {u"limit"_s, u"5"_s}};
+    QueryItems query = brandQuery(brandID);
+    query.insert(u"days"_s, u"90"_s);
+    query.insert(u"limit"_s, u"5"_s);
+    return query;
 }
 
 bool changesEnabledIn(const QByteArray &body)

@@ -2,6 +2,7 @@
 
 #include "home/HomeSnapshot.h"
 #include "kit/LocalizedText.h"
+#include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 #include "metrics/BusinessContext.h"
@@ -16,12 +17,10 @@ namespace {
 
 QueryItems windowQuery(const QString &brandID, const ReportWindow &window)
 {
-    return {{u"brand_id"_s, brandID}, {u"from_date"_s, window.startDate}, {u"to_date"_s, window.endDate}};
-}
-
-QueryItems brandQuery(const QString &brandID)
-{
-    return {{u"brand_id"_s, brandID}};
+    QueryItems query = brandQuery(brandID);
+    query.insert(u"from_date"_s, window.startDate);
+    query.insert(u"to_date"_s, window.endDate);
+    return query;
 }
 
 // A campaign answer that is not JSON or names another business reads as no campaigns.

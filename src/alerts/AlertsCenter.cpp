@@ -2,6 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "session/BrandQuery.h"
 #include "session/JSONBody.h"
 
 #include <QJsonArray>
@@ -13,11 +14,6 @@
 namespace kivo {
 
 namespace {
-
-QueryItems brandQuery(const QString &brandID)
-{
-    return {{QStringLiteral("brand_id"), brandID}};
-}
 
 QByteArray readBody(bool all, const QStringList &ids)
 {

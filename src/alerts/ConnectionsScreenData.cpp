@@ -1,5 +1,6 @@
 #include "alerts/ConnectionsScreenData.h"
 
+#include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 
@@ -8,11 +9,6 @@
 namespace kivo {
 
 namespace {
-
-QueryItems brandQuery(const QString &brandID)
-{
-    return {{QStringLiteral("brand_id"), brandID}};
-}
 
 // The readiness statuses when the answer is this business's own.
 QList<SourceStatus> ownSources(const QByteArray &body, const QString &brandID)

@@ -3,14 +3,11 @@
 #include "changes/AdChanges.h"
 
 #include "metrics/BackendTimestamp.h"
+#include "kit/Formatters.h"
 #include "kit/LocalizedText.h"
 #include "metrics/Money.h"
 #include "session/JSONBody.h"
 #include "session/NativeSessionError.h"
-
-#include <unicode/dtptngen.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 #include <cmath>
 #include <memory>
@@ -62,16 +59,6 @@ QString signInAgain()
 QString moneyText(double amount, const std::optional<QString> &currency)
 {
     return Money::format(amount, currency, amount == std::trunc(amount) ? 0 : 2);
-}
-
-icu::UnicodeString toICU(const QString &text)
-{
-    return icu::UnicodeString(reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
-}
-
-QString fromICU(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
 } // namespace
@@ -369,21 +356,8 @@ QString when(const QString &text, const QTimeZone &timeZone, const QLocale &loca
     const auto date = BackendTimestamp::parseDate(text);
     if (!date)
         return tr("Unknown");
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.name().toUtf8().constData());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-    const auto fallback = [&] { return date->toTimeZone(timeZone).toString(QStringLiteral("d MMM yyyy HH:mm t")); };
-    if (U_FAILURE(status))
-        return fallback();
-    const auto pattern = generator->getBestPattern(icu::UnicodeString(u"dMMMyyyyjmmz"), status);
-    icu::SimpleDateFormat formatter(pattern, icuLocale, status);
-    if (U_FAILURE(status))
-        return fallback();
-    formatter.adoptTimeZone(icu::TimeZone::createTimeZone(toICU(QString::fromUtf8(timeZone.id()))));
-    icu::UnicodeString formatted;
-    formatter.format(UDate(date->toMSecsSinceEpoch()), formatted);
-    return fromICU(formatted);
+    return Formatters::skeleton(*date, QStringLiteral("dMMMyyyyjmmz"), timeZone, locale.name(),
+                                QStringLiteral("d MMM yyyy HH:mm t"));
 }
 
 QString entryLine(const Entry &entry, const QTimeZone &timeZone, const QLocale &locale)

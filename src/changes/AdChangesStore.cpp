@@ -1,6 +1,7 @@
 #include "changes/AdChangesStore.h"
 
 #include "kit/Log.h"
+#include "session/BrandQuery.h"
 
 #include <QPointer>
 
@@ -78,8 +79,7 @@ QCoro::Task<> AdChangesStore::reload()
     };
     std::exception_ptr error;
     try {
-        QueryItems query;
-        query.insert(QStringLiteral("brand_id"), brandID);
+        const QueryItems query = brandQuery(brandID);
         auto request = m_api.response(logPath, query);
         const NativeAPIResponse response = co_await std::move(request);
         if (!current())

@@ -1,6 +1,7 @@
 #include "changes/CampaignChangeModel.h"
 
 #include "kit/Log.h"
+#include "session/BrandQuery.h"
 #include "session/JSONBody.h"
 #include "session/NativeSessionError.h"
 
@@ -15,17 +16,9 @@ namespace {
 
 QueryItems targetQuery(const QString &brandID, const QString &campaignID)
 {
-    QueryItems query;
-    query.insert(QStringLiteral("brand_id"), brandID);
+    QueryItems query = brandQuery(brandID);
     query.insert(QStringLiteral("object_type"), QStringLiteral("campaign"));
     query.insert(QStringLiteral("object_id"), campaignID);
-    return query;
-}
-
-QueryItems brandQuery(const QString &brandID)
-{
-    QueryItems query;
-    query.insert(QStringLiteral("brand_id"), brandID);
     return query;
 }
 

@@ -2,7 +2,9 @@
 
 #include "kit/Error.h"
 #include "kit/ViewJSON.h"
+#include "session/BrandQuery.h"
 #include "session/JSONBody.h"
+#include "session/OptionalRead.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,13 +13,6 @@ namespace kivo {
 namespace {
 
 // Queries are built apart from the reads: GCC 12 miscompiles braced lists inside co_await.
-QueryItems brandQuery(const QString &brandID)
-{
-    QueryItems query;
-    query.insert(u"brand_id"_s, brandID);
-    return query;
-}
-
 QueryItems windowQuery(const QString &brandID, const QString &startKey, const QString &start,
                        const QString &endKey, const QString &end)
 {
@@ -48,38 +43,30 @@ QCoro::Task<HomeInputs> HomeInputs::fetch(APIReading &api, QString brandID, int 
 
     HomeInputs inputs{std::move(context), std::move(window), std::move(metrics), {}, {}, {}, {}, {}, {}};
 
-    try {
-        auto read = api.response(u"/overview/revenue-chart"_s, byDates);
-        const NativeAPIResponse answer = co_await std::move(read);
-        inputs.chart = RevenueChart::decode(answer.data, brandID);
-    } catch (...) {
-    }
+    auto chartRead = optionalRead(api, u"/overview/revenue-chart"_s, byDates, [brandID](const NativeAPIResponse &answer) {
+        return RevenueChart::decode(answer.data, brandID);
+    });
+    inputs.chart = co_await std::move(chartRead);
 
-    try {
-        const QueryItems googleQuery = windowQuery(brandID, u"from_date"_s, inputs.window.startDate, u"to_date"_s,
-                                                   inputs.window.endDate);
-        auto read = api.response(u"/google/overview"_s, googleQuery);
-        const NativeAPIResponse answer = co_await std::move(read);
-        inputs.google = GoogleSummary::decode(answer.data);
-    } catch (...) {
-    }
+    const QueryItems googleQuery =
+        windowQuery(brandID, u"from_date"_s, inputs.window.startDate, u"to_date"_s, inputs.window.endDate);
+    auto googleRead = optionalRead(api, u"/google/overview"_s, googleQuery, [](const NativeAPIResponse &answer) {
+        return GoogleSummary::decode(answer.data);
+    });
+    inputs.google = co_await std::move(googleRead);
 
-    try {
-        auto read = api.response(u"/campaigns"_s, byBrand);
-        const NativeAPIResponse answer = co_await std::move(read);
-        inputs.campaigns = CampaignRecord::decodeList(answer.data);
-    } catch (...) {
-    }
+    auto campaignsRead = optionalRead(api, u"/campaigns"_s, byBrand, [](const NativeAPIResponse &answer) {
+        return CampaignRecord::decodeList(answer.data);
+    });
+    inputs.campaigns = co_await std::move(campaignsRead);
 
     auto goalsRead = GoalsPace::fetch(api, brandID);
     inputs.goals = co_await std::move(goalsRead);
 
-    try {
-        auto read = api.response(u"/storefront"_s, byBrand);
-        const NativeAPIResponse answer = co_await std::move(read);
-        inputs.storefront = parseJSON(answer.data, true);
-    } catch (...) {
-    }
+    auto storefrontRead = optionalRead(api, u"/storefront"_s, byBrand, [](const NativeAPIResponse &answer) {
+        return parseJSON(answer.data, true);
+    });
+    inputs.storefront = (co_await std::move(storefrontRead)).value_or(std::nullopt);
 
     inputs.sources = SourceStatus::decodeList(readiness.data);
     co_return inputs;

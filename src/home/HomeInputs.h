@@ -34,7 +34,7 @@ struct HomeInputs
 
     // Reads readiness, metrics, chart, Google totals, campaigns, goals and the store
     // check one after another. Throws the error of a failed required step unchanged;
-    // an optional step never fails the fetch, cancellation included.
+    // an optional step never fails the fetch, but a cancelled one ends it.
     static QCoro::Task<HomeInputs> fetch(APIReading &api, QString brandID, int days);
 };
 

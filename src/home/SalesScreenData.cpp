@@ -1,6 +1,7 @@
 #include "home/SalesScreenData.h"
 
 #include "kit/Error.h"
+#include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
 #include "metrics/BusinessContext.h"
 #include "session/JSONBody.h"
@@ -15,8 +16,7 @@ namespace {
 QueryItems query(const QString &brandID, const QString &key = {}, const QString &value = {},
                  const QString &key2 = {}, const QString &value2 = {})
 {
-    QueryItems items;
-    items.insert(u"brand_id"_s, brandID);
+    QueryItems items = brandQuery(brandID);
     if (!key.isEmpty())
         items.insert(key, value);
     if (!key2.isEmpty())
@@ -56,13 +56,12 @@ QCoro::Task<SalesScreenData> SalesScreenData::fetch(APIReading &api, QString bra
         co_return data;
     }
 
-    try {
-        auto read = api.response(u"/overview/revenue-chart"_s, byWindow);
-        const NativeAPIResponse answer = co_await std::move(read);
-        data.chart = RevenueChart::decode(answer.data, brandID);
-    } catch (...) {
+    auto chartRead = optionalRead(api, u"/overview/revenue-chart"_s, byWindow, [brandID](const NativeAPIResponse &answer) {
+        return RevenueChart::decode(answer.data, brandID);
+    });
+    data.chart = co_await std::move(chartRead);
+    if (!data.chart)
         data.failed.insert(Part::chart);
-    }
 
     auto returnsRead = optionalRead(api, u"/analytics/rto"_s, byWindow, brandID);
     const auto returns = co_await std::move(returnsRead);

@@ -30,7 +30,8 @@ struct SalesScreenData
     // Reads the period and the metrics, then, only when the store's sales are
     // authoritative, the chart, returns, products and monthly profit, one after another.
     // Throws the period's or the metrics' error, or URLError badServerResponse when the
-    // metrics do not name this business; an optional part only marks itself failed.
+    // metrics do not name this business; an optional part only marks itself failed,
+    // unless it was cancelled, which ends the load.
     static QCoro::Task<SalesScreenData> fetch(APIReading &api, QString brandID, int days);
 };
 

@@ -1,17 +1,16 @@
 #include "home/StorefrontView.h"
 
 #include "home/FigureText.h"
+#include "kit/Formatters.h"
+#include "kit/ICUText.h"
+#include "kit/InternetDate.h"
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
 #include "metrics/Money.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
-#include <unicode/dtptngen.h>
 #include <unicode/numberformatter.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,36 +23,6 @@ namespace kivo::StorefrontView {
 namespace {
 
 const QString separator = u" \u00B7 "_s;
-
-icu::UnicodeString toICU(const QString &text)
-{
-    return icu::UnicodeString(reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
-}
-
-QString fromICU(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
-
-// A date in the locale's own form of a skeleton such as "hhmm" or "dMMM".
-QString formatSkeleton(const QDateTime &date, const char16_t *skeleton, const QTimeZone &zone,
-                       const QString &locale)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.toUtf8().constData());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-    if (U_FAILURE(status))
-        return date.toTimeZone(zone).toString(u"HH:mm"_s);
-    const auto pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
-    icu::SimpleDateFormat formatter(pattern, icuLocale, status);
-    if (U_FAILURE(status))
-        return date.toTimeZone(zone).toString(u"HH:mm"_s);
-    formatter.adoptTimeZone(icu::TimeZone::createTimeZone(toICU(QString::fromUtf8(zone.id()))));
-    icu::UnicodeString text;
-    formatter.format(UDate(date.toMSecsSinceEpoch()), text);
-    return fromICU(text);
-}
 
 // The members of a check read leniently: a mistyped member is absent.
 std::optional<QString> stateOf(const QJsonValue &holder)
@@ -415,30 +384,7 @@ QString jsNumber(std::optional<double> value)
 
 std::optional<QDateTime> parseDateTime(const QString &text)
 {
-    static const QRegularExpression shape(
-        u"\\A(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|([+-])(\\d{2}):(\\d{2}))\\z"_s);
-    const auto match = shape.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const int hour = match.captured(4).toInt();
-    const int minute = match.captured(5).toInt();
-    const int second = match.captured(6).toInt();
-    if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    const int millis = match.captured(7).isEmpty() ? 0 : (match.captured(7) + u"00"_s).left(3).toInt();
-    int offset = 0;
-    if (match.captured(8) != u"Z"_s) {
-        const int hours = match.captured(10).toInt();
-        const int minutes = match.captured(11).toInt();
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        offset = (hours * 60 + minutes) * 60 * (match.captured(9) == u"-"_s ? -1 : 1);
-    }
-    const QDateTime local(date, QTime(hour, minute, second, millis), Qt::OffsetFromUTC, offset);
-    if (!local.isValid())
-        return std::nullopt;
-    return local.toUTC();
+    return InternetDate::read(text, InternetDate::Zone::required);
 }
 
 QString clock(const QString &text, const QDateTime &now, const QTimeZone &zone, const QString &locale)
@@ -446,10 +392,10 @@ QString clock(const QString &text, const QDateTime &now, const QTimeZone &zone, 
     const auto date = parseDateTime(text);
     if (!date)
         return text;
-    const QString time = formatSkeleton(*date, u"hhmm", zone, locale);
+    const QString time = Formatters::skeleton(*date, u"hhmm"_s, zone, locale, u"HH:mm"_s);
     if (date->toTimeZone(zone).date() == now.toTimeZone(zone).date())
         return time;
-    return localizedText(u"%@ on %@"_s, {time, formatSkeleton(*date, u"dMMM", zone, locale)});
+    return localizedText(u"%@ on %@"_s, {time, Formatters::skeleton(*date, u"dMMM"_s, zone, locale, u"HH:mm"_s)});
 }
 
 QString clock(const QString &text, const QDateTime &now)

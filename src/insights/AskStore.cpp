@@ -3,6 +3,7 @@
 #include "insights/AskTurnsDefaults.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "session/BrandQuery.h"
 #include "session/NativeSessionError.h"
 
 #include <QPointer>
@@ -12,11 +13,6 @@ using namespace Qt::StringLiterals;
 namespace kivo {
 
 namespace {
-
-QueryItems brandQuery(const QString &brandID)
-{
-    return {{u"brand_id"_s, brandID}};
-}
 
 std::exception_ptr invalidOutput()
 {

@@ -1,5 +1,6 @@
 #include "insights/InsightsScreenData.h"
 
+#include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 
@@ -11,15 +12,11 @@ namespace {
 
 const QJsonValue absent(QJsonValue::Undefined);
 
-QueryItems brandQuery(const QString &brandID)
-{
-    return {{QStringLiteral("brand_id"), brandID}};
-}
-
 QueryItems historyQuery(const QString &brandID)
 {
-    return {{QStringLiteral("brand_id"), brandID},
-            {QStringLiteral("limit"), QString::number(InsightsScreenData::historyLimit)}};
+    QueryItems query = brandQuery(brandID);
+    query.insert(QStringLiteral("limit"), QString::number(InsightsScreenData::historyLimit));
+    return query;
 }
 
 QJsonValue parsed(const QByteArray &body)
@@ -51,22 +48,21 @@ QCoro::Task<InsightsScreenData> InsightsScreenData::fetch(APIReading &api, QStri
     const QueryItems query = brandQuery(brandID);
     InsightsScreenData data;
 
-    QJsonValue entitlement = absent;
-    try {
-        auto read = api.response(path("/billing/entitlement"), query);
-        const NativeAPIResponse response = co_await std::move(read);
-        entitlement = entitlementFor(parsed(response.data), brandID);
-    } catch (...) {
-    }
+    auto entitlementRead = optionalRead(api, path("/billing/entitlement"), query,
+                                        [brandID](const NativeAPIResponse &response) {
+                                            return entitlementFor(parsed(response.data), brandID);
+                                        });
+    const QJsonValue entitlement = (co_await std::move(entitlementRead)).value_or(absent);
 
-    QJsonValue readiness = absent;
-    try {
-        auto read = api.response(path("/brain/recovery/readiness"), query);
-        const NativeAPIResponse response = co_await std::move(read);
-        readiness = ViewJSON::forBrand(parsed(response.data), brandID);
-        data.sources = SourceStatus::decodeList(response.data);
-    } catch (...) {
-    }
+    auto readinessRead = optionalRead(api, path("/brain/recovery/readiness"), query,
+                                      [brandID](const NativeAPIResponse &response) {
+                                          return std::pair(ViewJSON::forBrand(parsed(response.data), brandID),
+                                                           SourceStatus::decodeList(response.data));
+                                      });
+    const auto readinessAnswer = co_await std::move(readinessRead);
+    const QJsonValue readiness = readinessAnswer ? readinessAnswer->first : absent;
+    if (readinessAnswer)
+        data.sources = readinessAnswer->second;
 
     auto latestRead = api.response(path("/brain/recovery/latest"), query);
     const NativeAPIResponse latestResponse = co_await std::move(latestRead);
@@ -88,13 +84,13 @@ QCoro::Task<InsightsScreenData> InsightsScreenData::fetch(APIReading &api, QStri
     if (data.view.state == InsightsView::State::upgrade) {
         data.history = QList<ReportHistory::Item>();
     } else {
-        try {
-            const QueryItems limited = historyQuery(brandID);
-            auto read = api.response(path("/brain/recovery/history"), limited);
-            const NativeAPIResponse response = co_await std::move(read);
-            data.history = ReportHistory::items(ViewJSON::forBrand(parsed(response.data), brandID), data.timeZone);
-        } catch (...) {
-        }
+        const QueryItems limited = historyQuery(brandID);
+        auto historyRead = optionalRead(api, path("/brain/recovery/history"), limited,
+                                        [brandID, zone = data.timeZone](const NativeAPIResponse &response) {
+                                            return ReportHistory::items(ViewJSON::forBrand(parsed(response.data), brandID),
+                                                                        zone);
+                                        });
+        data.history = (co_await std::move(historyRead)).value_or(std::nullopt);
     }
     data.historyFailed = !data.history.has_value();
 

@@ -3,6 +3,7 @@
 #include "kit/Error.h"
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
+#include "session/BrandQuery.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,11 +23,6 @@ std::optional<QString> startedOrCompleted(const QJsonObject &object)
 QString cyclePath(const QString &id)
 {
     return QStringLiteral("/brain/recovery/cycles/") + id;
-}
-
-QueryItems brandQuery(const QString &brandID)
-{
-    return {{QStringLiteral("brand_id"), brandID}};
 }
 
 Past pastOf(const QString &id, const QJsonValue &answer, const std::optional<QString> &zoneID)

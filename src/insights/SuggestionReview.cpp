@@ -3,6 +3,7 @@
 #include "insights/ReportHistory.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "session/BrandQuery.h"
 #include "session/JSONBody.h"
 #include "session/NativeSessionError.h"
 #include "kit/UserCharacters.h"
@@ -77,7 +78,7 @@ QCoro::Task<std::optional<QString>> submit(APIWriting &api, QString brandID, Ins
         co_return sentence;
     }
     const QString path = reviewPath(proposal.id);
-    const QueryItems query = {{QStringLiteral("brand_id"), brandID}};
+    const QueryItems query = brandQuery(brandID);
     const QByteArray bytes = body(decision, trimmed, proposal.version);
     try {
         auto write = api.send(path, query, bytes);

@@ -1,5 +1,6 @@
 #include "kit/UpdatedText.h"
 
+#include "kit/ICUText.h"
 #include "kit/LocalizedText.h"
 
 #include <unicode/calendar.h>
@@ -17,11 +18,6 @@ icu::Locale icuLocale(const QLocale &locale)
     if (locale.language() == QLocale::C)
         return icu::Locale("en_US");
     return icu::Locale(locale.name().toUtf8().constData());
-}
-
-QString toQString(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
 } // namespace
@@ -74,7 +70,7 @@ QString relative(const QDateTime &date, const QDateTime &now, const QLocale &loc
             formatter.formatNumeric(difference, step.unit, result, status);
             if (U_FAILURE(status))
                 break;
-            return toQString(result);
+            return fromICU(result);
         }
     }
     return localizedText(QStringLiteral("just now"));

@@ -1,5 +1,6 @@
 #include "ledger/BrainLedger.h"
 
+#include "kit/ICUText.h"
 #include "kit/ViewJSON.h"
 #include "kit/UserCharacters.h"
 
@@ -13,16 +14,6 @@
 namespace kivo::BrainLedger {
 
 namespace {
-
-icu::UnicodeString toICU(const QString &text)
-{
-    return icu::UnicodeString(reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
-}
-
-QString fromICU(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
 
 // Decimal digits with an optional plus sign, nothing else: what a day piece may be.
 std::optional<int> dayPiece(QStringView piece)

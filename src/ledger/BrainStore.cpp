@@ -1,6 +1,7 @@
 #include "ledger/BrainStore.h"
 
 #include "kit/Log.h"
+#include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 #include "metrics/Money.h"
@@ -25,7 +26,7 @@ QString decisionsPath() { return QStringLiteral("/brain/ledger/decisions"); }
 
 QueryItems withBrand(QueryItems items, const QString &brandID)
 {
-    items.insert(QStringLiteral("brand_id"), brandID);
+    items.insert(brandQuery(brandID));
     return items;
 }
 
@@ -108,7 +109,7 @@ QCoro::Task<> BrainStore::load(QString brandID)
 QCoro::Task<> BrainStore::readReadiness(QString brandID, qint64 run)
 {
     const QPointer<BrainStore> self(this);
-    const QueryItems query = withBrand({}, brandID);
+    const QueryItems query = brandQuery(brandID);
     std::optional<NativeAPIResponse> answer;
     try {
         auto task = m_api.response(readinessPath(), query);

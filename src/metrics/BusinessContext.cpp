@@ -3,6 +3,7 @@
 #include "kit/DecodingError.h"
 #include "kit/ViewJSON.h"
 #include "metrics/ReportContextError.h"
+#include "session/BrandQuery.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,7 +16,7 @@ namespace {
 // destroy temporaries of a full-expression holding a co_await twice.
 QCoro::Task<NativeAPIResponse> readReadiness(APIReading &api, const QString &brandID)
 {
-    return api.response(QStringLiteral("/brain/recovery/readiness"), {{QStringLiteral("brand_id"), brandID}});
+    return api.response(QStringLiteral("/brain/recovery/readiness"), brandQuery(brandID));
 }
 
 bool isCurrencyCode(const QString &text)

@@ -1,5 +1,7 @@
 #include "metrics/GoalsPace.h"
 
+#include "session/BrandQuery.h"
+#include "session/OptionalRead.h"
 #include "kit/Error.h"
 #include "kit/JSFixed.h"
 #include "kit/LocalizedText.h"
@@ -129,15 +131,11 @@ Month Month::from(const MetricsEnvelope &envelope)
 QCoro::Task<std::optional<FetchResult>> fetch(APIReading &api, QString brandID)
 {
     // Queries are built apart: GCC 12 miscompiles braced lists inside co_await.
-    QueryItems goalsQuery;
-    goalsQuery.insert(u"brand_id"_s, brandID);
-    NativeAPIResponse goalsAnswer;
-    try {
-        goalsAnswer = co_await api.response(u"/goals"_s, goalsQuery);
-    } catch (...) {
-        co_return std::nullopt;
-    }
-    const auto view = View::decode(goalsAnswer.data);
+    const QueryItems goalsQuery = brandQuery(brandID);
+    auto goalsRead = optionalRead(api, u"/goals"_s, goalsQuery, [](const NativeAPIResponse &answer) {
+        return View::decode(answer.data);
+    });
+    const auto view = (co_await std::move(goalsRead)).value_or(std::nullopt);
     if (!view)
         co_return std::nullopt;
 
@@ -146,8 +144,7 @@ QCoro::Task<std::optional<FetchResult>> fetch(APIReading &api, QString brandID)
     if (!view->goals || !view->storageReady || !month)
         co_return result;
 
-    QueryItems monthQuery;
-    monthQuery.insert(u"brand_id"_s, brandID);
+    QueryItems monthQuery = brandQuery(brandID);
     monthQuery.insert(u"start_date"_s, month->start);
     monthQuery.insert(u"end_date"_s, view->today);
     try {

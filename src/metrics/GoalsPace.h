@@ -117,9 +117,9 @@ struct FetchResult
 
 using MoneyText = std::function<QString(double)>;
 
-// Reads the goals, then the month so far when goals are set and stored. Never throws:
-// no result when the goals cannot be read, the month's error beside the goals when
-// only the month failed.
+// Reads the goals, then the month so far when goals are set and stored. Throws only a
+// cancelled goals read: no result when the goals cannot be read, the month's error
+// beside the goals when only the month failed.
 QCoro::Task<std::optional<FetchResult>> fetch(APIReading &api, QString brandID);
 
 // None unless `today` is a real date written as "yyyy-MM-dd".

@@ -1,5 +1,6 @@
 #include "metrics/Money.h"
 
+#include "kit/ICUText.h"
 #include "kit/LocalizedText.h"
 #include "platform/Preferences.h"
 
@@ -25,11 +26,6 @@ bool isIndian(const std::optional<QString> &code)
 icu::Locale localeFor(const std::optional<QString> &code)
 {
     return isIndian(code) ? icu::Locale("en_IN") : icu::Locale("en_US");
-}
-
-QString fromICU(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
 // printf-style fixed notation without locale: QCoreApplication sets the C library's

@@ -2,6 +2,7 @@
 
 #include "kit/Error.h"
 #include "metrics/BusinessSelection.h"
+#include "session/BrandQuery.h"
 
 #include <QPointer>
 
@@ -229,8 +230,7 @@ QCoro::Task<std::optional<PlanSummary>> SectionHost::loadPlan(QString brandID)
     APIReading *client = m_account.client();
     if (!client)
         co_return std::nullopt;
-    QueryItems query;
-    query.insert(QStringLiteral("brand_id"), brandID);
+    const QueryItems query = brandQuery(brandID);
     try {
         const auto answer = co_await client->response(planPath, query);
         co_return PlanSummary::decode(answer.data);

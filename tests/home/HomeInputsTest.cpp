@@ -121,7 +121,7 @@ TEST(HomeInputsTest, OptionalPartsAreLeftOut)
     api.answer(u"/overview/revenue-chart"_s, R"({"data":[],"meta":{"brand_id":"b2"}})");
     api.answer(u"/google/overview"_s, R"({"data":{"kpis":{"spend":5000}}})");
     api.answer(u"/campaigns"_s, R"({"data":[{"name":"A","spend":1},{"spend":2}]})");
-    api.fail(u"/goals"_s, std::make_exception_ptr(CancelledError()));
+    api.fail(u"/goals"_s, std::make_exception_ptr(URLError(URLError::Code::timedOut)));
     api.answer(u"/storefront"_s, "<html>");
     api.answer(u"/brain/recovery/readiness"_s, R"({"data":{"brand_id":"b1","timezone":"Asia/Kolkata"}})",
                homeServerTime());
@@ -139,6 +139,17 @@ TEST(HomeInputsTest, OptionalPartsAreLeftOut)
     const auto again = runTask(HomeInputs::fetch(api, u"b1"_s, 30));
     EXPECT_EQ(again.storefront, std::nullopt);
     EXPECT_EQ(again.campaigns, QList<CampaignRecord>());
+}
+
+TEST(HomeInputsTest, ACancelledOptionalReadEndsTheFetch)
+{
+    for (const QString &path : {u"/overview/revenue-chart"_s, u"/google/overview"_s, u"/campaigns"_s, u"/goals"_s,
+                                u"/storefront"_s}) {
+        FakeAPI api;
+        answerHome(api);
+        api.fail(path, std::make_exception_ptr(CancelledError()));
+        EXPECT_THROW(runTask(HomeInputs::fetch(api, u"b1"_s, 7)), CancelledError) << path.toStdString();
+    }
 }
 
 TEST(HomeInputsTest, LoaderBuildsTheSnapshotAndItsLogWords)

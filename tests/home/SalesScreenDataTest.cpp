@@ -110,12 +110,19 @@ TEST(SalesScreenDataTest, OptionalPartsFailAlone)
     EXPECT_TRUE(data.view.returns.has_value());
 
     api.fail(u"/analytics/rto"_s, offline());
-    api.fail(u"/products"_s, std::make_exception_ptr(CancelledError()));
+    api.fail(u"/products"_s, offline());
     api.fail(u"/analytics/rto/pnl"_s, offline());
     data = runTask(SalesScreenData::fetch(api, u"b1"_s, 7));
     EXPECT_EQ(data.failed, (std::set<Part>{Part::chart, Part::returns, Part::products, Part::months}));
     EXPECT_EQ(data.view.tiles.size(), 4);
     EXPECT_EQ(data.view.returns, std::nullopt);
+
+    // A cancelled part is no failed part: the whole load ends.
+    for (const QString &path : {u"/overview/revenue-chart"_s, u"/products"_s}) {
+        api.fail(path, std::make_exception_ptr(CancelledError()));
+        EXPECT_THROW(runTask(SalesScreenData::fetch(api, u"b1"_s, 7)), CancelledError) << path.toStdString();
+        api.fail(path, offline());
+    }
 
     // Another business's chart fails; another business's returns or a body that is not
     // JSON only empties the part.

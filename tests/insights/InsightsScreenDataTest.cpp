@@ -1,5 +1,6 @@
 #include "insights/InsightsScreenData.h"
 
+#include "kit/Error.h"
 #include "session/NativeSessionError.h"
 #include "support/FakeAPI.h"
 #include "support/RunTask.h"
@@ -87,6 +88,16 @@ TEST(InsightsScreenDataTest, OnlyTheLatestReadFailsTheLoad)
     EXPECT_EQ(data.timeZone, std::nullopt);
     EXPECT_EQ(data.history, std::nullopt);
     EXPECT_TRUE(data.historyFailed);
+}
+
+TEST(InsightsScreenDataTest, ACancelledOptionalReadEndsTheLoad)
+{
+    for (const QString &path : {u"/billing/entitlement"_s, u"/brain/recovery/readiness"_s,
+                                u"/brain/recovery/operating"_s, u"/brain/recovery/history"_s}) {
+        Backend backend;
+        backend.api.fail(path, std::make_exception_ptr(CancelledError()));
+        EXPECT_THROW(backend.fetch(), CancelledError) << path.toStdString();
+    }
 }
 
 TEST(InsightsScreenDataTest, AnswersOfOtherBusinessesAndUnusableAnswers)

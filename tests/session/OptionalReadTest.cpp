@@ -23,10 +23,29 @@ TEST(OptionalReadTest, TellsAFailedReadFromAnUnusableAnswer)
     };
     EXPECT_EQ(read("/refused"), std::nullopt);
     EXPECT_EQ(read("/down"), std::nullopt);
-    EXPECT_EQ(read("/gone"), std::nullopt);
     EXPECT_EQ(read("/ok"), QJsonValue(QJsonValue::Undefined));
     EXPECT_EQ(read("/three"), QJsonValue(3));
     EXPECT_EQ(read("/other"), QJsonValue(QJsonValue::Undefined));
     EXPECT_TRUE(read("/numeric")->isObject());
-    EXPECT_EQ(api.requests.size(), 7);
+    EXPECT_EQ(api.requests.size(), 6);
+}
+
+TEST(OptionalReadTest, ACancellationIsNoFailureAndGoesOn)
+{
+    test::FakeAPI api;
+    api.answer(QStringLiteral("/ok"), "{}");
+    api.fail(QStringLiteral("/gone"), std::make_exception_ptr(CancelledError()));
+    api.fail(QStringLiteral("/aborted"), std::make_exception_ptr(URLError(URLError::Code::cancelled)));
+    const auto read = [&](const char *path, bool decodeFails = false) {
+        return runTask(optionalRead(api, QString::fromLatin1(path), {}, [decodeFails](const NativeAPIResponse &) {
+            if (decodeFails)
+                throw URLError(URLError::Code::cannotParseResponse);
+            return 1;
+        }));
+    };
+    EXPECT_EQ(read("/ok"), 1);
+    EXPECT_EQ(read("/ok", true), std::nullopt);
+    EXPECT_THROW(read("/gone"), CancelledError);
+    EXPECT_THROW(read("/aborted"), URLError);
+    EXPECT_THROW(runTask(optionalRead(api, QStringLiteral("/gone"), {}, QStringLiteral("b1"))), CancelledError);
 }

@@ -1,0 +1,12 @@
+#include "session/BrandQuery.h"
+
+namespace kivo {
+
+QueryItems brandQuery(const QString &brandID)
+{
+    QueryItems query;
+    query.insert(QStringLiteral("brand_id"), brandID);
+    return query;
+}
+
+} // namespace kivo

@@ -1,0 +1,16 @@
+#include "kit/ICUText.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+TEST(ICUTextTest, CarriesEveryCodeUnitBothWays)
+{
+    // Surrogate pairs, a combining mark and an inner NUL keep their length and order.
+    const QString text = QStringLiteral("₹ 1 \U0001F600 e\u0301 ") + QChar(u'\0') + QStringLiteral("end");
+    const icu::UnicodeString bridged = toICU(text);
+    EXPECT_EQ(bridged.length(), text.size());
+    EXPECT_EQ(bridged.char32At(4), 0x1F600);
+    EXPECT_EQ(fromICU(bridged), text);
+    EXPECT_TRUE(fromICU(icu::UnicodeString()).isEmpty());
+}
