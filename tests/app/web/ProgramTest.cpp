@@ -167,7 +167,8 @@ TEST_F(ProgramTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
     QFile settings(folder.filePath(QStringLiteral("data/desktop.json")));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write(R"({"version": 1, "selectedWorkspace": "6F9619FF-8B86-D011-B42D-00C04FC964FF",
-        "workspaces": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "Shop"}]})");
+        "workspaces": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "Shop"}],
+        "lastPelorinURL": "https://kivo.localhost/dashboard", "lastSection": "Workspaces"})");
     settings.close();
     start();
     ASSERT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Kivo Ads")).size() == 1; })) << output().toStdString();
