@@ -129,33 +129,19 @@ TEST_F(ProgramTest, WithoutATrayHostTheWindowOpensAndTheTrayItemIsReportedAbsent
     quitAndExpectCleanExit();
 }
 
-// The parent of a process, from /proc; 0 when it is gone.
-qint64 parentOf(qint64 pid)
+// Renderer processes of the web engine that the program started, told from those of
+// other tests by the data folder they inherited in their environment.
+int renderersOf(const QString &dataFolder)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    // "pid (name) state ppid …": the name may hold blanks, so read after its last ')'.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
-}
-
-// Renderer processes of the web engine that the program started; other tests run their
-// own engines beside it.
-int renderersOf(qint64 program)
-{
+    const QByteArray mark = "PELORIN_DESKTOP_DATA=" + QFile::encodeName(dataFolder);
     int count = 0;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
         if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains("--type=renderer"))
             continue;
-        for (qint64 pid = entry.toLongLong(); pid > 1; pid = parentOf(pid)) {
-            if (pid == program) {
-                ++count;
-                break;
-            }
-        }
+        QFile environment(QStringLiteral("/proc/") + entry + QStringLiteral("/environ"));
+        if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(mark))
+            ++count;
     }
     return count;
 }
@@ -175,11 +161,11 @@ TEST_F(ProgramTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
     const QStringList before = windowsNamed(QStringLiteral("Kivo Ads"));
     // The account's hidden page has its renderer by now; the first tab of Open in… adds one.
     QThread::msleep(2000);
-    const int startRenderers = renderersOf(program.processId());
+    const int startRenderers = renderersOf(folder.filePath(QStringLiteral("data")));
 
     ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), before.first()}));
     ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+6")}));
-    ASSERT_TRUE(waitUntil([&] { return renderersOf(program.processId()) > startRenderers; }))
+    ASSERT_TRUE(waitUntil([&] { return renderersOf(folder.filePath(QStringLiteral("data"))) > startRenderers; }))
         << output().toStdString();
     // The web view joins the window once its renderer is up; give it time to show.
     QThread::msleep(3000);
