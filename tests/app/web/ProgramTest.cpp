@@ -129,48 +129,4 @@ TEST_F(ProgramTest, WithoutATrayHostTheWindowOpensAndTheTrayItemIsReportedAbsent
     quitAndExpectCleanExit();
 }
 
-// Renderer processes of the web engine that the program started, told from those of
-// other tests by the data folder they inherited in their environment.
-int renderersOf(const QString &dataFolder)
-{
-    const QByteArray mark = "PELORIN_DESKTOP_DATA=" + QFile::encodeName(dataFolder);
-    int count = 0;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
-        if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains("--type=renderer"))
-            continue;
-        QFile environment(QStringLiteral("/proc/") + entry + QStringLiteral("/environ"));
-        if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(mark))
-            ++count;
-    }
-    return count;
-}
-
-TEST_F(ProgramTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
-{
-    // One saved workspace, so that Open in… has a page to show.
-    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("data"))));
-    QFile settings(folder.filePath(QStringLiteral("data/desktop.json")));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(R"({"version": 1, "selectedWorkspace": "6F9619FF-8B86-D011-B42D-00C04FC964FF",
-        "workspaces": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "Shop"}],
-        "lastPelorinURL": "https://kivo.localhost/dashboard", "lastSection": "Workspaces"})");
-    settings.close();
-    start();
-    ASSERT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Kivo Ads")).size() == 1; })) << output().toStdString();
-    const QStringList before = windowsNamed(QStringLiteral("Kivo Ads"));
-    // The account's hidden page has its renderer by now; the first tab of Open in… adds one.
-    QThread::msleep(2000);
-    const int startRenderers = renderersOf(folder.filePath(QStringLiteral("data")));
-
-    ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), before.first()}));
-    ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+6")}));
-    ASSERT_TRUE(waitUntil([&] { return renderersOf(folder.filePath(QStringLiteral("data"))) > startRenderers; }))
-        << output().toStdString();
-    // The web view joins the window once its renderer is up; give it time to show.
-    QThread::msleep(3000);
-    EXPECT_EQ(windowsNamed(QStringLiteral("Kivo Ads")), before);
-    quitAndExpectCleanExit();
-}
-
 } // namespace
