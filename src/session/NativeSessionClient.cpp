@@ -163,8 +163,11 @@ QCoro::Task<NativeAPIResponse> NativeSessionClient::read(std::shared_ptr<State> 
         auto repeat = state->transport(path, query, false);
         answer = co_await std::move(repeat);
     }
-    if (isSuccess(answer.status))
+    if (isSuccess(answer.status)) {
+        // The session works again (a sign-in since, say): a failed renewal speaks no more.
+        state->failed.reset();
         co_return accepted(answer);
+    }
     if (answer.status == 401)
         throw NativeSessionError::signedOut();
     if (answer.status == 409 && path.startsWith(QLatin1String("/connect/")))
