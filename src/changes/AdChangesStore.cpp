@@ -136,6 +136,10 @@ QCoro::Task<> AdChangesStore::undo(AdChanges::Entry entry)
                                               return;
                                           self->dropReview(key);
                                           Q_EMIT self->changed();
+                                      },
+                                      [self] {
+                                          if (self)
+                                              self->reload();
                                       }));
         } else {
             m_failures.insert(key, AdChanges::failureText(prepared.error));

@@ -272,7 +272,9 @@ QCoro::Task<> CampaignChangeModel::start(QString path, QByteArray body)
             [self] {
                 if (self)
                     self->dropReview();
-            });
+            },
+            // A failed or unanswered apply may still have changed the log.
+            m_logChanged);
         m_editing = false;
     } else {
         m_failure = AdChanges::failureText(prepared.error);

@@ -27,7 +27,7 @@ public:
     static inline const QString previewPath = QStringLiteral("/connect/changes");
     static inline const QString undoPath = QStringLiteral("/connect/changes/undo");
 
-    // The api must outlive the model; logChanged runs once after every applied change.
+    // The api must outlive the model; logChanged runs once after every apply, whatever its outcome.
     CampaignChangeModel(APIWriting &api, QString brandID, QString campaignID, std::function<void()> logChanged,
                         QObject *parent = nullptr);
     ~CampaignChangeModel() override;

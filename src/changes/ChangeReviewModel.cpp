@@ -48,9 +48,9 @@ QCoro::Task<PreparedChange> prepareChange(APIWriting &api, QString path, QByteAr
 }
 
 ChangeReviewModel::ChangeReviewModel(AdChanges::Change change, APIWriting &api, Finished finished,
-                                     Cancelled cancelled, QObject *parent)
+                                     Cancelled cancelled, Unconfirmed unconfirmed, QObject *parent)
     : QObject(parent), m_change(std::move(change)), m_api(api), m_finished(std::move(finished)),
-      m_cancelled(std::move(cancelled))
+      m_cancelled(std::move(cancelled)), m_unconfirmed(std::move(unconfirmed))
 {
 }
 
@@ -83,6 +83,7 @@ QCoro::Task<> ChangeReviewModel::apply()
     const AdChanges::Change reviewed = m_change;
     APIWriting &api = m_api;
     Finished finished = m_finished;
+    const Unconfirmed unconfirmed = m_unconfirmed;
     std::exception_ptr error;
     try {
         auto request = api.send(changePath(reviewed.id, "apply"), QueryItems(), applyBody(reviewed));
@@ -104,6 +105,8 @@ QCoro::Task<> ChangeReviewModel::apply()
         error = std::current_exception();
     }
     qCInfo(logChanges, "changes: %s apply not confirmed", qUtf8Printable(AdChanges::rawValue(reviewed.action)));
+    if (unconfirmed)
+        unconfirmed();
     if (!self)
         co_return;
     self->m_failure = AdChanges::failureText(error) + QLatin1Char(' ') + AdChanges::checkMeta();

@@ -30,10 +30,12 @@ class ChangeReviewModel : public QObject
 public:
     using Finished = std::function<QCoro::Task<>(AdChanges::Change)>;
     using Cancelled = std::function<void()>;
+    // An apply that failed or whose outcome is unknown; runs even when the review is gone.
+    using Unconfirmed = std::function<void()>;
 
     // The callbacks must hold their creator weakly; the api must outlive the review.
     ChangeReviewModel(AdChanges::Change change, APIWriting &api, Finished finished, Cancelled cancelled,
-                      QObject *parent = nullptr);
+                      Unconfirmed unconfirmed = {}, QObject *parent = nullptr);
 
     const AdChanges::Change &change() const { return m_change; }
     bool confirmed() const { return m_confirmed; }
@@ -54,6 +56,7 @@ private:
     APIWriting &m_api;
     Finished m_finished;
     Cancelled m_cancelled;
+    Unconfirmed m_unconfirmed;
     bool m_confirmed = false;
     bool m_attempted = false;
     bool m_busy = false;

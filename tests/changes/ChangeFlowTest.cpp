@@ -382,3 +382,50 @@ TEST_F(AdChangesStoreTest, AnApplyThatEndsAfterTheSheetClosedStillReloadsTheLog)
     ASSERT_TRUE(store.entries());
     EXPECT_EQ(store.entries()->size(), 1);
 }
+
+TEST_F(AdChangesStoreTest, AnApplyThatFailsOrGoesUnansweredReloadsTheLogToo)
+{
+    const QList<std::pair<const char *, std::exception_ptr>> outcomes = {
+        {"refused", refusal(409, u"target_changed"_s)},
+        {"timed out", std::make_exception_ptr(URLError(URLError::Code::timedOut))},
+        {"incomplete answer", nullptr},
+    };
+    api.answer(AdChangesStore::logPath, logOf(""));
+    runTask(store.open(u"b1"_s, true, false));
+    int logLength = 0;
+    for (const auto &[name, error] : outcomes) {
+        SCOPED_TRACE(name);
+        auto *model = store.campaign(u"12345"_s, u"b1"_s);
+        api.answer(CampaignChangeModel::previewPath, changesFixture(u"preview.json"_s));
+        runTask(model->preview(AdChanges::Action::pause));
+        ASSERT_TRUE(model->review());
+        // The backend may have logged the attempt whatever the client heard.
+        api.answer(AdChangesStore::logPath, logOf(logEntry(QString::number(++logLength))));
+        if (error)
+            api.fail(applyPath, error);
+        else
+            api.answer(applyPath, "{}");
+        model->review()->setConfirmed(true);
+        api.hold = true;
+        auto applying = model->review()->apply();
+        const int readsBefore = logReads();
+        delete model; // "Done" while the apply runs
+        api.release();
+        runTask(std::move(applying));
+        EXPECT_EQ(logReads(), readsBefore + 1);
+        ASSERT_TRUE(store.entries());
+        EXPECT_EQ(store.entries()->first().id, QString::number(logLength));
+    }
+
+    // An undo applied from the log itself, its sheet still open.
+    const AdChanges::Entry entry = store.entries()->first();
+    api.answer(AdChangesStore::undoPath, changesFixture(u"preview.json"_s));
+    runTask(store.undo(entry));
+    ASSERT_TRUE(store.review(entry.key()));
+    api.fail(applyPath, std::make_exception_ptr(URLError(URLError::Code::timedOut)));
+    const int readsBefore = logReads();
+    store.review(entry.key())->setConfirmed(true);
+    runTask(store.review(entry.key())->apply());
+    EXPECT_EQ(logReads(), readsBefore + 1);
+    EXPECT_TRUE(store.review(entry.key())->failure());
+}

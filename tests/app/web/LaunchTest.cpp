@@ -9,6 +9,7 @@
 #include "app/ui/DesktopWindowController.h"
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskScreen.h"
+#include "kit/ui/WebSurface.h"
 #include "kit/ui/ScreenStateView.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
@@ -21,8 +22,11 @@
 #include "support/FakeLoginItem.h"
 #include "support/MemoryDefaults.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/XvfbDisplay.h"
 #include "workspaces/WorkspaceModel.h"
+#include "workspaces/ui/BrowserPane.h"
 #include "workspaces/ui/OpenInView.h"
+#include "workspaces/web/WorkspaceBrowser.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include "StandInService.h"
@@ -40,12 +44,17 @@
 #include <QNetworkCookie>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QWindow>
+#include <QtQuickWidgets/QQuickWidget>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -292,6 +301,97 @@ TEST_F(LaunchTest, ANotificationClickBeforeTheAccountKnowsItsBusinessesStillOpen
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(shell().section(), ShellSection::alerts);
     EXPECT_TRUE(savedBrandID().isEmpty());
+}
+
+// The web view draws through the accelerated path only on a real window system (the
+// offscreen platform has none), and only there could its first showing re-create the
+// window. Elsewhere the test runs itself again on an X display of its own.
+class LaunchOnXTest : public LaunchTest
+{
+protected:
+    static bool onX() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+
+    void SetUp() override
+    {
+        // The copy on the display serves the stand-in; this one leaves it the port.
+        if (onX())
+            LaunchTest::SetUp();
+    }
+
+    // Runs this test in a copy of the program on an X display: its exit code and output,
+    // none without a display.
+    std::optional<std::pair<int, QString>> runOnX()
+    {
+        XvfbDisplay display;
+        if (!display.start())
+            return std::nullopt;
+        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess copy;
+        copy.setProcessEnvironment(display.environment(QProcessEnvironment::systemEnvironment()));
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=%1.%2")
+                        .arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name()))});
+        if (!copy.waitForFinished(240000))
+            copy.kill();
+        copy.waitForFinished(5000);
+        const int code = copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
+        return std::pair{code, QString::fromLocal8Bit(copy.readAll())};
+    }
+};
+
+TEST_F(LaunchOnXTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
+{
+    if (!onX()) {
+        const auto run = runOnX();
+        if (!run)
+            GTEST_SKIP() << "no X display could be started";
+        const auto &[code, output] = *run;
+        if (output.contains(QStringLiteral("[  SKIPPED ] 1 test")))
+            GTEST_SKIP() << output.toStdString();
+        EXPECT_EQ(code, 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    // One workspace whose tab is a page of the stand-in, so that Open in… shows it.
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile settings(data + QStringLiteral("/desktop.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"version": 1, "selectedWorkspace": "6F9619FF-8B86-D011-B42D-00C04FC964FF",
+        "workspaces": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "Shop",
+            "tabs": [{"id": "0E984725-C51C-4BF4-9960-E1C80E27ABA0", "title": "Shop", "kind": "web",
+                      "url": "https://kivo.localhost/"}],
+            "selectedTab": "0E984725-C51C-4BF4-9960-E1C80E27ABA0"}],
+        "lastPelorinURL": "https://kivo.localhost/dashboard", "lastSection": "Workspaces"})");
+    settings.close();
+    saveSession();
+    launch();
+    ASSERT_TRUE(waitUntil([this] { return !account().brands().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([this] { return QGuiApplication::focusWindow() == window()->windowHandle(); }));
+    const WId id = window()->winId();
+    const QPointer<QWindow> handle = window()->windowHandle();
+    int activations = 0;
+    QObject::connect(delegate->desktopWindow()->view(), &AppShellView::activated, [&activations] { ++activations; });
+
+    menuItem(QStringLiteral("Go"), QStringLiteral("Open in…"))->trigger();
+    auto *openIn = qobject_cast<OpenInView *>(delegate->desktopWindow()->view()->screen());
+    ASSERT_NE(openIn, nullptr);
+    ASSERT_NE(openIn->pane(), nullptr);
+    WorkspaceBrowser *browser = openIn->pane()->browser();
+    ASSERT_TRUE(waitUntil([browser] {
+        return browser->url() == QUrl(QStringLiteral("https://kivo.localhost/")) && !browser->loading();
+    }));
+    // The page draws through a widget the view adds once its renderer is up.
+    QWebEngineView *view = openIn->pane()->surface()->view();
+    ASSERT_TRUE(waitUntil([view] { return view->findChild<QQuickWidget *>() != nullptr; }));
+    // A re-created window gets the focus back soon after; give it that time.
+    waitUntil([&activations] { return activations > 0; }, 2000);
+
+    EXPECT_EQ(window()->windowHandle(), handle.data());
+    EXPECT_FALSE(handle.isNull());
+    EXPECT_EQ(window()->winId(), id);
+    EXPECT_EQ(QGuiApplication::focusWindow(), window()->windowHandle());
+    EXPECT_EQ(activations, 0);
 }
 
 } // namespace
