@@ -4,6 +4,7 @@
 #include "session/BrandQuery.h"
 #include "session/JSONBody.h"
 #include "session/NativeSessionError.h"
+#include "session/OptionalRead.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -133,7 +134,13 @@ QCoro::Task<> CampaignChangeModel::load()
         qCInfo(logChanges, "changes: campaign not read, %s", qUtf8Printable(AdChanges::problemCode(error)));
         if (needsAccountChoice(error)) {
             auto read = readAccountChoice();
-            const auto choice = co_await std::move(read);
+            std::optional<AdChanges::AccountChoice> choice;
+            try {
+                choice = co_await std::move(read);
+            } catch (...) {
+                // Only a cancellation comes through: the check ends as a cancelled campaign read does.
+                error = std::current_exception();
+            }
             if (!self)
                 co_return;
             if (choice) {
@@ -155,13 +162,10 @@ QCoro::Task<> CampaignChangeModel::load()
 
 QCoro::Task<std::optional<AdChanges::AccountChoice>> CampaignChangeModel::readAccountChoice()
 {
-    try {
-        auto request = m_api.response(accountsPath, brandQuery(m_brandID));
-        const NativeAPIResponse response = co_await std::move(request);
-        co_return AdChanges::accountChoice(response.data);
-    } catch (...) {
-        co_return std::nullopt;
-    }
+    auto read = optionalRead(m_api, accountsPath, brandQuery(m_brandID), [](const NativeAPIResponse &response) {
+        return AdChanges::accountChoice(response.data);
+    });
+    co_return (co_await std::move(read)).value_or(std::nullopt);
 }
 
 QCoro::Task<> CampaignChangeModel::useAccount()

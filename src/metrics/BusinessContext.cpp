@@ -4,6 +4,7 @@
 #include "kit/ViewJSON.h"
 #include "metrics/ReportContextError.h"
 #include "session/BrandQuery.h"
+#include "session/OptionalRead.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,9 +15,15 @@ namespace {
 
 // Outside the coroutines: GCC 12 cannot compile QStringLiteral inside one, and may
 // destroy temporaries of a full-expression holding a co_await twice.
+const QString &readinessPath()
+{
+    static const QString path = QStringLiteral("/brain/recovery/readiness");
+    return path;
+}
+
 QCoro::Task<NativeAPIResponse> readReadiness(APIReading &api, const QString &brandID)
 {
-    return api.response(QStringLiteral("/brain/recovery/readiness"), brandQuery(brandID));
+    return api.response(readinessPath(), brandQuery(brandID));
 }
 
 bool isCurrencyCode(const QString &text)
@@ -89,16 +96,14 @@ QCoro::Task<std::optional<BusinessReportContext>> BusinessContexts::lookUp(std::
 {
     if (const auto found = known->constFind(brandID); found != known->cend())
         co_return *found;
-    try {
-        auto reading = readReadiness(api, brandID);
-        const auto answer = co_await std::move(reading);
-        auto context = BusinessReportContext::decode(answer.data, brandID);
-        known->insert(brandID, context);
-        co_return context;
-    } catch (...) {
-        // The callers fall back to the local zone for this load; the next one reads again.
-        co_return std::nullopt;
-    }
+    // Without it the callers fall back to the local zone for this load; the next one reads again.
+    auto reading = optionalRead(api, readinessPath(), brandQuery(brandID), [brandID](const NativeAPIResponse &answer) {
+        return BusinessReportContext::decode(answer.data, brandID);
+    });
+    auto context = co_await std::move(reading);
+    if (context)
+        known->insert(brandID, *context);
+    co_return context;
 }
 
 QCoro::Task<BusinessPeriod> BusinessPeriod::fetch(APIReading &api, QString brandID, int days)

@@ -40,7 +40,7 @@ class BusinessContexts
 {
 public:
     // The cached context, else one read of "/brain/recovery/readiness"; nothing when the
-    // read or the check fails. Never throws. `api` must outlive the call.
+    // read or the check fails. Throws only a cancellation. `api` must outlive the call.
     QCoro::Task<std::optional<BusinessReportContext>> context(APIReading &api, QString brandID);
 
     const QHash<QString, BusinessReportContext> &known() const { return *m_known; }

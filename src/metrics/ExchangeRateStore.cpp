@@ -1,5 +1,7 @@
 #include "metrics/ExchangeRateStore.h"
 
+#include "session/OptionalRead.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
@@ -31,12 +33,13 @@ QCoro::Task<std::optional<ExchangeTable>> ExchangeRateStore::read(std::shared_pt
         && state->readAt->msecsTo(state->clock->now()) < maxAgeSeconds * 1000)
         co_return held();
 
-    try {
-        const NativeAPIResponse answer = co_await api.response(u"/fx/rates"_s, QueryItems());
-        state->table = ExchangeTable::decode(answer.data);
-    } catch (...) {
+    auto reading = optionalRead(api, u"/fx/rates"_s, QueryItems(), [](const NativeAPIResponse &answer) {
+        return ExchangeTable::decode(answer.data);
+    });
+    auto table = co_await std::move(reading);
+    if (!table)
         co_return held();
-    }
+    state->table = std::move(*table);
     state->readAt = state->clock->now();
     if (state->defaults)
         state->defaults->setValue(defaultsKey, state->table->storedForm());

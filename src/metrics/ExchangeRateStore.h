@@ -31,7 +31,7 @@ public:
     ExchangeRateStore &operator=(const ExchangeRateStore &) = delete;
 
     // The held table while it is younger than six hours, else a read of "/fx/rates";
-    // when that fails, whatever table is held (possibly none). Never throws.
+    // when that fails, whatever table is held (possibly none). Throws only a cancellation.
     QCoro::Task<std::optional<ExchangeTable>> table(APIReading &api);
 
     // The table kept in the defaults, without any read.

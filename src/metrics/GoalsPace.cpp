@@ -153,6 +153,8 @@ QCoro::Task<std::optional<FetchResult>> fetch(APIReading &api, QString brandID)
             throw URLError(URLError::Code::badServerResponse);
         result.month = Month::from(MetricsEnvelope::decode(answer.data));
     } catch (...) {
+        // A failed month is shown as such; a cancelled one ends the fetch.
+        rethrowIfCancelled(std::current_exception());
         result.month = std::current_exception();
     }
     co_return result;

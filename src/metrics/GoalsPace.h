@@ -118,7 +118,7 @@ struct FetchResult
 using MoneyText = std::function<QString(double)>;
 
 // Reads the goals, then the month so far when goals are set and stored. Throws only a
-// cancelled goals read: no result when the goals cannot be read, the month's error
+// cancelled read: no result when the goals cannot be read, the month's error
 // beside the goals when only the month failed.
 QCoro::Task<std::optional<FetchResult>> fetch(APIReading &api, QString brandID);
 

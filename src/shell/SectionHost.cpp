@@ -3,6 +3,7 @@
 #include "kit/Error.h"
 #include "metrics/BusinessSelection.h"
 #include "session/BrandQuery.h"
+#include "session/OptionalRead.h"
 
 #include <QPointer>
 
@@ -220,7 +221,14 @@ QCoro::Task<> SectionHost::reload(bool force)
     if (!stillSelected(id))
         co_return;
     // The plan read began for this business; a later selection must not show it.
-    auto plan = co_await loadPlan(id);
+    std::optional<PlanSummary> plan;
+    try {
+        auto read = loadPlan(id);
+        plan = co_await std::move(read);
+    } catch (...) {
+        // Only a cancellation comes through: the run ends, the plan shown stays.
+        co_return;
+    }
     if (self && stillSelected(id))
         setPlan(std::move(plan));
 }
@@ -231,12 +239,10 @@ QCoro::Task<std::optional<PlanSummary>> SectionHost::loadPlan(QString brandID)
     if (!client)
         co_return std::nullopt;
     const QueryItems query = brandQuery(brandID);
-    try {
-        const auto answer = co_await client->response(planPath, query);
-        co_return PlanSummary::decode(answer.data);
-    } catch (...) {
-        co_return std::nullopt;
-    }
+    auto read = optionalRead(*client, planPath, query, [](const NativeAPIResponse &answer) {
+        return PlanSummary::decode(answer.data);
+    });
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<> SectionHost::reloadIfStale()

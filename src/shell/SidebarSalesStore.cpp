@@ -66,8 +66,14 @@ QCoro::Task<> SidebarSalesStore::load(std::optional<QString> brandID)
     const std::shared_ptr<ExchangeRateStore> rates = m_rates;
     APIReading &api = m_api;
     Clock &clock = m_clock;
-    auto contextRead = contexts->context(api, id);
-    const auto context = co_await std::move(contextRead);
+    std::optional<BusinessReportContext> context;
+    try {
+        auto contextRead = contexts->context(api, id);
+        context = co_await std::move(contextRead);
+    } catch (...) {
+        // Only a cancellation comes through: the load ends, the line stays as it is.
+        co_return;
+    }
     if (!self)
         co_return;
     const QTimeZone zone = context ? ReportWindow::timeZone(context->timezone).value_or(QTimeZone::systemTimeZone())

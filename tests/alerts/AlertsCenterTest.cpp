@@ -3,7 +3,6 @@
 #include "alerts/AlertsSeenDefaults.h"
 #include "alerts/AlertsSeenMemory.h"
 #include "session/NativeSessionError.h"
-#include "shell/PendingLoad.h"
 #include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
@@ -44,24 +43,6 @@ public:
     QList<Posted> posted;
 };
 
-// A backend whose reads can be held at a gate until the test opens it.
-class GatedAPI : public test::FakeAPI
-{
-public:
-    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
-    {
-        ++started;
-        if (auto held = gate) {
-            co_await *held;
-        }
-        auto inner = FakeAPI::response(path, query);
-        co_return co_await std::move(inner);
-    }
-
-    std::shared_ptr<test::PendingLoad<bool>> gate;
-    int started = 0;
-};
-
 QByteArray answer(std::initializer_list<std::pair<QString, bool>> alerts)
 {
     QJsonArray array;
@@ -95,7 +76,7 @@ protected:
         return flags;
     }
 
-    GatedAPI api;
+    test::FakeAPI api;
     AlertsSeenMemory seen;
     RecordingNotifier notifier;
     test::ManualClock clock;
@@ -183,22 +164,21 @@ TEST_F(AlertsCenterTest, AFailedLoadKeepsTheOlderList)
 TEST_F(AlertsCenterTest, OneLoadPerBusinessAtATime)
 {
     api.answer(u"/alerts"_s, answer({{u"a"_s, false}}));
-    api.gate = std::make_shared<test::PendingLoad<bool>>();
+    api.holdAll();
     auto first = center.load(u"b1"_s);
     first.then([] {});
     EXPECT_TRUE(center.loading().contains(u"b1"_s));
     // The second returns at once, before the first finishes.
     test::runTask(center.load(u"b1"_s));
-    EXPECT_EQ(api.started, 1);
+    EXPECT_EQ(api.requests.size(), 1);
     EXPECT_FALSE(center.list(u"b1"_s));
 
     // Another business loads beside it.
-    auto held = api.gate;
-    api.gate.reset();
+    api.stopHolding();
     test::runTask(center.load(u"b2"_s));
-    EXPECT_EQ(api.started, 2);
+    EXPECT_EQ(api.requests.size(), 2);
 
-    held->resolve(true);
+    api.releaseAll();
     test::drainEvents();
     EXPECT_TRUE(center.list(u"b1"_s));
     EXPECT_TRUE(center.loading().isEmpty());
@@ -208,14 +188,14 @@ TEST_F(AlertsCenterTest, ClearLeavesARunningLoadToLand)
 {
     api.answer(u"/alerts"_s, answer({{u"a"_s, false}}));
     load(u"b2"_s);
-    api.gate = std::make_shared<test::PendingLoad<bool>>();
+    api.holdAll();
     auto running = center.load(u"b1"_s);
     running.then([] {});
     center.clear();
     EXPECT_TRUE(center.lists().isEmpty());
     EXPECT_TRUE(center.updatedAt().isEmpty());
     EXPECT_TRUE(center.loading().contains(u"b1"_s));
-    api.gate->resolve(true);
+    api.releaseAll();
     test::drainEvents();
     EXPECT_TRUE(center.list(u"b1"_s));
     EXPECT_FALSE(center.list(u"b2"_s));

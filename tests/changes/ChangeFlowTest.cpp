@@ -2,11 +2,11 @@
 #include "changes/CampaignChangeModel.h"
 #include "changes/ChangeReviewModel.h"
 #include "session/NativeSessionError.h"
+#include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 
 #include "AdChangesFixtures.h"
-#include "HeldChangesAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ std::unique_ptr<ChangeReviewModel> review(APIWriting &api, ReviewProbe &probe)
 
 TEST(ChangeReviewModelTest, AppliesOnceAndOnlyWhenTicked)
 {
-    HeldChangesAPI api;
+    FakeAPI api;
     api.answer(applyPath, succeeded());
     ReviewProbe probe;
     auto model = review(api, probe);
@@ -68,12 +68,12 @@ TEST(ChangeReviewModelTest, AppliesOnceAndOnlyWhenTicked)
     EXPECT_TRUE(api.requests.isEmpty());
 
     model->setConfirmed(true);
-    api.hold = true;
+    api.holdAll();
     auto first = model->apply();
     auto second = model->apply();
     EXPECT_TRUE(model->busy());
     runTask(model->cancel());
-    api.release();
+    api.releaseAll();
     runTask(std::move(first));
     runTask(std::move(second));
     ASSERT_EQ(api.requests.size(), 1);
@@ -163,7 +163,7 @@ TEST(CampaignChangeModelTest, AmountValue)
 
 TEST(CampaignChangeModelTest, PreviewApplyReadBackAndUndo)
 {
-    HeldChangesAPI api;
+    FakeAPI api;
     api.answer(CampaignChangeModel::targetPath,
                R"({"data":{"target_id":"12345","name":"S","status":"ACTIVE","budget":500,"budget_field":"daily_budget"}})");
     int logChanged = 0;
@@ -182,10 +182,10 @@ TEST(CampaignChangeModelTest, PreviewApplyReadBackAndUndo)
     EXPECT_TRUE(model.editing());
 
     api.answer(CampaignChangeModel::previewPath, changesFixture(u"preview.json"_s));
-    api.hold = true;
+    api.holdAll();
     auto first = model.reviewBudget();
     auto second = model.preview(AdChanges::Action::pause);
-    api.release();
+    api.releaseAll();
     runTask(std::move(first));
     runTask(std::move(second));
     EXPECT_EQ(sent(api, CampaignChangeModel::previewPath), 2);
@@ -218,7 +218,7 @@ TEST(CampaignChangeModelTest, PreviewApplyReadBackAndUndo)
 class AdChangesStoreTest : public ::testing::Test
 {
 protected:
-    HeldChangesAPI api;
+    FakeAPI api;
     ManualClock clock;
     AdChangesStore store{api, clock};
 
@@ -260,10 +260,10 @@ TEST_F(AdChangesStoreTest, OpensReadsAndKeepsTheLogFresh)
 TEST_F(AdChangesStoreTest, AnswersForAFormerBusinessAreDropped)
 {
     api.fail(AdChangesStore::logPath, std::make_exception_ptr(NativeSessionError::http(503)));
-    api.hold = true;
+    api.holdAll();
     auto reading = store.open(u"b1"_s, true, false);
     runTask(store.open(u"b2"_s, false, false));
-    api.release();
+    api.releaseAll();
     runTask(std::move(reading));
     EXPECT_FALSE(store.problem());
     EXPECT_EQ(store.brandID(), u"b2"_s);
@@ -273,7 +273,7 @@ TEST_F(AdChangesStoreTest, TheLatestLogReadWins)
 {
     api.answer(AdChangesStore::logPath, logOf(""));
     runTask(store.open(u"b1"_s, true, false));
-    api.hold = true;
+    api.holdAll();
     auto older = store.reload();
     auto newer = store.reload();
     api.answer(AdChangesStore::logPath, logOf(logEntry(u"2"_s) + "," + logEntry(u"1"_s)));
@@ -283,17 +283,17 @@ TEST_F(AdChangesStoreTest, TheLatestLogReadWins)
 
     // The older read answers last, with the log as it was, or fails.
     api.answer(AdChangesStore::logPath, logOf(logEntry(u"1"_s)));
-    api.release();
+    api.releaseAll();
     runTask(std::move(older));
     EXPECT_EQ(store.entries()->size(), 2);
 
-    api.hold = true;
+    api.holdAll();
     older = store.reload();
     newer = store.reload();
     api.releaseNewest();
     runTask(std::move(newer));
     api.fail(AdChangesStore::logPath, std::make_exception_ptr(NativeSessionError::http(503)));
-    api.release();
+    api.releaseAll();
     runTask(std::move(older));
     EXPECT_FALSE(store.problem());
     EXPECT_EQ(store.entries()->size(), 1);
@@ -315,11 +315,11 @@ TEST_F(AdChangesStoreTest, UndoFromTheLog)
     EXPECT_FALSE(store.review(u"assistant:7"_s));
 
     api.answer(AdChangesStore::undoPath, changesFixture(u"preview.json"_s));
-    api.hold = true;
+    api.holdAll();
     auto first = store.undo(entries[0]);
     EXPECT_TRUE(store.undoing().contains(u"you:7"_s));
     auto second = store.undo(entries[0]);
-    api.release();
+    api.releaseAll();
     runTask(std::move(first));
     runTask(std::move(second));
     EXPECT_EQ(sent(api, AdChangesStore::undoPath), 2);
@@ -372,11 +372,11 @@ TEST_F(AdChangesStoreTest, AnApplyThatEndsAfterTheSheetClosedStillReloadsTheLog)
     api.answer(AdChangesStore::logPath, logOf(logEntry(u"1"_s)));
     api.answer(applyPath, succeeded());
     model->review()->setConfirmed(true);
-    api.hold = true;
+    api.holdAll();
     auto applying = model->review()->apply();
     const int readsBefore = logReads();
     delete model; // "Done" while the apply runs
-    api.release();
+    api.releaseAll();
     runTask(std::move(applying));
     EXPECT_EQ(logReads(), readsBefore + 1);
     ASSERT_TRUE(store.entries());

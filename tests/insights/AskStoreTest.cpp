@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <coroutine>
-#include <deque>
-
 using namespace kivo;
 using namespace kivo::AskKivoAI;
 using namespace Qt::StringLiterals;
@@ -32,50 +29,6 @@ Turn answer(const QString &content, QStringList followUps = {}, std::optional<QS
     return {Role::assistant, content, std::move(by), std::move(followUps)};
 }
 
-// Answers from the fake's table, but only when released: requests wait in arrival
-// order, so a test can change the selected business while one is in flight.
-class HeldAPI : public APIWriting
-{
-public:
-    test::FakeAPI answers;
-    bool holding = false;
-
-    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
-    {
-        co_await hold();
-        auto task = answers.response(path, query);
-        co_return co_await std::move(task);
-    }
-
-    QCoro::Task<NativeAPIResponse> send(QString path, QueryItems query, QByteArray body) override
-    {
-        co_await hold();
-        auto task = answers.send(path, query, body);
-        co_return co_await std::move(task);
-    }
-
-    int waiting() const { return static_cast<int>(m_waiting.size()); }
-    void releaseNext()
-    {
-        ASSERT_FALSE(m_waiting.empty());
-        auto handle = m_waiting.front();
-        m_waiting.pop_front();
-        handle.resume();
-    }
-
-private:
-    struct Hold
-    {
-        HeldAPI *api;
-        bool await_ready() const noexcept { return !api->holding; }
-        void await_suspend(std::coroutine_handle<> handle) { api->m_waiting.push_back(handle); }
-        void await_resume() const noexcept {}
-    };
-    Hold hold() { return Hold{this}; }
-
-    std::deque<std::coroutine_handle<>> m_waiting;
-};
-
 class AskStoreTest : public ::testing::Test
 {
 protected:
@@ -84,8 +37,8 @@ protected:
         auto memory = std::make_unique<AskTurnsMemory>();
         saved = memory.get();
         store = std::make_unique<AskStore>(api, std::move(memory), clock);
-        api.answers.answer(u"/ai/connection"_s, readyConnection);
-        api.answers.answer(u"/ai/chat"_s, goodAnswer);
+        api.answer(u"/ai/connection"_s, readyConnection);
+        api.answer(u"/ai/chat"_s, goodAnswer);
     }
 
     void open(const QString &brandID) { test::runTask(store->open(brandID)); }
@@ -94,14 +47,14 @@ protected:
     QList<test::FakeAPI::Request> chats() const
     {
         QList<test::FakeAPI::Request> result;
-        for (const auto &request : api.answers.requests) {
+        for (const auto &request : api.requests) {
             if (request.path == u"/ai/chat")
                 result.append(request);
         }
         return result;
     }
 
-    HeldAPI api;
+    test::FakeAPI api;
     test::ManualClock clock;
     AskTurnsMemory *saved = nullptr;
     std::unique_ptr<AskStore> store;
@@ -122,9 +75,9 @@ TEST_F(AskStoreTest, OpenShowsTheSavedConversationAndReadsTheConnection)
     EXPECT_FALSE(store->connectionFailed());
     EXPECT_EQ(store->updatedAt(), clock.now());
     EXPECT_GE(changed, 2);
-    ASSERT_EQ(api.answers.requests.size(), 1);
-    EXPECT_EQ(api.answers.requests.first().path, u"/ai/connection"_s);
-    EXPECT_EQ(api.answers.requests.first().query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
+    ASSERT_EQ(api.requests.size(), 1);
+    EXPECT_EQ(api.requests.first().path, u"/ai/connection"_s);
+    EXPECT_EQ(api.requests.first().query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
 }
 
 TEST_F(AskStoreTest, AQuestionIsSavedSentAndAnswered)
@@ -167,7 +120,7 @@ TEST_F(AskStoreTest, ALongQuestionIsCutToSixThousandCharacters)
 TEST_F(AskStoreTest, OneQuestionAtATime)
 {
     open(u"b1"_s);
-    api.holding = true;
+    api.holdAll();
     auto first = store->send(u"First"_s);
     ASSERT_TRUE(store->pending());
     EXPECT_EQ(store->turns(), QList<Turn>{asked(u"First"_s)});
@@ -179,7 +132,7 @@ TEST_F(AskStoreTest, OneQuestionAtATime)
     EXPECT_EQ(api.waiting(), 1);
     EXPECT_EQ(store->turns(), QList<Turn>{asked(u"First"_s)});
 
-    api.releaseNext();
+    api.releaseOldest();
     test::runTask(std::move(first));
     EXPECT_FALSE(store->pending());
     EXPECT_EQ(store->turns().size(), 2);
@@ -188,13 +141,13 @@ TEST_F(AskStoreTest, OneQuestionAtATime)
 TEST_F(AskStoreTest, ABadAnswerLeavesTheQuestionForRetry)
 {
     open(u"b1"_s);
-    api.answers.answer(u"/ai/chat"_s, R"({"data":{"reply":""}})");
+    api.answer(u"/ai/chat"_s, R"({"data":{"reply":""}})");
     send(u"Q1"_s);
     EXPECT_EQ(store->problem(), (Problem{u"Something went wrong. Try again."_s, u"invalid_output"_s}));
     EXPECT_EQ(store->turns(), QList<Turn>{asked(u"Q1"_s)});
     EXPECT_EQ(saved->turns(u"b1"_s), QList<Turn>{asked(u"Q1"_s)});
 
-    api.answers.answer(u"/ai/chat"_s, goodAnswer);
+    api.answer(u"/ai/chat"_s, goodAnswer);
     test::runTask(store->retry());
     ASSERT_EQ(chats().size(), 2);
     EXPECT_EQ(chats().at(1).body, chats().at(0).body);
@@ -235,7 +188,7 @@ TEST_F(AskStoreTest, ProblemWording)
 TEST_F(AskStoreTest, ARefusalThatAsksForSetup)
 {
     open(u"b1"_s);
-    api.answers.fail(u"/ai/chat"_s, std::make_exception_ptr(NativeWriteRefusal::from(500, R"({"detail":"ai_not_connected"})")));
+    api.fail(u"/ai/chat"_s, std::make_exception_ptr(NativeWriteRefusal::from(500, R"({"detail":"ai_not_connected"})")));
     send(u"Q"_s);
     EXPECT_EQ(store->problem()->code, u"ai_not_connected"_s);
     // A ready connection does not hide it.
@@ -246,10 +199,10 @@ TEST_F(AskStoreTest, ARefusalThatAsksForSetup)
 TEST_F(AskStoreTest, NeedsSetupFollowsTheConnection)
 {
     EXPECT_FALSE(store->needsSetup());
-    api.answers.answer(u"/ai/connection"_s, notConnected);
+    api.answer(u"/ai/connection"_s, notConnected);
     open(u"b1"_s);
     EXPECT_TRUE(store->needsSetup());
-    api.answers.answer(u"/ai/connection"_s, readyConnection);
+    api.answer(u"/ai/connection"_s, readyConnection);
     open(u"b1"_s);
     EXPECT_FALSE(store->needsSetup());
 }
@@ -258,7 +211,7 @@ TEST_F(AskStoreTest, AnAnswerForABusinessNoLongerShownIsSavedUnderItsOwn)
 {
     saved->save({asked(u"B2 old"_s), answer(u"B2 answer"_s)}, u"b2"_s);
     open(u"b1"_s);
-    api.holding = true;
+    api.holdAll();
     auto asking = store->send(u"For b1"_s);
     auto opening = store->open(u"b2"_s);
 
@@ -268,15 +221,15 @@ TEST_F(AskStoreTest, AnAnswerForABusinessNoLongerShownIsSavedUnderItsOwn)
     EXPECT_FALSE(store->pending());
     EXPECT_EQ(store->connection(), std::nullopt);
 
-    api.releaseNext(); // the chat of b1
+    api.releaseOldest(); // the chat of b1
     test::runTask(std::move(asking));
     EXPECT_EQ(store->turns().size(), 2);
     EXPECT_FALSE(store->pending());
     EXPECT_EQ(saved->turns(u"b1"_s), (QList<Turn>{asked(u"For b1"_s), answer(u"Spend rose."_s, {u"Why?"_s})}));
 
-    api.releaseNext(); // the connection of b2
+    api.releaseOldest(); // the connection of b2
     test::runTask(std::move(opening));
-    api.holding = false;
+    api.stopHolding();
     open(u"b1"_s);
     EXPECT_EQ(store->turns(), saved->turns(u"b1"_s));
 }
@@ -285,7 +238,7 @@ TEST_F(AskStoreTest, AQuestionStillWaitsAfterSwitchingAwayAndBack)
 {
     saved->save({asked(u"B2 old"_s)}, u"b2"_s);
     open(u"b1"_s);
-    api.holding = true;
+    api.holdAll();
     auto asking = store->send(u"First"_s);
     auto toB2 = store->open(u"b2"_s);
     auto backToB1 = store->open(u"b1"_s);
@@ -300,7 +253,7 @@ TEST_F(AskStoreTest, AQuestionStillWaitsAfterSwitchingAwayAndBack)
     EXPECT_EQ(store->turns(), QList<Turn>{asked(u"First"_s)});
     EXPECT_EQ(saved->turns(u"b1"_s), QList<Turn>{asked(u"First"_s)});
 
-    api.releaseNext(); // the answer to "First"
+    api.releaseOldest(); // the answer to "First"
     test::runTask(std::move(asking));
     const QList<Turn> conversation{asked(u"First"_s), answer(u"Spend rose."_s, {u"Why?"_s})};
     EXPECT_FALSE(store->pending());
@@ -308,9 +261,9 @@ TEST_F(AskStoreTest, AQuestionStillWaitsAfterSwitchingAwayAndBack)
     EXPECT_EQ(saved->turns(u"b1"_s), conversation);
     EXPECT_EQ(saved->turns(u"b2"_s), QList<Turn>{asked(u"B2 old"_s)});
 
-    api.holding = false;
-    api.releaseNext();
-    api.releaseNext();
+    api.stopHolding();
+    api.releaseOldest();
+    api.releaseOldest();
     test::runTask(std::move(toB2));
     test::runTask(std::move(backToB1));
     test::runTask(std::move(second));
@@ -321,15 +274,15 @@ TEST_F(AskStoreTest, AQuestionStillWaitsAfterSwitchingAwayAndBack)
 TEST_F(AskStoreTest, AFailureForABusinessNoLongerShownChangesNothing)
 {
     open(u"b1"_s);
-    api.answers.fail(u"/ai/chat"_s, std::make_exception_ptr(NativeSessionError::unconfirmed()));
-    api.holding = true;
+    api.fail(u"/ai/chat"_s, std::make_exception_ptr(NativeSessionError::unconfirmed()));
+    api.holdAll();
     auto asking = store->send(u"For b1"_s);
     auto opening = store->open(u"b2"_s);
-    api.releaseNext();
+    api.releaseOldest();
     test::runTask(std::move(asking));
     EXPECT_EQ(store->problem(), std::nullopt);
     EXPECT_FALSE(store->pending());
-    api.releaseNext();
+    api.releaseOldest();
     test::runTask(std::move(opening));
 }
 
@@ -340,24 +293,24 @@ TEST_F(AskStoreTest, ConnectionReadsApplyOnlyToTheHeldBusiness)
     clock.advance(std::chrono::seconds(30));
 
     // A failed read keeps the last good connection and its time.
-    api.answers.fail(u"/ai/connection"_s, std::make_exception_ptr(NativeSessionError::notReady()));
+    api.fail(u"/ai/connection"_s, std::make_exception_ptr(NativeSessionError::notReady()));
     open(u"b1"_s);
     EXPECT_TRUE(store->connectionFailed());
     EXPECT_TRUE(store->connection().has_value());
     EXPECT_EQ(store->updatedAt(), firstRead);
 
     // So does an answer that is no connection.
-    api.answers.answer(u"/ai/connection"_s, R"({"data":{"ready":1}})");
+    api.answer(u"/ai/connection"_s, R"({"data":{"ready":1}})");
     open(u"b1"_s);
     EXPECT_TRUE(store->connectionFailed());
     EXPECT_EQ(store->updatedAt(), firstRead);
 
     // An answer that arrives after the business changed is dropped.
-    api.answers.answer(u"/ai/connection"_s, notConnected);
-    api.holding = true;
+    api.answer(u"/ai/connection"_s, notConnected);
+    api.holdAll();
     auto late = store->open(u"b1"_s);
     store->clear();
-    api.releaseNext();
+    api.releaseOldest();
     test::runTask(std::move(late));
     EXPECT_EQ(store->connection(), std::nullopt);
     EXPECT_TRUE(store->connectionFailed());
@@ -367,7 +320,7 @@ TEST_F(AskStoreTest, ConnectionReadsApplyOnlyToTheHeldBusiness)
 TEST_F(AskStoreTest, OpeningTheHeldBusinessAgainKeepsTheConversation)
 {
     open(u"b1"_s);
-    api.answers.answer(u"/ai/chat"_s, "not json");
+    api.answer(u"/ai/chat"_s, "not json");
     send(u"Q"_s);
     const auto problem = store->problem();
     ASSERT_TRUE(problem);
@@ -400,8 +353,8 @@ TEST_F(AskStoreTest, StartOverAndClear)
 
 TEST_F(AskStoreTest, ANotReadyAccountFailsBothRequests)
 {
-    api.answers.fail(u"/ai/connection"_s, std::make_exception_ptr(NativeSessionError::notReady()));
-    api.answers.fail(u"/ai/chat"_s, std::make_exception_ptr(NativeSessionError::notReady()));
+    api.fail(u"/ai/connection"_s, std::make_exception_ptr(NativeSessionError::notReady()));
+    api.fail(u"/ai/chat"_s, std::make_exception_ptr(NativeSessionError::notReady()));
     open(u"b1"_s);
     EXPECT_TRUE(store->connectionFailed());
     EXPECT_EQ(store->updatedAt(), std::nullopt);

@@ -1,7 +1,8 @@
 #include "ledger/BrainStore.h"
 
-#include "HeldAPI.h"
 #include "LedgerFixtures.h"
+#include "kit/Error.h"
+#include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 
@@ -10,7 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace kivo;
 using namespace kivo::BrainLedger;
-using kivo::test::HeldAPI;
+using kivo::test::FakeAPI;
 using kivo::test::ledgerFixture;
 using kivo::test::runTask;
 
@@ -20,6 +21,11 @@ const QString readiness = u"/brain/recovery/readiness"_s;
 const QString overviewPath = u"/brain/ledger/overview"_s;
 const QString crossCheckPath = u"/brain/ledger/crosscheck"_s;
 const QString decisionsPath = u"/brain/ledger/decisions"_s;
+
+std::exception_ptr timedOut()
+{
+    return std::make_exception_ptr(URLError(URLError::Code::timedOut));
+}
 
 QDateTime at(int year, int month, int day, int hour, int minute = 0)
 {
@@ -44,7 +50,7 @@ protected:
         api.requests.clear();
     }
 
-    HeldAPI api;
+    FakeAPI api;
     test::ManualClock clock{at(2025, 3, 9, 9)};
     BrainStore store{api, clock};
 };
@@ -121,7 +127,7 @@ TEST_F(BrainStoreTest, ReadinessSetsTodayInTheBusinessZone)
         {"not json", std::nullopt, u"2025-03-04"_s},
     };
     for (const auto &c : cases) {
-        HeldAPI api;
+        FakeAPI api;
         api.answer(readiness, c.body, at(2025, 3, 4, 20));
         BrainStore store(api, clock);
         runTask(store.load(u"brand-1"_s));
@@ -141,7 +147,7 @@ TEST_F(BrainStoreTest, ReadinessWithoutServerTimeUsesTheLocalClock)
 TEST_F(BrainStoreTest, FailedReadinessKeepsCurrencyAndToday)
 {
     loadFully();
-    api.fail(readiness);
+    api.fail(readiness, timedOut());
     clock.setNow(at(2025, 6, 1, 12));
     loadFully();
     EXPECT_EQ(store.currency(), u"INR"_s);
@@ -224,7 +230,7 @@ TEST_F(BrainStoreTest, FailedOverviewKeepsTheLastGoodOneAndStillReadsTheRest)
         if (unparsable)
             api.answer(overviewPath, "<html>");
         else
-            api.fail(overviewPath);
+            api.fail(overviewPath, timedOut());
         loadFully();
         EXPECT_TRUE(store.overviewFailed());
         EXPECT_EQ(store.overview(), overview);
@@ -240,7 +246,7 @@ TEST_F(BrainStoreTest, FailedCrossCheckIsForgottenButAFailedPageIsKept)
 {
     loadFully();
     const auto page = store.page();
-    api.fail(crossCheckPath);
+    api.fail(crossCheckPath, timedOut());
     api.answer(decisionsPath, R"({"data": {"available": false}})");
     loadFully();
     EXPECT_EQ(store.crossCheck(), std::nullopt);

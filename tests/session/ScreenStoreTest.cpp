@@ -1,7 +1,6 @@
 #include "session/ScreenStore.h"
 
 #include "session/NativeSessionError.h"
-#include "shell/PendingLoad.h"
 #include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 
@@ -21,31 +20,35 @@ struct Snap
     QList<SourceStatus> sources;
 };
 
+const QString snapPath = QStringLiteral("/snap");
+
 struct Call
 {
     QString brandID;
     int days = 0;
-    std::shared_ptr<test::PendingLoad<Snap>> result = std::make_shared<test::PendingLoad<Snap>>();
+    test::FakeAPI::Held *read = nullptr;
 };
 
 class ScreenStoreTest : public ::testing::Test
 {
 protected:
-    // Every load waits until the test resolves or fails its call.
+    ScreenStoreTest() { api.hold(snapPath); }
+
+    // Every load waits until the test answers or fails its read; the answer is the label.
     ScreenStore<Snap>::Loader loader()
     {
-        return [this](APIReading &, QString brandID, int days) -> QCoro::Task<Snap> {
-            calls.push_back({brandID, days});
-            auto result = calls.back().result;
-            co_return co_await *result;
+        return [this](APIReading &reader, QString brandID, int days) -> QCoro::Task<Snap> {
+            auto read = reader.response(snapPath, {});
+            calls.push_back({brandID, days, &api.held(api.heldCount() - 1)});
+            const NativeAPIResponse answer = co_await std::move(read);
+            co_return Snap{QString::fromUtf8(answer.data), sources};
         };
     }
-
-    Snap snap(const QString &label) { return {label, {}}; }
 
     test::FakeAPI api;
     test::ManualClock clock;
     std::deque<Call> calls;
+    QList<SourceStatus> sources;
     ScreenStore<Snap> store{api, loader(), clock};
 };
 
@@ -62,7 +65,7 @@ TEST_F(ScreenStoreTest, FirstLoadThenReloadsOfTheSameKeyKeepTheSnapshot)
     EXPECT_EQ(store.status(), ScreenStatus::firstLoad());
 
     clock.advance(5s);
-    calls[0].result->resolve(snap(QStringLiteral("one")));
+    calls[0].read->answer("one");
     EXPECT_EQ(store.status(), ScreenStatus::ready());
     EXPECT_FALSE(store.loading());
     EXPECT_EQ(store.updatedAt(), clock.now());
@@ -72,7 +75,7 @@ TEST_F(ScreenStoreTest, FirstLoadThenReloadsOfTheSameKeyKeepTheSnapshot)
     const auto firstTime = clock.now();
     store.load(QStringLiteral("b1"), 7);
     EXPECT_EQ(store.status(), ScreenStatus::ready());
-    calls[1].result->fail(NativeSessionError::http(503));
+    calls[1].read->fail(std::make_exception_ptr(NativeSessionError::http(503)));
     EXPECT_EQ(store.status(), ScreenStatus::stale(NativeSessionError::http(503).description()));
     EXPECT_EQ(store.snapshot()->label, QStringLiteral("one"));
     EXPECT_EQ(store.updatedAt(), firstTime);
@@ -81,7 +84,7 @@ TEST_F(ScreenStoreTest, FirstLoadThenReloadsOfTheSameKeyKeepTheSnapshot)
     clock.advance(10s);
     store.load(QStringLiteral("b1"), 7);
     EXPECT_TRUE(store.status().kind == ScreenStatus::Kind::stale);
-    calls[2].result->resolve(snap(QStringLiteral("two")));
+    calls[2].read->answer("two");
     EXPECT_EQ(store.status(), ScreenStatus::ready());
     EXPECT_EQ(store.problem(), std::nullopt);
     EXPECT_EQ(store.updatedAt(), clock.now());
@@ -90,9 +93,9 @@ TEST_F(ScreenStoreTest, FirstLoadThenReloadsOfTheSameKeyKeepTheSnapshot)
 TEST_F(ScreenStoreTest, ANewBusinessOrPeriodEmptiesTheStoreAtOnce)
 {
     store.load(QStringLiteral("b1"), 7);
-    calls[0].result->resolve(snap(QStringLiteral("b1-7")));
+    calls[0].read->answer("b1-7");
     store.load(QStringLiteral("b1"), 8);
-    calls[1].result->fail(URLError(URLError::Code::timedOut));
+    calls[1].read->fail(std::make_exception_ptr(URLError(URLError::Code::timedOut)));
     ASSERT_EQ(store.status(), ScreenStatus::failed(URLError(URLError::Code::timedOut).description()));
 
     for (const auto &[brandID, days] : {std::pair{QStringLiteral("b1"), 30}, std::pair{QStringLiteral("b2"), 8}}) {
@@ -122,16 +125,16 @@ TEST_F(ScreenStoreTest, OnlyTheNewestOfOverlappingLoadsWritesItsOutcome)
         ASSERT_EQ(calls.size(), 2u);
         const auto finishFirst = [&] {
             if (c.firstFails)
-                calls[0].result->fail(URLError(URLError::Code::timedOut));
+                calls[0].read->fail(std::make_exception_ptr(URLError(URLError::Code::timedOut)));
             else
-                calls[0].result->resolve(snap(QStringLiteral("old")));
+                calls[0].read->answer("old");
         };
         if (!c.firstEndsLast) {
             finishFirst();
             EXPECT_TRUE(store.loading()); // the newer load still runs
             EXPECT_EQ(store.status(), ScreenStatus::firstLoad());
         }
-        calls[1].result->resolve(snap(QStringLiteral("new")));
+        calls[1].read->answer("new");
         if (c.firstEndsLast)
             finishFirst();
         EXPECT_EQ(store.snapshot()->label, QStringLiteral("new"));
@@ -143,30 +146,30 @@ TEST_F(ScreenStoreTest, OnlyTheNewestOfOverlappingLoadsWritesItsOutcome)
 TEST_F(ScreenStoreTest, ACancelledLoadShowsNoFailureAndKeepsAnEarlierOne)
 {
     store.load(QStringLiteral("b1"), 7);
-    calls[0].result->fail(URLError(URLError::Code::timedOut));
+    calls[0].read->fail(std::make_exception_ptr(URLError(URLError::Code::timedOut)));
     const auto earlier = store.problem();
     ASSERT_TRUE(earlier);
 
     store.load(QStringLiteral("b1"), 7);
-    calls[1].result->fail(CancelledError());
+    calls[1].read->fail(std::make_exception_ptr(CancelledError()));
     EXPECT_EQ(store.problem(), earlier);
     EXPECT_FALSE(store.loading());
 
     store.clear();
     store.load(QStringLiteral("b1"), 7);
-    calls[2].result->fail(URLError(URLError::Code::cancelled));
+    calls[2].read->fail(std::make_exception_ptr(URLError(URLError::Code::cancelled)));
     EXPECT_EQ(store.status(), ScreenStatus::idle());
 }
 
 TEST_F(ScreenStoreTest, ClearDropsTheOutcomeOfALoadUnderWay)
 {
     store.load(QStringLiteral("b1"), 7);
-    calls[0].result->resolve(snap(QStringLiteral("one")));
+    calls[0].read->answer("one");
     store.load(QStringLiteral("b1"), 7);
     store.clear();
     EXPECT_EQ(store.status(), ScreenStatus::idle());
     EXPECT_FALSE(store.hasSnapshot());
-    calls[1].result->resolve(snap(QStringLiteral("late")));
+    calls[1].read->answer("late");
     EXPECT_EQ(store.status(), ScreenStatus::idle());
     EXPECT_FALSE(store.hasSnapshot());
     EXPECT_EQ(store.updatedAt(), std::nullopt);
@@ -178,7 +181,7 @@ TEST_F(ScreenStoreTest, FreshOnlyForASettledGoodResultOfTheSameKeyWithinTheLimit
 {
     store.load(QStringLiteral("b1"), 7);
     EXPECT_FALSE(store.isFresh(QStringLiteral("b1"), 7, 120, clock.now())); // loading
-    calls[0].result->resolve(snap(QStringLiteral("one")));
+    calls[0].read->answer("one");
     const auto stored = clock.now();
 
     struct Case
@@ -202,7 +205,7 @@ TEST_F(ScreenStoreTest, FreshOnlyForASettledGoodResultOfTheSameKeyWithinTheLimit
         EXPECT_EQ(store.isFresh(c.brandID, c.days, 120, stored.addMSecs(c.ageMs)), c.fresh) << c.name;
 
     store.load(QStringLiteral("b1"), 7);
-    calls[1].result->fail(URLError(URLError::Code::timedOut));
+    calls[1].read->fail(std::make_exception_ptr(URLError(URLError::Code::timedOut)));
     EXPECT_FALSE(store.isFresh(QStringLiteral("b1"), 7, 120, clock.now())); // failed
 }
 
@@ -213,7 +216,8 @@ TEST_F(ScreenStoreTest, HealthComesFromTheHeldSnapshotsSources)
     SourceStatus broken;
     broken.source = QStringLiteral("meta");
     broken.state = QStringLiteral("error");
-    calls[0].result->resolve({QStringLiteral("one"), {broken}});
+    sources = {broken};
+    calls[0].read->answer("one");
     EXPECT_EQ(store.health(), ConnectionDot::problem);
 }
 
@@ -222,6 +226,6 @@ TEST_F(ScreenStoreTest, AStoreDestroyedMidLoadIgnoresTheLateResult)
     auto doomed = std::make_unique<ScreenStore<Snap>>(api, loader(), clock);
     doomed->load(QStringLiteral("b1"), 7);
     doomed.reset();
-    calls.back().result->resolve(snap(QStringLiteral("late")));
+    calls.back().read->answer("late");
     SUCCEED();
 }

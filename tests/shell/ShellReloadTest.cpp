@@ -1,7 +1,6 @@
 #include "app/ShellModel.h"
 
 #include "session/NativeSessionError.h"
-#include "shell/PendingLoad.h"
 #include "shell/ShellFakes.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
@@ -20,6 +19,8 @@ namespace {
 
 const Brand one{QStringLiteral("b1"), QStringLiteral("One"), std::nullopt, std::nullopt};
 const Brand two{QStringLiteral("b2"), QStringLiteral("Two"), std::nullopt, std::nullopt};
+
+const QString screenPath = QStringLiteral("/screen");
 
 constexpr Section screenSections[] = {Section::home, Section::ads, Section::sales, Section::insights,
                                       Section::connections};
@@ -58,33 +59,20 @@ QByteArray planAnswer(const char *planID)
     return QByteArray(R"({"data":{"plan_id":")") + planID + R"(","plan":{"name":"Plan"}}})";
 }
 
-// A session client whose answers the test hands over one by one.
-class HeldReader : public APIReading
-{
-public:
-    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
-    {
-        requests.push_back({path, query});
-        auto answer = answers.emplace_back(std::make_shared<test::PendingLoad<NativeAPIResponse>>());
-        co_return co_await *answer;
-    }
-
-    std::deque<std::pair<QString, QueryItems>> requests;
-    std::deque<std::shared_ptr<test::PendingLoad<NativeAPIResponse>>> answers;
-};
-
 class ShellReloadTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        screens.answer(screenPath, "{}");
         account.backend.answer(ShellModel::planPath, planAnswer("pro_v1"));
         account.signIn({one, two});
         for (const auto section : screenSections)
             shell.addScreenStore(section, std::make_unique<ScreenStore<Snap>>(account.api(), loader(section), clock));
     }
 
-    // Answers at once, unless the test holds loads back; records every load.
+    // Answers as soon as `screens` does; records every load. The read goes to a fake of
+    // its own, so the account's requests stay the shell's.
     ScreenStore<Snap>::Loader loader(Section section)
     {
         return [this, section](APIReading &, QString brandID, int days) -> QCoro::Task<Snap> {
@@ -92,10 +80,9 @@ protected:
             if (failure)
                 std::rethrow_exception(failure);
             Snap snap{brandID, days, sources.value(brandID)};
-            if (!holdLoads)
-                co_return snap;
-            auto held = held_.emplace_back(std::make_shared<test::PendingLoad<Snap>>());
-            co_return co_await *held;
+            auto read = screens.response(screenPath, {});
+            co_await std::move(read);
+            co_return snap;
         };
     }
 
@@ -111,6 +98,7 @@ protected:
         return count;
     }
 
+    test::FakeAPI screens;
     test::FakeShellWorkspace workspace;
     test::FakeShellAccount account;
     test::ManualClock clock;
@@ -118,8 +106,6 @@ protected:
     std::deque<Load> loads;
     QMap<QString, QList<SourceStatus>> sources;
     std::exception_ptr failure;
-    bool holdLoads = false;
-    std::deque<std::shared_ptr<test::PendingLoad<Snap>>> held_;
 };
 
 } // namespace
@@ -325,19 +311,19 @@ TEST_F(ShellReloadTest, OverlappingRunsKeepOnlyTheNewestOutcome)
         SCOPED_TRACE(oldRunEndsLast);
         shell.selectBusiness(QStringLiteral("b1"));
         store(Section::home).clear();
-        held_.clear();
-        holdLoads = true;
+        const auto first = screens.heldCount();
+        screens.hold(screenPath);
         sources[QStringLiteral("b1")] = {source("error")};
         sources[QStringLiteral("b2")] = {};
 
         auto oldRun = shell.reload(false);
         shell.selectBusiness(QStringLiteral("b2"));
         auto newRun = shell.reload(false);
-        ASSERT_EQ(held_.size(), 2u);
-        const auto finishOld = [&] { held_[0]->resolve({QStringLiteral("b1"), 7, sources[QStringLiteral("b1")]}); };
+        ASSERT_EQ(screens.heldCount() - first, 2);
+        const auto finishOld = [&] { screens.held(first).release(); };
         if (!oldRunEndsLast)
             finishOld();
-        held_[1]->resolve({QStringLiteral("b2"), 7, {}});
+        screens.held(first + 1).release();
         if (oldRunEndsLast)
             finishOld();
         test::runTask(std::move(oldRun));
@@ -357,11 +343,11 @@ TEST_F(ShellReloadTest, TheBadgeReadLooksAtTheSectionShownWhenItsTurnComes)
 {
     // Home's load is under way when the user goes to Alerts: the badge step is skipped,
     // as the Alerts section reads the alerts itself.
-    holdLoads = true;
+    screens.hold(screenPath);
     auto run = shell.reload(false);
-    ASSERT_EQ(held_.size(), 1u);
+    ASSERT_EQ(screens.heldCount(), 1);
     shell.setSection(Section::alerts);
-    held_[0]->resolve({QStringLiteral("b1"), 7, {}});
+    screens.held(0).release();
     test::runTask(std::move(run));
     for (const auto &request : account.backend.requests)
         EXPECT_NE(request.path, QStringLiteral("/alerts"));
@@ -370,17 +356,18 @@ TEST_F(ShellReloadTest, TheBadgeReadLooksAtTheSectionShownWhenItsTurnComes)
 
 TEST_F(ShellReloadTest, APlanReadForAPreviousBusinessIsNotShown)
 {
-    HeldReader client;
+    test::FakeAPI client;
+    client.hold(ShellModel::planPath);
     account.clientReader = &client;
     auto oldRun = shell.reload(false);
-    ASSERT_EQ(client.answers.size(), 1u);
+    ASSERT_EQ(client.heldCount(), 1);
     shell.selectBusiness(QStringLiteral("b2"));
     auto newRun = shell.reload(false);
-    ASSERT_EQ(client.answers.size(), 2u);
-    EXPECT_EQ(client.requests[1].second.value(QStringLiteral("brand_id")), QStringLiteral("b2"));
+    ASSERT_EQ(client.heldCount(), 2);
+    EXPECT_EQ(client.requests[1].query.value(QStringLiteral("brand_id")), QStringLiteral("b2"));
 
-    client.answers[1]->resolve({planAnswer("b2_plan"), std::nullopt});
-    client.answers[0]->resolve({planAnswer("b1_plan"), std::nullopt});
+    client.held(1).answer(planAnswer("b2_plan"));
+    client.held(0).answer(planAnswer("b1_plan"));
     test::runTask(std::move(oldRun));
     test::runTask(std::move(newRun));
     EXPECT_EQ(shell.plan()->planID, QStringLiteral("b2_plan"));

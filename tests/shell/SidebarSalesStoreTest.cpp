@@ -1,7 +1,6 @@
 #include "shell/SidebarSalesStore.h"
 
 #include "kit/Error.h"
-#include "shell/PendingLoad.h"
 #include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
@@ -9,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 
 using namespace kivo;
@@ -41,43 +39,21 @@ QByteArray metrics(const QString &brand, double revenue, bool storeSales = true)
 const QByteArray rates =
     R"({"data":{"base":"USD","rates":{"USD":1,"INR":83.47,"EUR":0.9312},"updated_at":"2024-01-15T00:00:00Z"}})";
 
-// Answers from a table; metrics reads can be held to make loads overlap.
-class SalesAPI : public APIReading
-{
-public:
-    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
-    {
-        if (hold && path == metricsPath) {
-            auto pending = std::make_shared<test::PendingLoad<NativeAPIResponse>>();
-            held.push_back(pending);
-            co_return co_await *pending;
-        }
-        auto answer = table.response(path, query);
-        co_return co_await std::move(answer);
-    }
-
-    int reads(const QString &path) const { return table.reads(path); }
-
-    test::FakeAPI table;
-    bool hold = false;
-    std::deque<std::shared_ptr<test::PendingLoad<NativeAPIResponse>>> held;
-};
-
 class SidebarSalesStoreTest : public ::testing::Test
 {
 protected:
     SidebarSalesStoreTest()
     {
-        api.table.answer(readinessPath, readiness(QStringLiteral("b1"), QStringLiteral("Asia/Kolkata"), QStringLiteral("INR")));
-        api.table.answer(metricsPath, metrics(QStringLiteral("b1"), 168420));
-        api.table.answer(ratesPath, rates);
+        api.answer(readinessPath, readiness(QStringLiteral("b1"), QStringLiteral("Asia/Kolkata"), QStringLiteral("INR")));
+        api.answer(metricsPath, metrics(QStringLiteral("b1"), 168420));
+        api.answer(ratesPath, rates);
     }
 
     void load(std::optional<QString> brand = QStringLiteral("b1")) { test::runTask(store.load(std::move(brand))); }
-    void failMetrics() { api.table.fail(metricsPath, std::make_exception_ptr(URLError(URLError::Code::timedOut))); }
+    void failMetrics() { api.fail(metricsPath, std::make_exception_ptr(URLError(URLError::Code::timedOut))); }
     QString value() const { return store.line() ? store.line()->value : QStringLiteral("(no line)"); }
 
-    SalesAPI api;
+    test::FakeAPI api;
     test::MemoryDefaults defaults;
     test::ManualClock clock{QDateTime(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC)};
     std::optional<QString> display;
@@ -137,8 +113,8 @@ TEST_F(SidebarSalesStoreTest, LoadsTodaysSalesInTheBusinessCurrency)
     EXPECT_EQ(store.shownBrand(), QStringLiteral("b1"));
     EXPECT_EQ(api.reads(ratesPath), 0);
     // Today in the business's zone.
-    const auto &query = api.table.requests.last().query;
-    EXPECT_EQ(api.table.requests.last().path, metricsPath);
+    const auto &query = api.requests.last().query;
+    EXPECT_EQ(api.requests.last().path, metricsPath);
     EXPECT_EQ(query.value(QStringLiteral("brand_id")), QStringLiteral("b1"));
 }
 
@@ -163,7 +139,7 @@ TEST_F(SidebarSalesStoreTest, ConvertsIntoTheDisplayCurrencyWhenARateIsAtHand)
 
 TEST_F(SidebarSalesStoreTest, ConvertedFiguresThatAreNotStoreSalesShowADash)
 {
-    api.table.answer(metricsPath, metrics(QStringLiteral("b1"), 168420, false));
+    api.answer(metricsPath, metrics(QStringLiteral("b1"), 168420, false));
     display = QStringLiteral("EUR");
     load();
     EXPECT_EQ(value(), QStringLiteral("—"));
@@ -191,7 +167,7 @@ TEST_F(SidebarSalesStoreTest, AFailedReloadKeepsARecentLineOfTheSameDayOnly)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        api.table.answer(metricsPath, metrics(QStringLiteral("b1"), 168420));
+        api.answer(metricsPath, metrics(QStringLiteral("b1"), 168420));
         clock.setNow(c.loadedAt);
         load();
         ASSERT_TRUE(store.line());
@@ -207,13 +183,13 @@ TEST_F(SidebarSalesStoreTest, AnotherBusinessOrNoneClearsTheLineAtOnce)
 {
     load();
     ASSERT_TRUE(store.line());
-    api.hold = true;
+    api.hold(metricsPath);
     auto other = store.load(QStringLiteral("b2"));
     test::drainEvents();
     EXPECT_EQ(store.line(), std::nullopt) << "cleared when the other business's load starts";
 
-    api.hold = false;
-    api.table.answer(readinessPath, readiness(QStringLiteral("b1"), QStringLiteral("Asia/Kolkata"), QStringLiteral("INR")));
+    api.stopHolding();
+    api.answer(readinessPath, readiness(QStringLiteral("b1"), QStringLiteral("Asia/Kolkata"), QStringLiteral("INR")));
     load();
     ASSERT_TRUE(store.line());
     load(std::nullopt);
@@ -224,18 +200,18 @@ TEST_F(SidebarSalesStoreTest, AnotherBusinessOrNoneClearsTheLineAtOnce)
 TEST_F(SidebarSalesStoreTest, AnOvertakenLoadChangesNothing)
 {
     load();
-    api.hold = true;
+    api.hold(metricsPath);
     auto first = store.load(QStringLiteral("b1"));
     auto second = store.load(QStringLiteral("b1"));
     test::drainEvents();
-    ASSERT_EQ(api.held.size(), 2u);
+    ASSERT_EQ(api.heldCount(), 2);
 
-    api.held.at(1)->resolve({metrics(QStringLiteral("b1"), 500), std::nullopt});
+    api.held(1).answer(metrics(QStringLiteral("b1"), 500));
     test::runTask(std::move(second));
     EXPECT_EQ(value(), QStringLiteral("₹500"));
 
     // The older load fails after the newer one: the line stays.
-    api.held.at(0)->fail(URLError(URLError::Code::timedOut));
+    api.held(0).fail(std::make_exception_ptr(URLError(URLError::Code::timedOut)));
     test::runTask(std::move(first));
     EXPECT_EQ(value(), QStringLiteral("₹500"));
 
@@ -243,8 +219,8 @@ TEST_F(SidebarSalesStoreTest, AnOvertakenLoadChangesNothing)
     auto third = store.load(QStringLiteral("b1"));
     auto fourth = store.load(QStringLiteral("b1"));
     test::drainEvents();
-    api.held.at(3)->resolve({metrics(QStringLiteral("b1"), 700), std::nullopt});
-    api.held.at(2)->resolve({metrics(QStringLiteral("b1"), 900), std::nullopt});
+    api.held(3).answer(metrics(QStringLiteral("b1"), 700));
+    api.held(2).answer(metrics(QStringLiteral("b1"), 900));
     test::runTask(std::move(fourth));
     test::runTask(std::move(third));
     EXPECT_EQ(value(), QStringLiteral("₹700"));
@@ -252,14 +228,14 @@ TEST_F(SidebarSalesStoreTest, AnOvertakenLoadChangesNothing)
 
 TEST_F(SidebarSalesStoreTest, AnAnswerForAnotherBusinessIsAFailure)
 {
-    api.table.answer(metricsPath, metrics(QStringLiteral("b9"), 168420));
+    api.answer(metricsPath, metrics(QStringLiteral("b9"), 168420));
     load();
     EXPECT_EQ(store.line(), std::nullopt);
 }
 
 TEST_F(SidebarSalesStoreTest, WithoutAContextTheDayIsTheLocalOne)
 {
-    api.table.fail(readinessPath, std::make_exception_ptr(URLError(URLError::Code::timedOut)));
+    api.fail(readinessPath, std::make_exception_ptr(URLError(URLError::Code::timedOut)));
     load();
     ASSERT_TRUE(store.line());
     EXPECT_EQ(store.line()->currencyCode, std::nullopt);
@@ -274,12 +250,12 @@ TEST_F(SidebarSalesStoreTest, ALoadOutlivesItsStoreSafely)
     display = QStringLiteral("EUR");
     auto owned = std::make_unique<SidebarSalesStore>(api, std::make_shared<ExchangeRateStore>(&defaults, clock),
                                                      [this] { return display; }, clock);
-    api.hold = true;
+    api.hold(metricsPath);
     auto load = owned->load(QStringLiteral("b1"));
     test::drainEvents();
-    ASSERT_EQ(api.held.size(), 1u);
+    ASSERT_EQ(api.heldCount(), 1);
     owned.reset();
-    api.held.front()->resolve({metrics(QStringLiteral("b1"), 500), std::nullopt});
+    api.held(0).answer(metrics(QStringLiteral("b1"), 500));
     test::runTask(std::move(load));
     EXPECT_EQ(api.reads(ratesPath), 1) << "the conversion ran on the load's own rates";
 }

@@ -12,9 +12,9 @@
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/UpdatedLabel.h"
 #include "session/NativeSessionError.h"
-#include "shell/PendingLoad.h"
 #include "shell/ui/NativeSectionView.h"
 #include "shell/ui/ShellViewFixture.h"
+#include "support/FakeAPI.h"
 #include "support/RunTask.h"
 
 #include <QCheckBox>
@@ -30,22 +30,6 @@ using namespace std::chrono_literals;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// A backend whose writes can be held until the test lets them through.
-class GatedWrites : public test::FakeAPI
-{
-public:
-    QCoro::Task<NativeAPIResponse> send(QString path, QueryItems query, QByteArray body) override
-    {
-        if (auto held = gate) {
-            co_await *held;
-        }
-        auto inner = FakeAPI::send(path, query, body);
-        co_return co_await std::move(inner);
-    }
-
-    std::shared_ptr<test::PendingLoad<bool>> gate;
-};
 
 QByteArray fixture(const char *name)
 {
@@ -88,7 +72,7 @@ protected:
 
     static AlertRowView *row(const AlertsScreen &view, int index) { return view.content()->rows().at(index); }
 
-    GatedWrites api;
+    test::FakeAPI api;
     AlertsSeenMemory seen;
     AlertsCenter alerts{api, seen, nullptr, clock};
     QList<bool> switches;
@@ -113,7 +97,6 @@ TEST_F(AlertsScreenTest, WithoutABusinessOnlyTheNoteShows)
 TEST_F(AlertsScreenTest, BeforeTheFirstLoad)
 {
     account.signIn({test::shopOne});
-    api.gate.reset();
     auto view = screen();
     ASSERT_TRUE(view->content());
     EXPECT_EQ(view->content()->lead()->titleLabel()->text(), u"Your alerts"_s);
@@ -259,14 +242,13 @@ TEST_F(AlertsScreenTest, MarkAllRunsOnceAtATimeAndShowsItsFailure)
     signInAndLoad();
     auto view = screen();
     api.answer(AlertsCenter::readPath, "{}");
-    api.gate = std::make_shared<test::PendingLoad<bool>>();
+    api.hold(AlertsCenter::readPath);
     view->content()->markAllButton()->click();
     test::drainEvents();
     EXPECT_EQ(view->content()->markAllButton()->text(), u"Marking…"_s);
     EXPECT_FALSE(view->content()->markAllButton()->isEnabled());
     view->markAll();
-    api.gate->resolve(true);
-    api.gate.reset();
+    api.release(AlertsCenter::readPath);
     test::drainEvents();
     int writes = 0;
     for (const auto &request : api.requests)

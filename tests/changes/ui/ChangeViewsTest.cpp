@@ -9,11 +9,11 @@
 #include "kit/ui/ConfirmBox.h"
 #include "kit/ui/ThemeScope.h"
 #include "support/CutLabels.h"
+#include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 
 #include "../AdChangesFixtures.h"
-#include "../HeldChangesAPI.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,7 +66,7 @@ QByteArray target(const char *status, bool budget)
 
 TEST(ChangeReviewViewTest, ApproveFollowsTheBoxAndStaysOffAfterAnAttempt)
 {
-    HeldChangesAPI api;
+    FakeAPI api;
     ChangeReviewModel review(preview(), api, [](AdChanges::Change) -> QCoro::Task<> { co_return; }, [] {});
     ChangeReviewView view(&review);
     EXPECT_FALSE(view.approveButton()->isEnabled());
@@ -81,12 +81,12 @@ TEST(ChangeReviewViewTest, ApproveFollowsTheBoxAndStaysOffAfterAnAttempt)
     view.approval()->checkBox()->click();
 
     api.fail(applyPath, std::make_exception_ptr(AdChanges::Incomplete()));
-    api.hold = true;
+    api.holdAll();
     view.approveButton()->click();
     EXPECT_EQ(view.approveButton()->text(), u"Checking with Meta…"_s);
     EXPECT_FALSE(view.cancelButton()->isEnabled());
     EXPECT_FALSE(view.approval()->isEnabled());
-    api.release();
+    api.releaseAll();
     EXPECT_EQ(view.approveButton()->text(), u"Approve && set budget to ₹750"_s);
     EXPECT_FALSE(view.approveButton()->isEnabled());
     EXPECT_FALSE(view.approval()->isEnabled());
@@ -107,7 +107,7 @@ TEST(ChangeResultViewTest, UndoOnlyForAConfirmedChangeWithAnUndo)
 TEST(ChangeCardsTest, SentencesWrapWholeAtTheWidthOfTheirColumn)
 {
     ThemeScope theme;
-    HeldChangesAPI api;
+    FakeAPI api;
     ChangeReviewModel review(preview(), api, [](AdChanges::Change) -> QCoro::Task<> { co_return; }, [] {});
     auto unconfirmed = preview();
     unconfirmed.status = u"outcome_unknown"_s;

@@ -9,9 +9,9 @@
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SectionBox.h"
 #include "session/NativeSessionError.h"
-#include "shell/PendingLoad.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/CutLabels.h"
+#include "support/FakeAPI.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
 
@@ -270,13 +270,16 @@ SuggestionCard *cardFor(const InsightsContent &content, const QString &text)
 TEST(InsightsContentTest, AReloadDuringADecisionKeepsEveryCardAsItWas)
 {
     test::ThemeScope theme;
-    auto answer = std::make_shared<test::PendingLoad<std::optional<QString>>>();
+    test::FakeAPI api;
+    api.answer(u"/review"_s, "{}");
+    api.holdAll();
     int sent = 0;
-    SuggestionReview::Operation review = [answer, &sent](InsightsView::Proposal, SuggestionReview::Decision,
-                                                          QString) -> QCoro::Task<std::optional<QString>> {
+    SuggestionReview::Operation review = [&api, &sent](InsightsView::Proposal, SuggestionReview::Decision,
+                                                       QString) -> QCoro::Task<std::optional<QString>> {
         ++sent;
-        auto held = answer;
-        co_return co_await *held;
+        auto write = api.send(u"/review"_s, {}, {});
+        co_await std::move(write);
+        co_return std::nullopt;
     };
     const InsightsScreenData data = reportWithTwoPendingSuggestions();
     QScrollArea area;
@@ -318,7 +321,7 @@ TEST(InsightsContentTest, AReloadDuringADecisionKeepsEveryCardAsItWas)
     a->choose(SuggestionReview::Decision::rejected);
     EXPECT_EQ(sent, 1);
 
-    answer->resolve(std::nullopt); // recorded; the report read again still lists it as waiting
+    api.releaseAll(); // recorded; the report read again still lists it as waiting
     content->setData(data);
     a = cardFor(*content, u"Pause ad A"_s);
     EXPECT_EQ(a->badge()->text(), u"Approved"_s);
