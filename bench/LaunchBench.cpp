@@ -12,19 +12,17 @@
 #include "platform/ui/TrayStatusItem.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
+#include "BenchPage.h"
 #include "BenchRatios.h"
 #include "StandInService.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkCookie>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -32,10 +30,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -45,38 +41,10 @@ const char *const sessionVariable = "KIVO_BENCH_SESSION";
 QString self;
 std::string sessionToken;
 
-// Only ever against the stand-in's throwaway certificate, as the web tests run.
-void setTestEnvironment()
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors --disable-gpu");
-    // Chromium's sandbox does not run as root, which the namespace makes us.
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return condition();
-}
-
 // The session saved by an earlier run, in the account's browser store.
 void saveSession()
 {
-    QNetworkCookie session(QByteArray(test::StandInService::sessionCookie.data(), test::StandInService::sessionCookie.size()),
-                           qgetenv(sessionVariable));
-    session.setDomain(QStringLiteral("kivo.localhost"));
-    session.setPath(QStringLiteral("/"));
-    session.setSecure(true);
-    session.setHttpOnly(true);
-    WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID())
-        ->cookieStore()
-        ->setCookie(session, QUrl(QString::fromLatin1(build::webOrigin)));
+    bench::saveSession(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()), qgetenv(sessionVariable));
 }
 
 // The figure beside the label in the tray's tooltip ("Kivo Ads: ₹4.8L"), once there is one.
@@ -94,7 +62,7 @@ bool showsFigure(MenuBarController *menuBar)
 // The two kinds of child process: each prints the milliseconds it took, or nothing.
 int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock)
 {
-    setTestEnvironment();
+    bench::setPageEnvironment();
     QApplication::setApplicationName(QStringLiteral("kivo-ads"));
     QApplication::setDesktopFileName(QStringLiteral("com.pelorin.desktop"));
     QApplication app(argc, argv);
@@ -106,7 +74,7 @@ int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock
         AppDelegate::Options options;
         options.dataDirectory = data;
         auto delegate = std::make_unique<AppDelegate>(options);
-        if (!delegate->launch() && waitUntil([&] { return showsFigure(delegate->menuBar()); })) {
+        if (!delegate->launch() && bench::waitUntil([&] { return showsFigure(delegate->menuBar()); })) {
             std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e6);
             status = 0;
         }
@@ -117,7 +85,7 @@ int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock
         bool loaded = false;
         QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
         page->load(QUrl(QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1/health")));
-        if (waitUntil([&] { return loaded; })) {
+        if (bench::waitUntil([&] { return loaded; })) {
             std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e6);
             status = 0;
         }
@@ -192,15 +160,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    setTestEnvironment();
+    bench::setPageEnvironment();
     QCoreApplication app(argc, argv);
     self = QCoreApplication::applicationFilePath();
 
     test::StandInService service;
-    if (!service.start()) {
-        std::fprintf(stderr, "LaunchBench: %s\n(run it through scripts/in-private-net)\n", service.error().c_str());
+    if (!bench::startStandIn(service, "LaunchBench"))
         return 1;
-    }
     sessionToken = service.openSession();
 
     kivo::bench::RatioReporter reporter;

@@ -10,23 +10,19 @@
 #include "session/NativePelorinAccount.h"
 #include "session/web/WebAccountPage.h"
 
+#include "BenchPage.h"
 #include "BenchRatios.h"
 #include "StandInService.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QNetworkCookie>
 #include <QTimer>
-#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -35,14 +31,6 @@ using namespace std::chrono_literals;
 
 NativePelorinAccount *account = nullptr;
 WebAccountPage *page = nullptr;
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return condition();
-}
 
 // Runs the event loop until the task ends; true when it ended without an error. The
 // loop sleeps while it waits, so the page's threads have the machine to themselves.
@@ -113,18 +101,6 @@ void pageTimedFetch(benchmark::State &state)
 BENCHMARK(admittedRead)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(pageTimedFetch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Only ever against the stand-in's throwaway certificate, as the web tests run.
-void setTestEnvironment()
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors --disable-gpu");
-    // Chromium's sandbox does not run as root, which the namespace makes us.
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -132,30 +108,21 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    setTestEnvironment();
+    kivo::bench::setPageEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kivo-bench"));
 
     kivo::test::StandInService service;
-    if (!service.start()) {
-        std::fprintf(stderr, "PageBridgeBench: %s\n(run it through scripts/in-private-net)\n", service.error().c_str());
+    if (!kivo::bench::startStandIn(service, "PageBridgeBench"))
         return 1;
-    }
     auto profile = std::make_unique<QWebEngineProfile>(); // off the record
-    QNetworkCookie session(QByteArray(kivo::test::StandInService::sessionCookie.data(),
-                                      kivo::test::StandInService::sessionCookie.size()),
-                           QByteArray::fromStdString(service.openSession()));
-    session.setDomain(QStringLiteral("kivo.localhost"));
-    session.setPath(QStringLiteral("/"));
-    session.setSecure(true);
-    session.setHttpOnly(true);
-    profile->cookieStore()->setCookie(session, QUrl(QString::fromLatin1(build::webOrigin)));
+    kivo::bench::saveSession(profile.get(), QByteArray::fromStdString(service.openSession()));
 
     page = new WebAccountPage(profile.get());
     auto signedIn = std::make_unique<NativePelorinAccount>(page, NativePelorinAccount::SessionTiming{});
     account = signedIn.get();
-    if (!waitUntil([] { return account->sessionState() == AccountSessionState::signedIn; })) {
+    if (!kivo::bench::waitUntil([] { return account->sessionState() == AccountSessionState::signedIn; }, 30000)) {
         std::fprintf(stderr, "PageBridgeBench: the account did not sign in\n");
         return 1;
     }

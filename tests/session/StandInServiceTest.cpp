@@ -12,6 +12,7 @@
 #include <httplib.h>
 
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 
@@ -258,6 +259,21 @@ TEST_F(StandInServiceTest, DelayedAnswerOutlastsAShortClientTimeout)
     EXPECT_FALSE(http->Get("/api/v1/goals?brand_id=brand_saffron", session));
     // Stopping cuts the held answer short instead of waiting it out.
     service->stop();
+}
+
+TEST_F(StandInServiceTest, AHeldAnswerGoesOutWhenReleased)
+{
+    const httplib::Headers session = signIn();
+    service->delay("/api/v1/goals", std::chrono::hours(1));
+    const std::string goals = "/api/v1/goals?brand_id=brand_saffron";
+    auto held = std::async(std::launch::async, [&] { return status("GET", goals, session); });
+    while (service->requests().size() < 2 && held.wait_for(std::chrono::milliseconds(1)) == std::future_status::timeout) {
+    }
+    ASSERT_EQ(held.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    service->release("/api/v1/goals");
+    EXPECT_EQ(held.get(), 200);
+    // The delay is over for later requests too.
+    EXPECT_EQ(status("GET", goals, session), 200);
 }
 
 TEST_F(StandInServiceTest, RecordsRequestsWithoutCookiesOrPasswords)

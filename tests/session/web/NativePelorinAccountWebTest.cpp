@@ -6,6 +6,7 @@
 #include "session/NativeSessionError.h"
 #include "session/PageFetch.h"
 #include "session/web/WebAccountPage.h"
+#include "support/ManualClock.h"
 #include "support/RunTask.h"
 
 #include "StandInService.h"
@@ -56,10 +57,10 @@ protected:
     }
 
     // The account starts loading its bootstrap page at once.
-    void start(NativePelorinAccount::SessionTiming timing = {})
+    void start(NativePelorinAccount::SessionTiming timing = {}, Clock &time = Clock::system())
     {
         page = new WebAccountPage(profile.get());
-        account = std::make_unique<NativePelorinAccount>(page, std::move(timing));
+        account = std::make_unique<NativePelorinAccount>(page, std::move(timing), time);
         QObject::connect(account.get(), &NativePelorinAccount::sessionStateChanged, account.get(),
                          [this] { states.append(account->sessionState()); });
     }
@@ -103,6 +104,7 @@ protected:
     StandInService service;
     std::unique_ptr<QWebEngineProfile> profile = std::make_unique<QWebEngineProfile>(); // off the record
     WebAccountPage *page = nullptr;
+    ManualClock clock; // outlives the account
     std::unique_ptr<NativePelorinAccount> account;
     QList<AccountSessionState> states;
 };
@@ -271,20 +273,28 @@ TEST_F(NativePelorinAccountWebTest, RequestsWaitForAReadyPageOnTheOrigin)
 TEST_F(NativePelorinAccountWebTest, AnswersSlowerThanTheirLimitAreAbandoned)
 {
     saveSession();
-    service.delay("/api/v1/auth/me", 2s);
-    start({.load = 20s, .read = 300ms, .retries = {}});
+    service.delay("/api/v1/auth/me", 1h); // held until released
+    start({.load = 20s, .read = 300ms, .retries = {}}, clock);
 
-    // The restore stops waiting at the account's read limit, and its late answer
-    // carries it no further.
+    // The restore waits for its read up to the account's read limit, and no longer.
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/api/v1/auth/me") == 1; }));
+    clock.advance(299ms);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::restoring);
+    clock.advance(1ms);
     ASSERT_TRUE(reaches(AccountSessionState::unavailable));
     EXPECT_EQ(account->error(), URLError(URLError::Code::timedOut).description());
-    waitUntil([] { return false; }, 3000);
+
+    // Its late answer carries it no further. A read sent after the release comes back
+    // after that answer.
+    service.release("/api/v1/auth/me");
+    runTask(account->response(QStringLiteral("/auth/me"), {}));
+    EXPECT_EQ(requestsTo("/api/v1/auth/me"), 2u);
     EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
     EXPECT_FALSE(account->user());
     EXPECT_EQ(requestsTo("/api/v1/brands"), 0u);
 
-    // The page aborts a write at the write's own limit, well before its 3-second answer.
-    service.delay("/api/v1/alerts/read", 3s);
+    // The page aborts a write at the write's own limit while its answer is held.
+    service.delay("/api/v1/alerts/read", 1h);
     const NativeWrite slow{QStringLiteral("/alerts/read"), {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}},
                            QByteArrayLiteral("{}"), {}, 1};
     EXPECT_EQ(failureOf<NativeSessionError>(account->post(slow)), NativeSessionError::unconfirmed());

@@ -218,6 +218,9 @@ struct StandInService::Impl
     bool stopping = false;
     bool renewalRequired = false;
     std::map<std::string, std::chrono::milliseconds> delays;
+    // Counts the releases of each path, so a waiter sees its own path's release even
+    // when the path is delayed again before it wakes.
+    std::map<std::string, unsigned> releases;
     std::map<std::string, Redirect> redirects;
     std::map<std::pair<std::string, std::string>, Answer> answers;
     // Session token to the e-mail signed in with ("" for sessions opened by a test).
@@ -293,7 +296,8 @@ void StandInService::Impl::waitIfDelayed(const std::string &path)
     const auto found = delays.find(path);
     if (found == delays.end())
         return;
-    wake.wait_for(lock, found->second, [this] { return stopping; });
+    const unsigned released = releases[path];
+    wake.wait_for(lock, found->second, [&] { return stopping || releases[path] != released; });
 }
 
 void StandInService::Impl::handle(const httplib::Request &request, httplib::Response &response)
@@ -643,6 +647,16 @@ void StandInService::delay(const std::string &path, std::chrono::milliseconds du
 {
     std::lock_guard lock(d->mutex);
     d->delays[path] = duration;
+}
+
+void StandInService::release(const std::string &path)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->delays.erase(path);
+        ++d->releases[path];
+    }
+    d->wake.notify_all();
 }
 
 void StandInService::redirect(const std::string &path, const std::string &location, int status)

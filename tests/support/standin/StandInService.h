@@ -92,6 +92,8 @@ public:
     void requireRenewal();
     // Holds the answer to every request of that path for so long.
     void delay(const std::string &path, std::chrono::milliseconds duration);
+    // Ends that path's delay: requests waiting on it are answered now, later ones at once.
+    void release(const std::string &path);
     // Answers every request of that path with a redirect to the location.
     void redirect(const std::string &path, const std::string &location, int status = 302);
     // Answers that method and path with this status and JSON body in place of the

@@ -1,0 +1,70 @@
+// What the benchmarks of a real page share: the environment a page runs in against the
+// stand-in of the service, a saved session in a browser store, and waiting on the event
+// loop without spinning.
+#pragma once
+
+#include "BuildSettings.h"
+
+#include "StandInService.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QNetworkCookie>
+#include <QUrl>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+namespace kivo::bench {
+
+// Only ever against the stand-in's throwaway certificate, as the web tests run. Before
+// the application object is made.
+inline void setPageEnvironment()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors --disable-gpu");
+    // Chromium's sandbox does not run as root, which the namespace makes us.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+// Runs the event loop until the condition holds or the time is up; says whether it held.
+// The loop sleeps between events, so the page's threads have the machine to themselves.
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return condition();
+}
+
+// A session signed in on an earlier run, kept in the browser store.
+inline void saveSession(QWebEngineProfile *profile, const QByteArray &token)
+{
+    QNetworkCookie session(QByteArray(test::StandInService::sessionCookie.data(),
+                                      qsizetype(test::StandInService::sessionCookie.size())),
+                           token);
+    session.setDomain(QStringLiteral("kivo.localhost"));
+    session.setPath(QStringLiteral("/"));
+    session.setSecure(true);
+    session.setHttpOnly(true);
+    profile->cookieStore()->setCookie(session, QUrl(QString::fromLatin1(build::webOrigin)));
+}
+
+// The stand-in on port 443, which only a private network namespace lends us.
+inline bool startStandIn(test::StandInService &service, const char *bench)
+{
+    if (service.start())
+        return true;
+    std::fprintf(stderr, "%s: %s\n(run it through scripts/in-private-net)\n", bench, service.error().c_str());
+    return false;
+}
+
+} // namespace kivo::bench
