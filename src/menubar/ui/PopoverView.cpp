@@ -377,6 +377,11 @@ PopoverView::PopoverView(PopoverActions actions, QWidget *parent)
     contentStack->setContentsMargins(16, 12, 16, 12);
     contentStack->setSpacing(8);
     m_notice = new NoticeCard(QString(), QString(), QString(), content);
+    connect(m_notice, &NoticeCard::actionTriggered, this, [this] {
+        const auto &action = m_state.phase.kind == PopoverPhase::Kind::signedOut ? m_actions.signIn : m_actions.openApp;
+        if (action)
+            action();
+    });
     contentStack->addWidget(m_notice);
     m_body = buildFigures();
     m_body->setParent(content);
@@ -577,19 +582,13 @@ void PopoverView::setState(const PopoverState &state)
         m_notice->setTitle(localizedText(QStringLiteral("Sign in to Kivo Ads")));
         m_notice->setMessage(
             localizedText(QStringLiteral("Sign in once in the Kivo Ads window. The menu bar uses the same sign-in.")));
-        m_notice->setAction(localizedText(QStringLiteral("Sign in")), [this] {
-            if (m_actions.signIn)
-                m_actions.signIn();
-        });
+        m_notice->setActionTitle(localizedText(QStringLiteral("Sign in")));
     } else if (state.phase.kind == Kind::noBusiness) {
         m_notice->setSymbol(QStringLiteral("building.2"));
         m_notice->setTitle(localizedText(QStringLiteral("Add your business")));
         m_notice->setMessage(
             localizedText(QStringLiteral("Finish setup on %@ and your numbers appear here."), {originHost()}));
-        m_notice->setAction(localizedText(QStringLiteral("Open Kivo Ads")), [this] {
-            if (m_actions.openApp)
-                m_actions.openApp();
-        });
+        m_notice->setActionTitle(localizedText(QStringLiteral("Open Kivo Ads")));
     }
 
     for (int i = 0; i < m_segments.size(); ++i)
