@@ -102,14 +102,8 @@ std::optional<int> AppDelegate::launch()
     // The tray shares the window's alerts centre.
     m_menuBarAlerts = std::make_unique<MenuBarAlertsCenter>(
         m_desktopWindow->shell().alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); });
-    QPointer<AppDelegate> self(this);
-    m_menuBar = std::make_unique<MenuBarController>(
-        *m_menuBarAccount, *m_menuBarWindow,
-        [self] {
-            if (self)
-                self->openDesktopWindow();
-        },
-        m_menuBarAlerts.get());
+    m_menuBar = std::make_unique<MenuBarController>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get());
+    connect(m_menuBar.get(), &MenuBarController::windowRequested, this, &AppDelegate::openDesktopWindow);
 
     if (m_options.appID == desktopID)
         LaunchAtLogin::ensureEnabled();
