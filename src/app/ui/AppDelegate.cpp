@@ -123,16 +123,17 @@ int AppDelegate::fail(const QString &description)
 
 void AppDelegate::buildMainMenu()
 {
-    MainMenu::Handlers handlers;
-    handlers.openWindow = [this] { openDesktopWindow(); };
-    handlers.openWebsite = [] { UrlOpener::standard().open(Preferences::websiteURL()); };
-    handlers.quit = [] { QCoreApplication::quit(); };
-    handlers.goToSection = [this](int tag) { goToSection(tag); };
-    handlers.showQuickSwitcher = [this] { showQuickSwitcher(); };
     QStringList sections;
     for (const ShellSection section : allShellSections)
         sections << sectionTitle(section);
-    m_unplacedMenu.reset(MainMenu::build(handlers, sections));
+    auto *menu = new MainMenu(sections);
+    connect(menu, &MainMenu::openWindowRequested, this, &AppDelegate::openDesktopWindow);
+    connect(menu, &MainMenu::openWebsiteRequested, this,
+            [] { UrlOpener::standard().open(Preferences::websiteURL()); });
+    connect(menu, &MainMenu::quitRequested, this, [] { QCoreApplication::quit(); });
+    connect(menu, &MainMenu::sectionRequested, this, &AppDelegate::goToSection);
+    connect(menu, &MainMenu::quickSwitcherRequested, this, &AppDelegate::showQuickSwitcher);
+    m_unplacedMenu.reset(menu);
     m_mainMenu = m_unplacedMenu.get();
 }
 
