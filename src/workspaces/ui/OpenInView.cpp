@@ -79,7 +79,8 @@ OpenInView::OpenInView(WorkspaceModel &model, QWidget *parent)
     row->addWidget(rule);
     row->addWidget(makeMainColumn(), 1);
 
-    m_monitor = new WorkspaceShortcutMonitor(this, [this](TabShortcut shortcut) { handleShortcut(shortcut); });
+    m_monitor = new WorkspaceShortcutMonitor(this);
+    connect(m_monitor, &WorkspaceShortcutMonitor::shortcutPressed, this, &OpenInView::handleShortcut);
     connect(&model, &WorkspaceModel::changed, this, &OpenInView::modelChanged);
     m_shownWorkspace = model.store().selected().id;
     refresh();
