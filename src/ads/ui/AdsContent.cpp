@@ -73,7 +73,8 @@ AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const Q
     auto *empty = new EmptyNote(localizedText(QStringLiteral("No campaigns spent money in this period")),
                                 localizedText(QStringLiteral(
                                     "Pick a longer period, or check that Meta Ads and Google Ads are connected.")));
-    empty->setAction(localizedText(QStringLiteral("Check connections")), [this] { Q_EMIT connectionsRequested(); });
+    empty->setActionTitle(localizedText(QStringLiteral("Check connections")));
+    connect(empty, &EmptyNote::actionTriggered, this, &AdsContent::connectionsRequested);
     emptyBox->setContent(empty);
     m_emptyBox = emptyBox;
     m_stack->addWidget(m_emptyBox);

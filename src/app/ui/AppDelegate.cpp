@@ -102,14 +102,8 @@ std::optional<int> AppDelegate::launch()
     // The tray shares the window's alerts centre.
     m_menuBarAlerts = std::make_unique<MenuBarAlertsCenter>(
         m_desktopWindow->shell().alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); });
-    QPointer<AppDelegate> self(this);
-    m_menuBar = std::make_unique<MenuBarController>(
-        *m_menuBarAccount, *m_menuBarWindow,
-        [self] {
-            if (self)
-                self->openDesktopWindow();
-        },
-        m_menuBarAlerts.get());
+    m_menuBar = std::make_unique<MenuBarController>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get());
+    connect(m_menuBar.get(), &MenuBarController::windowRequested, this, &AppDelegate::openDesktopWindow);
 
     if (m_options.appID == desktopID)
         LaunchAtLogin::ensureEnabled();
@@ -129,16 +123,17 @@ int AppDelegate::fail(const QString &description)
 
 void AppDelegate::buildMainMenu()
 {
-    MainMenu::Handlers handlers;
-    handlers.openWindow = [this] { openDesktopWindow(); };
-    handlers.openWebsite = [] { UrlOpener::standard().open(Preferences::websiteURL()); };
-    handlers.quit = [] { QCoreApplication::quit(); };
-    handlers.goToSection = [this](int tag) { goToSection(tag); };
-    handlers.showQuickSwitcher = [this] { showQuickSwitcher(); };
     QStringList sections;
     for (const ShellSection section : allShellSections)
         sections << sectionTitle(section);
-    m_unplacedMenu.reset(MainMenu::build(handlers, sections));
+    auto *menu = new MainMenu(sections);
+    connect(menu, &MainMenu::openWindowRequested, this, &AppDelegate::openDesktopWindow);
+    connect(menu, &MainMenu::openWebsiteRequested, this,
+            [] { UrlOpener::standard().open(Preferences::websiteURL()); });
+    connect(menu, &MainMenu::quitRequested, this, [] { QCoreApplication::quit(); });
+    connect(menu, &MainMenu::sectionRequested, this, &AppDelegate::goToSection);
+    connect(menu, &MainMenu::quickSwitcherRequested, this, &AppDelegate::showQuickSwitcher);
+    m_unplacedMenu.reset(menu);
     m_mainMenu = m_unplacedMenu.get();
 }
 

@@ -10,18 +10,17 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-namespace kivo::MainMenu {
+namespace kivo {
 
 namespace {
 
 constexpr int noKey = 0;
 
-QAction *addItem(QMenu *menu, const QString &title, int key, std::function<void()> handler)
+QAction *addItem(QMenu *menu, const QString &title, int key)
 {
     QAction *action = menu->addAction(title);
     if (key != noKey)
         action->setShortcut(QKeySequence(Qt::CTRL | key));
-    QObject::connect(action, &QAction::triggered, action, std::move(handler));
     return action;
 }
 
@@ -37,7 +36,7 @@ QWebEngineView *webViewAround(QWidget *widget)
 
 } // namespace
 
-void editFocused(EditCommand command)
+void MainMenu::editFocused(EditCommand command)
 {
     QWidget *focused = QApplication::focusWidget();
     if (!focused)
@@ -55,39 +54,45 @@ void editFocused(EditCommand command)
         QMetaObject::invokeMethod(focused, slot);
 }
 
-QMenuBar *build(const Handlers &handlers, const QStringList &sectionTitles, QWidget *parent)
+MainMenu::MainMenu(const QStringList &sectionTitles, QWidget *parent)
+    : QMenuBar(parent)
 {
-    auto *bar = new QMenuBar(parent);
-
-    QMenu *app = bar->addMenu(localizedText(QStringLiteral("Kivo Ads")));
-    addItem(app, localizedText(QStringLiteral("Open Kivo Ads")), Qt::Key_0, handlers.openWindow);
+    QMenu *app = addMenu(localizedText(QStringLiteral("Kivo Ads")));
+    connect(addItem(app, localizedText(QStringLiteral("Open Kivo Ads")), Qt::Key_0), &QAction::triggered, this,
+            &MainMenu::openWindowRequested);
     // The origin's host is not a sentence: not localized.
-    addItem(app, QStringLiteral("Kivo Ads · ") + Preferences::websiteURL().host(), noKey, handlers.openWebsite);
+    connect(addItem(app, QStringLiteral("Kivo Ads · ") + Preferences::websiteURL().host(), noKey), &QAction::triggered,
+            this, &MainMenu::openWebsiteRequested);
     app->addSeparator();
-    QAction *quit = addItem(app, localizedText(QStringLiteral("Quit Kivo Ads")), Qt::Key_Q, handlers.quit);
+    QAction *quit = addItem(app, localizedText(QStringLiteral("Quit Kivo Ads")), Qt::Key_Q);
     quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, &MainMenu::quitRequested);
 
-    QMenu *edit = bar->addMenu(localizedText(QStringLiteral("Edit")));
-    addItem(edit, localizedText(QStringLiteral("Copy")), Qt::Key_C, [] { editFocused(EditCommand::copy); });
-    addItem(edit, localizedText(QStringLiteral("Paste")), Qt::Key_V, [] { editFocused(EditCommand::paste); });
-    addItem(edit, localizedText(QStringLiteral("Select All")), Qt::Key_A, [] { editFocused(EditCommand::selectAll); });
+    QMenu *edit = addMenu(localizedText(QStringLiteral("Edit")));
+    connect(addItem(edit, localizedText(QStringLiteral("Copy")), Qt::Key_C), &QAction::triggered, this,
+            [] { editFocused(EditCommand::copy); });
+    connect(addItem(edit, localizedText(QStringLiteral("Paste")), Qt::Key_V), &QAction::triggered, this,
+            [] { editFocused(EditCommand::paste); });
+    connect(addItem(edit, localizedText(QStringLiteral("Select All")), Qt::Key_A), &QAction::triggered, this,
+            [] { editFocused(EditCommand::selectAll); });
 
-    QMenu *go = bar->addMenu(localizedText(QStringLiteral("Go")));
+    QMenu *go = addMenu(localizedText(QStringLiteral("Go")));
     for (int index = 0; index < sectionTitles.size(); ++index) {
         // Only nine digits: Ctrl+1 to Ctrl+9.
         const int key = index < 9 ? Qt::Key_1 + index : noKey;
-        QAction *item = addItem(go, sectionTitles.at(index), key, [goTo = handlers.goToSection, index] { goTo(index); });
+        QAction *item = addItem(go, sectionTitles.at(index), key);
         item->setData(index);
+        connect(item, &QAction::triggered, this, [this, index] { Q_EMIT sectionRequested(index); });
     }
     go->addSeparator();
-    addItem(go, localizedText(QStringLiteral("Jump to…")), Qt::Key_K, handlers.showQuickSwitcher);
+    connect(addItem(go, localizedText(QStringLiteral("Jump to…")), Qt::Key_K), &QAction::triggered, this,
+            &MainMenu::quickSwitcherRequested);
 
-    QMenu *window = bar->addMenu(localizedText(QStringLiteral("Window")));
-    addItem(window, localizedText(QStringLiteral("Close")), Qt::Key_W, [] {
+    QMenu *window = addMenu(localizedText(QStringLiteral("Window")));
+    connect(addItem(window, localizedText(QStringLiteral("Close")), Qt::Key_W), &QAction::triggered, this, [] {
         if (QWidget *active = QApplication::activeWindow())
             active->close();
     });
-    return bar;
 }
 
-} // namespace kivo::MainMenu
+} // namespace kivo

@@ -135,14 +135,11 @@ void CampaignChangesView::rebuild()
         blocks->addWidget(new ChangeReviewView(model.review()));
 
     if (model.result()) {
-        std::function<void()> undo;
-        if (model.canUndoResult()) {
-            undo = [this] {
-                if (m_model)
-                    m_model->undoResult();
-            };
-        }
-        auto *result = new ChangeResultView(*model.result(), undo);
+        auto *result = new ChangeResultView(*model.result(), model.canUndoResult());
+        connect(result, &ChangeResultView::undoRequested, this, [this] {
+            if (m_model)
+                m_model->undoResult();
+        });
         result->setEnabled(!model.busy());
         blocks->addWidget(result);
     }

@@ -131,7 +131,7 @@ QWidget *ChangeLogView::row(int index)
     if (auto *review = store.review(key))
         layout->addWidget(new ChangeReviewView(review));
     if (store.results().contains(key))
-        layout->addWidget(new ChangeResultView(store.results().value(key), nullptr));
+        layout->addWidget(new ChangeResultView(store.results().value(key), false));
     if (store.failures().contains(key))
         layout->addWidget(wrapped(store.failures().value(key), FontToken::caption, ColorToken::negative));
     return block;

@@ -10,16 +10,16 @@
 
 namespace kivo {
 
-ChangeResultView::ChangeResultView(const AdChanges::Change &change, std::function<void()> undo, QWidget *parent)
+ChangeResultView::ChangeResultView(const AdChanges::Change &change, bool offersUndo, QWidget *parent)
     : ChangeCard(Kivo::surface2, std::nullopt, parent)
 {
     auto *sentence = Theme::label(AdChanges::resultText(change), FontToken::caption, ColorToken::textPrimary);
     sentence->setWordWrap(true);
     lines()->addWidget(sentence);
-    if (change.status == QStringLiteral("succeeded") && undo) {
+    if (change.status == QStringLiteral("succeeded") && offersUndo) {
         m_undo = new QPushButton(localizedText(QStringLiteral("Undo")));
         Theme::setButtonStyle(m_undo, inlineButtonStyle(false));
-        connect(m_undo, &QPushButton::clicked, this, std::move(undo));
+        connect(m_undo, &QPushButton::clicked, this, &ChangeResultView::undoRequested);
         lines()->addWidget(m_undo, 0, Qt::AlignLeft);
     }
 }

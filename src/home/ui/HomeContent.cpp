@@ -4,14 +4,12 @@
 #include "home/ui/ChannelRowView.h"
 #include "home/ui/SalesSpendChart.h"
 #include "home/ui/StorefrontCardView.h"
-#include "session/KivoWeb.h"
 #include "kit/LocalizedText.h"
 #include "home/ui/GoalsCardView.h"
 #include "home/ui/MetricTile.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SectionLabel.h"
 #include "kit/ui/Theme.h"
-#include "platform/UrlOpener.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,11 +19,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
 
-HomeContent::HomeContent(OpenURL openURL, QWidget *parent)
-    : QWidget(parent), m_openURL(std::move(openURL)), m_loaded(new QWidget)
+HomeContent::HomeContent(QWidget *parent)
+    : QWidget(parent), m_loaded(new QWidget)
 {
-    if (!m_openURL)
-        m_openURL = [](const QUrl &url) { UrlOpener::standard().open(url); };
     m_loadedStack = new QVBoxLayout(m_loaded);
     m_loadedStack->setContentsMargins(0, 0, 0, 0);
     m_state = new ScreenStateView(localizedText(u"Couldn't load your numbers"_s), m_loaded, this);
@@ -57,7 +53,7 @@ void HomeContent::show(const HomeSnapshot &snapshot)
     stack->addWidget(headline(snapshot.headline));
     if (snapshot.goals) {
         m_parts.goals = new GoalsCardView(*snapshot.goals);
-        connect(m_parts.goals, &GoalsCardView::openGoalsRequested, this, [this] { m_openURL(KivoWeb::goals()); });
+        connect(m_parts.goals, &GoalsCardView::openGoalsRequested, this, &HomeContent::openGoalsRequested);
         connect(m_parts.goals, &GoalsCardView::retryRequested, this, &HomeContent::retryRequested);
         stack->addWidget(m_parts.goals);
     }

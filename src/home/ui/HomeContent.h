@@ -4,10 +4,8 @@
 #include "kit/ScreenStatus.h"
 
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -31,10 +29,7 @@ class HomeContent : public QWidget
     Q_OBJECT
 
 public:
-    using OpenURL = std::function<void(const QUrl &)>;
-
-    // `openURL` opens the goals page; by default in the user's browser.
-    explicit HomeContent(OpenURL openURL = {}, QWidget *parent = nullptr);
+    explicit HomeContent(QWidget *parent = nullptr);
 
     void setState(const std::optional<HomeSnapshot> &snapshot, const ScreenStatus &status);
 
@@ -60,13 +55,14 @@ public:
 
 Q_SIGNALS:
     void retryRequested();
+    // The goals card's link to the goals page.
+    void openGoalsRequested();
 
 private:
     void show(const HomeSnapshot &snapshot);
     QWidget *headline(const HomeSnapshot::Headline &headline);
     QWidget *columns(const HomeSnapshot &snapshot);
 
-    OpenURL m_openURL;
     ScreenStateView *m_state;
     QWidget *m_loaded;
     QVBoxLayout *m_loadedStack;

@@ -1,6 +1,8 @@
 #include "home/ui/HomeScreen.h"
 
 #include "home/ui/HomeContent.h"
+#include "platform/UrlOpener.h"
+#include "session/KivoWeb.h"
 #include "shell/SectionHost.h"
 #include "shell/ui/NativeSectionView.h"
 
@@ -23,6 +25,8 @@ QWidget *HomeScreen::buildContent()
 {
     m_content = new HomeContent;
     connect(m_content, &HomeContent::retryRequested, this, [this] { m_shell.reload(true); });
+    connect(m_content, &HomeContent::openGoalsRequested, this,
+            [] { UrlOpener::standard().open(KivoWeb::goals()); });
     m_content->setState(m_store.snapshot(), m_store.status());
     return m_content;
 }

@@ -82,8 +82,8 @@ SalesContent::SalesContent(const SalesScreenData &data, QWidget *parent) : QWidg
             localizedText(u"Kivo Ads reads orders, cancellations and returns from your store: Shopify, KivoCart, or "
                           "Stripe if you sell through Stripe. Ad platforms count sales their own way, so they "
                           "aren\u2019t used here."_s));
-        m_parts.connectNote->setAction(localizedText(u"Connect your store"_s),
-                                       [this] { Q_EMIT openConnectionsRequested(); });
+        m_parts.connectNote->setActionTitle(localizedText(u"Connect your store"_s));
+        connect(m_parts.connectNote, &EmptyNote::actionTriggered, this, &SalesContent::openConnectionsRequested);
         m_parts.connect->setContent(m_parts.connectNote);
         stack->addWidget(m_parts.connect);
         return;

@@ -1,6 +1,5 @@
 #include "kit/ui/EmptyNote.h"
 
-#include "kit/ViewKit.h"
 #include "kit/ui/Theme.h"
 
 #include <QLabel>
@@ -22,10 +21,7 @@ EmptyNote::EmptyNote(const QString &title, const std::optional<QString> &message
     buttonRow->setContentsMargins(0, 4, 0, 0);
     buttonRow->addWidget(m_button, 0, Qt::AlignLeft);
     Theme::setButtonStyle(m_button, ButtonStyle::quiet);
-    connect(m_button, &QPushButton::clicked, this, [this] {
-        if (m_action)
-            m_action();
-    });
+    connect(m_button, &QPushButton::clicked, this, &EmptyNote::actionTriggered);
     m_buttonSpace->setVisible(false);
 
     auto *stack = new QVBoxLayout(this);
@@ -46,11 +42,10 @@ void EmptyNote::setMessage(const std::optional<QString> &message)
     m_message->setVisible(message.has_value());
 }
 
-void EmptyNote::setAction(const std::optional<QString> &title, std::function<void()> action)
+void EmptyNote::setActionTitle(const std::optional<QString> &title)
 {
-    m_action = std::move(action);
     m_button->setText(title.value_or(QString()));
-    m_buttonSpace->setVisible(ViewKit::showsAction(title, static_cast<bool>(m_action)));
+    m_buttonSpace->setVisible(title.has_value());
 }
 
 } // namespace kivo

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -21,19 +20,21 @@ public:
 
     void setTitle(const QString &title);
     void setMessage(const std::optional<QString> &message);
-    // The button shows only with both a title and an action.
-    void setAction(const std::optional<QString> &title, std::function<void()> action);
+    // The button shows only with a title; a click emits actionTriggered().
+    void setActionTitle(const std::optional<QString> &title);
 
     QLabel *titleLabel() const { return m_title; }
     QLabel *messageLabel() const { return m_message; }
     QPushButton *actionButton() const { return m_button; }
+
+Q_SIGNALS:
+    void actionTriggered();
 
 private:
     QLabel *m_title;
     QLabel *m_message;
     QWidget *m_buttonSpace;
     QPushButton *m_button;
-    std::function<void()> m_action;
 };
 
 } // namespace kivo

@@ -1,6 +1,5 @@
 #include "kit/ui/NoticeCard.h"
 
-#include "kit/ViewKit.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
@@ -34,10 +33,7 @@ NoticeCard::NoticeCard(const QString &symbol, const QString &title, const QStrin
     buttonRow->addWidget(m_button, 0, Qt::AlignLeft);
     Theme::setButtonStyle(m_button, ButtonStyle::accent);
     m_button->setFixedWidth(180);
-    connect(m_button, &QPushButton::clicked, this, [this] {
-        if (m_action)
-            m_action();
-    });
+    connect(m_button, &QPushButton::clicked, this, &NoticeCard::actionTriggered);
     m_buttonSpace->setVisible(false);
 
     auto *stack = new QVBoxLayout(m_card);
@@ -62,12 +58,10 @@ void NoticeCard::setTitle(const QString &title) { m_title->setText(title); }
 
 void NoticeCard::setMessage(const QString &message) { m_message->setText(message); }
 
-void NoticeCard::setAction(const std::optional<QString> &title, std::function<void()> action)
+void NoticeCard::setActionTitle(const std::optional<QString> &title)
 {
-    m_action = std::move(action);
-    const bool shown = ViewKit::showsAction(title, static_cast<bool>(m_action));
     m_button->setText(title.value_or(QString()));
-    m_buttonSpace->setVisible(shown);
+    m_buttonSpace->setVisible(title.has_value());
 }
 
 } // namespace kivo

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -26,14 +25,16 @@ public:
     void setSymbol(const QString &symbol);
     void setTitle(const QString &title);
     void setMessage(const QString &message);
-    // The button shows only with both a title and an action; the action runs once per
-    // click.
-    void setAction(const std::optional<QString> &title, std::function<void()> action);
+    // The button shows only with a title; each click emits actionTriggered() once.
+    void setActionTitle(const std::optional<QString> &title);
 
     QPushButton *actionButton() const { return m_button; }
     QLabel *titleLabel() const { return m_title; }
     QLabel *messageLabel() const { return m_message; }
     SymbolView *symbolView() const { return m_symbol; }
+
+Q_SIGNALS:
+    void actionTriggered();
 
 private:
     QFrame *m_card;
@@ -42,7 +43,6 @@ private:
     QLabel *m_message;
     QWidget *m_buttonSpace;
     QPushButton *m_button;
-    std::function<void()> m_action;
 };
 
 } // namespace kivo

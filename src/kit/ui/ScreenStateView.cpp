@@ -16,7 +16,8 @@ ScreenStateView::ScreenStateView(const QString &failureTitle, QWidget *content, 
       m_notice(new NoticeCard(QStringLiteral("wifi.exclamationmark"), failureTitle, {}, this)),
       m_progress(new QWidget(this))
 {
-    m_notice->setAction(localizedText(QStringLiteral("Try again")), [this] { Q_EMIT retryRequested(); });
+    m_notice->setActionTitle(localizedText(QStringLiteral("Try again")));
+    connect(m_notice, &NoticeCard::actionTriggered, this, &ScreenStateView::retryRequested);
     connect(m_banner, &StaleBanner::retryRequested, this, &ScreenStateView::retryRequested);
 
     auto *spinnerArea = new QVBoxLayout(m_progress);

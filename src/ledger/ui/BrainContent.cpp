@@ -165,7 +165,8 @@ BrainContent::BrainContent(QWidget *parent)
     m_progress->setMinimumHeight(200);
     auto *centre = new QHBoxLayout(m_progress);
     centre->addWidget(new ProgressSpinner, 0, Qt::AlignCenter);
-    m_failed->setAction(say("Try again"), [this] { Q_EMIT retryRequested(); });
+    m_failed->setActionTitle(say("Try again"));
+    connect(m_failed, &NoticeCard::actionTriggered, this, &BrainContent::retryRequested);
 
     QVBoxLayout *unavailable = column(m_unavailable, 12);
     unavailable->addWidget(m_unavailableLead);

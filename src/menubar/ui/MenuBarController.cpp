@@ -71,18 +71,16 @@ protected:
 
 } // namespace
 
-MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &window, std::function<void()> openWindow,
-                                     MenuBarAlerts *alerts)
-    : MenuBarController(account, window, std::move(openWindow), alerts, Environment())
+MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts)
+    : MenuBarController(account, window, alerts, Environment())
 {
 }
 
-MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &window, std::function<void()> openWindow,
-                                     MenuBarAlerts *alerts, Environment environment, QObject *parent)
+MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts,
+                                     Environment environment, QObject *parent)
     : QObject(parent)
     , m_account(account)
     , m_window(window)
-    , m_openWindow(std::move(openWindow))
     , m_alerts(alerts)
     , m_environment(std::move(environment))
     , m_clock(m_environment.clock ? *m_environment.clock : Clock::system())
@@ -105,47 +103,23 @@ MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &win
     if (!m_statusItem->isAvailable())
         qCInfo(logMenubar, "Menu bar item: no tray on this desktop");
 
-    const QPointer<MenuBarController> self(this);
-    PopoverActions actions;
-    actions.setPeriod = [self](MetricPeriod period) {
-        if (!self)
-            return;
-        self->m_store->setPeriod(period);
-        self->refresh();
-    };
-    actions.refresh = [self] {
-        if (self)
-            self->refresh();
-    };
-    actions.openApp = [self] {
-        if (self)
-            self->openApp();
-    };
-    actions.create = [self] {
-        if (!self)
-            return;
-        self->closePanel(QStringLiteral("action"));
-        self->urlOpener().open(MenuBarLinks::createCampaign());
-    };
-    actions.signIn = [self] {
-        if (self)
-            self->signIn();
-    };
-    actions.openBusinessMenu = [self] {
-        if (self)
-            self->showBusinessMenu();
-    };
-    actions.openSettingsMenu = [self] {
-        if (self)
-            self->showSettingsMenu();
-    };
     m_panel = std::make_unique<MenuBarPanel>();
-    m_view = new PopoverView(std::move(actions));
+    m_view = new PopoverView;
     m_panel->setContent(m_view);
-    m_panel->onCancel = [self] {
-        if (self)
-            self->closePanel(QStringLiteral("esc"));
-    };
+    connect(m_view, &PopoverView::periodChosen, this, [this](MetricPeriod period) {
+        m_store->setPeriod(period);
+        refresh();
+    });
+    connect(m_view, &PopoverView::refreshRequested, this, &MenuBarController::refresh);
+    connect(m_view, &PopoverView::openAppRequested, this, &MenuBarController::openApp);
+    connect(m_view, &PopoverView::createRequested, this, [this] {
+        closePanel(QStringLiteral("action"));
+        urlOpener().open(MenuBarLinks::createCampaign());
+    });
+    connect(m_view, &PopoverView::signInRequested, this, &MenuBarController::signIn);
+    connect(m_view, &PopoverView::businessMenuRequested, this, &MenuBarController::showBusinessMenu);
+    connect(m_view, &PopoverView::settingsMenuRequested, this, &MenuBarController::showSettingsMenu);
+    connect(m_panel.get(), &MenuBarPanel::cancelled, this, [this] { closePanel(QStringLiteral("esc")); });
     connect(m_panel.get(), &MenuBarPanel::focusLost, this, &MenuBarController::focusLost);
     connect(m_panel.get(), &MenuBarPanel::resized, this, &MenuBarController::placePanel, Qt::QueuedConnection);
     m_view->setState(m_store->state());
@@ -317,8 +291,7 @@ void MenuBarController::openApp()
     closePanel(QStringLiteral("action"));
     if (const auto &selection = m_store->selection(); selection && !m_store->isAllBrands())
         m_window.selectBusiness(*selection);
-    if (m_openWindow)
-        m_openWindow();
+    Q_EMIT windowRequested();
 }
 
 void MenuBarController::openAlerts()
@@ -330,8 +303,7 @@ void MenuBarController::openAlerts()
 void MenuBarController::signIn()
 {
     closePanel(QStringLiteral("action"));
-    if (m_openWindow)
-        m_openWindow();
+    Q_EMIT windowRequested();
     m_account.prepareAccount();
     m_window.showAccount();
 }

@@ -50,12 +50,10 @@ public:
     };
 
     // `account`, `window` and `alerts` must outlive the controller; without `alerts` the
-    // item has no unread dot and the alerts are not refreshed. `openWindow` shows the
-    // desktop window and brings it to the front.
-    MenuBarController(MenuBarAccount &account, MenuBarWindow &window, std::function<void()> openWindow,
-                      MenuBarAlerts *alerts = nullptr);
-    MenuBarController(MenuBarAccount &account, MenuBarWindow &window, std::function<void()> openWindow,
-                      MenuBarAlerts *alerts, Environment environment, QObject *parent = nullptr);
+    // item has no unread dot and the alerts are not refreshed.
+    MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts = nullptr);
+    MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts,
+                      Environment environment, QObject *parent = nullptr);
     ~MenuBarController() override;
 
     // Redraws the item's title, dot and label from the store, the preferences and the
@@ -96,6 +94,10 @@ public:
     // The interval of the running timer, in minutes.
     int timerMinutes() const { return m_timerMinutes; }
 
+Q_SIGNALS:
+    // The desktop window should show and come to the front.
+    void windowRequested();
+
 private:
     void observeAccount();
     void accountChanged();
@@ -115,7 +117,6 @@ private:
 
     MenuBarAccount &m_account;
     MenuBarWindow &m_window;
-    std::function<void()> m_openWindow;
     QPointer<MenuBarAlerts> m_alerts;
     Environment m_environment;
     Clock &m_clock;

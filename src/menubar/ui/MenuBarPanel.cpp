@@ -48,8 +48,7 @@ bool MenuBarPanel::event(QEvent *event)
 void MenuBarPanel::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (onCancel)
-            onCancel();
+        Q_EMIT cancelled();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 namespace kivo {
 
 // The floating panel of the menu-bar item: a frameless tool window on top of the others,
@@ -24,10 +22,9 @@ public:
 
     void setContent(QWidget *content);
 
-    // Escape.
-    std::function<void()> onCancel;
-
 Q_SIGNALS:
+    // Escape.
+    void cancelled();
     // The panel stopped being the active window, not for one of its own menus.
     void focusLost();
     // The content's size changed the panel's.

@@ -358,9 +358,8 @@ QString originHost()
 
 } // namespace
 
-PopoverView::PopoverView(PopoverActions actions, QWidget *parent)
+PopoverView::PopoverView(QWidget *parent)
     : QWidget(parent)
-    , m_actions(std::move(actions))
 {
     setFixedWidth(width);
     auto *stack = new QVBoxLayout(this);
@@ -377,6 +376,12 @@ PopoverView::PopoverView(PopoverActions actions, QWidget *parent)
     contentStack->setContentsMargins(16, 12, 16, 12);
     contentStack->setSpacing(8);
     m_notice = new NoticeCard(QString(), QString(), QString(), content);
+    connect(m_notice, &NoticeCard::actionTriggered, this, [this] {
+        if (m_state.phase.kind == PopoverPhase::Kind::signedOut)
+            Q_EMIT signInRequested();
+        else
+            Q_EMIT openAppRequested();
+    });
     contentStack->addWidget(m_notice);
     m_body = buildFigures();
     m_body->setParent(content);
@@ -398,30 +403,24 @@ void PopoverView::buildHeader(QWidget *header)
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(12);
     auto *business = new BusinessButton(header);
-    connect(business, &QAbstractButton::clicked, this, [this] {
-        if (m_actions.openBusinessMenu)
-            m_actions.openBusinessMenu();
-    });
+    connect(business, &QAbstractButton::clicked, this, &PopoverView::businessMenuRequested);
     m_business = business;
     row->addWidget(business, 0);
     row->addStretch(1);
 
-    const auto icon = [this, header, row](const QString &symbol, const QString &help, std::function<void()> *action) {
+    const auto icon = [this, header, row](const QString &symbol, const QString &help, void (PopoverView::*signal)()) {
         auto *button = new IconButton(symbol, help, header);
-        connect(button, &QAbstractButton::clicked, this, [action] {
-            if (*action)
-                (*action)();
-        });
+        connect(button, &QAbstractButton::clicked, this, signal);
         row->addWidget(button);
         m_icons.append(button);
         return button;
     };
     icon(QStringLiteral("plus"), localizedText(QStringLiteral("Create a campaign on %@"), {originHost()}),
-         &m_actions.create);
+         &PopoverView::createRequested);
     auto *refresh = icon(QStringLiteral("arrow.clockwise"), localizedText(QStringLiteral("Refresh (Ctrl+R)")),
-                         &m_actions.refresh);
+                         &PopoverView::refreshRequested);
     refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    icon(QStringLiteral("gearshape"), localizedText(QStringLiteral("Settings")), &m_actions.openSettingsMenu);
+    icon(QStringLiteral("gearshape"), localizedText(QStringLiteral("Settings")), &PopoverView::settingsMenuRequested);
 }
 
 QWidget *PopoverView::buildFigures()
@@ -438,10 +437,7 @@ QWidget *PopoverView::buildFigures()
     segments->setSpacing(2);
     for (const MetricPeriod period : MetricPeriods::allCases) {
         auto *segment = new Segment(PopoverState::periodTitle(period), picker);
-        connect(segment, &QAbstractButton::clicked, this, [this, period] {
-            if (m_actions.setPeriod)
-                m_actions.setPeriod(period);
-        });
+        connect(segment, &QAbstractButton::clicked, this, [this, period] { Q_EMIT periodChosen(period); });
         segments->addWidget(segment, 1);
         m_segments.append(segment);
     }
@@ -505,10 +501,7 @@ QWidget *PopoverView::buildFigures()
     failed->addWidget(m_failedText);
     m_retry = new QPushButton(localizedText(QStringLiteral("Retry")), m_failed);
     Theme::setButtonStyle(m_retry, ButtonStyle::quiet);
-    connect(m_retry, &QPushButton::clicked, this, [this] {
-        if (m_actions.refresh)
-            m_actions.refresh();
-    });
+    connect(m_retry, &QPushButton::clicked, this, &PopoverView::refreshRequested);
     failed->addWidget(m_retry, 0, Qt::AlignHCenter);
     failed->addStretch(1);
     stack->addWidget(m_failed);
@@ -542,10 +535,7 @@ void PopoverView::buildFooter(QWidget *footer)
     open->setFont(Kivo::Fonts::caption());
     Theme::setTextColor(open, ColorToken::accent);
     open->setCursor(Qt::PointingHandCursor);
-    connect(open, &QPushButton::clicked, this, [this] {
-        if (m_actions.openApp)
-            m_actions.openApp();
-    });
+    connect(open, &QPushButton::clicked, this, &PopoverView::openAppRequested);
     m_open = open;
     row->addWidget(open);
 }
@@ -577,19 +567,13 @@ void PopoverView::setState(const PopoverState &state)
         m_notice->setTitle(localizedText(QStringLiteral("Sign in to Kivo Ads")));
         m_notice->setMessage(
             localizedText(QStringLiteral("Sign in once in the Kivo Ads window. The menu bar uses the same sign-in.")));
-        m_notice->setAction(localizedText(QStringLiteral("Sign in")), [this] {
-            if (m_actions.signIn)
-                m_actions.signIn();
-        });
+        m_notice->setActionTitle(localizedText(QStringLiteral("Sign in")));
     } else if (state.phase.kind == Kind::noBusiness) {
         m_notice->setSymbol(QStringLiteral("building.2"));
         m_notice->setTitle(localizedText(QStringLiteral("Add your business")));
         m_notice->setMessage(
             localizedText(QStringLiteral("Finish setup on %@ and your numbers appear here."), {originHost()}));
-        m_notice->setAction(localizedText(QStringLiteral("Open Kivo Ads")), [this] {
-            if (m_actions.openApp)
-                m_actions.openApp();
-        });
+        m_notice->setActionTitle(localizedText(QStringLiteral("Open Kivo Ads")));
     }
 
     for (int i = 0; i < m_segments.size(); ++i)

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QAbstractButton;
 class QGridLayout;
 class QLabel;
@@ -16,23 +14,11 @@ namespace kivo {
 class FitLabel;
 class NoticeCard;
 
-// The seven things the popover's buttons ask for; the menu-bar controller supplies them.
-struct PopoverActions
-{
-    std::function<void(MetricPeriod)> setPeriod;
-    std::function<void()> refresh;
-    std::function<void()> openApp;
-    std::function<void()> create;
-    std::function<void()> signIn;
-    std::function<void()> openBusinessMenu;
-    std::function<void()> openSettingsMenu;
-};
-
 // The inside of the menu-bar panel, 340 wide: a header with the business button and
 // three icon buttons, the content of the phase (a notice, or the period picker over the
 // figures, the failure or the loading line) and a footer with the figures' source.
-// It draws the state it is given and changes nothing itself: every button goes through
-// the actions. Its background is left to the panel, which rounds it.
+// It draws the state it is given and changes nothing itself: every button emits one of
+// its signals. Its background is left to the panel, which rounds it.
 class PopoverView : public QWidget
 {
     Q_OBJECT
@@ -40,7 +26,7 @@ class PopoverView : public QWidget
 public:
     static constexpr int width = 340;
 
-    explicit PopoverView(PopoverActions actions, QWidget *parent = nullptr);
+    explicit PopoverView(QWidget *parent = nullptr);
 
     void setState(const PopoverState &state);
     const PopoverState &state() const { return m_state; }
@@ -64,13 +50,21 @@ public:
     FitLabel *footerText() const { return m_footerText; }
     QAbstractButton *openButton() const { return m_open; }
 
+Q_SIGNALS:
+    void periodChosen(MetricPeriod period);
+    void refreshRequested();
+    void openAppRequested();
+    void createRequested();
+    void signInRequested();
+    void businessMenuRequested();
+    void settingsMenuRequested();
+
 private:
     void buildHeader(QWidget *header);
     QWidget *buildFigures();
     void buildFooter(QWidget *footer);
     void showSnapshot(const PopoverSnapshot &snapshot);
 
-    PopoverActions m_actions;
     PopoverState m_state;
 
     QAbstractButton *m_business = nullptr;

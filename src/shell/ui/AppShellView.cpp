@@ -153,9 +153,10 @@ void AppShellView::presentSheets()
             if (!m_switcher->isVisible())
                 m_switcher->open();
         } else {
-            m_switcher = new QuickSwitcherView(
-                m_shell.switcherItems(), [this](const QuickSwitcher::Target &target) { m_shell.perform(target); },
-                [this] { m_shell.setShowingSwitcher(false); }, this);
+            m_switcher = new QuickSwitcherView(m_shell.switcherItems(), this);
+            connect(m_switcher, &QuickSwitcherView::targetChosen, this,
+                    [this](const QuickSwitcher::Target &target) { m_shell.perform(target); });
+            connect(m_switcher, &QuickSwitcherView::closeRequested, this, [this] { m_shell.setShowingSwitcher(false); });
             m_switcher->setAttribute(Qt::WA_DeleteOnClose);
             m_switcher->open();
         }

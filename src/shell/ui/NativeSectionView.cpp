@@ -98,7 +98,8 @@ NativeSectionView::NativeSectionView(SectionHost &shell, ContentBuilder content,
     column->addWidget(m_header);
     column->addWidget(m_scroll, 1);
 
-    m_notice->setAction(std::nullopt, {});
+    m_notice->setActionTitle(std::nullopt);
+    connect(m_notice, &NoticeCard::actionTriggered, this, &NativeSectionView::runGateAction);
     connect(&m_shell, &SectionHost::changed, this, &NativeSectionView::update);
     connect(&m_shell.account(), &ShellAccount::changed, this, &NativeSectionView::update);
     update();
@@ -135,23 +136,8 @@ void NativeSectionView::update()
         m_notice->setSymbol(gate->symbol);
         m_notice->setTitle(gate->title);
         m_notice->setMessage(gate->message);
-        const auto action = gate->action;
-        m_notice->setAction(gate->buttonTitle, [this, action] {
-            switch (action) {
-            case SectionGate::Action::restore:
-                m_shell.account().restore();
-                break;
-            case SectionGate::Action::signIn:
-                m_shell.account().prepareAccount();
-                m_shell.workspace().showAccount();
-                break;
-            case SectionGate::Action::openWebsite:
-                UrlOpener::standard().open(Preferences::websiteURL());
-                break;
-            case SectionGate::Action::none:
-                break;
-            }
-        });
+        m_gateAction = gate->action;
+        m_notice->setActionTitle(gate->buttonTitle);
         m_notice->show();
         if (m_content)
             m_content->hide();
@@ -165,6 +151,24 @@ void NativeSectionView::update()
     }
     if (m_content)
         m_content->show();
+}
+
+void NativeSectionView::runGateAction()
+{
+    switch (m_gateAction) {
+    case SectionGate::Action::restore:
+        m_shell.account().restore();
+        break;
+    case SectionGate::Action::signIn:
+        m_shell.account().prepareAccount();
+        m_shell.workspace().showAccount();
+        break;
+    case SectionGate::Action::openWebsite:
+        UrlOpener::standard().open(Preferences::websiteURL());
+        break;
+    case SectionGate::Action::none:
+        break;
+    }
 }
 
 } // namespace kivo

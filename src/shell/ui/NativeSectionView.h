@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/SectionGate.h"
 #include "shell/SectionHost.h"
 
 #include <QDateTime>
@@ -52,6 +53,7 @@ public:
 
 private:
     void update();
+    void runGateAction();
 
     SectionHost &m_shell;
     ContentBuilder m_build;
@@ -63,6 +65,7 @@ private:
     QScrollArea *m_scroll;
     QVBoxLayout *m_block;
     NoticeCard *m_notice;
+    SectionGate::Action m_gateAction = SectionGate::Action::none;
     QWidget *m_content = nullptr;
     bool m_keepBottom;
 };

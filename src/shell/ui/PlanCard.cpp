@@ -11,12 +11,11 @@
 
 namespace kivo {
 
-PlanCard::PlanCard(const PlanSummary &plan, std::function<void()> manage, QWidget *parent)
+PlanCard::PlanCard(const PlanSummary &plan, QWidget *parent)
     : QFrame(parent),
       m_name(Theme::label({}, FontToken::bodyMedium, ColorToken::textPrimary)),
       m_upgrade(new QPushButton),
-      m_usage(new QPushButton),
-      m_manage(std::move(manage))
+      m_usage(new QPushButton)
 {
     Theme::setSurface(this, Theme::Surface::tile);
     Theme::setButtonStyle(m_upgrade, ButtonStyle::accent);
@@ -37,10 +36,7 @@ PlanCard::PlanCard(const PlanSummary &plan, std::function<void()> manage, QWidge
     m_buttonRow->addWidget(m_usage, 0, Qt::AlignLeft);
     stack->addWidget(buttonSpace);
     for (auto *button : {m_upgrade, m_usage})
-        connect(button, &QPushButton::clicked, this, [this] {
-            if (m_manage)
-                m_manage();
-        });
+        connect(button, &QPushButton::clicked, this, &PlanCard::manageRequested);
     setPlan(plan);
 }
 

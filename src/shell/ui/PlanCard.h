@@ -4,8 +4,6 @@
 
 #include <QFrame>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -13,13 +11,13 @@ class QVBoxLayout;
 namespace kivo {
 
 // The sidebar's card of the business's plan: its name and either "Upgrade" for the free
-// plan or the usage line, both leading to billing through `manage`.
+// plan or the usage line, both asking for billing through manageRequested().
 class PlanCard : public QFrame
 {
     Q_OBJECT
 
 public:
-    PlanCard(const PlanSummary &plan, std::function<void()> manage, QWidget *parent = nullptr);
+    explicit PlanCard(const PlanSummary &plan, QWidget *parent = nullptr);
 
     void setPlan(const PlanSummary &plan);
     QLabel *nameLabel() const { return m_name; }
@@ -28,13 +26,15 @@ public:
     // The help text of the card's button for the web origin's host.
     static QString help(const PlanSummary &plan, const QString &host);
 
+Q_SIGNALS:
+    void manageRequested();
+
 private:
     QLabel *m_name;
     QPushButton *m_upgrade;
     QPushButton *m_usage;
     QVBoxLayout *m_buttonRow;
     bool m_isFree = false;
-    std::function<void()> m_manage;
 };
 
 } // namespace kivo

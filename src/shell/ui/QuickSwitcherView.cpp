@@ -69,12 +69,9 @@ void QuickSwitcherRow::enterEvent(QEnterEvent *event)
     Q_EMIT hovered();
 }
 
-QuickSwitcherView::QuickSwitcherView(QList<QuickSwitcher::Item> items, Perform perform, std::function<void()> close,
-                                     QWidget *parent)
+QuickSwitcherView::QuickSwitcherView(QList<QuickSwitcher::Item> items, QWidget *parent)
     : QDialog(parent),
       m_items(std::move(items)),
-      m_perform(std::move(perform)),
-      m_close(std::move(close)),
       m_query(new QLineEdit),
       m_scroll(new QScrollArea),
       m_listPage(new QWidget),
@@ -170,10 +167,7 @@ void QuickSwitcherView::rebuild()
         auto *row = new QuickSwitcherRow(item);
         const QString id = item.id;
         const QuickSwitcher::Target target = item.target;
-        connect(row, &QAbstractButton::clicked, this, [this, target] {
-            if (m_perform)
-                m_perform(target);
-        });
+        connect(row, &QAbstractButton::clicked, this, [this, target] { Q_EMIT targetChosen(target); });
         connect(row, &QuickSwitcherRow::hovered, this, [this, id] { select(id); });
         row->setSelected(m_selection == id);
         m_listColumn->addWidget(row);
@@ -214,16 +208,15 @@ void QuickSwitcherView::openSelection()
     }
     if (!chosen && !ranked.isEmpty())
         chosen = &ranked.first();
-    if (chosen && m_perform)
-        m_perform(chosen->target);
+    if (chosen)
+        Q_EMIT targetChosen(chosen->target);
 }
 
 void QuickSwitcherView::reject()
 {
     if (m_dismissed)
         return;
-    if (m_close)
-        m_close();
+    Q_EMIT closeRequested();
 }
 
 void QuickSwitcherView::dismiss()

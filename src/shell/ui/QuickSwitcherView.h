@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -45,10 +44,7 @@ class QuickSwitcherView : public QDialog
     Q_OBJECT
 
 public:
-    using Perform = std::function<void(const QuickSwitcher::Target &)>;
-
-    QuickSwitcherView(QList<QuickSwitcher::Item> items, Perform perform, std::function<void()> close,
-                      QWidget *parent = nullptr);
+    explicit QuickSwitcherView(QList<QuickSwitcher::Item> items, QWidget *parent = nullptr);
 
     // The items follow the window while the palette is open.
     void setItems(QList<QuickSwitcher::Item> items);
@@ -65,8 +61,13 @@ public:
     // Return: the highlighted match, else the first; nothing when nothing matches.
     void openSelection();
 
-    // Escape and the window's close: the owner's close action.
+    // Escape and the window's close: asks the owner to close.
     void reject() override;
+
+Q_SIGNALS:
+    // A row was chosen; the palette stays until its owner closes it.
+    void targetChosen(const QuickSwitcher::Target &target);
+    void closeRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -78,8 +79,6 @@ private:
     void select(std::optional<QString> id);
 
     QList<QuickSwitcher::Item> m_items;
-    Perform m_perform;
-    std::function<void()> m_close;
     std::optional<QString> m_selection;
     bool m_dismissed = false;
 

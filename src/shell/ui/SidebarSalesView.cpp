@@ -17,11 +17,9 @@
 
 namespace kivo {
 
-SidebarSalesView::SidebarSalesView(SidebarSalesStore &store, std::function<void()> openSales,
-                                   Preferences &preferences, QWidget *parent)
+SidebarSalesView::SidebarSalesView(SidebarSalesStore &store, Preferences &preferences, QWidget *parent)
     : QWidget(parent),
       m_store(store),
-      m_openSales(std::move(openSales)),
       m_preferences(preferences),
       m_figure(new RowButton),
       m_label(Theme::label(QString(), FontToken::caption, ColorToken::textTertiary)),
@@ -49,10 +47,7 @@ SidebarSalesView::SidebarSalesView(SidebarSalesStore &store, std::function<void(
     m_figure->row()->addWidget(figure, 1);
     m_figure->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_figure->setToolTip(localizedText(QStringLiteral("Open Sales")));
-    connect(m_figure, &QAbstractButton::clicked, this, [this] {
-        if (m_openSales)
-            m_openSales();
-    });
+    connect(m_figure, &QAbstractButton::clicked, this, &SidebarSalesView::openSalesRequested);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -26,8 +25,8 @@ class SidebarSalesView : public QWidget
     Q_OBJECT
 
 public:
-    SidebarSalesView(SidebarSalesStore &store, std::function<void()> openSales,
-                     Preferences &preferences = Preferences::shared(), QWidget *parent = nullptr);
+    explicit SidebarSalesView(SidebarSalesStore &store, Preferences &preferences = Preferences::shared(),
+                              QWidget *parent = nullptr);
     ~SidebarSalesView() override;
 
     // A new business (or none) ends the running refresh loop and starts another.
@@ -39,6 +38,10 @@ public:
     QLabel *changeLabel() const { return m_change; }
     CurrencyMenu *currencyMenu() const { return m_menu; }
 
+Q_SIGNALS:
+    // The figure was clicked.
+    void openSalesRequested();
+
 private:
     void redraw();
     void startLoop();
@@ -47,7 +50,6 @@ private:
     static QCoro::Task<> reloadNow(QPointer<SidebarSalesView> view);
 
     SidebarSalesStore &m_store;
-    std::function<void()> m_openSales;
     Preferences &m_preferences;
     std::optional<QString> m_brandID;
     quint64 m_loop = 0;

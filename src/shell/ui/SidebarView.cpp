@@ -140,10 +140,12 @@ SidebarView::SidebarView(SectionHost &shell, QWidget *parent)
       m_sales(shell.account().api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), shell.clock()), {},
               shell.clock()),
       m_switcher(new BusinessSwitcher(shell)),
-      m_salesView(new SidebarSalesView(m_sales, [this] { m_shell.setSection(ShellSection::sales); })),
+      m_salesView(new SidebarSalesView(m_sales)),
       m_planSpace(new QWidget)
 {
     Theme::setSurface(this, Theme::Surface::sidebar);
+    connect(m_salesView, &SidebarSalesView::openSalesRequested, this,
+            [this] { m_shell.setSection(ShellSection::sales); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 0, 10, 12);
     column->setSpacing(2);
@@ -279,7 +281,9 @@ void SidebarView::redraw()
     Theme::setPresent(m_lock, plan && plan->isFree());
     if (plan) {
         if (!m_planCard) {
-            m_planCard = new PlanCard(*plan, [] { UrlOpener::standard().open(KivoWeb::billing()); });
+            m_planCard = new PlanCard(*plan);
+            connect(m_planCard, &PlanCard::manageRequested, this,
+                    [] { UrlOpener::standard().open(KivoWeb::billing()); });
             m_planSpace->layout()->addWidget(m_planCard);
         } else {
             m_planCard->setPlan(*plan);

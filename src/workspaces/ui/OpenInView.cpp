@@ -79,7 +79,8 @@ OpenInView::OpenInView(WorkspaceModel &model, QWidget *parent)
     row->addWidget(rule);
     row->addWidget(makeMainColumn(), 1);
 
-    m_monitor = new WorkspaceShortcutMonitor(this, [this](TabShortcut shortcut) { handleShortcut(shortcut); });
+    m_monitor = new WorkspaceShortcutMonitor(this);
+    connect(m_monitor, &WorkspaceShortcutMonitor::shortcutPressed, this, &OpenInView::handleShortcut);
     connect(&model, &WorkspaceModel::changed, this, &OpenInView::modelChanged);
     m_shownWorkspace = model.store().selected().id;
     refresh();
@@ -187,7 +188,8 @@ QWidget *OpenInView::makeMainColumn()
     m_notice = new NoticeCard(QStringLiteral("safari"), localizedText(QStringLiteral("No pages")),
                               localizedText(QStringLiteral("Open Ads Manager or Business Suite. Your sign-in is saved in this workspace.")),
                               m_noticeArea);
-    m_notice->setAction(localizedText(QStringLiteral("Open Ads Manager")), [this] { openAdsManager(); });
+    m_notice->setActionTitle(localizedText(QStringLiteral("Open Ads Manager")));
+    connect(m_notice, &NoticeCard::actionTriggered, this, &OpenInView::openAdsManager);
     noticeColumn->addWidget(m_notice);
     noticeColumn->addStretch(1);
     m_contentLayout->addWidget(m_noticeArea, 1);

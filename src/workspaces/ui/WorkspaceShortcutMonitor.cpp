@@ -6,8 +6,8 @@
 
 namespace kivo {
 
-WorkspaceShortcutMonitor::WorkspaceShortcutMonitor(QWidget *host, Handler handler)
-    : QObject(host), m_host(host), m_handler(std::move(handler))
+WorkspaceShortcutMonitor::WorkspaceShortcutMonitor(QWidget *host)
+    : QObject(host), m_host(host)
 {
     qApp->installEventFilter(this);
 }
@@ -42,8 +42,8 @@ bool WorkspaceShortcutMonitor::eventFilter(QObject *watched, QEvent *event)
     if (!shortcut || !applies(watched))
         return false;
     event->accept();
-    if (type == QEvent::KeyPress && m_handler)
-        m_handler(*shortcut);
+    if (type == QEvent::KeyPress)
+        Q_EMIT shortcutPressed(*shortcut);
     return true;
 }
 

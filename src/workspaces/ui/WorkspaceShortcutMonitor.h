@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QKeyEvent;
 
 namespace kivo {
@@ -22,23 +20,22 @@ class WorkspaceShortcutMonitor : public QObject
     Q_OBJECT
 
 public:
-    using Handler = std::function<void(TabShortcut)>;
-
     // Installs itself on the application; it goes with its host.
-    WorkspaceShortcutMonitor(QWidget *host, Handler handler);
+    explicit WorkspaceShortcutMonitor(QWidget *host);
     ~WorkspaceShortcutMonitor() override;
-
-    void setHandler(Handler handler) { m_handler = std::move(handler); }
 
     // The host's window is where the keys are typed and may have them now.
     bool applies(QObject *receiver) const;
+
+Q_SIGNALS:
+    // A taken key was pressed.
+    void shortcutPressed(TabShortcut shortcut);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<QWidget> m_host;
-    Handler m_handler;
 };
 
 } // namespace kivo

@@ -33,13 +33,14 @@ class MainMenuTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MainMenu::Handlers handlers;
-        handlers.openWindow = [this] { calls << QStringLiteral("open"); };
-        handlers.openWebsite = [this] { calls << QStringLiteral("website"); };
-        handlers.quit = [this] { calls << QStringLiteral("quit"); };
-        handlers.goToSection = [this](int tag) { calls << QStringLiteral("go %1").arg(tag); };
-        handlers.showQuickSwitcher = [this] { calls << QStringLiteral("jump"); };
-        bar.reset(MainMenu::build(handlers, sections));
+        bar = std::make_unique<MainMenu>(sections);
+        MainMenu *menu = bar.get();
+        QObject::connect(menu, &MainMenu::openWindowRequested, [this] { calls << QStringLiteral("open"); });
+        QObject::connect(menu, &MainMenu::openWebsiteRequested, [this] { calls << QStringLiteral("website"); });
+        QObject::connect(menu, &MainMenu::quitRequested, [this] { calls << QStringLiteral("quit"); });
+        QObject::connect(menu, &MainMenu::sectionRequested,
+                         [this](int tag) { calls << QStringLiteral("go %1").arg(tag); });
+        QObject::connect(menu, &MainMenu::quickSwitcherRequested, [this] { calls << QStringLiteral("jump"); });
     }
 
     QMenu *menu(int index) const { return bar->actions().at(index)->menu(); }
@@ -67,7 +68,7 @@ protected:
     }
 
     QStringList calls;
-    std::unique_ptr<QMenuBar> bar;
+    std::unique_ptr<MainMenu> bar;
 };
 
 void expectItems(const QList<Item> &actual, const QList<Item> &expected)
@@ -104,7 +105,7 @@ TEST_F(MainMenuTest, FourMenusInOrderWithTheirItemsAndKeys)
     expectItems(items(menu(3)), {{QStringLiteral("Close"), QStringLiteral("Ctrl+W")}});
 }
 
-TEST_F(MainMenuTest, ItemsCallTheirHandlersAndGoItemsCarryTheirTags)
+TEST_F(MainMenuTest, ItemsEmitTheirSignalsAndGoItemsCarryTheirTags)
 {
     item(0, QStringLiteral("Open Kivo Ads"))->trigger();
     item(0, QStringLiteral("Kivo Ads · kivo.localhost"))->trigger();

@@ -98,10 +98,15 @@ TEST(ChangeResultViewTest, UndoOnlyForAConfirmedChangeWithAnUndo)
 {
     auto change = preview();
     change.status = u"succeeded"_s;
-    EXPECT_TRUE(ChangeResultView(change, [] {}).undoButton());
-    EXPECT_FALSE(ChangeResultView(change, nullptr).undoButton());
+    ChangeResultView card(change, true);
+    ASSERT_TRUE(card.undoButton());
+    int undone = 0;
+    QObject::connect(&card, &ChangeResultView::undoRequested, [&undone] { ++undone; });
+    card.undoButton()->click();
+    EXPECT_EQ(undone, 1);
+    EXPECT_FALSE(ChangeResultView(change, false).undoButton());
     change.status = u"outcome_unknown"_s;
-    EXPECT_FALSE(ChangeResultView(change, [] {}).undoButton());
+    EXPECT_FALSE(ChangeResultView(change, true).undoButton());
 }
 
 TEST(ChangeCardsTest, SentencesWrapWholeAtTheWidthOfTheirColumn)
@@ -114,7 +119,7 @@ TEST(ChangeCardsTest, SentencesWrapWholeAtTheWidthOfTheirColumn)
 
     QWidget column;
     auto *stack = new QVBoxLayout(&column);
-    stack->addWidget(new ChangeResultView(unconfirmed, nullptr));
+    stack->addWidget(new ChangeResultView(unconfirmed, false));
     stack->addWidget(new ChangeReviewView(&review));
     stack->addStretch(1);
     column.show();

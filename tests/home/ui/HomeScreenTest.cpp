@@ -145,7 +145,7 @@ TEST_F(HomeScreenTest, FailuresShowTheNoticeOrTheBanner)
 TEST(HomeContentTest, QuietSnapshotLeavesPartsOut)
 {
     test::ThemeScope theme;
-    HomeContent content([](const QUrl &) {});
+    HomeContent content;
     HomeSnapshot snapshot = plainSnapshot();
     snapshot.chart = RevenueChart{{}, true};
     snapshot.storefront = StorefrontView::Card{u"Your store"_s, {{u"home"_s, u"Home page"_s, true, u"Loads"_s}}, 0,

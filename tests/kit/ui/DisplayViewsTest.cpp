@@ -93,24 +93,23 @@ TEST_F(DisplayViewsTest, TileDetailTakesTheToneColour)
     EXPECT_EQ(tile.detailLabel()->palette().color(QPalette::WindowText), QColor(154, 152, 144));
 }
 
-TEST_F(DisplayViewsTest, NoticeCardStaysNarrowWithItsButtonOnlyWhenComplete)
+TEST_F(DisplayViewsTest, NoticeCardStaysNarrowWithItsButtonOnlyWithATitle)
 {
     auto *card = new NoticeCard(QStringLiteral("wifi.exclamationmark"), QStringLiteral("Couldn't load"),
                                 QStringLiteral("Try again in a moment."));
     auto window = host(card, 1000);
     EXPECT_FALSE(card->actionButton()->isVisible());
 
-    int runs = 0;
-    card->setAction(QStringLiteral("Try again"), {});
-    EXPECT_FALSE(card->actionButton()->isVisible());
-    card->setAction(std::nullopt, [&runs] { ++runs; });
-    EXPECT_FALSE(card->actionButton()->isVisible());
-    card->setAction(QStringLiteral("Try again"), [&runs] { ++runs; });
+    int triggered = 0;
+    QObject::connect(card, &NoticeCard::actionTriggered, [&triggered] { ++triggered; });
+    card->setActionTitle(QStringLiteral("Try again"));
     QCoreApplication::processEvents();
     ASSERT_TRUE(card->actionButton()->isVisible());
     EXPECT_EQ(card->actionButton()->width(), 180);
     test::click(card->actionButton());
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(triggered, 1);
+    card->setActionTitle(std::nullopt);
+    EXPECT_FALSE(card->actionButton()->isVisible());
 
     const QWidget *box = card->titleLabel()->parentWidget();
     EXPECT_EQ(box->width(), 460);
@@ -124,11 +123,15 @@ TEST_F(DisplayViewsTest, EmptyNoteShowsOnlyWhatItHas)
     EXPECT_FALSE(note.messageLabel()->isVisible());
     EXPECT_FALSE(note.actionButton()->isVisible());
     note.setMessage(QStringLiteral("New alerts show up here."));
-    note.setAction(QStringLiteral("Refresh"), {});
     EXPECT_TRUE(note.messageLabel()->isVisible());
+    int triggered = 0;
+    QObject::connect(&note, &EmptyNote::actionTriggered, [&triggered] { ++triggered; });
+    note.setActionTitle(QStringLiteral("Refresh"));
+    ASSERT_TRUE(note.actionButton()->isVisible());
+    test::click(note.actionButton());
+    EXPECT_EQ(triggered, 1);
+    note.setActionTitle(std::nullopt);
     EXPECT_FALSE(note.actionButton()->isVisible());
-    note.setAction(QStringLiteral("Refresh"), [] {});
-    EXPECT_TRUE(note.actionButton()->isVisible());
 }
 
 TEST_F(DisplayViewsTest, SectionBoxInsetsItsContentOnlyWhenPadded)

@@ -126,7 +126,7 @@ QWidget *makeGallery()
     auto *failure = new InlineFailure(QStringLiteral("This month’s numbers"));
     body->addWidget(failure);
     auto *note = new EmptyNote(QStringLiteral("No campaigns yet"), QStringLiteral("Campaigns show up here once Meta sends them."));
-    note->setAction(QStringLiteral("Refresh"), [] {});
+    note->setActionTitle(QStringLiteral("Refresh"));
     body->addWidget(note);
     auto *state = new ScreenStateView(QStringLiteral("Couldn't load your sales"), new QLabel(QStringLiteral("content")));
     state->setStatus(ScreenStatus::failed(QStringLiteral("Kivo Ads didn't answer in time.")), false);

@@ -82,8 +82,9 @@ protected:
         environment.urlOpener = &opener;
         environment.loginItem = &login;
         environment.quit = [this] { ++quits; };
-        controller = std::make_unique<MenuBarController>(account, window, [this] { ++windowsOpened; },
-                                                         withAlerts ? &alerts : nullptr, std::move(environment));
+        controller = std::make_unique<MenuBarController>(account, window, withAlerts ? &alerts : nullptr,
+                                                         std::move(environment));
+        QObject::connect(controller.get(), &MenuBarController::windowRequested, [this] { ++windowsOpened; });
         test::drainEvents();
         return *controller;
     }
@@ -324,6 +325,19 @@ TEST_F(MenuBarControllerTest, SignInOpensTheAccountSheet)
     EXPECT_EQ(windowsOpened, 1);
     EXPECT_EQ(account.prepared, 1);
     EXPECT_EQ(window.accountShown, 1);
+}
+
+TEST_F(MenuBarControllerTest, WithoutABusinessTheNoticeOpensTheAppOnly)
+{
+    signedIn({});
+    controller->openPanel(QPoint(600, 10));
+    QPushButton *button = controller->popover().notice()->actionButton();
+    ASSERT_EQ(button->text(), QStringLiteral("Open Kivo Ads"));
+    button->click();
+    EXPECT_FALSE(controller->isPanelOpen());
+    EXPECT_EQ(windowsOpened, 1);
+    EXPECT_EQ(account.prepared, 0);
+    EXPECT_EQ(window.accountShown, 0);
 }
 
 TEST_F(MenuBarControllerTest, PanelOpensAndClosesFromTheItem)

@@ -80,7 +80,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     environment.clock = &clock;
     environment.urlOpener = &opener;
     environment.loginItem = &login;
-    MenuBarController controller(account, window, [] {}, &alerts, std::move(environment));
+    MenuBarController controller(account, window, &alerts, std::move(environment));
 
     account.set(AccountSessionState::signedIn,
                 {Brand{QStringLiteral("b1"), QStringLiteral("Acme & Co"), {}, {}},

@@ -17,8 +17,8 @@ TEST(PlanCardTest, FreePlansOfferAnUpgradeOthersTheirUsage)
     test::ThemeScope theme;
     int managed = 0;
     const QString host = Preferences::websiteURL().host();
-    PlanCard card({QStringLiteral("free_v1"), QStringLiteral("Free"), QStringLiteral("free"), 2, 3},
-                  [&] { ++managed; });
+    PlanCard card({QStringLiteral("free_v1"), QStringLiteral("Free"), QStringLiteral("free"), 2, 3});
+    QObject::connect(&card, &PlanCard::manageRequested, [&] { ++managed; });
     card.resize(204, card.sizeHint().height());
     card.show();
     EXPECT_EQ(card.nameLabel()->text(), QStringLiteral("Free"));

@@ -20,6 +20,9 @@ class QuickSwitcherViewTest : public ::testing::Test
 protected:
     QuickSwitcherViewTest()
     {
+        QObject::connect(&palette, &QuickSwitcherView::targetChosen,
+                         [this](const Target &target) { performed.append(target); });
+        QObject::connect(&palette, &QuickSwitcherView::closeRequested, [this] { ++closes; });
         palette.show();
         EXPECT_TRUE(test::activate(&palette));
     }
@@ -43,8 +46,7 @@ protected:
     test::ThemeScope theme;
     QList<Target> performed;
     int closes = 0;
-    QuickSwitcherView palette{QuickSwitcher::items({}, {}, std::nullopt),
-                              [this](const Target &target) { performed.append(target); }, [this] { ++closes; }};
+    QuickSwitcherView palette{QuickSwitcher::items({}, {}, std::nullopt)};
 };
 
 } // namespace

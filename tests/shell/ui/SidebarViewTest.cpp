@@ -10,7 +10,9 @@
 #include "shell/ui/ShellViewFixture.h"
 #include "shell/ui/SidebarSalesView.h"
 #include "shell/ui/CurrencyMenu.h"
+#include "session/KivoWeb.h"
 #include "support/MemoryDefaults.h"
+#include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
 
 #include <QAccessible>
@@ -130,6 +132,12 @@ TEST_F(SidebarViewTest, TheInsightsLockAndThePlanCardFollowThePlan)
         EXPECT_TRUE(view->planCard()->isVisibleTo(view.get()));
     }
     EXPECT_EQ(view->lockGlyph()->accessibleName(), QStringLiteral("Paid plans"));
+
+    test::RecordingUrlOpener opener;
+    UrlOpener::setStandard(&opener);
+    view->planCard()->button()->click();
+    UrlOpener::setStandard(nullptr);
+    EXPECT_EQ(opener.opened, QList<QUrl>{KivoWeb::billing()});
 
     account.set(State::signedOut, false, {});
     reload();
