@@ -351,11 +351,6 @@ private:
     QLabel *m_change;
 };
 
-QString originHost()
-{
-    return Preferences::websiteURL().host();
-}
-
 } // namespace
 
 PopoverView::PopoverView(PopoverActions actions, QWidget *parent)
@@ -416,7 +411,7 @@ void PopoverView::buildHeader(QWidget *header)
         m_icons.append(button);
         return button;
     };
-    icon(QStringLiteral("plus"), localizedText(QStringLiteral("Create a campaign on %@"), {originHost()}),
+    icon(QStringLiteral("plus"), PopoverState::createCampaignTip(),
          &m_actions.create);
     auto *refresh = icon(QStringLiteral("arrow.clockwise"), localizedText(QStringLiteral("Refresh (Ctrl+R)")),
                          &m_actions.refresh);
@@ -584,8 +579,7 @@ void PopoverView::setState(const PopoverState &state)
     } else if (state.phase.kind == Kind::noBusiness) {
         m_notice->setSymbol(QStringLiteral("building.2"));
         m_notice->setTitle(localizedText(QStringLiteral("Add your business")));
-        m_notice->setMessage(
-            localizedText(QStringLiteral("Finish setup on %@ and your numbers appear here."), {originHost()}));
+        m_notice->setMessage(PopoverState::finishSetupLine());
         m_notice->setAction(localizedText(QStringLiteral("Open Kivo Ads")), [this] {
             if (m_actions.openApp)
                 m_actions.openApp();
@@ -610,7 +604,7 @@ void PopoverView::setState(const PopoverState &state)
     if (state.goal) {
         m_goalText->setText(state.goal->text);
         Theme::setTextColor(m_goalText, goalColor(state.goal->tone));
-        m_goal->setAccessibleName(localizedText(QStringLiteral("Goals: %@"), {state.goal->text}));
+        m_goal->setAccessibleName(*state.goalName());
         static_cast<Glyph *>(m_goalSymbol)->setColor(Kivo::color(goalColor(state.goal->tone)));
     }
 
