@@ -31,6 +31,11 @@ QJsonValue campaignsOf(const QByteArray &body, const QString &brandID)
 
 } // namespace
 
+QString AdsScreenData::leadLabel() const
+{
+    return localizedText(QStringLiteral("Campaigns · %@"), {periodText});
+}
+
 QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID, int days)
 {
     auto periodRead = BusinessPeriod::fetch(api, brandID, days);

@@ -24,6 +24,9 @@ struct AdsScreenData
     QList<SourceStatus> sources;
     AdsExtras extras;
 
+    // The lead block's label: the campaigns of the period.
+    QString leadLabel() const;
+
     static inline const QString metaPath = QStringLiteral("/facebook/overview");
     static inline const QString googlePath = QStringLiteral("/google/overview");
     static inline const QString statusPath = QStringLiteral("/campaigns");

@@ -397,6 +397,13 @@ QString liveLine(const Target &target)
                                                           : tr("%@ daily budget", {amount}));
 }
 
+QString accountChoiceLine(const AccountChoice &choice)
+{
+    return tr("Kivo Ads reads %@ (%@) for this business. Choose it once for changes. Nothing "
+              "changes on Meta, and your numbers keep coming in as before.",
+              {choice.name, choice.id});
+}
+
 QString budgetLabel(const std::optional<Target> &target)
 {
     if (!target)

@@ -154,6 +154,7 @@ QString resultText(const Change &change);
 QString entryLine(const Entry &entry, const QTimeZone &timeZone, const QLocale &locale);
 QString when(const QString &text, const QTimeZone &timeZone, const QLocale &locale);
 QString liveLine(const Target &target);
+QString accountChoiceLine(const AccountChoice &choice);
 QString budgetLabel(const std::optional<Target> &target);
 QString amountText(double amount);
 QByteArray undoBody(const QString &brandID, Entry::Source source, const QString &id);

@@ -53,6 +53,13 @@ QString trimSpacesAndTabs(const QString &line)
 
 } // namespace
 
+std::optional<QString> Turn::answeredByLine() const
+{
+    if (!answeredBy)
+        return std::nullopt;
+    return localizedText(u"Answered by %@"_s, {*answeredBy});
+}
+
 QString roleName(Role role)
 {
     return role == Role::assistant ? u"assistant"_s : u"user"_s;

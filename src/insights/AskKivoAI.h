@@ -28,6 +28,9 @@ struct Turn
     // Suggested next questions: every answer has a list (maybe empty), questions none.
     std::optional<QStringList> followUps;
 
+    // "Answered by …", when the answer names who answered.
+    std::optional<QString> answeredByLine() const;
+
     bool operator==(const Turn &) const = default;
 };
 

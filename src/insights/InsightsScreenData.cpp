@@ -2,6 +2,7 @@
 
 #include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
+#include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
 
 #include <QJsonObject>
@@ -42,6 +43,17 @@ QString path(const char *text)
 }
 
 } // namespace
+
+QString InsightsScreenData::reportHeading() const
+{
+    const QString date = reportDate.value_or(localizedText(QStringLiteral("date not recorded")));
+    return localizedText(QStringLiteral("Latest AI report · %@"), {date});
+}
+
+QString InsightsScreenData::historyAside()
+{
+    return localizedText(QStringLiteral("Last %@ attempts"), {QString::number(historyLimit)});
+}
 
 QCoro::Task<InsightsScreenData> InsightsScreenData::fetch(APIReading &api, QString brandID)
 {

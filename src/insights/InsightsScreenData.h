@@ -30,6 +30,11 @@ struct InsightsScreenData
     // How many past attempts the history read asks for.
     static constexpr int historyLimit = 20;
 
+    // The latest report's header line, for a report whose date is missing too.
+    QString reportHeading() const;
+    // The history box's note of how many attempts it lists at most.
+    static QString historyAside();
+
     // Reads plan, readiness, latest report, operating state and history in this order.
     // Throws only the latest report read's error.
     static QCoro::Task<InsightsScreenData> fetch(APIReading &api, QString brandID);

@@ -2,6 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
+#include "platform/Preferences.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -135,6 +136,61 @@ const QString &InsightsView::reviewNote()
     static const QString sentence =
         localizedText(QStringLiteral("Approving records your decision. Kivo Ads doesn’t change your ads."));
     return sentence;
+}
+
+QString InsightsView::reviewPrompt()
+{
+    return localizedText(QStringLiteral("Approve or reject each suggestion below.")) + u' ' + reviewNote();
+}
+
+QString InsightsView::limitLine(const QString &limit)
+{
+    return localizedText(QStringLiteral("• %@"), {limit});
+}
+
+QString InsightsView::evidenceLink()
+{
+    return localizedText(QStringLiteral("Evidence and ad drafts on")) + u' ' + Preferences::websiteURL().host();
+}
+
+QString InsightsView::historyLink()
+{
+    return localizedText(QStringLiteral("Report history on")) + u' ' + Preferences::websiteURL().host();
+}
+
+QString InsightsView::Finding::sureLine() const
+{
+    QStringList line{sure};
+    if (alternative)
+        line.append(localizedText(QStringLiteral("Could also be: %@"), {*alternative}));
+    return line.join(QStringLiteral(" · "));
+}
+
+std::optional<QString> InsightsView::Finding::checkLine() const
+{
+    if (!check)
+        return std::nullopt;
+    return localizedText(QStringLiteral("To check: %@"), {*check});
+}
+
+QString InsightsView::Variant::briefLine() const
+{
+    return brief.isEmpty() ? QString() : localizedText(QStringLiteral("Picture: %@"), {brief});
+}
+
+std::optional<QString> InsightsView::statusLine() const
+{
+    QStringList status;
+    if (pendingCount >= 1) {
+        const QString count = QString::number(pendingCount);
+        status.append(pendingCount == 1 ? localizedText(QStringLiteral("%@ suggestion needs your OK."), {count})
+                                        : localizedText(QStringLiteral("%@ suggestions need your OK."), {count}));
+    }
+    if (schedule)
+        status.append(*schedule);
+    if (status.isEmpty())
+        return std::nullopt;
+    return status.join(u' ');
 }
 
 const QList<std::pair<QString, QString>> &InsightsView::example()

@@ -43,6 +43,10 @@ struct InsightsView
         std::optional<QString> alternative;
         std::optional<QString> check;
 
+        // How sure, then the other reading when there is one.
+        QString sureLine() const;
+        std::optional<QString> checkLine() const;
+
         bool operator==(const Finding &) const = default;
     };
 
@@ -85,6 +89,9 @@ struct InsightsView
         QString text;
         QString brief;
 
+        // Empty when the variant has no picture brief.
+        QString briefLine() const;
+
         bool operator==(const Variant &) const = default;
     };
 
@@ -125,6 +132,9 @@ struct InsightsView
 
     bool operator==(const InsightsView &) const = default;
 
+    // The suggestions waiting for an OK, then the schedule; none when neither is known.
+    std::optional<QString> statusLine() const;
+
     // Absent answers are QJsonValue::Undefined.
     static InsightsView make(const QJsonValue &entitlement, const QJsonValue &readiness, const QJsonValue &latest,
                              const QJsonValue &operating);
@@ -147,6 +157,12 @@ struct InsightsView
     static const QString &upgradeBody();
     static const QString &freeStaysFree();
     static const QString &reviewNote();
+    // What the report's header asks of a reviewer, with the review note.
+    static QString reviewPrompt();
+    static QString limitLine(const QString &limit);
+    // The links to the website's evidence and report history, naming its host.
+    static QString evidenceLink();
+    static QString historyLink();
     // (label, text) pairs of the upgrade panel's example card.
     static const QList<std::pair<QString, QString>> &example();
 };

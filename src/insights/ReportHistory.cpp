@@ -43,6 +43,16 @@ Past pastOf(const QString &id, const QJsonValue &answer, const std::optional<QSt
 
 } // namespace
 
+QString Item::line() const
+{
+    return localizedText(QStringLiteral("%@ · %@"), {when, status});
+}
+
+QString Past::heading() const
+{
+    return localizedText(QStringLiteral("Saved report · %@ · %@"), {when, status});
+}
+
 bool isPathID(const QString &id)
 {
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,128}")));

@@ -21,6 +21,9 @@ struct Item
     bool reportSaved = false;
     std::optional<QString> summary;
 
+    // When, then how it ended.
+    QString line() const;
+
     bool operator==(const Item &) const = default;
 };
 
@@ -32,6 +35,8 @@ struct Past
     QString status;
     std::optional<QString> reason;
     std::optional<InsightsView::Report> report;
+
+    QString heading() const;
 
     bool operator==(const Past &) const = default;
 };

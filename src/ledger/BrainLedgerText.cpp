@@ -352,6 +352,14 @@ std::optional<QString> metaText(const std::optional<MetaSeen> &meta)
     return tr(u"On Meta that morning: %@", {parts.join(separator)});
 }
 
+std::optional<QString> metaLine(const std::optional<MetaSeen> &meta)
+{
+    const auto text = metaText(meta);
+    if (!text)
+        return std::nullopt;
+    return tr(u"%@. For reference: it didn’t change the call.", {*text});
+}
+
 std::optional<QString> gradeMoneyText(const Row &row, const Cash &cash)
 {
     if (!row.grade) {

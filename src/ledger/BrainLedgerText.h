@@ -64,6 +64,8 @@ QString detailLine(const Row &row, const Cash &cash);
 std::optional<QString> budgetText(const Row &row, const Cash &cash);
 std::optional<QString> howText(const Row &row);
 std::optional<QString> metaText(const std::optional<MetaSeen> &meta);
+// The Meta state as the row shows it: a note that it played no part in the call.
+std::optional<QString> metaLine(const std::optional<MetaSeen> &meta);
 std::optional<QString> gradeMoneyText(const Row &row, const Cash &cash);
 std::optional<QString> beforeAfterText(const Row &row, const Cash &cash);
 

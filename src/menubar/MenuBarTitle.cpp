@@ -52,4 +52,10 @@ QString MenuBarTitle::toolTip(const std::optional<QString> &business, MetricPeri
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
+QString MenuBarTitle::alertsItem(int unreadAlerts)
+{
+    return unreadAlerts > 0 ? localizedText(QStringLiteral("Alerts (%@ unread)"), {QString::number(unreadAlerts)})
+                            : localizedText(QStringLiteral("Alerts"));
+}
+
 } // namespace kivo

@@ -23,6 +23,8 @@ struct MenuBarTitle
     // every business's unread alerts.
     static MenuBarTitle make(bool showRevenue, const PopoverPhase &phase, const QString &figures, bool converted,
                              int unreadAlerts);
+    // The settings menu's Alerts item, with the unread count when there is one.
+    static QString alertsItem(int unreadAlerts);
 
     // The tray item's tooltip, one sentence that cannot be misread: "Kivo Ads · Saffron &
     // Sage · today ₹1.7L · 3 unread alerts". The business is left out without one, the

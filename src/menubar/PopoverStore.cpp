@@ -7,6 +7,7 @@
 #include "menubar/PopoverSelection.h"
 #include "metrics/DisplayCurrencyChoices.h"
 #include "metrics/Money.h"
+#include "platform/Preferences.h"
 
 #include <QPointer>
 
@@ -55,6 +56,24 @@ QString PopoverState::updatedLine(const QDateTime &updatedAt, const QTimeZone &z
 {
     return localizedText(QStringLiteral("Updated %@ \u00B7 couldn't refresh"),
                          {Formatters::time(updatedAt, zone, locale)});
+}
+
+QString PopoverState::createCampaignTip()
+{
+    return localizedText(QStringLiteral("Create a campaign on %@"), {Preferences::websiteURL().host()});
+}
+
+QString PopoverState::finishSetupLine()
+{
+    return localizedText(QStringLiteral("Finish setup on %@ and your numbers appear here."),
+                         {Preferences::websiteURL().host()});
+}
+
+std::optional<QString> PopoverState::goalName() const
+{
+    if (!goal)
+        return std::nullopt;
+    return localizedText(QStringLiteral("Goals: %@"), {goal->text});
 }
 
 PopoverStore::PopoverStore(PopoverReader &reader, std::optional<QString> savedSelection, MetricPeriod period,

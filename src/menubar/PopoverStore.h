@@ -31,6 +31,11 @@ struct PopoverState
     static QString periodTitle(MetricPeriod period);
     // "Updated 3:05 PM GMT+1 · couldn't refresh", the time in the given zone and locale.
     static QString updatedLine(const QDateTime &updatedAt, const QTimeZone &zone, const QString &locale);
+    // The create button's tip and the no-business notice, naming the website's host.
+    static QString createCampaignTip();
+    static QString finishSetupLine();
+    // What a screen reader says for the goal line, when there is one.
+    std::optional<QString> goalName() const;
 
     bool operator==(const PopoverState &) const = default;
 };

@@ -1,5 +1,7 @@
 #include "platform/MenuBarRefresh.h"
 
+#include "kit/LocalizedText.h"
+
 #include <algorithm>
 
 namespace kivo::MenuBarRefresh {
@@ -7,6 +9,11 @@ namespace kivo::MenuBarRefresh {
 int minutes(int stored)
 {
     return std::find(choices.begin(), choices.end(), stored) != choices.end() ? stored : 5;
+}
+
+QString choiceTitle(int minutes)
+{
+    return localizedText(QStringLiteral("%@ minutes"), {QString::number(minutes)});
 }
 
 } // namespace kivo::MenuBarRefresh

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 
 namespace kivo {
@@ -12,6 +14,8 @@ inline constexpr std::array<int, 4> choices{2, 5, 10, 30};
 
 // The stored value when it is one of the choices, else 5.
 int minutes(int stored);
+// The settings menu's item for a choice.
+QString choiceTitle(int minutes);
 
 } // namespace MenuBarRefresh
 } // namespace kivo

@@ -91,4 +91,10 @@ QString PlanSummary::detail() const
     return localizedText(QStringLiteral("Manage plan"));
 }
 
+QString PlanSummary::help(const QString &host) const
+{
+    return isFree() ? localizedText(QStringLiteral("Opens plans on %@"), {host})
+                    : localizedText(QStringLiteral("Opens billing on %@"), {host});
+}
+
 } // namespace kivo

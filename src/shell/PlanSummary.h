@@ -27,6 +27,8 @@ struct PlanSummary
     bool isFree() const;
     // The card's usage line.
     QString detail() const;
+    // The help text of the card's button for the web origin's host.
+    QString help(const QString &host) const;
 };
 
 } // namespace kivo

@@ -139,4 +139,9 @@ std::optional<QString> move(const std::optional<QString> &selection, const QList
     return items.at(((next % count) + 2 * count) % count).id;
 }
 
+QString noMatch(const QString &query)
+{
+    return localizedText(QStringLiteral("Nothing matches “%@”."), {query});
+}
+
 } // namespace kivo::QuickSwitcher

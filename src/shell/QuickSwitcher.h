@@ -66,5 +66,8 @@ std::optional<int> score(const Item &item, const QString &query);
 // one not shown) Down goes to the first item and Up to the last. None for an empty list.
 std::optional<QString> move(const std::optional<QString> &selection, const QList<Item> &items, int step);
 
+// What the palette says when nothing matches the query as typed.
+QString noMatch(const QString &query);
+
 } // namespace QuickSwitcher
 } // namespace kivo

@@ -1,7 +1,9 @@
 #include "shell/SectionHost.h"
 
 #include "kit/Error.h"
+#include "kit/LocalizedText.h"
 #include "metrics/BusinessSelection.h"
+#include "platform/Preferences.h"
 #include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
 
@@ -84,6 +86,17 @@ void SectionHost::setShowingSwitcher(bool showing)
 std::optional<Brand> SectionHost::business() const
 {
     return BusinessSelection::resolve(m_workspace.savedBrandID(), m_workspace.workspaceBrandID(), m_account.brands());
+}
+
+QString SectionHost::businessSpokenName() const
+{
+    const auto shown = business();
+    return localizedText(QStringLiteral("Business: %@"), {shown ? shown->name : localizedText(QStringLiteral("none"))});
+}
+
+QString SectionHost::addBusinessTitle()
+{
+    return localizedText(QStringLiteral("Add a business on %@"), {Preferences::websiteURL().host()});
 }
 
 void SectionHost::selectBusiness(const QString &brandID)

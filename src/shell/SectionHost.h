@@ -56,6 +56,10 @@ public:
     // The saved business when the account has it, else the selected workspace's bound
     // business, else the first one.
     std::optional<Brand> business() const;
+    // What the business button says to a screen reader, for no business too.
+    QString businessSpokenName() const;
+    // The switcher's row that opens the website to add a business.
+    static QString addBusinessTitle();
     // Saves the id as the window's business, known to the account or not.
     void selectBusiness(const QString &brandID);
 

@@ -82,4 +82,9 @@ QString sectionShortcut(ShellSection section)
     return QStringLiteral("Ctrl+") + QString::number(sectionNumber(section));
 }
 
+QString sectionToolTip(ShellSection section)
+{
+    return localizedText(QStringLiteral("%@ (%@)"), {sectionTitle(section), sectionShortcut(section)});
+}
+
 } // namespace kivo

@@ -32,5 +32,7 @@ QString sectionSymbol(ShellSection section);
 int sectionNumber(ShellSection section);
 // The Go menu's key for the section as the desktop writes it: "Ctrl+1" to "Ctrl+9".
 QString sectionShortcut(ShellSection section);
+// The sidebar row's tip: the title, then the key in brackets.
+QString sectionToolTip(ShellSection section);
 
 } // namespace kivo

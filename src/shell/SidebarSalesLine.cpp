@@ -22,4 +22,9 @@ SidebarSalesLine SidebarSalesLine::make(const PopoverMetrics::Result &result)
     return line;
 }
 
+QString SidebarSalesLine::spokenFigure() const
+{
+    return localizedText(QStringLiteral("%@: %@"), {label, value});
+}
+
 } // namespace kivo

@@ -21,6 +21,9 @@ struct SidebarSalesLine
 
     bool operator==(const SidebarSalesLine &) const = default;
 
+    // What a screen reader says for the figure: the label, then the value.
+    QString spokenFigure() const;
+
     static SidebarSalesLine make(const PopoverMetrics::Result &result);
 };
 

@@ -1,5 +1,7 @@
 #include "workspaces/BrowserWorkspace.h"
 
+#include "kit/LocalizedText.h"
+
 #include <algorithm>
 
 namespace kivo {
@@ -73,6 +75,27 @@ WorkspaceTab *BrowserWorkspace::tab(const QUuid &tabID)
 {
     const qsizetype i = indexOf(tabs, tabID);
     return i < 0 ? nullptr : &tabs[i];
+}
+
+int BrowserWorkspace::pageCount() const
+{
+    return static_cast<int>(std::count_if(tabs.cbegin(), tabs.cend(),
+                                          [](const WorkspaceTab &tab) { return tab.kind == QStringLiteral("web"); }));
+}
+
+QString BrowserWorkspace::pagesLine() const
+{
+    return localizedText(QStringLiteral("%@ pages"), {QString::number(pageCount())});
+}
+
+QString BrowserWorkspace::spokenName() const
+{
+    return localizedText(QStringLiteral("Workspace: %@"), {name});
+}
+
+QString BrowserWorkspace::sectionTitle() const
+{
+    return localizedText(QStringLiteral("Open in… · %@"), {name});
 }
 
 } // namespace kivo

@@ -38,6 +38,13 @@ struct BrowserWorkspace
     const WorkspaceTab *tab(const QUuid &tabID) const;
     WorkspaceTab *tab(const QUuid &tabID);
 
+    // The web tabs, the only ones its list counts as pages.
+    int pageCount() const;
+    QString pagesLine() const;
+    QString spokenName() const;
+    // The section's title while this workspace is selected.
+    QString sectionTitle() const;
+
     bool operator==(const BrowserWorkspace &) const = default;
 };
 

@@ -65,4 +65,14 @@ std::optional<QString> WorkspaceTab::safeURL(const QUrl &url)
     return clean.toString(QUrl::FullyEncoded);
 }
 
+QString WorkspaceTab::spokenName() const
+{
+    return localizedText(QStringLiteral("Tab: %@"), {title});
+}
+
+QString WorkspaceTab::closeName() const
+{
+    return localizedText(QStringLiteral("Close %@"), {title});
+}
+
 } // namespace kivo

@@ -26,6 +26,10 @@ struct WorkspaceTab
     // sign-in, recovery or dialog pages, no secrets in the query, no fragment.
     static std::optional<QString> safeURL(const QUrl &url);
 
+    // What a screen reader says for the tab's chip and for its close button.
+    QString spokenName() const;
+    QString closeName() const;
+
     bool operator==(const WorkspaceTab &) const = default;
 };
 

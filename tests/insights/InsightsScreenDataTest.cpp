@@ -129,4 +129,12 @@ TEST(InsightsScreenDataTest, FreePlanMakesNoHistoryRead)
     EXPECT_FALSE(data.historyFailed);
 }
 
+TEST(InsightsScreenDataTest, ReportHeadingWithoutADate)
+{
+    InsightsScreenData data;
+    EXPECT_EQ(data.reportHeading(), u"Latest AI report · date not recorded"_s);
+    data.reportDate = u"4 Mar, 5:06 pm"_s;
+    EXPECT_EQ(data.reportHeading(), u"Latest AI report · 4 Mar, 5:06 pm"_s);
+}
+
 } // namespace

@@ -161,6 +161,38 @@ TEST(InsightsViewTest, ScheduleSentence)
     }
 }
 
+TEST(InsightsViewTest, StatusLineCountsPendingSuggestions)
+{
+    const QString schedule = u"A new report arrives every day."_s;
+    const struct
+    {
+        int pending;
+        std::optional<QString> schedule;
+        std::optional<QString> line;
+    } cases[] = {
+        {1, std::nullopt, u"1 suggestion needs your OK."_s},
+        {3, schedule, u"3 suggestions need your OK. A new report arrives every day."_s},
+        {0, schedule, schedule},
+        {0, std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        InsightsView view;
+        view.pendingCount = c.pending;
+        view.schedule = c.schedule;
+        EXPECT_EQ(view.statusLine(), c.line) << c.pending;
+    }
+}
+
+TEST(InsightsViewTest, FindingLinesLeaveOutWhatIsMissing)
+{
+    const InsightsView::Finding bare{u"Costs rose"_s, u"73% sure"_s, std::nullopt, std::nullopt};
+    EXPECT_EQ(bare.sureLine(), u"73% sure"_s);
+    EXPECT_EQ(bare.checkLine(), std::nullopt);
+    const InsightsView::Finding full{u"Costs rose"_s, u"73% sure"_s, u"Sale ended"_s, u"Compare weeks"_s};
+    EXPECT_EQ(full.sureLine(), u"73% sure · Could also be: Sale ended"_s);
+    EXPECT_EQ(full.checkLine(), u"To check: Compare weeks"_s);
+}
+
 TEST(InsightsViewTest, BlockerSentences)
 {
     EXPECT_EQ(InsightsView::blockerLine(u"xshopify_missing"_s), std::nullopt);

@@ -43,11 +43,6 @@ void clear(QVBoxLayout *slot)
     }
 }
 
-QString leadLabel(const AdsScreenData &data)
-{
-    return localizedText(QStringLiteral("Campaigns · %@"), {data.periodText});
-}
-
 } // namespace
 
 AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const QUrl &webOrigin,
@@ -58,7 +53,7 @@ AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const Q
       m_webOrigin(webOrigin),
       m_hosts(hosts),
       m_stack(new QVBoxLayout(this)),
-      m_lead(new LeadBlock(leadLabel(data), data.view.headline, data.view.sentence, false, this)),
+      m_lead(new LeadBlock(data.leadLabel(), data.view.headline, data.view.sentence, false, this)),
       m_table(new QFrame(this)),
       m_picker(new SegmentedPicker(m_table)),
       m_search(new SearchField(localizedText(QStringLiteral("Search campaigns")), m_table))
@@ -144,7 +139,7 @@ QList<AdRow> AdsContent::rows() const
 
 void AdsContent::rebuild()
 {
-    m_lead->setContent(leadLabel(m_data), m_data.view.headline, m_data.view.sentence, false);
+    m_lead->setContent(m_data.leadLabel(), m_data.view.headline, m_data.view.sentence, false);
 
     clear(m_statusSlot);
     if (m_data.extras.aiHealth) {

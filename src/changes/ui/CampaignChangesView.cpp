@@ -109,10 +109,8 @@ void CampaignChangesView::rebuild()
     if (model.accountChoice() && !model.target()) {
         auto *choice = new QVBoxLayout;
         choice->setSpacing(8);
-        choice->addWidget(wrapped(text("Kivo Ads reads %@ (%@) for this business. Choose it once for changes. Nothing "
-                                     "changes on Meta, and your numbers keep coming in as before.",
-                                     {model.accountChoice()->name, model.accountChoice()->id}),
-                                  FontToken::caption, ColorToken::textSecondary));
+        choice->addWidget(wrapped(AdChanges::accountChoiceLine(*model.accountChoice()), FontToken::caption,
+                                  ColorToken::textSecondary));
         auto *use = inlineButton(text("Use this ad account for changes"), true);
         use->setEnabled(!model.busy() && !model.checking());
         connect(use, &QPushButton::clicked, this, [this] {

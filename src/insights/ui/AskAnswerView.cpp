@@ -1,6 +1,5 @@
 #include "insights/ui/AskAnswerView.h"
 
-#include "kit/LocalizedText.h"
 #include "kit/ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -51,9 +50,8 @@ AskAnswerView::AskAnswerView(const AskKivoAI::Turn &turn, QWidget *parent) : QWi
         else
             column->addWidget(bulletList(std::get<AskKivoAI::Bullets>(block).items, this));
     }
-    if (turn.answeredBy) {
-        m_answeredBy = Theme::label(localizedText(u"Answered by %@"_s, {*turn.answeredBy}), FontToken::caption,
-                                    ColorToken::textTertiary, this);
+    if (const auto answeredBy = turn.answeredByLine()) {
+        m_answeredBy = Theme::label(*answeredBy, FontToken::caption, ColorToken::textTertiary, this);
         m_answeredBy->setWordWrap(true);
         column->addWidget(m_answeredBy);
     }

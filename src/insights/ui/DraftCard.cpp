@@ -35,8 +35,7 @@ DraftCard::DraftCard(const QString &state, const InsightsView::Variant &variant,
     if (!variant.text.isEmpty())
         column->addWidget(wrapped(variant.text, FontToken::body, ColorToken::textPrimary));
     if (!variant.brief.isEmpty())
-        column->addWidget(wrapped(localizedText(QStringLiteral("Picture: %@"), {variant.brief}), FontToken::caption,
-                                  ColorToken::textSecondary));
+        column->addWidget(wrapped(variant.briefLine(), FontToken::caption, ColorToken::textSecondary));
     column->addStretch();
 }
 
@@ -73,8 +72,7 @@ LimitsDisclosure::LimitsDisclosure(const QStringList &limits, QWidget *parent) :
     list->setContentsMargins(15, 0, 0, 0);
     list->setSpacing(4);
     for (const QString &limit : limits) {
-        list->addWidget(
-            wrapped(localizedText(QStringLiteral("• %@"), {limit}), FontToken::body, ColorToken::textSecondary));
+        list->addWidget(wrapped(InsightsView::limitLine(limit), FontToken::body, ColorToken::textSecondary));
     }
     column->addWidget(m_list);
     connect(header, &QAbstractButton::clicked, this, [this] {

@@ -4,7 +4,6 @@
 #include "insights/ui/SuggestionCard.h"
 #include "session/KivoWeb.h"
 #include "kit/LocalizedText.h"
-#include "platform/Preferences.h"
 #include "kit/ui/ArrowLink.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"
@@ -128,13 +127,9 @@ QWidget *findingRow(const InsightsView::Finding &finding)
     QVBoxLayout *box;
     QWidget *row = column(0, &box, 2);
     box->addWidget(wrapped(finding.text, FontToken::body, ColorToken::textPrimary));
-    QStringList second{finding.sure};
-    if (finding.alternative)
-        second.append(localizedText(QStringLiteral("Could also be: %@"), {*finding.alternative}));
-    box->addWidget(wrapped(second.join(QStringLiteral(" · ")), FontToken::caption, ColorToken::textSecondary));
-    if (finding.check)
-        box->addWidget(wrapped(localizedText(QStringLiteral("To check: %@"), {*finding.check}), FontToken::caption,
-                               ColorToken::textSecondary));
+    box->addWidget(wrapped(finding.sureLine(), FontToken::caption, ColorToken::textSecondary));
+    if (const auto check = finding.checkLine())
+        box->addWidget(wrapped(*check, FontToken::caption, ColorToken::textSecondary));
     return row;
 }
 
@@ -180,11 +175,6 @@ InsightsContent::InsightsContent(const InsightsScreenData &data, SuggestionRevie
     m_column->addStretch();
     rebuildPanel();
     rebuildHistory();
-}
-
-QString InsightsContent::onWebsite(const QString &words)
-{
-    return localizedText(words) + u' ' + Preferences::websiteURL().host();
 }
 
 void InsightsContent::setData(const InsightsScreenData &data)
@@ -313,26 +303,13 @@ QWidget *InsightsContent::reportBody(const InsightsView::Report &report)
 
     QVBoxLayout *head;
     QWidget *header = column(760, &head, 6);
-    const QString date = m_data.reportDate.value_or(localizedText(QStringLiteral("date not recorded")));
-    head->addWidget(Theme::label(localizedText(QStringLiteral("Latest AI report · %@"), {date}), FontToken::caption,
-                                 ColorToken::textSecondary));
+    head->addWidget(Theme::label(m_data.reportHeading(), FontToken::caption, ColorToken::textSecondary));
     head->addWidget(wrapped(report.summary, FontToken::lead, ColorToken::textPrimary));
-    QStringList status;
-    if (view.pendingCount >= 1) {
-        const QString count = QString::number(view.pendingCount);
-        status.append(view.pendingCount == 1
-                          ? localizedText(QStringLiteral("%@ suggestion needs your OK."), {count})
-                          : localizedText(QStringLiteral("%@ suggestions need your OK."), {count}));
-    }
-    if (view.schedule)
-        status.append(*view.schedule);
-    if (!status.isEmpty())
-        head->addWidget(wrapped(status.join(u' '), FontToken::body, ColorToken::textSecondary));
+    if (const auto status = view.statusLine())
+        head->addWidget(wrapped(*status, FontToken::body, ColorToken::textSecondary));
     if (view.pendingCount >= 1 && view.canReview) {
         head->addSpacing(4);
-        head->addWidget(wrapped(localizedText(QStringLiteral("Approve or reject each suggestion below.")) + u' ' +
-                                    InsightsView::reviewNote(),
-                                FontToken::caption, ColorToken::textTertiary));
+        head->addWidget(wrapped(InsightsView::reviewPrompt(), FontToken::caption, ColorToken::textTertiary));
     }
     body->addWidget(header);
 
@@ -364,7 +341,7 @@ QWidget *InsightsContent::reportBody(const InsightsView::Report &report)
     if (!report.limits.isEmpty())
         body->addWidget(limitsBox(report.limits, QStringLiteral("latest")));
 
-    auto *evidence = new ArrowLink(onWebsite(QStringLiteral("Evidence and ad drafts on")));
+    auto *evidence = new ArrowLink(InsightsView::evidenceLink());
     connect(evidence, &ArrowLink::clicked, this, [this] { Q_EMIT openURL(KivoWeb::reports()); });
     body->addWidget(evidence, 0, Qt::AlignLeft);
     return panel;
@@ -422,8 +399,7 @@ QWidget *InsightsContent::pastBody(const ReportHistory::Past &past)
     back->addText(localizedText(QStringLiteral("Back to the latest report")));
     connect(back, &RowButton::clicked, this, [this] { Q_EMIT closePast(); });
     head->addWidget(back, 0, Qt::AlignLeft);
-    head->addWidget(Theme::label(localizedText(QStringLiteral("Saved report · %@ · %@"), {past.when, past.status}),
-                                 FontToken::caption, ColorToken::textSecondary));
+    head->addWidget(Theme::label(past.heading(), FontToken::caption, ColorToken::textSecondary));
     if (past.report) {
         head->addWidget(wrapped(past.report->summary, FontToken::lead, ColorToken::textPrimary));
         head->addWidget(wrapped(
@@ -500,7 +476,7 @@ QWidget *InsightsContent::notReady()
         body->addWidget(capped(box, 640));
     }
 
-    auto *history = new ArrowLink(onWebsite(QStringLiteral("Report history on")));
+    auto *history = new ArrowLink(InsightsView::historyLink());
     connect(history, &ArrowLink::clicked, this, [this] { Q_EMIT openURL(KivoWeb::reports()); });
     body->addWidget(history, 0, Qt::AlignLeft);
     return panel;
@@ -509,9 +485,7 @@ QWidget *InsightsContent::notReady()
 QWidget *InsightsContent::buildHistoryBox()
 {
     auto *box = new SectionBox(localizedText(QStringLiteral("Past reports")), true);
-    box->setAside(Theme::label(
-        localizedText(QStringLiteral("Last %@ attempts"), {QString::number(InsightsScreenData::historyLimit)}),
-        FontToken::caption, ColorToken::textSecondary));
+    box->setAside(Theme::label(InsightsScreenData::historyAside(), FontToken::caption, ColorToken::textSecondary));
     QVBoxLayout *list;
     QWidget *holder = column(0, &list, 8);
     if (m_data.history && !m_data.history->isEmpty()) {
@@ -551,8 +525,7 @@ QWidget *InsightsContent::historyRow(const ReportHistory::Item &item)
     QVBoxLayout *texts;
     QWidget *column_ = column(0, &texts, 2);
     column_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *line = Theme::label(localizedText(QStringLiteral("%@ · %@"), {item.when, item.status}),
-                              FontToken::captionDigits,
+    auto *line = Theme::label(item.line(), FontToken::captionDigits,
                               item.reportSaved ? ColorToken::textSecondary : ColorToken::caution);
     texts->addWidget(line);
     // At most two lines, each drawn whole; a longer summary ends in an ellipsis.

@@ -38,9 +38,6 @@ public:
     QWidget *panel() const { return m_panel; }
     QWidget *historyBox() const { return m_history; }
 
-    // "Report history on kivo.localhost"-style texts name the web origin's host.
-    static QString onWebsite(const QString &words);
-
 Q_SIGNALS:
     void openURL(const QUrl &url);
     void openConnections();

@@ -55,9 +55,8 @@ DecisionRowView::DecisionRowView(const BrainLedger::Row &row, const BrainLedger:
         stack->addWidget(m_reason);
         spoken << *row.reason;
     }
-    if (const auto meta = BrainLedger::metaText(row.meta)) {
-        m_meta = wrapping(localizedText(QStringLiteral("%@. For reference: it didn’t change the call."), {*meta}),
-                          FontToken::captionDigits, ColorToken::textTertiary);
+    if (const auto meta = BrainLedger::metaLine(row.meta)) {
+        m_meta = wrapping(*meta, FontToken::captionDigits, ColorToken::textTertiary);
         stack->addWidget(m_meta);
         spoken << m_meta->text();
     }

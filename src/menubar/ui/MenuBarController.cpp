@@ -424,7 +424,7 @@ QMenu *MenuBarController::buildSettingsMenu()
     QMenu *intervals = newMenu(localizedText(QStringLiteral("Refresh every")), menu);
     const int current = MenuBarRefresh::minutes(m_preferences.refreshMinutes());
     for (const int minutes : MenuBarRefresh::choices) {
-        QAction *item = intervals->addAction(localizedText(QStringLiteral("%@ minutes"), {QString::number(minutes)}));
+        QAction *item = intervals->addAction(MenuBarRefresh::choiceTitle(minutes));
         item->setCheckable(true);
         item->setChecked(minutes == current);
         connect(item, &QAction::triggered, this, [this, minutes] {
@@ -471,10 +471,7 @@ QMenu *MenuBarController::buildSettingsMenu()
             [this] { switchNotifications(m_alerts, !m_preferences.notifyAlerts()); });
 
     menu->addSeparator();
-    const QString alertsTitle =
-        m_unreadAlerts > 0
-            ? localizedText(QStringLiteral("Alerts (%@ unread)"), {QString::number(m_unreadAlerts)})
-            : localizedText(QStringLiteral("Alerts"));
+    const QString alertsTitle = MenuBarTitle::alertsItem(m_unreadAlerts);
     connect(menu->addAction(alertsTitle), &QAction::triggered, this, &MenuBarController::openAlerts);
     QAction *refreshNow = menu->addAction(localizedText(QStringLiteral("Refresh now")));
     refreshNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));

@@ -1,7 +1,6 @@
 #include "menubar/ui/PopoverView.h"
 
 #include "kit/LocalizedText.h"
-#include "platform/Preferences.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
@@ -351,11 +350,6 @@ private:
     QLabel *m_change;
 };
 
-QString originHost()
-{
-    return Preferences::websiteURL().host();
-}
-
 } // namespace
 
 PopoverView::PopoverView(QWidget *parent)
@@ -415,8 +409,7 @@ void PopoverView::buildHeader(QWidget *header)
         m_icons.append(button);
         return button;
     };
-    icon(QStringLiteral("plus"), localizedText(QStringLiteral("Create a campaign on %@"), {originHost()}),
-         &PopoverView::createRequested);
+    icon(QStringLiteral("plus"), PopoverState::createCampaignTip(), &PopoverView::createRequested);
     auto *refresh = icon(QStringLiteral("arrow.clockwise"), localizedText(QStringLiteral("Refresh (Ctrl+R)")),
                          &PopoverView::refreshRequested);
     refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -571,8 +564,7 @@ void PopoverView::setState(const PopoverState &state)
     } else if (state.phase.kind == Kind::noBusiness) {
         m_notice->setSymbol(QStringLiteral("building.2"));
         m_notice->setTitle(localizedText(QStringLiteral("Add your business")));
-        m_notice->setMessage(
-            localizedText(QStringLiteral("Finish setup on %@ and your numbers appear here."), {originHost()}));
+        m_notice->setMessage(PopoverState::finishSetupLine());
         m_notice->setActionTitle(localizedText(QStringLiteral("Open Kivo Ads")));
     }
 
@@ -594,7 +586,7 @@ void PopoverView::setState(const PopoverState &state)
     if (state.goal) {
         m_goalText->setText(state.goal->text);
         Theme::setTextColor(m_goalText, goalColor(state.goal->tone));
-        m_goal->setAccessibleName(localizedText(QStringLiteral("Goals: %@"), {state.goal->text}));
+        m_goal->setAccessibleName(*state.goalName());
         static_cast<Glyph *>(m_goalSymbol)->setColor(Kivo::color(goalColor(state.goal->tone)));
     }
 

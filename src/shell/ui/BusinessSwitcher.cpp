@@ -106,8 +106,7 @@ void BusinessSwitcherPopup::rebuild()
     m_add = popupRow();
     m_add->row()->setSpacing(6);
     m_add->addSymbol(QStringLiteral("plus"), 12, SymbolWeight::regular, ColorToken::textSecondary);
-    const QString addTitle =
-        localizedText(QStringLiteral("Add a business on %@"), {Preferences::websiteURL().host()});
+    const QString addTitle = SectionHost::addBusinessTitle();
     FitLabel *addLabel = oneLine(addTitle, Kivo::Fonts::body(), ColorToken::textSecondary);
     // The origin's host is a setting and may be long: it wraps rather than being cut.
     addLabel->setMaxLines(2);
@@ -198,8 +197,7 @@ void BusinessSwitcher::redraw()
     const auto business = m_shell.business();
     m_badge->setText(initials(business ? business->name : QStringLiteral("Kivo Ads")));
     m_name->setText(business ? business->name : localizedText(QStringLiteral("No business yet")));
-    m_button->setAccessibleName(localizedText(
-        QStringLiteral("Business: %@"), {business ? business->name : localizedText(QStringLiteral("none"))}));
+    m_button->setAccessibleName(m_shell.businessSpokenName());
 }
 
 } // namespace kivo

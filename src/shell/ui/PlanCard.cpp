@@ -45,17 +45,11 @@ void PlanCard::setPlan(const PlanSummary &plan)
     m_isFree = plan.isFree();
     m_name->setText(plan.name);
     button()->setText(plan.detail());
-    button()->setToolTip(help(plan, Preferences::websiteURL().host()));
+    button()->setToolTip(plan.help(Preferences::websiteURL().host()));
     m_upgrade->setVisible(m_isFree);
     m_usage->setVisible(!m_isFree);
     // The accent button stands 6 below the name, the usage line 2.
     m_buttonRow->setContentsMargins(0, m_isFree ? 4 : 0, 0, 0);
-}
-
-QString PlanCard::help(const PlanSummary &plan, const QString &host)
-{
-    return plan.isFree() ? localizedText(QStringLiteral("Opens plans on %@"), {host})
-                         : localizedText(QStringLiteral("Opens billing on %@"), {host});
 }
 
 } // namespace kivo

@@ -23,9 +23,6 @@ public:
     QLabel *nameLabel() const { return m_name; }
     QPushButton *button() const { return m_isFree ? m_upgrade : m_usage; }
 
-    // The help text of the card's button for the web origin's host.
-    static QString help(const PlanSummary &plan, const QString &host);
-
 Q_SIGNALS:
     void manageRequested();
 

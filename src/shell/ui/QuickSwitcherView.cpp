@@ -175,7 +175,7 @@ void QuickSwitcherView::rebuild()
         row->show();
         m_rows.append(row);
     }
-    m_empty->setText(localizedText(QStringLiteral("Nothing matches “%@”."), {m_query->text()}));
+    m_empty->setText(QuickSwitcher::noMatch(m_query->text()));
     m_scroll->setVisible(!ranked.isEmpty());
     m_empty->setVisible(ranked.isEmpty());
     m_listColumn->activate();

@@ -87,7 +87,7 @@ void SidebarSalesView::redraw()
     m_value->setText(line->value);
     m_change->setText(line->change.value_or(QString()));
     Theme::setPresent(m_change, line->change.has_value());
-    m_figure->setAccessibleName(localizedText(QStringLiteral("%@: %@"), {line->label, line->value}));
+    m_figure->setAccessibleName(line->spokenFigure());
     m_menu->setCurrent(line->currencyCode);
 }
 

@@ -86,7 +86,7 @@ SidebarNavItem::SidebarNavItem(ShellSection section, QWidget *parent)
     m_trailing->setSpacing(4);
     row->addLayout(m_trailing);
 
-    setToolTip(localizedText(QStringLiteral("%@ (%@)"), {sectionTitle(section), sectionShortcut(section)}));
+    setToolTip(sectionToolTip(section));
     setAccessibleName(sectionTitle(section));
     setSelected(false);
 }

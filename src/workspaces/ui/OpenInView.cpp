@@ -197,8 +197,10 @@ QWidget *OpenInView::makeMainColumn()
     return main;
 }
 
-QWidget *OpenInView::makeWorkspaceRow(const QUuid &id, const QString &name, int pages, bool selected)
+QWidget *OpenInView::makeWorkspaceRow(const BrowserWorkspace &workspace, bool selected)
 {
+    const QUuid id = workspace.id;
+    const QString &name = workspace.name;
     auto *row = new RowButton;
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *fill = new FillFrame(row);
@@ -212,12 +214,11 @@ QWidget *OpenInView::makeWorkspaceRow(const QUuid &id, const QString &name, int 
     QLabel *title = Theme::label(QString(), selected ? FontToken::bodyMedium : FontToken::body,
                                  ColorToken::textPrimary, fill);
     title->setText(elided(title, name, listWidth - 32));
-    QLabel *count = Theme::label(localizedText(QStringLiteral("%@ pages"), {QString::number(pages)}),
-                                 FontToken::caption, ColorToken::textSecondary, fill);
+    QLabel *count = Theme::label(workspace.pagesLine(), FontToken::caption, ColorToken::textSecondary, fill);
     lines->addWidget(title);
     lines->addWidget(count);
     row->row()->addWidget(fill, 1);
-    row->setAccessibleName(localizedText(QStringLiteral("Workspace: %@"), {name}));
+    row->setAccessibleName(workspace.spokenName());
     if (title->text() != name)
         Theme::setPlainToolTip(row, name);
     row->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -231,8 +232,10 @@ QWidget *OpenInView::makeWorkspaceRow(const QUuid &id, const QString &name, int 
     return row;
 }
 
-QWidget *OpenInView::makeTabChip(const QUuid &id, const QString &title, bool active)
+QWidget *OpenInView::makeTabChip(const WorkspaceTab &tab, bool active)
 {
+    const QUuid id = tab.id;
+    const QString &title = tab.title;
     const ColorToken color = active ? ColorToken::textPrimary : ColorToken::textSecondary;
     auto *chip = new FillFrame;
     chip->setFixedSize(chipSize);
@@ -249,7 +252,7 @@ QWidget *OpenInView::makeTabChip(const QUuid &id, const QString &title, bool act
     label->setFont(Kivo::Fonts::caption());
     label->setText(elided(label, title, chipSize.width() - 10 - 6 - 6 - 16));
     select->row()->addStretch(1);
-    select->setAccessibleName(localizedText(QStringLiteral("Tab: %@"), {title}));
+    select->setAccessibleName(tab.spokenName());
     if (label->text() != title)
         Theme::setPlainToolTip(select, title);
     connect(select, &QAbstractButton::clicked, this, [this, id] { m_model.selectTab(id); });
@@ -258,7 +261,7 @@ QWidget *OpenInView::makeTabChip(const QUuid &id, const QString &title, bool act
     close->addSymbol(QStringLiteral("xmark"), 8, SymbolWeight::semibold, ColorToken::textSecondary);
     close->row()->setAlignment(Qt::AlignCenter);
     close->setFixedSize(16, 16);
-    close->setAccessibleName(localizedText(QStringLiteral("Close %@"), {title}));
+    close->setAccessibleName(tab.closeName());
     connect(close, &QAbstractButton::clicked, this, [this, id] { m_model.close(id); });
 
     row->addWidget(select, 1);
@@ -318,7 +321,7 @@ void OpenInView::modelChanged()
 
 void OpenInView::refresh()
 {
-    m_header->setTitle(localizedText(QStringLiteral("Open in… · %@"), {m_model.store().selected().name}));
+    m_header->setTitle(m_model.store().selected().sectionTitle());
     refreshWorkspaces();
     refreshTabs();
     refreshContent();
@@ -330,12 +333,8 @@ void OpenInView::refreshWorkspaces()
     m_workspaceRows.clear();
     const DesktopSettings &settings = m_model.store().settings();
     const QUuid selected = m_model.store().selected().id;
-    for (const BrowserWorkspace &workspace : settings.workspaces) {
-        const auto pages = std::count_if(workspace.tabs.cbegin(), workspace.tabs.cend(),
-                                         [](const WorkspaceTab &tab) { return tab.kind == webKind; });
-        m_rowsLayout->addWidget(
-            makeWorkspaceRow(workspace.id, workspace.name, static_cast<int>(pages), workspace.id == selected));
-    }
+    for (const BrowserWorkspace &workspace : settings.workspaces)
+        m_rowsLayout->addWidget(makeWorkspaceRow(workspace, workspace.id == selected));
 }
 
 void OpenInView::refreshTabs()
@@ -347,7 +346,7 @@ void OpenInView::refreshTabs()
     int position = 0;
     for (const WorkspaceTab &tab : m_model.store().selected().tabs) {
         if (tab.kind == webKind)
-            m_chipsLayout->insertWidget(position++, makeTabChip(tab.id, tab.title, tab.id == active));
+            m_chipsLayout->insertWidget(position++, makeTabChip(tab, tab.id == active));
     }
 }
 

@@ -16,10 +16,12 @@ class QVBoxLayout;
 namespace kivo {
 
 class AddressFocusRequest;
+struct BrowserWorkspace;
 class NoticeCard;
 class ScreenHeader;
 class WorkspaceModel;
 class WorkspaceShortcutMonitor;
+struct WorkspaceTab;
 
 // The "Open in…" section: the login workspaces on the left; on the right the selected
 // workspace's header with its quick buttons, its strip of web tabs and the browser pane
@@ -62,8 +64,8 @@ protected:
 private:
     QWidget *makeWorkspaceList();
     QWidget *makeMainColumn();
-    QWidget *makeWorkspaceRow(const QUuid &id, const QString &name, int pages, bool selected);
-    QWidget *makeTabChip(const QUuid &id, const QString &title, bool active);
+    QWidget *makeWorkspaceRow(const BrowserWorkspace &workspace, bool selected);
+    QWidget *makeTabChip(const WorkspaceTab &tab, bool active);
     void modelChanged();
     void refresh();
     void refreshWorkspaces();
