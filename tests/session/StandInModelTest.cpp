@@ -15,6 +15,10 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstring>
+#include <set>
+
 using kivo::test::StandInService;
 using namespace Qt::Literals::StringLiterals;
 
@@ -317,6 +321,56 @@ TEST(StandInModelTest, WritesShowOnTheNextRead)
     EXPECT_EQ(unread("brand_saffron"), 2);
     EXPECT_EQ(dataOf(standIn.get("/brain/recovery/operating" + saffron)).value(QStringLiteral("proposals")).toArray()[0].toObject().value(QStringLiteral("state")).toString(),
               QStringLiteral("pending_review"));
+}
+
+TEST(StandInModelTest, ReportsLedgerAndAlertsSayTheFiguresTheOtherScreensShow)
+{
+    StandIn standIn(at("2026-12-16T09:30:00Z"));
+    const auto text = [](const QJsonValue &value) { return QJsonDocument(value.toObject()).toJson().toStdString(); };
+
+    // The 7-day report names the 7-day sales of Home and the campaign returns of Ads.
+    const QString summary = dataOf(standIn.get("/brain/recovery/latest?brand_id=brand_saffron"))
+                                .value(u"report"_s).toObject().value(u"summary"_s).toString();
+    const double week = metric(standIn.get("/overview/metrics?brand_id=brand_saffron&days=7"), "revenue");
+    EXPECT_TRUE(summary.contains(u"INR "_s + QLocale(QLocale::English).toString(qlonglong(std::llround(week)))))
+        << summary.toStdString();
+    double retargeting = -1, advantageBudget = -1;
+    for (const QJsonValue row : standIn.get("/campaigns?brand_id=brand_saffron&days=7").value(u"data"_s).toArray()) {
+        if (row[u"campaign_id"_s] == u"120208765432100033"_s)
+            retargeting = row[u"roas"_s].toDouble();
+        if (row[u"campaign_id"_s] == u"120208765432100011"_s)
+            advantageBudget = row[u"daily_budget"_s].toDouble();
+    }
+    const QString report = QString::fromStdString(text(standIn.get("/brain/recovery/latest?brand_id=brand_saffron")));
+    EXPECT_TRUE(report.contains(u"returns "_s + QString::number(std::round(retargeting * 10) / 10, 'f', 1)
+                                + u" times its spend"_s))
+        << report.toStdString();
+    EXPECT_EQ(summary, dataOf(standIn.get("/brain/recovery/cycles/cyc_20417?brand_id=brand_saffron"))
+                           .value(u"report"_s).toObject().value(u"summary"_s).toString());
+
+    // A ledger row's budget is the budget Ads shows, as a number.
+    const QJsonArray rows =
+        dataOf(standIn.get("/brain/ledger/decisions?brand_id=brand_saffron")).value(u"rows"_s).toArray();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows[0][u"campaign_id"_s], u"120208765432100011"_s);
+    EXPECT_TRUE(rows[0][u"budget_to"_s].isDouble());
+    EXPECT_EQ(rows[0][u"budget_to"_s].toDouble(), advantageBudget);
+
+    // Every business has texts of its own, every figure in them filled.
+    const char *paths[] = {"/brain/recovery/latest", "/brain/recovery/history", "/brain/recovery/operating",
+                           "/brain/ledger/overview", "/brain/ledger/decisions", "/alerts", "/campaigns",
+                           "/oauth/platforms", "/products"};
+    for (const char *path : paths) {
+        SCOPED_TRACE(path);
+        std::set<std::string> seen;
+        for (const char *brand : {"brand_saffron", "brand_northwind", "brand_old_stall"}) {
+            std::string answer = text(standIn.get(std::string(path) + "?brand_id=" + brand));
+            EXPECT_EQ(answer.find("{{"), std::string::npos) << brand << answer;
+            for (std::size_t at; (at = answer.find(brand)) != std::string::npos;)
+                answer.erase(at, std::strlen(brand));
+            EXPECT_TRUE(seen.insert(answer).second) << brand << " reads another business's answer";
+        }
+    }
 }
 
 TEST(StandInModelTest, SignInsOutlastARestartUntilSignedOut)

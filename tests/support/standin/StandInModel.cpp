@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -303,6 +304,32 @@ struct StandInModel::Impl
     std::optional<std::pair<QDate, QDate>> window(const Business &business, const Query &query, TimePoint now,
                                                   int defaultDays) const;
 
+    // What a modelled answer starts from: the business's fixture (its texts), the business
+    // and, for an answer over a period, the days asked and their sums. `go` false: answer
+    // `otherwise`, where none lets the fixture answer as it is.
+    struct Start
+    {
+        bool go = false;
+        std::optional<Reply> otherwise;
+        QJsonObject answer;
+        Business *business = nullptr;
+        QDate first;
+        QDate last;
+        Sum total;
+    };
+    Start start(const std::string &fixtureName, const std::string &brandID, TimePoint now,
+                const Query *period = nullptr);
+
+    // A fixture's "{{figure}}" marks filled from the business's days (see figure()).
+    struct Figure
+    {
+        double value = 0;
+        QString text;
+    };
+    std::optional<Figure> figure(Business &business, const QString &name, TimePoint now);
+    QJsonValue withFigures(Business &business, const QJsonValue &value, TimePoint now);
+    std::optional<Reply> texts(const std::string &fixtureName, const std::string &brandID, TimePoint now);
+
     std::optional<Reply> metrics(const std::string &brandID, const Query &query, TimePoint now);
     std::optional<Reply> chart(const std::string &brandID, const Query &query, TimePoint now);
     std::optional<Reply> goals(const std::string &brandID, TimePoint now);
@@ -546,19 +573,178 @@ std::optional<std::pair<QDate, QDate>> StandInModel::Impl::window(const Business
     return std::pair{current.addDays(-days), current.addDays(-1)};
 }
 
+StandInModel::Impl::Start StandInModel::Impl::start(const std::string &fixtureName, const std::string &brandID,
+                                                    TimePoint now, const Query *period)
+{
+    Start s;
+    auto base = fixture(fixtureName, brandID, now);
+    if (!base)
+        return s;
+    s.business = &business(brandID, now);
+    s.answer = withFigures(*s.business, *base, now).toObject();
+    if (period) {
+        const auto span = window(*s.business, *period, now, 7);
+        if (!span) {
+            s.otherwise = refusal(422, "Unsupported date range");
+            return s;
+        }
+        std::tie(s.first, s.last) = *span;
+        s.total = sum(*s.business, s.first, s.last, now);
+    }
+    s.go = true;
+    return s;
+}
+
+// The figures a fixture's sentences may name, so a report, a ledger row or an alert says
+// what the other screens show. N counts whole days back from yesterday, as the 7- and
+// 30-day screens do; "change" compares them with the N days before.
+//   sales:N spend:N profit:N orders:N roas:N sales_change:N spend_change:N
+//   campaign_roas:ID:N campaign_spend:ID:N budget:ID best_weekday best_weekday_roas
+std::optional<StandInModel::Impl::Figure> StandInModel::Impl::figure(Business &b, const QString &name,
+                                                                       TimePoint now)
+{
+    const QStringList parts = name.split(QLatin1Char(':'));
+    const QString &kind = parts.first();
+    const QDate current = today(b, now);
+    const auto days = [&](const QString &text) -> std::optional<int> {
+        bool number = false;
+        const int count = text.toInt(&number);
+        return number && count >= 1 && count <= historyDays / 2 ? std::optional<int>(count) : std::nullopt;
+    };
+    const auto money = [&](double amount) { return Figure{round2(amount), moneyText(amount, b.currency)}; };
+    const auto ratio = [](double a, double c) {
+        const double value = c > 0 ? round1(a / c) : 0.0;
+        return Figure{value, QString::number(value, 'f', 1)};
+    };
+    const auto change = [](double current, double before) {
+        const double value = before != 0 ? round1((current - before) / std::fabs(before) * 100) : 0.0;
+        return Figure{value, (value >= 0 ? qs("up ") : qs("down ")) + QString::number(std::fabs(value), 'f', 1)
+                                 + QLatin1Char('%')};
+    };
+    const auto campaign = [&](const QString &id) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < b.campaigns.size(); ++i) {
+            if (b.campaigns[i].id == id)
+                return i;
+        }
+        return std::nullopt;
+    };
+
+    if (parts.size() == 2 && kind == qs("budget")) {
+        if (const auto i = campaign(parts[1]))
+            return money(b.campaigns[*i].baseBudget); // the history's budget, which writes leave alone
+        return std::nullopt;
+    }
+    if (parts.size() == 1 && kind.startsWith(qs("best_weekday"))) {
+        double spend[7] = {}, sales[7] = {};
+        for (int back = 1; back <= 28; ++back) {
+            const QDate date = current.addDays(-back);
+            const Day one = day(b, date, now);
+            spend[date.dayOfWeek() - 1] += one.spend();
+            sales[date.dayOfWeek() - 1] += one.sales;
+        }
+        int best = 0;
+        for (int i = 1; i < 7; ++i) {
+            if (spend[i] > 0 && (spend[best] == 0 || sales[i] / spend[i] > sales[best] / spend[best]))
+                best = i;
+        }
+        if (kind == qs("best_weekday"))
+            return Figure{double(best + 1), QLocale(QLocale::English).dayName(best + 1)};
+        if (kind == qs("best_weekday_roas"))
+            return ratio(sales[best], spend[best]);
+        return std::nullopt;
+    }
+    if (parts.size() == 3 && kind.startsWith(qs("campaign_"))) {
+        const auto i = campaign(parts[1]);
+        const auto count = days(parts[2]);
+        if (!i || !count)
+            return std::nullopt;
+        const Sum total = sum(b, current.addDays(-*count), current.addDays(-1), now);
+        const double spend = *i < total.metaSpend.size() ? total.metaSpend[*i] : 0;
+        const double revenue = *i < total.metaRevenue.size() ? total.metaRevenue[*i] : 0;
+        if (kind == qs("campaign_roas"))
+            return ratio(revenue, spend);
+        if (kind == qs("campaign_spend"))
+            return money(spend);
+        return std::nullopt;
+    }
+    const auto count = parts.size() == 2 ? days(parts[1]) : std::nullopt;
+    if (!count)
+        return std::nullopt;
+    const Sum total = sum(b, current.addDays(-*count), current.addDays(-1), now);
+    if (kind == qs("sales"))
+        return money(total.sales);
+    if (kind == qs("spend"))
+        return money(total.spend);
+    if (kind == qs("profit"))
+        return money(total.profit);
+    if (kind == qs("orders"))
+        return Figure{double(total.orders), QLocale(QLocale::English).toString(qlonglong(total.orders))};
+    if (kind == qs("roas"))
+        return ratio(total.sales, total.spend);
+    const Sum before = sum(b, current.addDays(-2 * *count), current.addDays(-*count - 1), now);
+    if (kind == qs("sales_change"))
+        return change(total.sales, before.sales);
+    if (kind == qs("spend_change"))
+        return change(total.spend, before.spend);
+    return std::nullopt;
+}
+
+QJsonValue StandInModel::Impl::withFigures(Business &b, const QJsonValue &value, TimePoint now)
+{
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            *it = withFigures(b, *it, now);
+        return object;
+    }
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i)
+            array.replace(i, withFigures(b, array[i], now));
+        return array;
+    }
+    if (!value.isString() || !value.toString().contains(qs("{{")))
+        return value;
+    static const QRegularExpression mark(qs("\\{\\{([a-z_]+(?::[A-Za-z0-9_-]+)*)\\}\\}"));
+    const QString text = value.toString();
+    // A string that is one figure and nothing else stands for its number.
+    if (const auto whole = mark.match(text); whole.hasMatch() && whole.capturedLength() == text.size()) {
+        if (const auto found = figure(b, whole.captured(1), now))
+            return found->value;
+        return value;
+    }
+    QString out;
+    qsizetype done = 0;
+    for (auto it = mark.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        const auto found = figure(b, match.captured(1), now);
+        out += text.mid(done, match.capturedStart() - done);
+        out += found ? found->text : match.captured(0);
+        done = match.capturedEnd();
+    }
+    return out + text.mid(done);
+}
+
+std::optional<StandInModel::Reply> StandInModel::Impl::texts(const std::string &fixtureName, const std::string &brandID,
+                                                             TimePoint now)
+{
+    const Start s = start(fixtureName, brandID, now);
+    if (!s.go)
+        return s.otherwise;
+    return ok(s.answer);
+}
+
 std::optional<StandInModel::Reply> StandInModel::Impl::metrics(const std::string &brandID, const Query &query,
                                                                TimePoint now)
 {
-    const auto base = fixture("overview/metrics", brandID, now);
-    if (!base)
-        return std::nullopt;
-    Business &b = business(brandID, now);
-    const auto span = window(b, query, now, 7);
-    if (!span)
-        return refusal(422, "Unsupported date range");
-    const auto [first, last] = *span;
+    const Start s = start("overview/metrics", brandID, now, &query);
+    if (!s.go)
+        return s.otherwise;
+    Business &b = *s.business;
+    const QDate first = s.first;
+    const QDate last = s.last;
     const qint64 length = first.daysTo(last) + 1;
-    const Sum current = sum(b, first, last, now);
+    const Sum &current = s.total;
 
     // The period before, of the same length; today is set against yesterday up to the same hour.
     Sum previous;
@@ -595,7 +781,7 @@ std::optional<StandInModel::Reply> StandInModel::Impl::metrics(const std::string
     const bool complete = current.days == length;
     const QString coverage = complete ? qs("complete") : qs("partial");
 
-    const QJsonObject given = base->value(qs("data")).toObject();
+    const QJsonObject given = s.answer.value(qs("data")).toObject();
     QJsonObject data;
     const auto put = [&](const char *key, QJsonObject value) {
         if (given.contains(qs(key)))
@@ -624,7 +810,7 @@ std::optional<StandInModel::Reply> StandInModel::Impl::metrics(const std::string
                 {qs("change"), percentChange(returnRate,
                                              ratio(double(previous.returns), double(previous.orders)) * 100)}});
 
-    QJsonObject meta = base->value(qs("meta")).toObject();
+    QJsonObject meta = s.answer.value(qs("meta")).toObject();
     meta.insert(qs("brand_id"), qs(brandID));
     const double coveragePct = round1(100.0 * current.days / double(length));
     meta.insert(qs("data_health"), QJsonObject{{qs("days_requested"), double(length)},
@@ -637,44 +823,39 @@ std::optional<StandInModel::Reply> StandInModel::Impl::metrics(const std::string
 std::optional<StandInModel::Reply> StandInModel::Impl::chart(const std::string &brandID, const Query &query,
                                                              TimePoint now)
 {
-    const auto base = fixture("overview/revenue-chart", brandID, now);
-    if (!base)
-        return std::nullopt;
-    Business &b = business(brandID, now);
-    const auto span = window(b, query, now, 7);
-    if (!span)
-        return refusal(422, "Unsupported date range");
+    Start s = start("overview/revenue-chart", brandID, now, &query);
+    if (!s.go)
+        return s.otherwise;
     QJsonArray rows;
-    for (QDate date = span->first; date <= span->second; date = date.addDays(1)) {
-        const Day one = day(b, date, now);
+    for (QDate date = s.first; date <= s.last; date = date.addDays(1)) {
+        const Day one = day(*s.business, date, now);
         if (one.present)
             rows.append(QJsonObject{{qs("date"), qs(isoText(date))},
                                     {qs("revenue"), one.sales},
                                     {qs("spend"), round2(one.spend())}});
     }
-    QJsonObject answer = *base;
-    answer.insert(qs("data"), rows);
-    return ok(answer);
+    s.answer.insert(qs("data"), rows);
+    return ok(s.answer);
 }
 
 std::optional<StandInModel::Reply> StandInModel::Impl::goals(const std::string &brandID, TimePoint now)
 {
-    auto base = fixture("goals", brandID, now);
-    if (!base)
-        return std::nullopt;
-    QJsonObject data = base->value(qs("data")).toObject();
-    data.insert(qs("today"), qs(isoText(today(business(brandID, now), now))));
-    base->insert(qs("data"), data);
-    return ok(*base);
+    Start s = start("goals", brandID, now);
+    if (!s.go)
+        return s.otherwise;
+    QJsonObject data = s.answer.value(qs("data")).toObject();
+    data.insert(qs("today"), qs(isoText(today(*s.business, now))));
+    s.answer.insert(qs("data"), data);
+    return ok(s.answer);
 }
 
 std::optional<StandInModel::Reply> StandInModel::Impl::months(const std::string &brandID, const Query &query,
                                                               TimePoint now)
 {
-    auto base = fixture("analytics/rto/pnl", brandID, now);
-    if (!base)
-        return std::nullopt;
-    Business &b = business(brandID, now);
+    Start s = start("analytics/rto/pnl", brandID, now);
+    if (!s.go)
+        return s.otherwise;
+    Business &b = *s.business;
     int count = 6;
     if (const auto text = param(query, "months")) {
         static const std::regex number("^[0-9]{1,2}$");
@@ -700,25 +881,23 @@ std::optional<StandInModel::Reply> StandInModel::Impl::months(const std::string 
             {qs("matured"), end.addDays(30) < current},
         });
     }
-    base->insert(qs("data"), rows);
-    return ok(*base);
+    s.answer.insert(qs("data"), rows);
+    return ok(s.answer);
 }
 
 std::optional<StandInModel::Reply> StandInModel::Impl::returns(const std::string &brandID, const Query &query,
                                                                TimePoint now)
 {
-    auto base = fixture("analytics/rto", brandID, now);
-    if (!base)
-        return std::nullopt;
-    QJsonObject data = base->value(qs("data")).toObject();
     // A business that tracks no deliveries has nothing to count.
-    if (data.value(qs("source")).toString() == qs("none") || !data.value(qs("overview")).isObject())
+    const auto tracked = fixture("analytics/rto", brandID, now);
+    const QJsonObject given = tracked.value_or(QJsonObject()).value(qs("data")).toObject();
+    if (given.value(qs("source")).toString() == qs("none") || !given.value(qs("overview")).isObject())
         return std::nullopt;
-    Business &b = business(brandID, now);
-    const auto span = window(b, query, now, 7);
-    if (!span)
-        return refusal(422, "Unsupported date range");
-    const Sum total = sum(b, span->first, span->second, now);
+    Start s = start("analytics/rto", brandID, now, &query);
+    if (!s.go)
+        return s.otherwise;
+    QJsonObject data = s.answer.value(qs("data")).toObject();
+    const Sum &total = s.total;
     const auto rate = [](long part, long whole) { return whole > 0 ? round1(100.0 * part / whole) : 0.0; };
     data.insert(qs("overview"), QJsonObject{
                                     {qs("rto_rate"), rate(total.returns, total.orders)},
@@ -738,23 +917,20 @@ std::optional<StandInModel::Reply> StandInModel::Impl::returns(const std::string
                                 {qs("rto_rate"), rate(prepaidReturns, prepaidOrders)},
                                 {qs("orders"), double(prepaidOrders)}},
                 });
-    base->insert(qs("data"), data);
-    return ok(*base);
+    s.answer.insert(qs("data"), data);
+    return ok(s.answer);
 }
 
 std::optional<StandInModel::Reply> StandInModel::Impl::campaigns(const std::string &brandID, const Query &query,
                                                                  TimePoint now)
 {
-    auto base = fixture("campaigns", brandID, now);
-    if (!base)
-        return std::nullopt;
-    Business &b = business(brandID, now);
-    const auto span = window(b, query, now, 7);
-    if (!span)
-        return refusal(422, "Unsupported date range");
-    const Sum total = sum(b, span->first, span->second, now);
+    Start s = start("campaigns", brandID, now, &query);
+    if (!s.go)
+        return s.otherwise;
+    const Business &b = *s.business;
+    const Sum &total = s.total;
     QJsonArray rows;
-    for (const QJsonValue row : base->value(qs("data")).toArray()) {
+    for (const QJsonValue row : s.answer.value(qs("data")).toArray()) {
         QJsonObject o = row.toObject();
         for (std::size_t i = 0; i < b.campaigns.size(); ++i) {
             const Campaign &campaign = b.campaigns[i];
@@ -770,22 +946,19 @@ std::optional<StandInModel::Reply> StandInModel::Impl::campaigns(const std::stri
         }
         rows.append(o);
     }
-    base->insert(qs("data"), rows);
-    return ok(*base);
+    s.answer.insert(qs("data"), rows);
+    return ok(s.answer);
 }
 
 std::optional<StandInModel::Reply> StandInModel::Impl::metaOverview(const std::string &brandID, const Query &query,
                                                                     TimePoint now)
 {
-    auto base = fixture("facebook/overview", brandID, now);
-    if (!base)
-        return std::nullopt;
-    Business &b = business(brandID, now);
-    const auto span = window(b, query, now, 7);
-    if (!span)
-        return refusal(422, "Unsupported date range");
-    const Sum total = sum(b, span->first, span->second, now);
-    QJsonObject data = base->value(qs("data")).toObject();
+    Start s = start("facebook/overview", brandID, now, &query);
+    if (!s.go)
+        return s.otherwise;
+    const Business &b = *s.business;
+    const Sum &total = s.total;
+    QJsonObject data = s.answer.value(qs("data")).toObject();
     QJsonArray rows;
     for (const QJsonValue row : data.value(qs("campaigns")).toArray()) {
         QJsonObject o = row.toObject();
@@ -801,22 +974,18 @@ std::optional<StandInModel::Reply> StandInModel::Impl::metaOverview(const std::s
         rows.append(o);
     }
     data.insert(qs("campaigns"), rows);
-    base->insert(qs("data"), data);
-    return ok(*base);
+    s.answer.insert(qs("data"), data);
+    return ok(s.answer);
 }
 
 std::optional<StandInModel::Reply> StandInModel::Impl::googleOverview(const std::string &brandID,
                                                                       const Query &query, TimePoint now)
 {
-    auto base = fixture("google/overview", brandID, now);
-    if (!base)
-        return std::nullopt;
-    Business &b = business(brandID, now);
-    const auto span = window(b, query, now, 7);
-    if (!span)
-        return refusal(422, "Unsupported date range");
-    const Sum total = sum(b, span->first, span->second, now);
-    QJsonObject data = base->value(qs("data")).toObject();
+    Start s = start("google/overview", brandID, now, &query);
+    if (!s.go)
+        return s.otherwise;
+    const Sum &total = s.total;
+    QJsonObject data = s.answer.value(qs("data")).toObject();
     QJsonArray rows;
     double spend = 0, revenue = 0, conversions = 0;
     const QJsonArray given = data.value(qs("campaigns")).toArray();
@@ -837,16 +1006,16 @@ std::optional<StandInModel::Reply> StandInModel::Impl::googleOverview(const std:
                                         {qs("revenue"), round2(revenue)},
                                         {qs("conversions"), round1(conversions)},
                                         {qs("roas"), spend > 0 ? round2(revenue / spend) : 0.0}});
-    base->insert(qs("data"), data);
-    return ok(*base);
+    s.answer.insert(qs("data"), data);
+    return ok(s.answer);
 }
 
 std::optional<StandInModel::Reply> StandInModel::Impl::weekdays(const std::string &brandID, TimePoint now)
 {
-    auto base = fixture("overview/day-of-week", brandID, now);
-    if (!base)
-        return std::nullopt;
-    Business &b = business(brandID, now);
+    Start s = start("overview/day-of-week", brandID, now);
+    if (!s.go)
+        return s.otherwise;
+    Business &b = *s.business;
     // The last four whole weeks, by weekday.
     double spend[7] = {}, sales[7] = {};
     const QDate current = today(b, now);
@@ -862,17 +1031,17 @@ std::optional<StandInModel::Reply> StandInModel::Impl::weekdays(const std::strin
         rows.append(QJsonObject{{qs("day"), qs(names[i])},
                                 {qs("roas"), spend[i] > 0 ? round1(sales[i] / spend[i]) : 0.0},
                                 {qs("spend"), round2(spend[i])}});
-    base->insert(qs("data"), rows);
-    return ok(*base);
+    s.answer.insert(qs("data"), rows);
+    return ok(s.answer);
 }
 
 std::optional<StandInModel::Reply> StandInModel::Impl::alerts(const std::string &brandID, TimePoint now)
 {
-    auto base = fixture("alerts", brandID, now);
-    if (!base)
-        return std::nullopt;
-    const Business &b = business(brandID, now);
-    QJsonObject data = base->value(qs("data")).toObject();
+    Start s = start("alerts", brandID, now);
+    if (!s.go)
+        return s.otherwise;
+    const Business &b = *s.business;
+    QJsonObject data = s.answer.value(qs("data")).toObject();
     QJsonArray list;
     int unread = 0;
     for (const QJsonValue value : data.value(qs("alerts")).toArray()) {
@@ -885,23 +1054,23 @@ std::optional<StandInModel::Reply> StandInModel::Impl::alerts(const std::string 
     }
     data.insert(qs("alerts"), list);
     data.insert(qs("unread"), unread);
-    base->insert(qs("data"), data);
-    return ok(*base);
+    s.answer.insert(qs("data"), data);
+    return ok(s.answer);
 }
 
 std::optional<StandInModel::Reply> StandInModel::Impl::markRead(const std::string &brandID, const QJsonObject &body,
                                                                 TimePoint now)
 {
-    const auto base = fixture("alerts", brandID, now);
-    if (!base)
-        return std::nullopt;
-    Business &b = business(brandID, now);
+    const Start s = start("alerts", brandID, now);
+    if (!s.go)
+        return s.otherwise;
+    Business &b = *s.business;
     const bool all = body.value(qs("all")).toBool();
     std::set<QString> asked;
     for (const QJsonValue id : body.value(qs("ids")).toArray())
         asked.insert(id.toString());
     int updated = 0;
-    for (const QJsonValue value : base->value(qs("data")).toObject().value(qs("alerts")).toArray()) {
+    for (const QJsonValue value : s.answer.value(qs("data")).toObject().value(qs("alerts")).toArray()) {
         const QJsonObject alert = value.toObject();
         const QString id = alert.value(qs("alert_id")).toString();
         if ((all || asked.count(id) > 0) && !alert.value(qs("read")).toBool() && b.readAlerts.insert(id).second)
@@ -912,11 +1081,11 @@ std::optional<StandInModel::Reply> StandInModel::Impl::markRead(const std::strin
 
 std::optional<StandInModel::Reply> StandInModel::Impl::operating(const std::string &brandID, TimePoint now)
 {
-    auto base = fixture("brain/recovery/operating", brandID, now);
-    if (!base)
-        return std::nullopt;
-    const Business &b = business(brandID, now);
-    QJsonObject data = base->value(qs("data")).toObject();
+    Start s = start("brain/recovery/operating", brandID, now);
+    if (!s.go)
+        return s.otherwise;
+    const Business &b = *s.business;
+    QJsonObject data = s.answer.value(qs("data")).toObject();
     QJsonArray proposals;
     for (const QJsonValue value : data.value(qs("proposals")).toArray()) {
         QJsonObject proposal = value.toObject();
@@ -928,19 +1097,19 @@ std::optional<StandInModel::Reply> StandInModel::Impl::operating(const std::stri
         proposals.append(proposal);
     }
     data.insert(qs("proposals"), proposals);
-    base->insert(qs("data"), data);
-    return ok(*base);
+    s.answer.insert(qs("data"), data);
+    return ok(s.answer);
 }
 
 std::optional<StandInModel::Reply> StandInModel::Impl::review(const std::string &brandID, const QString &proposalID,
                                                               const QJsonObject &body, TimePoint now)
 {
-    const auto base = fixture("brain/recovery/operating", brandID, now);
-    if (!base)
-        return std::nullopt;
-    Business &b = business(brandID, now);
+    const Start s = start("brain/recovery/operating", brandID, now);
+    if (!s.go)
+        return s.otherwise;
+    Business &b = *s.business;
     std::optional<Proposal> current;
-    for (const QJsonValue value : base->value(qs("data")).toObject().value(qs("proposals")).toArray()) {
+    for (const QJsonValue value : s.answer.value(qs("data")).toObject().value(qs("proposals")).toArray()) {
         const QJsonObject proposal = value.toObject();
         if (proposal.value(qs("proposal_id")).toString() == proposalID)
             current = Proposal{proposal.value(qs("state")).toString(),
@@ -965,10 +1134,10 @@ std::optional<StandInModel::Reply> StandInModel::Impl::review(const std::string 
 std::optional<StandInModel::Reply> StandInModel::Impl::chat(const std::string &brandID, const QJsonObject &body,
                                                             TimePoint now)
 {
-    auto base = fixture("ai/chat.post", brandID, now);
-    if (!base)
-        return std::nullopt;
-    Business &b = business(brandID, now);
+    Start s = start("ai/chat.post", brandID, now);
+    if (!s.go)
+        return s.otherwise;
+    Business &b = *s.business;
     QString question;
     for (const QJsonValue message : body.value(qs("messages")).toArray()) {
         if (message.toObject().value(qs("role")).toString() == qs("user"))
@@ -987,10 +1156,10 @@ std::optional<StandInModel::Reply> StandInModel::Impl::chat(const std::string &b
     reply = reply.arg(QString::number(std::fabs(change), 'f', 1), moneyText(week.profit, b.currency));
     if (!question.trimmed().isEmpty())
         reply = qs("You asked: “%1”. ").arg(question.trimmed().left(200)) + reply;
-    QJsonObject data = base->value(qs("data")).toObject();
+    QJsonObject data = s.answer.value(qs("data")).toObject();
     data.insert(qs("reply"), reply);
-    base->insert(qs("data"), data);
-    return ok(*base);
+    s.answer.insert(qs("data"), data);
+    return ok(s.answer);
 }
 
 QJsonArray &StandInModel::Impl::changeLog(Business &business, TimePoint now)
@@ -1008,13 +1177,13 @@ QJsonArray &StandInModel::Impl::changeLog(Business &business, TimePoint now)
 
 std::optional<StandInModel::Reply> StandInModel::Impl::changes(const std::string &brandID, TimePoint now)
 {
-    auto base = fixture("connect/changes", brandID, now);
-    if (!base)
-        return std::nullopt;
-    QJsonObject data = base->value(qs("data")).toObject();
-    data.insert(qs("changes"), changeLog(business(brandID, now), now));
-    base->insert(qs("data"), data);
-    return ok(*base);
+    Start s = start("connect/changes", brandID, now);
+    if (!s.go)
+        return s.otherwise;
+    QJsonObject data = s.answer.value(qs("data")).toObject();
+    data.insert(qs("changes"), changeLog(*s.business, now));
+    s.answer.insert(qs("data"), data);
+    return ok(s.answer);
 }
 
 std::optional<StandInModel::Reply> StandInModel::Impl::target(const std::string &brandID, const Query &query,
@@ -1235,6 +1404,19 @@ std::optional<StandInModel::Reply> StandInModel::read(const std::string &apiPath
         return d->changes(brandID, now);
     if (apiPath == "/connect/changes/target")
         return d->target(brandID, query, now);
+    // Texts whose figures come from the days: the reports and the ledger.
+    static const std::regex cycle("^/brain/recovery/cycles/([A-Za-z0-9_-]{1,128})$");
+    std::smatch match;
+    if (std::regex_match(apiPath, match, cycle)) {
+        if (const auto own = d->texts(apiPath.substr(1), brandID, now))
+            return own;
+        return d->texts("brain/recovery/cycles/_id_", brandID, now);
+    }
+    for (const char *path : {"/brain/recovery/latest", "/brain/recovery/history", "/brain/ledger/overview",
+                             "/brain/ledger/crosscheck", "/brain/ledger/decisions"}) {
+        if (apiPath == path)
+            return d->texts(apiPath.substr(1), brandID, now);
+    }
     return std::nullopt;
 }
 

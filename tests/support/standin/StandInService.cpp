@@ -242,6 +242,9 @@ struct StandInService::Impl
                    const std::optional<std::string> &session);
     std::optional<std::string> fixture(const std::string &apiPath, const std::string &method,
                                        const std::string &brandID) const;
+    // The fixture file's answer alone, placeholders of dates and the business filled.
+    static std::optional<std::string> fileAnswer(const std::string &fixturesDir, const std::string &method,
+                                                 const std::string &apiPath, const std::string &brandID);
     std::string openSession(const std::string &email);
     void endSession(const std::string &token);
     void loadSessions();
@@ -390,11 +393,25 @@ void StandInService::Impl::serveBackend(const httplib::Request &request, httplib
 std::optional<std::string> StandInService::Impl::fixture(const std::string &apiPath, const std::string &method,
                                                          const std::string &brandID) const
 {
-    return fixtureAnswer(options.fixturesDir, method, apiPath, brandID);
+    return fileAnswer(options.fixturesDir, method, apiPath, brandID);
 }
 
 std::optional<std::string> StandInService::fixtureAnswer(const std::string &fixturesDir, const std::string &method,
                                                          const std::string &apiPath, const std::string &brandID)
+{
+    // A fresh model, as a stand-in that has seen no writes: its figures fill the texts too.
+    StandInModel model(fixturesDir);
+    const auto now = std::chrono::system_clock::now();
+    std::optional<StandInModel::Reply> modelled;
+    if (method == "GET")
+        modelled = model.read(apiPath, {{"brand_id", brandID}}, now);
+    if (modelled && modelled->status == 200)
+        return modelled->body;
+    return Impl::fileAnswer(fixturesDir, method, apiPath, brandID);
+}
+
+std::optional<std::string> StandInService::Impl::fileAnswer(const std::string &fixturesDir, const std::string &method,
+                                                            const std::string &apiPath, const std::string &brandID)
 {
     // The path picks a file: nothing but plain segments may reach the file system.
     static const std::regex plainPath("^(/[A-Za-z0-9_-]+)+$");
