@@ -9,6 +9,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
