@@ -98,7 +98,7 @@ AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const Q
     tableStack->addLayout(m_bodySlot);
     m_stack->addWidget(m_table);
 
-    connect(m_picker, &SegmentedPicker::selected, this,
+    connect(m_picker, &SegmentedPicker::activated, this,
             [this](int index) { setFilter(AdsView::filters[static_cast<std::size_t>(index)]); });
     connect(m_search, &SearchField::textChanged, this, [this](const QString &text) {
         m_query = text;

@@ -15,6 +15,7 @@ namespace kivo {
 
 class FitLabel;
 class NoticeCard;
+class SegmentedPicker;
 
 // The seven things the popover's buttons ask for; the menu-bar controller supplies them.
 struct PopoverActions
@@ -77,6 +78,7 @@ private:
     QList<QAbstractButton *> m_icons;
     NoticeCard *m_notice = nullptr;
     QWidget *m_body = nullptr;
+    SegmentedPicker *m_periods = nullptr;
     QList<QAbstractButton *> m_segments;
     QWidget *m_figures = nullptr;
     QWidget *m_hero = nullptr;
