@@ -10,6 +10,7 @@
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/LeadBlock.h"
 #include "kit/ui/RowButton.h"
 #include "kit/ui/SearchField.h"
@@ -32,15 +33,6 @@ QVBoxLayout *slot(QVBoxLayout *stack)
     layout->setSpacing(0);
     stack->addLayout(layout);
     return layout;
-}
-
-// Empties a slot of widgets; what it held goes with it.
-void clear(QVBoxLayout *slot)
-{
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 QString leadLabel(const AdsScreenData &data)
@@ -145,7 +137,7 @@ void AdsContent::rebuild()
 {
     m_lead->setContent(leadLabel(m_data), m_data.view.headline, m_data.view.sentence, false);
 
-    clear(m_statusSlot);
+    clearLayout(m_statusSlot);
     if (m_data.extras.aiHealth) {
         auto *strip = new AIHealthStrip(*m_data.extras.aiHealth, this);
         connect(strip, &AIHealthStrip::reviewRequested, this,
@@ -156,7 +148,7 @@ void AdsContent::rebuild()
                                              FontToken::caption, ColorToken::textTertiary, this));
     }
 
-    clear(m_failureSlot);
+    clearLayout(m_failureSlot);
     if (m_data.metaFailed || m_data.googleFailed) {
         auto *failure = new InlineFailure(
             localizedText(m_data.metaFailed ? QStringLiteral("Meta campaigns") : QStringLiteral("Google campaigns")),
@@ -173,7 +165,7 @@ void AdsContent::rebuild()
     // The log follows the change store itself, so a reload keeps the one made.
     const bool showsLog = offeredChanges() && m_changes.changeLog;
     if (!showsLog) {
-        clear(m_changeLogSlot);
+        clearLayout(m_changeLogSlot);
         m_changeLog = nullptr;
     } else if (!m_changeLog) {
         m_changeLog = m_changes.changeLog();
@@ -181,7 +173,7 @@ void AdsContent::rebuild()
             m_changeLogSlot->addWidget(m_changeLog);
     }
 
-    clear(m_sidePanelsSlot);
+    clearLayout(m_sidePanelsSlot);
     auto *sidePanels = new QWidget(this);
     auto *panels = new QHBoxLayout(sidePanels);
     panels->setContentsMargins(0, 0, 0, 0);
@@ -239,7 +231,7 @@ void AdsContent::rebuildTable()
     m_picker->setOptions(titles, static_cast<int>(std::find(AdsView::filters.begin(), AdsView::filters.end(), m_filter)
                                                   - AdsView::filters.begin()));
 
-    clear(m_bodySlot);
+    clearLayout(m_bodySlot);
     m_body = new QWidget(m_table);
     auto *stack = new QVBoxLayout(m_body);
     stack->setContentsMargins(0, 0, 0, 0);
