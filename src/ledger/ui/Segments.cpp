@@ -5,7 +5,11 @@ namespace kivo {
 Segments::Segments(const QString &label, QWidget *parent) : SegmentedPicker(Look::joined, parent)
 {
     setAccessibleName(label);
-    connect(this, &SegmentedPicker::activated, this, [this](int index) { Q_EMIT selected(m_options[index].value); });
+    connect(this, &SegmentedPicker::activated, this, [this](int index) {
+        // A copy: a receiver may give new options while the signal is still out.
+        const QString value = m_options[index].value;
+        Q_EMIT selected(value);
+    });
 }
 
 void Segments::setOptions(const QList<BrainDisplay::Option> &options)
