@@ -10,6 +10,7 @@
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/LeadBlock.h"
 #include "kit/ui/RowButton.h"
 #include "kit/ui/SearchField.h"
@@ -32,15 +33,6 @@ QVBoxLayout *slot(QVBoxLayout *stack)
     layout->setSpacing(0);
     stack->addLayout(layout);
     return layout;
-}
-
-// Empties a slot of widgets; what it held goes with it.
-void clear(QVBoxLayout *slot)
-{
-    while (QLayoutItem *item = slot->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 } // namespace
@@ -94,7 +86,7 @@ AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const Q
     tableStack->addLayout(m_bodySlot);
     m_stack->addWidget(m_table);
 
-    connect(m_picker, &SegmentedPicker::selected, this,
+    connect(m_picker, &SegmentedPicker::activated, this,
             [this](int index) { setFilter(AdsView::filters[static_cast<std::size_t>(index)]); });
     connect(m_search, &SearchField::textChanged, this, [this](const QString &text) {
         m_query = text;
@@ -141,7 +133,7 @@ void AdsContent::rebuild()
 {
     m_lead->setContent(m_data.leadLabel(), m_data.view.headline, m_data.view.sentence, false);
 
-    clear(m_statusSlot);
+    clearLayout(m_statusSlot);
     if (m_data.extras.aiHealth) {
         auto *strip = new AIHealthStrip(*m_data.extras.aiHealth, this);
         connect(strip, &AIHealthStrip::reviewRequested, this,
@@ -152,7 +144,7 @@ void AdsContent::rebuild()
                                              FontToken::caption, ColorToken::textTertiary, this));
     }
 
-    clear(m_failureSlot);
+    clearLayout(m_failureSlot);
     if (m_data.metaFailed || m_data.googleFailed) {
         auto *failure = new InlineFailure(
             localizedText(m_data.metaFailed ? QStringLiteral("Meta campaigns") : QStringLiteral("Google campaigns")),
@@ -169,7 +161,7 @@ void AdsContent::rebuild()
     // The log follows the change store itself, so a reload keeps the one made.
     const bool showsLog = offeredChanges() && m_changes.changeLog;
     if (!showsLog) {
-        clear(m_changeLogSlot);
+        clearLayout(m_changeLogSlot);
         m_changeLog = nullptr;
     } else if (!m_changeLog) {
         m_changeLog = m_changes.changeLog();
@@ -177,7 +169,7 @@ void AdsContent::rebuild()
             m_changeLogSlot->addWidget(m_changeLog);
     }
 
-    clear(m_sidePanelsSlot);
+    clearLayout(m_sidePanelsSlot);
     auto *sidePanels = new QWidget(this);
     auto *panels = new QHBoxLayout(sidePanels);
     panels->setContentsMargins(0, 0, 0, 0);
@@ -235,7 +227,7 @@ void AdsContent::rebuildTable()
     m_picker->setOptions(titles, static_cast<int>(std::find(AdsView::filters.begin(), AdsView::filters.end(), m_filter)
                                                   - AdsView::filters.begin()));
 
-    clear(m_bodySlot);
+    clearLayout(m_bodySlot);
     m_body = new QWidget(m_table);
     auto *stack = new QVBoxLayout(m_body);
     stack->setContentsMargins(0, 0, 0, 0);

@@ -46,12 +46,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QColor fill = Kivo::accent;
-        fill.setAlphaF(0.08);
-        QColor edge = Kivo::accent;
-        edge.setAlphaF(0.6);
-        painter.setBrush(m_best ? QBrush(fill) : QBrush(Qt::NoBrush));
-        painter.setPen(QPen(m_best ? edge : Kivo::hairlineStrong, 1));
+        painter.setBrush(m_best ? QBrush(Kivo::withOpacity(Kivo::accent, 0.08)) : QBrush(Qt::NoBrush));
+        painter.setPen(QPen(m_best ? Kivo::withOpacity(Kivo::accent, 0.6) : Kivo::hairlineStrong, 1));
         painter.drawRoundedRect(box, 8, 8);
     }
 

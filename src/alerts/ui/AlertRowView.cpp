@@ -153,9 +153,7 @@ void AlertRowView::paintEvent(QPaintEvent *)
     if (m_alert.read)
         return;
     QPainter painter(this);
-    QColor tint = Kivo::accent;
-    tint.setAlphaF(tint.alphaF() * 0.05);
-    painter.fillRect(rect(), tint);
+    painter.fillRect(rect(), Kivo::withOpacity(Kivo::accent, 0.05));
 }
 
 } // namespace kivo

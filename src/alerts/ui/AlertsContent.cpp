@@ -7,6 +7,7 @@
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/LeadBlock.h"
 #include "kit/ui/ProgressSpinner.h"
 #include "kit/ui/SectionBox.h"
@@ -100,12 +101,7 @@ void AlertsContent::rebuild()
 {
     showHeader();
 
-    // A row's click may be what led here: the old pieces go once its signal has returned.
-    if (m_parts) {
-        m_partsLayout->removeWidget(m_parts);
-        m_parts->hide();
-        m_parts->deleteLater();
-    }
+    QWidget *old = m_parts;
     m_failure = m_note = m_loading = nullptr;
     m_box = nullptr;
     m_markAll = nullptr;
@@ -113,11 +109,11 @@ void AlertsContent::rebuild()
     m_rows.clear();
     m_separators.clear();
 
-    m_parts = new QWidget(this);
+    // Built off screen and swapped in whole, so the list is laid out once, not per row.
+    m_parts = new QWidget;
     auto *parts = new QVBoxLayout(m_parts);
     parts->setContentsMargins(0, 0, 0, 0);
     parts->setSpacing(16);
-    m_partsLayout->addWidget(m_parts);
 
     const auto chosen = AlertsWording::parts(m_state.list, m_state.problem);
     const auto failureLine = [this, parts](const char *what) {
@@ -179,6 +175,7 @@ void AlertsContent::rebuild()
         break;
     }
     }
+    swapIn(m_partsLayout, old, m_parts);
 }
 
 QWidget *AlertsContent::listBoxAside()

@@ -5,6 +5,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/ui/ArrowLink.h"
 #include "kit/ui/HairlineRule.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/LeadBlock.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
@@ -98,16 +99,7 @@ void ConnectionsContent::setData(const ConnectionsScreenData &data)
             m_separators.append(rule);
         }
     }
-    if (m_cards) {
-        m_boxLayout->replaceWidget(m_cards, cards);
-        // A row's click may be what led here.
-        m_cards->hide();
-        m_cards->deleteLater();
-    } else {
-        m_boxLayout->addWidget(cards);
-    }
-    m_cards = cards;
-    m_cards->show();
+    swapIn(m_boxLayout, m_cards, cards);
 }
 
 } // namespace kivo

@@ -5,6 +5,7 @@
 #include "changes/ui/ChangeReviewView.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/AmountField.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -85,10 +86,7 @@ void CampaignChangesView::rebuild()
     if (!m_model)
         return;
     const CampaignChangeModel &model = *m_model;
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
+    QWidget *old = m_content;
     m_content = new QWidget;
     auto *blocks = new QVBoxLayout(m_content);
     blocks->setContentsMargins(0, 0, 0, 0);
@@ -146,8 +144,7 @@ void CampaignChangesView::rebuild()
         blocks->addWidget(wrapped(*model.failure(), FontToken::caption, ColorToken::negative));
 
     blocks->addWidget(wrapped(AdChanges::footer(), FontToken::caption, ColorToken::textTertiary));
-    m_layout->addWidget(m_content);
-    m_content->show();
+    swapIn(m_layout, old, m_content);
 }
 
 QWidget *CampaignChangesView::actions()

@@ -5,6 +5,7 @@
 #include "changes/ui/ChangeReviewView.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/HairlineRule.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -80,14 +81,7 @@ void ChangeLogView::rebuild()
     } else if (!store.problem()) {
         layout->addWidget(Theme::label(text("Loading changes…"), FontToken::body, ColorToken::textSecondary));
     }
-    // The old rows go through deleteLater, so a click being handled in one is safe.
-    if (m_rows) {
-        m_rows->hide();
-        m_rows->deleteLater();
-    }
-    m_rows = stack;
-    content()->layout()->addWidget(stack);
-    stack->show();
+    swapIn(content()->layout(), m_rows, stack);
 }
 
 QWidget *ChangeLogView::row(int index)

@@ -40,9 +40,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        QColor fill = Kivo::accent;
-        if (!isEnabled())
-            fill.setAlphaF(fill.alphaF() * 0.4);
+        const QColor fill = isEnabled() ? Kivo::accent : Kivo::withOpacity(Kivo::accent, 0.4);
         paintAskShape(painter, rect(), {fill, std::nullopt, 8});
         const int side = Symbol::boxSize(13);
         const QRectF box(QPointF((width() - side) / 2.0, (height() - side) / 2.0), QSizeF(side, side));

@@ -7,6 +7,7 @@
 #include "kit/ui/ArrowLink.h"
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/Kivo.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/LeadBlock.h"
 #include "kit/ui/ProgressSpinner.h"
 #include "kit/ui/RowButton.h"
@@ -23,12 +24,6 @@ using namespace Qt::StringLiterals;
 namespace kivo {
 
 namespace {
-
-QColor withOpacity(QColor color, qreal opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 // The user's question on its rounded fill: as wide as its longest line, wrapping only
 // when the row leaves it less.
@@ -96,12 +91,7 @@ void AskContentView::setContent(const AskContent &content)
     if (m_content == content)
         return;
     m_content = content;
-    if (m_body) {
-        // A click inside the old body may be what led here: it goes once that click is done.
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
+    QWidget *old = m_body;
     m_body = new QWidget;
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
@@ -167,13 +157,12 @@ void AskContentView::setContent(const AskContent &content)
     if (const QStringList next = content.followUps(); !next.isEmpty())
         body->addWidget(followUpRow(next));
 
-    m_column->addWidget(m_body);
-    m_body->show();
+    swapIn(m_column, old, m_body);
 }
 
 QWidget *AskContentView::banner(const QString &text, const QColor &tone, QWidget *action)
 {
-    auto *box = new AskShape({withOpacity(tone, 0.08), withOpacity(tone, 0.35), 8});
+    auto *box = new AskShape({Kivo::withOpacity(tone, 0.08), Kivo::withOpacity(tone, 0.35), 8});
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);

@@ -8,7 +8,9 @@
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/FitLabel.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/ProgressSpinner.h"
 #include "kit/ui/RowButton.h"
 #include "kit/ui/SectionBox.h"
@@ -80,12 +82,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Kivo::caution;
-        fill.setAlphaF(0.08);
-        QColor edge = Kivo::caution;
-        edge.setAlphaF(0.3);
-        painter.setPen(QPen(edge, 1));
-        painter.setBrush(fill);
+        painter.setPen(QPen(Kivo::withOpacity(Kivo::caution, 0.3), 1));
+        painter.setBrush(Kivo::withOpacity(Kivo::caution, 0.08));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 };
@@ -113,14 +111,6 @@ public:
         }
     }
 };
-
-QWidget *separator()
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Kivo::hairline.name(QColor::HexArgb)));
-    return line;
-}
 
 QWidget *findingRow(const InsightsView::Finding &finding)
 {
@@ -150,17 +140,6 @@ QList<DraftEntry> draftEntries(const QList<InsightsView::Draft> &drafts)
             entries.append({draft.id + u'-' + QString::number(i), draft.state, variants[i]});
     }
     return entries;
-}
-
-// A panel may go while one of its own buttons is still handling its click (a decision
-// or an opening that the backend answers at once), so it leaves now and is deleted later.
-void retire(QWidget *widget)
-{
-    if (!widget)
-        return;
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater();
 }
 
 } // namespace
@@ -493,7 +472,7 @@ QWidget *InsightsContent::buildHistoryBox()
         QWidget *entries = column(0, &rows, 0);
         for (qsizetype i = 0; i < m_data.history->size(); ++i) {
             if (i > 0)
-                rows->addWidget(separator());
+                rows->addWidget(new HairlineRule);
             rows->addWidget(historyRow(m_data.history->at(i)));
         }
         list->addWidget(entries);

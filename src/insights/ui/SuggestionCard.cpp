@@ -281,10 +281,8 @@ void SuggestionCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Kivo::canvas;
-    fill.setAlphaF(fill.alphaF() * 0.5);
     painter.setPen(QPen(Kivo::hairline, 1));
-    painter.setBrush(fill);
+    painter.setBrush(Kivo::withOpacity(Kivo::canvas, 0.5));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 

@@ -13,10 +13,17 @@ class HairlineRule : public QWidget
 public:
     explicit HairlineRule(QWidget *parent = nullptr, Qt::Orientation orientation = Qt::Horizontal);
 
-    QSize sizeHint() const override { return {1, 1}; }
+    // Clear space on both sides of the line, across its run (above and below a level one).
+    void setSpace(int space);
+
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    Qt::Orientation m_orientation;
+    int m_space = 0;
 };
 
 } // namespace kivo

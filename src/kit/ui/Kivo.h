@@ -35,6 +35,13 @@ inline constexpr QColor positive = color(ColorToken::positive);
 inline constexpr QColor negative = color(ColorToken::negative);
 inline constexpr QColor caution = color(ColorToken::caution);
 
+// The colour with its opacity scaled by `opacity` (0 to 1).
+inline QColor withOpacity(QColor color, qreal opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
 // The type scale: the system font at fixed pixel sizes. Made once, on first use, after
 // the application object exists.
 namespace Fonts {

@@ -2,38 +2,20 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/ViewKit.h"
-#include "kit/ui/Kivo.h"
-#include "kit/ui/Theme.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QStyle>
+#include <algorithm>
 
 namespace kivo {
 
-RangePicker::RangePicker(int days, QWidget *parent) : QFrame(parent)
+RangePicker::RangePicker(int days, QWidget *parent) : SegmentedPicker(Look::joined, parent)
 {
-    Theme::setSurface(this, Theme::Surface::rangeFrame);
     setAccessibleName(localizedText(QStringLiteral("Period")));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    const auto &options = ViewKit::rangeOptions;
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        const int option = options[i];
-        auto *segment = new QPushButton(ViewKit::rangeTitle(option), this);
-        segment->setFont(Kivo::Fonts::caption());
-        segment->setProperty("kivoSegment", QStringLiteral("range"));
-        if (i == 0)
-            segment->setProperty("kivoEdge", QStringLiteral("first"));
-        else if (i + 1 == options.size())
-            segment->setProperty("kivoEdge", QStringLiteral("last"));
-        segment->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(segment, &QPushButton::clicked, this, [this, option] { Q_EMIT selected(option); });
-        row->addWidget(segment);
-        m_segments << segment;
-    }
+    QStringList titles;
+    for (const int option : ViewKit::rangeOptions)
+        titles << ViewKit::rangeTitle(option);
+    setOptions(titles, -1);
+    connect(this, &SegmentedPicker::activated, this,
+            [this](int index) { Q_EMIT selected(ViewKit::rangeOptions[static_cast<std::size_t>(index)]); });
     setDays(days);
 }
 
@@ -41,15 +23,8 @@ void RangePicker::setDays(int days)
 {
     m_days = days;
     const auto &options = ViewKit::rangeOptions;
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        QPushButton *segment = m_segments[static_cast<qsizetype>(i)];
-        const bool chosen = options[i] == days;
-        if (segment->property("kivoChosen").toBool() == chosen && segment->property("kivoChosen").isValid())
-            continue;
-        segment->setProperty("kivoChosen", chosen);
-        segment->style()->unpolish(segment);
-        segment->style()->polish(segment);
-    }
+    const auto found = std::find(options.begin(), options.end(), days);
+    setSelection(found == options.end() ? -1 : static_cast<int>(found - options.begin()));
 }
 
 } // namespace kivo

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QFrame>
-#include <QList>
-
-class QPushButton;
+#include "kit/ui/SegmentedPicker.h"
 
 namespace kivo {
 
 // The period choice of a section frame: "Today", "7 days", "30 days" as touching
 // segments in one framed row. A click emits selected(days), also for the chosen segment;
 // the picker shows what setDays gives it and never changes that itself.
-class RangePicker : public QFrame
+class RangePicker : public SegmentedPicker
 {
     Q_OBJECT
 
@@ -19,14 +16,12 @@ public:
 
     int days() const { return m_days; }
     void setDays(int days);
-    QList<QPushButton *> segments() const { return m_segments; }
 
 Q_SIGNALS:
     void selected(int days);
 
 private:
     int m_days = 0;
-    QList<QPushButton *> m_segments;
 };
 
 } // namespace kivo

@@ -9,17 +9,28 @@ class QPushButton;
 
 namespace kivo {
 
-// A row of separate chips, one per option, on a dark framed row. Options are given by
-// their titles in display order and named by index: a click emits selected(index), also
-// for the chosen one; the picker shows what setSelection gives it and never changes that
-// itself. The chosen chip reads as checked to screen readers.
+// A segmented control: one segment per option, given by their titles in display order
+// and named by index. A click emits activated(index), also for the chosen one; the picker
+// shows what setSelection gives it and never changes that itself. The chosen segment
+// reads as checked to screen readers.
 class SegmentedPicker : public QFrame
 {
     Q_OBJECT
 
 public:
-    explicit SegmentedPicker(QWidget *parent = nullptr);
+    enum class Look {
+        // Separate chips on a dark framed row.
+        chips,
+        // Segments that touch inside one hairline frame, the chosen one filled.
+        joined,
+        // Segments sharing the width of a rounded card, the chosen one raised on it.
+        raised,
+    };
 
+    explicit SegmentedPicker(QWidget *parent = nullptr) : SegmentedPicker(Look::chips, parent) {}
+    explicit SegmentedPicker(Look look, QWidget *parent = nullptr);
+
+    Look look() const { return m_look; }
     void setOptions(const QStringList &titles, int selection);
     // -1 chooses none.
     void setSelection(int index);
@@ -38,9 +49,13 @@ public:
     }
 
 Q_SIGNALS:
-    void selected(int index);
+    void activated(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    Look m_look;
     QHBoxLayout *m_row;
     QList<QPushButton *> m_segments;
     int m_selection = -1;

@@ -6,6 +6,7 @@
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/ProgressSpinner.h"
 #include "kit/ui/Theme.h"
 #include "ledger/ui/DecisionRowView.h"
@@ -141,20 +142,15 @@ void DecisionLogView::rebuildList(bool failed, bool loading, int shown, const Br
 
     // Built off screen and swapped in whole: every row shown in a list on screen would
     // lay the whole list out again, which makes a long page quadratic.
-    QWidget *old = m_list;
-    m_list = new QWidget;
-    m_listLayout = new QVBoxLayout(m_list);
+    auto *list = new QWidget;
+    m_listLayout = new QVBoxLayout(list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(0);
     m_more = nullptr;
     m_moreFrame = nullptr;
     m_moreIndex = -1;
     fillList(failed, loading, shown, cash);
-    m_stack->replaceWidget(old, m_list);
-    m_list->show();
-    // A click in the old list may be what led here.
-    old->hide();
-    old->deleteLater();
+    swapIn(m_stack, m_list, list);
 }
 
 void DecisionLogView::fillList(bool failed, bool loading, int shown, const BrainLedger::Cash &cash)
@@ -200,11 +196,7 @@ void DecisionLogView::placeMore(int shown, bool loading)
         return;
     const auto more = BrainDisplay::moreButton(*m_page, shown, loading);
     if (!more) {
-        if (m_moreFrame) {
-            m_listLayout->removeWidget(m_moreFrame);
-            m_moreFrame->hide();
-            m_moreFrame->deleteLater();
-        }
+        retire(m_moreFrame);
         m_moreFrame = nullptr;
         m_more = nullptr;
         return;

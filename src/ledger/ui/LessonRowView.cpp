@@ -37,9 +37,7 @@ protected:
         painter.fillRect(rect(), Kivo::surface2);
         const qreal right = width() * m_share.right;
         painter.fillRect(QRectF(0, 0, right, height()), Kivo::positive);
-        QColor wrong = Kivo::negative;
-        wrong.setAlphaF(wrong.alphaF() * 0.8f);
-        painter.fillRect(QRectF(right, 0, width() * m_share.wrong, height()), wrong);
+        painter.fillRect(QRectF(right, 0, width() * m_share.wrong, height()), Kivo::withOpacity(Kivo::negative, 0.8));
     }
 
 private:

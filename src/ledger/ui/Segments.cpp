@@ -1,22 +1,15 @@
 #include "ledger/ui/Segments.h"
 
-#include "kit/ui/Kivo.h"
-#include "kit/ui/Theme.h"
-
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QStyle>
-
 namespace kivo {
 
-Segments::Segments(const QString &label, QWidget *parent) : QFrame(parent), m_row(new QHBoxLayout(this))
+Segments::Segments(const QString &label, QWidget *parent) : SegmentedPicker(Look::joined, parent)
 {
-    // The range picker's look: segments that touch inside a hairline frame.
-    Theme::setSurface(this, Theme::Surface::rangeFrame);
     setAccessibleName(label);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(0);
+    connect(this, &SegmentedPicker::activated, this, [this](int index) {
+        // A copy: a receiver may give new options while the signal is still out.
+        const QString value = m_options[index].value;
+        Q_EMIT selected(value);
+    });
 }
 
 void Segments::setOptions(const QList<BrainDisplay::Option> &options)
@@ -24,49 +17,25 @@ void Segments::setOptions(const QList<BrainDisplay::Option> &options)
     if (options == m_options)
         return;
     m_options = options;
-    qDeleteAll(m_segments);
-    m_segments.clear();
-    for (qsizetype i = 0; i < options.size(); ++i) {
-        auto *segment = new QPushButton(options[i].title, this);
-        segment->setFont(Kivo::Fonts::caption());
-        segment->setProperty("kivoSegment", QStringLiteral("range"));
-        if (i == 0)
-            segment->setProperty("kivoEdge", QStringLiteral("first"));
-        else if (i + 1 == options.size())
-            segment->setProperty("kivoEdge", QStringLiteral("last"));
-        // Checkable, so screen readers hear which segment is chosen.
-        segment->setCheckable(true);
-        segment->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        const QString value = options[i].value;
-        connect(segment, &QPushButton::clicked, this, [this, value] {
-            // A click toggles the button; what it shows stays the caller's choice.
-            showSelection();
-            Q_EMIT selected(value);
-        });
-        m_row->addWidget(segment);
-        m_segments << segment;
-    }
-    showSelection();
+    QStringList titles;
+    for (const BrainDisplay::Option &option : options)
+        titles << option.title;
+    SegmentedPicker::setOptions(titles, indexOf(m_selected));
 }
 
 void Segments::setSelected(const QString &value)
 {
     m_selected = value;
-    showSelection();
+    setSelection(indexOf(value));
 }
 
-void Segments::showSelection()
+int Segments::indexOf(const QString &value) const
 {
-    for (qsizetype i = 0; i < m_segments.size(); ++i) {
-        QPushButton *segment = m_segments[i];
-        const bool chosen = m_options[i].value == m_selected;
-        segment->setChecked(chosen);
-        if (segment->property("kivoChosen").isValid() && segment->property("kivoChosen").toBool() == chosen)
-            continue;
-        segment->setProperty("kivoChosen", chosen);
-        segment->style()->unpolish(segment);
-        segment->style()->polish(segment);
+    for (qsizetype i = 0; i < m_options.size(); ++i) {
+        if (m_options[i].value == value)
+            return static_cast<int>(i);
     }
+    return -1;
 }
 
 } // namespace kivo

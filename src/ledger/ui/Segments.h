@@ -1,19 +1,16 @@
 #pragma once
 
+#include "kit/ui/SegmentedPicker.h"
 #include "ledger/BrainDisplay.h"
 
-#include <QFrame>
 #include <QList>
-
-class QHBoxLayout;
-class QPushButton;
 
 namespace kivo {
 
 // The Brain section's segmented control: touching segments in one outlined pill, the
 // chosen one filled. Options are named by their values; a click emits selected(value),
 // also for the chosen one, and the control shows only what setSelected gives it.
-class Segments : public QFrame
+class Segments : public SegmentedPicker
 {
     Q_OBJECT
 
@@ -28,17 +25,14 @@ public:
 
     const QList<BrainDisplay::Option> &options() const { return m_options; }
     QString selectedValue() const { return m_selected; }
-    QList<QPushButton *> segments() const { return m_segments; }
 
 Q_SIGNALS:
     void selected(const QString &value);
 
 private:
-    void showSelection();
+    int indexOf(const QString &value) const;
 
-    QHBoxLayout *m_row;
     QList<BrainDisplay::Option> m_options;
-    QList<QPushButton *> m_segments;
     QString m_selected;
 };
 

@@ -1,10 +1,13 @@
 #include "menubar/ui/PopoverView.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/ui/Card.h"
+#include "kit/ui/ColorDot.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/NoticeCard.h"
+#include "kit/ui/SegmentedPicker.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
 #include "menubar/PopoverSparkline.h"
@@ -58,58 +61,6 @@ QColor healthColor(const std::optional<PopoverSnapshot::Health> &health)
     }
     return Kivo::textTertiary;
 }
-
-// A rounded fill of surface1, with or without a hairline edge.
-class Card : public QWidget
-{
-public:
-    Card(qreal radius, bool bordered, QWidget *parent) : QWidget(parent), m_radius(radius), m_bordered(bordered) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(m_bordered ? QPen(Kivo::hairline, 1) : Qt::NoPen);
-        painter.setBrush(Kivo::surface1);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-    }
-
-private:
-    qreal m_radius;
-    bool m_bordered;
-};
-
-class Dot : public QWidget
-{
-public:
-    Dot(int diameter, QColor color, QWidget *parent) : QWidget(parent), m_color(color)
-    {
-        setFixedSize(diameter, diameter);
-        Theme::hideFromAccessibility(this);
-    }
-
-    void setColor(const QColor &color)
-    {
-        if (color != m_color) {
-            m_color = color;
-            update();
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color);
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
-};
 
 // A symbol in a 22-point square, all of it the hit area.
 class IconButton : public QAbstractButton
@@ -193,74 +144,6 @@ private:
     static constexpr int gap = 6;
     static constexpr int chevronSize = 12;
     bool m_chevron = false;
-};
-
-// One period of the picker: the chosen one raised on surface2.
-class Segment : public QAbstractButton
-{
-public:
-    Segment(const QString &title, QWidget *parent) : QAbstractButton(parent)
-    {
-        setText(title);
-        setCheckable(true);
-        setFont(Kivo::Fonts::caption());
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF metrics(font());
-        return {qCeil(metrics.horizontalAdvance(text())) + 8, qCeil(metrics.height()) + 10};
-    }
-
-protected:
-    // Checked only by the state; a click asks, the store decides.
-    void nextCheckState() override {}
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (isChecked()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Kivo::surface2);
-            painter.drawRoundedRect(QRectF(rect()), 6, 6);
-        }
-        painter.setFont(font());
-        painter.setPen(isChecked() ? Kivo::textPrimary : Kivo::textSecondary);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
-// A symbol at a point size in a colour of its own, decoration only.
-class Glyph : public QWidget
-{
-public:
-    Glyph(const QString &symbol, int pointSize, QWidget *parent) : QWidget(parent), m_symbol(symbol)
-    {
-        setObjectName(symbol);
-        const int side = Symbol::boxSize(pointSize);
-        setFixedSize(side, side);
-        Theme::hideFromAccessibility(this);
-    }
-
-    void setColor(const QColor &color)
-    {
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Symbol::paint(painter, QRectF(rect()), m_symbol, m_color);
-    }
-
-private:
-    QString m_symbol;
-    QColor m_color = Kivo::textSecondary;
 };
 
 class Sparkline : public QWidget
@@ -423,18 +306,17 @@ QWidget *PopoverView::buildFigures()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
 
-    auto *picker = new Card(8, false, body);
-    picker->setObjectName(QStringLiteral("periodPicker"));
-    auto *segments = new QHBoxLayout(picker);
-    segments->setContentsMargins(2, 2, 2, 2);
-    segments->setSpacing(2);
-    for (const MetricPeriod period : MetricPeriods::allCases) {
-        auto *segment = new Segment(PopoverState::periodTitle(period), picker);
-        connect(segment, &QAbstractButton::clicked, this, [this, period] { Q_EMIT periodChosen(period); });
-        segments->addWidget(segment, 1);
+    m_periods = new SegmentedPicker(SegmentedPicker::Look::raised, body);
+    m_periods->setObjectName(QStringLiteral("periodPicker"));
+    QStringList titles;
+    for (const MetricPeriod period : MetricPeriods::allCases)
+        titles << PopoverState::periodTitle(period);
+    m_periods->setOptions(titles, -1);
+    connect(m_periods, &SegmentedPicker::activated, this,
+            [this](int index) { Q_EMIT periodChosen(MetricPeriods::allCases[index]); });
+    for (QPushButton *segment : m_periods->segments())
         m_segments.append(segment);
-    }
-    stack->addWidget(picker);
+    stack->addWidget(m_periods);
 
     m_figures = new QWidget(body);
     auto *figures = new QVBoxLayout(m_figures);
@@ -462,7 +344,10 @@ QWidget *PopoverView::buildFigures()
     auto *goal = new QHBoxLayout(m_goal);
     goal->setContentsMargins(12, 8, 12, 8);
     goal->setSpacing(6);
-    m_goalSymbol = new Glyph(QStringLiteral("scope"), 10, m_goal);
+    m_goalSymbol = new SymbolView(QStringLiteral("scope"), 10, SymbolWeight::regular, m_goal);
+    m_goalSymbol->setObjectName(QStringLiteral("scope"));
+    Theme::hideFromAccessibility(m_goalSymbol);
+    Theme::setTextColor(m_goalSymbol, ColorToken::textSecondary);
     m_goalText = Theme::label(QString(), FontToken::captionDigits, ColorToken::textSecondary, m_goal);
     m_goalText->setWordWrap(true);
     goal->addWidget(m_goalSymbol, 0, Qt::AlignTop);
@@ -514,7 +399,7 @@ void PopoverView::buildFooter(QWidget *footer)
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(6);
-    auto *dot = new Dot(6, Kivo::textTertiary, footer);
+    auto *dot = new ColorDot(6, Kivo::textTertiary, footer);
     m_healthDot = dot;
     row->addWidget(dot);
     m_footerText = new FitLabel(footer);
@@ -568,8 +453,7 @@ void PopoverView::setState(const PopoverState &state)
         m_notice->setActionTitle(localizedText(QStringLiteral("Open Kivo Ads")));
     }
 
-    for (int i = 0; i < m_segments.size(); ++i)
-        m_segments[i]->setChecked(MetricPeriods::allCases[i] == state.period);
+    m_periods->setSelection(static_cast<int>(MetricPeriods::allCases.indexOf(state.period)));
 
     m_figures->setVisible(!notice && state.snapshot);
     m_failed->setVisible(!notice && !state.snapshot && state.phase.kind == Kind::failed);
@@ -587,10 +471,10 @@ void PopoverView::setState(const PopoverState &state)
         m_goalText->setText(state.goal->text);
         Theme::setTextColor(m_goalText, goalColor(state.goal->tone));
         m_goal->setAccessibleName(*state.goalName());
-        static_cast<Glyph *>(m_goalSymbol)->setColor(Kivo::color(goalColor(state.goal->tone)));
+        Theme::setTextColor(m_goalSymbol, goalColor(state.goal->tone));
     }
 
-    static_cast<Dot *>(m_healthDot)
+    static_cast<ColorDot *>(m_healthDot)
         ->setColor(healthColor(state.snapshot ? std::optional(state.snapshot->health) : std::nullopt));
     m_footerText->setText(state.snapshot ? state.snapshot->footer : QStringLiteral("Kivo Ads"));
     adjustSize();

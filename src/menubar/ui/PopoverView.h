@@ -13,6 +13,7 @@ namespace kivo {
 
 class FitLabel;
 class NoticeCard;
+class SegmentedPicker;
 
 // The inside of the menu-bar panel, 340 wide: a header with the business button and
 // three icon buttons, the content of the phase (a notice, or the period picker over the
@@ -71,6 +72,7 @@ private:
     QList<QAbstractButton *> m_icons;
     NoticeCard *m_notice = nullptr;
     QWidget *m_body = nullptr;
+    SegmentedPicker *m_periods = nullptr;
     QList<QAbstractButton *> m_segments;
     QWidget *m_figures = nullptr;
     QWidget *m_hero = nullptr;

@@ -3,7 +3,9 @@
 #include "kit/LocalizedText.h"
 #include "platform/Preferences.h"
 #include "kit/ui/FitLabel.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/RowButton.h"
 #include "kit/ui/Theme.h"
 #include "platform/UrlOpener.h"
@@ -37,15 +39,6 @@ RowButton *popupRow()
     row->setCursor(Qt::PointingHandCursor);
     return row;
 }
-
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(9); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(0, 4, width(), 1, Kivo::hairline); }
-};
 
 } // namespace
 
@@ -100,7 +93,9 @@ void BusinessSwitcherPopup::rebuild()
         m_rows.append(row);
     }
     if (!built.brands.isEmpty()) {
-        m_divider = new Divider;
+        auto *divider = new HairlineRule;
+        divider->setSpace(4);
+        m_divider = divider;
         column->addWidget(m_divider);
     }
     m_add = popupRow();
@@ -118,17 +113,8 @@ void BusinessSwitcherPopup::rebuild()
     });
     column->addWidget(m_add);
 
-    if (m_list) {
-        m_column->replaceWidget(m_list, list);
-        // A row may be in the middle of its own click.
-        m_list->hide();
-        m_list->deleteLater();
-    } else {
-        m_column->addWidget(list);
-    }
-    m_list = list;
     // Shown at once, so the list is measured with its rows.
-    m_list->show();
+    swapIn(m_column, m_list, list);
     m_column->activate();
     setFixedHeight(m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(popupWidth)
                                                  : m_column->totalSizeHint().height());

@@ -3,6 +3,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
 
@@ -155,11 +156,8 @@ void QuickSwitcherView::setItems(QList<QuickSwitcher::Item> items)
 
 void QuickSwitcherView::rebuild()
 {
-    for (QuickSwitcherRow *row : std::as_const(m_rows)) {
-        row->hide();
-        // A row may be in the middle of its own click.
-        row->deleteLater();
-    }
+    for (QuickSwitcherRow *row : std::as_const(m_rows))
+        retire(row);
     m_rows.clear();
 
     const auto ranked = shown();

@@ -3,6 +3,7 @@
 #include "session/KivoWeb.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/FitLabel.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/RowButton.h"
 #include "kit/ui/StatusDot.h"
@@ -31,19 +32,6 @@ constexpr std::array<ShellSection, 7> upperSections{ShellSection::home,     Shel
                                                     ShellSection::insights, ShellSection::brain, ShellSection::ask,
                                                     ShellSection::alerts};
 constexpr std::array<ShellSection, 2> lowerSections{ShellSection::connections, ShellSection::openIn};
-
-// A 1-point hairline across the width with space above and below.
-class Rule : public QWidget
-{
-public:
-    explicit Rule(int above) : m_above(above) { setFixedHeight(above * 2 + 1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(0, m_above, width(), 1, Kivo::hairline); }
-
-private:
-    int m_above;
-};
 
 // The account row: a hairline laid over its top edge.
 class AccountRow : public QWidget
@@ -159,7 +147,9 @@ SidebarView::SidebarView(SectionHost &shell, QWidget *parent)
 
     for (const ShellSection section : upperSections)
         column->addWidget(addItem(section));
-    column->addWidget(new Rule(6));
+    auto *rule = new HairlineRule;
+    rule->setSpace(6);
+    column->addWidget(rule);
     for (const ShellSection section : lowerSections)
         column->addWidget(addItem(section));
     column->addStretch(1);

@@ -60,12 +60,6 @@ void setUsable(RowButton *button, SymbolView *symbol, bool usable)
     Theme::setTextColor(symbol, usable ? ColorToken::textPrimary : ColorToken::textTertiary);
 }
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
 } // namespace
 
 BrowserPane::BrowserPane(WorkspaceBrowser &browser, WorkspaceModel &model, AddressFocusRequest &focusRequest,
@@ -284,7 +278,7 @@ bool BrowserPane::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_address && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         const bool focused = event->type() == QEvent::FocusIn;
-        m_addressBox->setOutline(focused ? withOpacity(Kivo::accent, 0.65) : Kivo::hairline);
+        m_addressBox->setOutline(focused ? Kivo::withOpacity(Kivo::accent, 0.65) : Kivo::hairline);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,7 +1,9 @@
 #include "workspaces/ui/OpenInView.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/RowButton.h"
 #include "kit/ui/ScreenHeader.h"
@@ -32,26 +34,6 @@ const QString webKind = QStringLiteral("web");
 constexpr int listWidth = 190;
 constexpr QSize chipSize{170, 30};
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
-// Old rows may be the sender of the click that changed the model: they go on the next
-// turn, out of sight at once.
-void clearLayout(QLayout *layout, int keepLast = 0)
-{
-    while (layout->count() > keepLast) {
-        QLayoutItem *item = layout->takeAt(0);
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 QPushButton *quietButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
@@ -73,10 +55,7 @@ OpenInView::OpenInView(WorkspaceModel &model, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(makeWorkspaceList());
-    auto *rule = new FillFrame(this);
-    rule->setFill(Kivo::hairline);
-    rule->setFixedWidth(1);
-    row->addWidget(rule);
+    row->addWidget(new HairlineRule(this, Qt::Vertical));
     row->addWidget(makeMainColumn(), 1);
 
     m_monitor = new WorkspaceShortcutMonitor(this);
@@ -96,7 +75,7 @@ OpenInView::~OpenInView()
 QWidget *OpenInView::makeWorkspaceList()
 {
     auto *list = new FillFrame(this);
-    list->setFill(withOpacity(Kivo::sidebar, 0.6));
+    list->setFill(Kivo::withOpacity(Kivo::sidebar, 0.6));
     list->setFixedWidth(listWidth);
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(8, 0, 8, 0);

@@ -6,6 +6,7 @@
 #include "kit/ui/SegmentedPicker.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -71,7 +72,7 @@ TEST(SegmentedPickerTest, ReportsClicksWithoutMovingTheSelection)
     EXPECT_EQ(picker.selection(), 1);
 
     QList<int> selected;
-    QObject::connect(&picker, &SegmentedPicker::selected, [&selected](int index) { selected << index; });
+    QObject::connect(&picker, &SegmentedPicker::activated, [&selected](int index) { selected << index; });
     test::click(picker.segments()[1]);
     test::click(picker.segments()[2]);
     EXPECT_EQ(selected, (QList<int>{1, 2}));
@@ -84,6 +85,56 @@ TEST(SegmentedPickerTest, ReportsClicksWithoutMovingTheSelection)
     picker.setOptions(QStringList{}, -1);
     EXPECT_TRUE(picker.segments().isEmpty());
     EXPECT_GT(picker.sizeHint().height(), 0);
+}
+
+TEST(SegmentedPickerTest, EveryLookAsksWithoutChoosing)
+{
+    test::ThemeScope theme;
+    using Look = SegmentedPicker::Look;
+    for (const Look look : {Look::chips, Look::joined, Look::raised}) {
+        SCOPED_TRACE(static_cast<int>(look));
+        SegmentedPicker picker(look);
+        picker.setOptions(QStringList{QStringLiteral("Today"), QStringLiteral("Yesterday"), QStringLiteral("7 days")},
+                          0);
+        picker.resize(picker.sizeHint());
+        picker.show();
+        QList<int> asked;
+        QObject::connect(&picker, &SegmentedPicker::activated, [&asked](int index) { asked << index; });
+        test::click(picker.segments()[2]);
+        test::click(picker.segments()[0]);
+        EXPECT_EQ(asked, (QList<int>{2, 0}));
+        // A click asks; the segment stays as the owner last said until it says again.
+        QList<bool> checked;
+        for (const QPushButton *segment : picker.segments())
+            checked << segment->isChecked();
+        EXPECT_EQ(checked, (QList<bool>{true, false, false}));
+
+        picker.setSelection(2);
+        EXPECT_TRUE(picker.segments()[2]->isChecked());
+        EXPECT_FALSE(picker.segments()[0]->isChecked());
+        picker.setSelection(7);
+        EXPECT_EQ(picker.selection(), -1);
+        for (const QPushButton *segment : picker.segments())
+            EXPECT_FALSE(segment->isChecked());
+    }
+}
+
+TEST(SegmentedPickerTest, RaisedSegmentsShareTheCardsWidth)
+{
+    test::ThemeScope theme;
+    SegmentedPicker picker(SegmentedPicker::Look::raised);
+    picker.setOptions(QStringList{QStringLiteral("Today"), QStringLiteral("Yesterday"), QStringLiteral("7 days"),
+                                  QStringLiteral("30 days")},
+                      1);
+    picker.resize(308, picker.sizeHint().height());
+    picker.show();
+    QCoreApplication::processEvents();
+    const QList<QPushButton *> segments = picker.segments();
+    // Equal shares of 308 less the 2-point margins and gaps, whatever the titles' lengths.
+    for (const QPushButton *segment : segments)
+        EXPECT_NEAR(segment->width(), (308 - 4 - 3 * 2) / 4, 1);
+    EXPECT_EQ(segments.first()->x(), 2);
+    EXPECT_EQ(segments.last()->geometry().right(), 308 - 3);
 }
 
 TEST(SearchFieldTest, ClearButtonOnlyWhileThereIsText)

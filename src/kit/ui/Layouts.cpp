@@ -1,0 +1,40 @@
+#include "kit/ui/Layouts.h"
+
+#include <QLayout>
+#include <QWidget>
+
+namespace kivo {
+
+void retire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    // Out of its parent now, so that nothing looking through the children finds it.
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+void swapIn(QLayout *layout, QWidget *&current, QWidget *next)
+{
+    if (current && layout->indexOf(current) >= 0)
+        layout->replaceWidget(current, next);
+    else
+        layout->addWidget(next);
+    QWidget *old = current;
+    current = next;
+    // Shown before the old one goes, so the layout is never left without either.
+    current->show();
+    retire(old);
+}
+
+void clearLayout(QLayout *layout, int keepLast)
+{
+    while (layout->count() > keepLast) {
+        QLayoutItem *item = layout->takeAt(0);
+        retire(item->widget());
+        delete item;
+    }
+}
+
+} // namespace kivo

@@ -1,0 +1,20 @@
+#pragma once
+
+class QLayout;
+class QWidget;
+
+namespace kivo {
+
+// Takes a widget out of sight at once and deletes it once the event loop is back: a click
+// in one of its rows may be what led here, and that click must finish on a live widget.
+void retire(QWidget *widget);
+
+// Puts `next` where `current` stands in `layout` (at the end when there is none yet),
+// retires the old one and shows the new one. A list built off screen and swapped in whole
+// is laid out once, not once per row.
+void swapIn(QLayout *layout, QWidget *&current, QWidget *next);
+
+// Empties a layout but for its last `keepLast` items; the widgets it held are retired.
+void clearLayout(QLayout *layout, int keepLast = 0);
+
+} // namespace kivo
