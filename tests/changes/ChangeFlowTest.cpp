@@ -406,11 +406,11 @@ TEST_F(AdChangesStoreTest, AnApplyThatFailsOrGoesUnansweredReloadsTheLogToo)
         else
             api.answer(applyPath, "{}");
         model->review()->setConfirmed(true);
-        api.hold = true;
+        api.holdAll();
         auto applying = model->review()->apply();
         const int readsBefore = logReads();
         delete model; // "Done" while the apply runs
-        api.release();
+        api.releaseAll();
         runTask(std::move(applying));
         EXPECT_EQ(logReads(), readsBefore + 1);
         ASSERT_TRUE(store.entries());
