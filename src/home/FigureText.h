@@ -9,6 +9,9 @@ namespace kivo {
 // The small number texts the Home and Sales wording shares.
 namespace FigureText {
 
+// What a figure that is not known reads as.
+inline const QString noFigure = QStringLiteral(u"\u2014");
+
 // printf's "%.<digits>f": a point, no grouping, whatever the C library's locale says.
 QString fixed(double value, int digits);
 

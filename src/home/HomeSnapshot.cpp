@@ -15,8 +15,6 @@ namespace kivo {
 
 namespace {
 
-const QString dash = u"\u2014"_s;
-
 std::optional<double> valueOf(const std::optional<MetricValue> &metric)
 {
     return metric ? std::optional(metric->value) : std::nullopt;
@@ -64,13 +62,13 @@ HomeSnapshot::Headline makeHeadline(const MetricsData &data, bool authoritative,
                 HomeSnapshot::profitHelp(), meta && meta->defaultMargin == true};
     }
     if (authoritative)
-        return {profitLabel, dash, localizedText(u"Profit isn't available for this period."_s),
+        return {profitLabel, FigureText::noFigure, localizedText(u"Profit isn't available for this period."_s),
                 HomeSnapshot::profitHelp(), false};
     if (data.spend)
         return {localizedText(u"Ad spend \u00B7 %@"_s, {period}), Money::format(data.spend->value, currency, 0),
                 localizedText(u"Connect your store (Shopify, KivoCart or Stripe) to see real sales and profit."_s),
                 localizedText(u"Meta and Google ad spend for this period."_s), false};
-    return {profitLabel, dash, localizedText(u"No numbers for this period yet."_s), HomeSnapshot::profitHelp(), false};
+    return {profitLabel, FigureText::noFigure, localizedText(u"No numbers for this period yet."_s), HomeSnapshot::profitHelp(), false};
 }
 
 QList<HomeSnapshot::Tile> makeTiles(const MetricsData &data, bool authoritative, std::optional<double> returnOnAds,
@@ -83,7 +81,7 @@ QList<HomeSnapshot::Tile> makeTiles(const MetricsData &data, bool authoritative,
         return std::nullopt;
     };
 
-    HomeSnapshot::Tile sales{localizedText(u"Sales"_s), dash, needsStore, Tone::neutral,
+    HomeSnapshot::Tile sales{localizedText(u"Sales"_s), FigureText::noFigure, needsStore, Tone::neutral,
                              localizedText(u"Sales recorded by your store."_s)};
     if (authoritative) {
         if (data.revenue)
@@ -92,12 +90,12 @@ QList<HomeSnapshot::Tile> makeTiles(const MetricsData &data, bool authoritative,
         sales.tone = SalesView::tone(data.revenue ? data.revenue->change : std::nullopt);
     }
 
-    HomeSnapshot::Tile spend{localizedText(u"Ad spend"_s), dash, changeOf(data.spend), Tone::neutral,
+    HomeSnapshot::Tile spend{localizedText(u"Ad spend"_s), FigureText::noFigure, changeOf(data.spend), Tone::neutral,
                              localizedText(u"Meta and Google ad spend."_s)};
     if (data.spend)
         spend.value = Money::format(data.spend->value, currency, 0);
 
-    HomeSnapshot::Tile roas{localizedText(u"Return on ads"_s), dash, std::nullopt, Tone::neutral,
+    HomeSnapshot::Tile roas{localizedText(u"Return on ads"_s), FigureText::noFigure, std::nullopt, Tone::neutral,
                             MERPresentation::definition()};
     if (returnOnAds) {
         roas.value = FigureText::times(*returnOnAds);
@@ -106,7 +104,7 @@ QList<HomeSnapshot::Tile> makeTiles(const MetricsData &data, bool authoritative,
         roas.detail = needsStore;
     }
 
-    HomeSnapshot::Tile orders{localizedText(u"Orders"_s), dash, needsStore, Tone::neutral,
+    HomeSnapshot::Tile orders{localizedText(u"Orders"_s), FigureText::noFigure, needsStore, Tone::neutral,
                               localizedText(u"Store orders. RTO is the share returned to origin."_s)};
     if (authoritative) {
         if (data.purchases)

@@ -19,8 +19,6 @@ namespace kivo {
 
 namespace {
 
-const QString dash = u"\u2014"_s;
-
 QString rateText(double value)
 {
     return JSFixed::string(value, 1) + u"%"_s;
@@ -49,7 +47,7 @@ Points returnsPoints(const std::optional<MetricValue> &rto)
 HomeSnapshot::Tile tile(const QString &label, const std::optional<MetricValue> &metric, const QString &help,
                         const std::function<QString(double)> &text)
 {
-    HomeSnapshot::Tile result{label, dash, std::nullopt, Tone::neutral, help};
+    HomeSnapshot::Tile result{label, FigureText::noFigure, std::nullopt, Tone::neutral, help};
     if (!metric)
         return result;
     result.value = text(metric->value);
@@ -88,14 +86,14 @@ SalesView SalesView::make(const MetricsEnvelope &metrics, int days, const QStrin
     view.trusted = metrics.meta && metrics.meta->salesAreAuthoritative();
     view.lead.label = localizedText(u"Store sales \u00B7 %@"_s, {periodText});
     if (!view.trusted) {
-        view.lead.title = dash;
+        view.lead.title = FigureText::noFigure;
         view.lead.body = localizedText(
             u"Connect your store to see sales. Ad-platform sales aren\u2019t shown here because they overcount."_s);
         return view;
     }
 
     const MetricsData &data = metrics.data;
-    view.lead.title = data.revenue ? Money::format(data.revenue->value, currency, 0) : dash;
+    view.lead.title = data.revenue ? Money::format(data.revenue->value, currency, 0) : FigureText::noFigure;
     view.lead.body = leadBody(data, days, currency);
 
     const auto money = [&currency](double value) { return Money::format(value, currency, 0); };
@@ -221,7 +219,7 @@ QList<SalesView::Month> SalesView::makeMonths(const std::optional<QJsonValue> &v
             continue;
         const auto returned = ViewJSON::number(entry.value(u"rto_rate_orders"_s));
         result.append({QString(label.toString()).replace(shortName, u"\\1"_s), Money::format(*sales, currency, 0),
-                       returned ? rateText(*returned) : dash, Money::format(*profit, currency, 0),
+                       returned ? rateText(*returned) : FigureText::noFigure, Money::format(*profit, currency, 0),
                        *profit < 0 ? Tone::bad : Tone::neutral, ViewJSON::isTrue(entry.value(u"matured"_s))});
     }
     return result;

@@ -11,4 +11,10 @@ namespace kivo {
 // there are arguments.
 QString localizedText(const QString &key, const QStringList &arguments = {});
 
+// The same for a key written as a plain string literal.
+inline QString localizedText(const char *key, const QStringList &arguments = {})
+{
+    return localizedText(QString::fromUtf8(key), arguments);
+}
+
 } // namespace kivo

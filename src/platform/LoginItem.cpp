@@ -5,22 +5,22 @@
 namespace kivo {
 
 namespace {
-LoginItem *installed = nullptr;
+LoginItem *installedItem = nullptr;
 } // namespace
 
 LoginItem::~LoginItem() = default;
 
 LoginItem &LoginItem::standard()
 {
-    if (installed)
-        return *installed;
+    if (installedItem)
+        return *installedItem;
     static AutostartLoginItem autostart;
     return autostart;
 }
 
 void LoginItem::setStandard(LoginItem *item)
 {
-    installed = item;
+    installedItem = item;
 }
 
 } // namespace kivo

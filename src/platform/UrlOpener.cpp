@@ -16,7 +16,7 @@ public:
     }
 };
 
-UrlOpener *installed = nullptr;
+UrlOpener *installedOpener = nullptr;
 
 } // namespace
 
@@ -25,12 +25,12 @@ UrlOpener::~UrlOpener() = default;
 UrlOpener &UrlOpener::standard()
 {
     static NoUrlOpener none;
-    return installed ? *installed : none;
+    return installedOpener ? *installedOpener : none;
 }
 
 void UrlOpener::setStandard(UrlOpener *opener)
 {
-    installed = opener;
+    installedOpener = opener;
 }
 
 } // namespace kivo

@@ -25,11 +25,6 @@ namespace {
 
 using Body = AlertsWording::Body;
 
-QString text(const char *key)
-{
-    return localizedText(QString::fromUtf8(key));
-}
-
 } // namespace
 
 AlertsContent::AlertsContent(QWidget *parent)
@@ -117,7 +112,7 @@ void AlertsContent::rebuild()
 
     const auto chosen = AlertsWording::parts(m_state.list, m_state.problem);
     const auto failureLine = [this, parts](const char *what) {
-        auto *line = new InlineFailure(text(what), m_parts);
+        auto *line = new InlineFailure(localizedText(what), m_parts);
         connect(line, &InlineFailure::retryRequested, this, &AlertsContent::retryRequested);
         parts->addWidget(line);
         m_failure = line;
@@ -127,18 +122,18 @@ void AlertsContent::rebuild()
 
     switch (chosen.body) {
     case Body::notReady:
-        m_note = new EmptyNote(text("Alerts aren’t available yet"),
-                               text("They appear here once Kivo Ads starts writing them for this business."), m_parts);
+        m_note = new EmptyNote(localizedText("Alerts aren’t available yet"),
+                               localizedText("They appear here once Kivo Ads starts writing them for this business."), m_parts);
         parts->addWidget(m_note);
         break;
     case Body::empty:
-        m_note = new EmptyNote(text("No alerts in the last 14 days"),
-                               text("Kivo Ads posts here when something about your ads or store needs a look."),
+        m_note = new EmptyNote(localizedText("No alerts in the last 14 days"),
+                               localizedText("Kivo Ads posts here when something about your ads or store needs a look."),
                                m_parts);
         parts->addWidget(m_note);
         break;
     case Body::list: {
-        m_box = new SectionBox(text("Newest first"), false, m_parts);
+        m_box = new SectionBox(localizedText("Newest first"), false, m_parts);
         m_box->setAside(listBoxAside());
         auto *rows = new QWidget;
         auto *column = new QVBoxLayout(rows);
@@ -169,7 +164,7 @@ void AlertsContent::rebuild()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         row->addWidget(new ProgressSpinner(m_loading));
-        row->addWidget(Theme::label(text("Loading your alerts…"), FontToken::caption, ColorToken::textSecondary, m_loading));
+        row->addWidget(Theme::label(localizedText("Loading your alerts…"), FontToken::caption, ColorToken::textSecondary, m_loading));
         row->addStretch(1);
         parts->addWidget(m_loading);
         break;

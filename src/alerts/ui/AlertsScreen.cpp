@@ -18,11 +18,6 @@ namespace kivo {
 
 namespace {
 
-QString text(const char *key)
-{
-    return localizedText(QString::fromUtf8(key));
-}
-
 QStringList single(const QString &id)
 {
     return {id};
@@ -90,7 +85,7 @@ void AlertsScreen::redraw()
             m_content = nullptr;
         }
         if (!m_noBusiness) {
-            m_noBusiness = new EmptyNote(text("No business yet"), text("Alerts appear once a business is on your account."),
+            m_noBusiness = new EmptyNote(localizedText("No business yet"), localizedText("Alerts appear once a business is on your account."),
                                          m_body);
             m_body->layout()->addWidget(m_noBusiness);
         }

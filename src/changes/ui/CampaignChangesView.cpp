@@ -17,18 +17,6 @@ namespace kivo {
 
 namespace {
 
-QString text(const char *english, const QStringList &arguments = {})
-{
-    return localizedText(QString::fromUtf8(english), arguments);
-}
-
-QLabel *wrapped(const QString &text, FontToken font, ColorToken color)
-{
-    auto *label = Theme::label(text, font, color);
-    label->setWordWrap(true);
-    return label;
-}
-
 QPushButton *inlineButton(const QString &title, bool accent)
 {
     auto *button = new QPushButton(title);
@@ -42,7 +30,7 @@ CampaignChangesView::CampaignChangesView(CampaignChangeModel *model, QWidget *pa
     : QFrame(parent), m_model(model), m_layout(new QVBoxLayout(this))
 {
     Theme::setSurface(this, Theme::Surface::outline);
-    setAccessibleName(text("Change this campaign on Meta"));
+    setAccessibleName(localizedText("Change this campaign on Meta"));
     m_layout->setContentsMargins(12, 12, 12, 12);
     connect(model, &CampaignChangeModel::changed, this, [this] {
         // A keystroke in the amount field only changes whether the amount can be reviewed.
@@ -94,22 +82,22 @@ void CampaignChangesView::rebuild()
 
     auto *liveBlock = new QVBoxLayout;
     liveBlock->setSpacing(2);
-    liveBlock->addWidget(Theme::label(text("On Meta now"), FontToken::caption, ColorToken::textSecondary));
+    liveBlock->addWidget(Theme::label(localizedText("On Meta now"), FontToken::caption, ColorToken::textSecondary));
     if (model.target())
         m_live = Theme::label(AdChanges::liveLine(*model.target()), FontToken::bodyMedium, ColorToken::textPrimary);
     else if (model.targetProblem())
-        m_live = wrapped(*model.targetProblem(), FontToken::body, ColorToken::textPrimary);
+        m_live = Theme::wrappedLabel(*model.targetProblem(), FontToken::body, ColorToken::textPrimary);
     else
-        m_live = Theme::label(text("Checking Meta…"), FontToken::body, ColorToken::textSecondary);
+        m_live = Theme::label(localizedText("Checking Meta…"), FontToken::body, ColorToken::textSecondary);
     liveBlock->addWidget(m_live);
     blocks->addLayout(liveBlock);
 
     if (model.accountChoice() && !model.target()) {
         auto *choice = new QVBoxLayout;
         choice->setSpacing(8);
-        choice->addWidget(wrapped(AdChanges::accountChoiceLine(*model.accountChoice()), FontToken::caption,
+        choice->addWidget(Theme::wrappedLabel(AdChanges::accountChoiceLine(*model.accountChoice()), FontToken::caption,
                                   ColorToken::textSecondary));
-        auto *use = inlineButton(text("Use this ad account for changes"), true);
+        auto *use = inlineButton(localizedText("Use this ad account for changes"), true);
         use->setEnabled(!model.busy() && !model.checking());
         connect(use, &QPushButton::clicked, this, [this] {
             if (m_model)
@@ -141,9 +129,9 @@ void CampaignChangesView::rebuild()
     }
 
     if (model.failure())
-        blocks->addWidget(wrapped(*model.failure(), FontToken::caption, ColorToken::negative));
+        blocks->addWidget(Theme::wrappedLabel(*model.failure(), FontToken::caption, ColorToken::negative));
 
-    blocks->addWidget(wrapped(AdChanges::footer(), FontToken::caption, ColorToken::textTertiary));
+    blocks->addWidget(Theme::wrappedLabel(AdChanges::footer(), FontToken::caption, ColorToken::textTertiary));
     swapIn(m_layout, old, m_content);
 }
 
@@ -156,7 +144,7 @@ QWidget *CampaignChangesView::actions()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     if (target.status == QStringLiteral("ACTIVE")) {
-        auto *pause = inlineButton(text("Pause campaign"), false);
+        auto *pause = inlineButton(localizedText("Pause campaign"), false);
         connect(pause, &QPushButton::clicked, this, [this] {
             if (m_model)
                 m_model->preview(AdChanges::Action::pause);
@@ -164,7 +152,7 @@ QWidget *CampaignChangesView::actions()
         layout->addWidget(pause);
     }
     if (target.status == QStringLiteral("PAUSED")) {
-        auto *resume = inlineButton(text("Turn on campaign"), false);
+        auto *resume = inlineButton(localizedText("Turn on campaign"), false);
         connect(resume, &QPushButton::clicked, this, [this] {
             if (m_model)
                 m_model->preview(AdChanges::Action::resume);
@@ -172,7 +160,7 @@ QWidget *CampaignChangesView::actions()
         layout->addWidget(resume);
     }
     if (target.budget && !model.editing()) {
-        auto *budget = inlineButton(text("Change budget"), false);
+        auto *budget = inlineButton(localizedText("Change budget"), false);
         connect(budget, &QPushButton::clicked, this, [this] {
             if (m_model)
                 m_model->startEditing();
@@ -206,7 +194,7 @@ QWidget *CampaignChangesView::budgetForm()
     });
     row->addWidget(m_amountField);
 
-    m_reviewButton = inlineButton(text("Review change"), true);
+    m_reviewButton = inlineButton(localizedText("Review change"), true);
     m_reviewButton->setEnabled(!model.busy() && model.amountValue().has_value());
     connect(m_reviewButton, &QPushButton::clicked, this, [this] {
         if (m_model)
@@ -214,7 +202,7 @@ QWidget *CampaignChangesView::budgetForm()
     });
     row->addWidget(m_reviewButton);
 
-    auto *cancel = inlineButton(text("Cancel"), false);
+    auto *cancel = inlineButton(localizedText("Cancel"), false);
     cancel->setEnabled(!model.busy());
     connect(cancel, &QPushButton::clicked, this, [this] {
         if (m_model)

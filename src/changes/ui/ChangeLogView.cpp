@@ -15,26 +15,10 @@
 
 namespace kivo {
 
-namespace {
-
-QString text(const char *english)
-{
-    return localizedText(QString::fromUtf8(english));
-}
-
-QLabel *wrapped(const QString &text, FontToken font, ColorToken color)
-{
-    auto *label = Theme::label(text, font, color);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
-
 ChangeLogView::ChangeLogView(AdChangesStore *store, QWidget *parent)
-    : SectionBox(text("Changes made through Kivo Ads"), true, parent), m_store(store)
+    : SectionBox(localizedText("Changes made through Kivo Ads"), true, parent), m_store(store)
 {
-    setAccessibleName(text("Changes made through Kivo Ads"));
+    setAccessibleName(localizedText("Changes made through Kivo Ads"));
     auto *holder = new QWidget;
     auto *holderLayout = new QVBoxLayout(holder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
@@ -64,12 +48,12 @@ void ChangeLogView::rebuild()
     layout->setSpacing(0);
 
     if (store.problem()) {
-        layout->addWidget(wrapped(*store.problem(), FontToken::body, ColorToken::textPrimary));
+        layout->addWidget(Theme::wrappedLabel(*store.problem(), FontToken::body, ColorToken::textPrimary));
         layout->addSpacing(8);
     }
     if (const auto &entries = store.entries()) {
         if (entries->isEmpty())
-            layout->addWidget(wrapped(AdChanges::emptyLog(), FontToken::body, ColorToken::textSecondary));
+            layout->addWidget(Theme::wrappedLabel(AdChanges::emptyLog(), FontToken::body, ColorToken::textSecondary));
         for (int i = 0; i < entries->size(); ++i) {
             layout->addWidget(row(i));
             if (i + 1 < entries->size()) {
@@ -79,7 +63,7 @@ void ChangeLogView::rebuild()
             }
         }
     } else if (!store.problem()) {
-        layout->addWidget(Theme::label(text("Loading changes…"), FontToken::body, ColorToken::textSecondary));
+        layout->addWidget(Theme::label(localizedText("Loading changes…"), FontToken::body, ColorToken::textSecondary));
     }
     swapIn(content()->layout(), m_rows, stack);
 }
@@ -101,16 +85,16 @@ QWidget *ChangeLogView::row(int index)
     texts->setSpacing(2);
     const QString name = entry.targetName ? *entry.targetName
                          : entry.targetID ? *entry.targetID
-                                          : text("a campaign");
+                                          : localizedText("a campaign");
     const auto words =
         AdChanges::words(entry.action, entry.object, name, entry.currency, entry.before, entry.after);
-    texts->addWidget(wrapped(words.listTitle, FontToken::bodyMedium, ColorToken::textPrimary));
+    texts->addWidget(Theme::wrappedLabel(words.listTitle, FontToken::bodyMedium, ColorToken::textPrimary));
     texts->addWidget(Theme::label(AdChanges::entryLine(entry, QTimeZone::systemTimeZone(), QLocale()),
                                   FontToken::caption, ColorToken::textSecondary));
     head->addLayout(texts, 1);
     head->addSpacing(8);
     if (entry.canUndo && !store.reviews().contains(key) && !store.results().contains(key)) {
-        auto *undo = new QPushButton(text("Undo"));
+        auto *undo = new QPushButton(localizedText("Undo"));
         undo->setObjectName(QStringLiteral("undo:") + key);
         Theme::setButtonStyle(undo, inlineButtonStyle(false));
         undo->setEnabled(!store.undoing().contains(key));
@@ -127,7 +111,7 @@ QWidget *ChangeLogView::row(int index)
     if (store.results().contains(key))
         layout->addWidget(new ChangeResultView(store.results().value(key), false));
     if (store.failures().contains(key))
-        layout->addWidget(wrapped(store.failures().value(key), FontToken::caption, ColorToken::negative));
+        layout->addWidget(Theme::wrappedLabel(store.failures().value(key), FontToken::caption, ColorToken::negative));
     return block;
 }
 

@@ -21,7 +21,7 @@ namespace kivo {
 
 namespace {
 
-constexpr int columns = 2;
+constexpr int columnCount = 2;
 
 // The invitation's one paragraph: a medium title run, then the body in the quieter colour.
 QString inviteParagraph(const QString &title, const QString &body)
@@ -84,7 +84,7 @@ GoalsCardView::GoalsCardView(const GoalsPace::Card &card, QWidget *parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(12);
-    for (int column = 0; column < columns; ++column) {
+    for (int column = 0; column < columnCount; ++column) {
         grid->setColumnStretch(column, 1);
         grid->setColumnMinimumWidth(column, 10);
     }
@@ -122,7 +122,7 @@ void GoalsCardView::setCard(const GoalsPace::Card &card)
     auto *grid = static_cast<QGridLayout *>(m_grid->layout());
     for (int i = 0; i < card.lines.size(); ++i) {
         auto *line = new GoalLineView(card.lines[i], m_grid);
-        grid->addWidget(line, i / columns, i % columns, Qt::AlignTop);
+        grid->addWidget(line, i / columnCount, i % columnCount, Qt::AlignTop);
         m_lines << line;
     }
     m_grid->setVisible(parts.grid);

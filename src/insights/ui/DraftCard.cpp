@@ -13,17 +13,6 @@
 
 namespace kivo {
 
-namespace {
-
-QLabel *wrapped(const QString &text, FontToken font, ColorToken color)
-{
-    QLabel *label = Theme::label(text, font, color);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
-
 DraftCard::DraftCard(const QString &state, const InsightsView::Variant &variant, QWidget *parent) : QFrame(parent)
 {
     auto *column = new QVBoxLayout(this);
@@ -31,11 +20,11 @@ DraftCard::DraftCard(const QString &state, const InsightsView::Variant &variant,
     column->setSpacing(4);
     column->addWidget(Theme::label(state, FontToken::caption, ColorToken::textSecondary));
     if (!variant.headline.isEmpty())
-        column->addWidget(wrapped(variant.headline, FontToken::bodyMedium, ColorToken::textPrimary));
+        column->addWidget(Theme::wrappedLabel(variant.headline, FontToken::bodyMedium, ColorToken::textPrimary));
     if (!variant.text.isEmpty())
-        column->addWidget(wrapped(variant.text, FontToken::body, ColorToken::textPrimary));
+        column->addWidget(Theme::wrappedLabel(variant.text, FontToken::body, ColorToken::textPrimary));
     if (!variant.brief.isEmpty())
-        column->addWidget(wrapped(variant.briefLine(), FontToken::caption, ColorToken::textSecondary));
+        column->addWidget(Theme::wrappedLabel(variant.briefLine(), FontToken::caption, ColorToken::textSecondary));
     column->addStretch();
 }
 
@@ -72,7 +61,7 @@ LimitsDisclosure::LimitsDisclosure(const QStringList &limits, QWidget *parent) :
     list->setContentsMargins(15, 0, 0, 0);
     list->setSpacing(4);
     for (const QString &limit : limits) {
-        list->addWidget(wrapped(InsightsView::limitLine(limit), FontToken::body, ColorToken::textSecondary));
+        list->addWidget(Theme::wrappedLabel(InsightsView::limitLine(limit), FontToken::body, ColorToken::textSecondary));
     }
     column->addWidget(m_list);
     connect(header, &QAbstractButton::clicked, this, [this] {

@@ -34,13 +34,6 @@ namespace kivo {
 
 namespace {
 
-QLabel *wrapped(const QString &text, FontToken font, ColorToken color)
-{
-    QLabel *label = Theme::label(text, font, color);
-    label->setWordWrap(true);
-    return label;
-}
-
 // The widget at most `maxWidth` wide, on the leading edge. It sits beside a stretch so
 // that wrapped text is measured at the width it is drawn: a column layout asks its items'
 // heights at its own width, whatever their widest.
@@ -74,7 +67,7 @@ public:
     {
         auto *row = new QVBoxLayout(this);
         row->setContentsMargins(12, 10, 12, 10);
-        row->addWidget(wrapped(text, FontToken::body, ColorToken::textPrimary));
+        row->addWidget(Theme::wrappedLabel(text, FontToken::body, ColorToken::textPrimary));
     }
 
 protected:
@@ -106,7 +99,7 @@ public:
             auto *pair = new QVBoxLayout;
             pair->setSpacing(2);
             pair->addWidget(Theme::label(label, FontToken::caption, ColorToken::textSecondary));
-            pair->addWidget(wrapped(text, FontToken::body, ColorToken::textPrimary));
+            pair->addWidget(Theme::wrappedLabel(text, FontToken::body, ColorToken::textPrimary));
             box->addLayout(pair);
         }
     }
@@ -116,10 +109,10 @@ QWidget *findingRow(const InsightsView::Finding &finding)
 {
     QVBoxLayout *box;
     QWidget *row = column(0, &box, 2);
-    box->addWidget(wrapped(finding.text, FontToken::body, ColorToken::textPrimary));
-    box->addWidget(wrapped(finding.sureLine(), FontToken::caption, ColorToken::textSecondary));
+    box->addWidget(Theme::wrappedLabel(finding.text, FontToken::body, ColorToken::textPrimary));
+    box->addWidget(Theme::wrappedLabel(finding.sureLine(), FontToken::caption, ColorToken::textSecondary));
     if (const auto check = finding.checkLine())
-        box->addWidget(wrapped(*check, FontToken::caption, ColorToken::textSecondary));
+        box->addWidget(Theme::wrappedLabel(*check, FontToken::caption, ColorToken::textSecondary));
     return row;
 }
 
@@ -283,12 +276,12 @@ QWidget *InsightsContent::reportBody(const InsightsView::Report &report)
     QVBoxLayout *head;
     QWidget *header = column(760, &head, 6);
     head->addWidget(Theme::label(m_data.reportHeading(), FontToken::caption, ColorToken::textSecondary));
-    head->addWidget(wrapped(report.summary, FontToken::lead, ColorToken::textPrimary));
+    head->addWidget(Theme::wrappedLabel(report.summary, FontToken::lead, ColorToken::textPrimary));
     if (const auto status = view.statusLine())
-        head->addWidget(wrapped(*status, FontToken::body, ColorToken::textSecondary));
+        head->addWidget(Theme::wrappedLabel(*status, FontToken::body, ColorToken::textSecondary));
     if (view.pendingCount >= 1 && view.canReview) {
         head->addSpacing(4);
-        head->addWidget(wrapped(InsightsView::reviewPrompt(), FontToken::caption, ColorToken::textTertiary));
+        head->addWidget(Theme::wrappedLabel(InsightsView::reviewPrompt(), FontToken::caption, ColorToken::textTertiary));
     }
     body->addWidget(header);
 
@@ -380,13 +373,13 @@ QWidget *InsightsContent::pastBody(const ReportHistory::Past &past)
     head->addWidget(back, 0, Qt::AlignLeft);
     head->addWidget(Theme::label(past.heading(), FontToken::caption, ColorToken::textSecondary));
     if (past.report) {
-        head->addWidget(wrapped(past.report->summary, FontToken::lead, ColorToken::textPrimary));
-        head->addWidget(wrapped(
+        head->addWidget(Theme::wrappedLabel(past.report->summary, FontToken::lead, ColorToken::textPrimary));
+        head->addWidget(Theme::wrappedLabel(
             localizedText(QStringLiteral("Saved from this report, not a live check. Opening it carries nothing out.")),
             FontToken::caption, ColorToken::textTertiary));
     } else {
         head->addWidget(
-            wrapped(past.reason.value_or(localizedText(QStringLiteral("No report was produced by this attempt."))),
+            Theme::wrappedLabel(past.reason.value_or(localizedText(QStringLiteral("No report was produced by this attempt."))),
                     FontToken::body, ColorToken::textPrimary));
     }
     body->addWidget(header);
@@ -410,16 +403,16 @@ QWidget *InsightsContent::upgradePanel()
     QWidget *left = column(460, &pitch, 8);
     pitch->addWidget(Theme::label(localizedText(QStringLiteral("Insights")), FontToken::caption,
                                   ColorToken::textSecondary));
-    pitch->addWidget(wrapped(view.title, FontToken::lead, ColorToken::textPrimary));
+    pitch->addWidget(Theme::wrappedLabel(view.title, FontToken::lead, ColorToken::textPrimary));
     if (view.body)
-        pitch->addWidget(wrapped(*view.body, FontToken::body, ColorToken::textSecondary));
+        pitch->addWidget(Theme::wrappedLabel(*view.body, FontToken::body, ColorToken::textSecondary));
     if (view.upgrade && view.upgrade->cta) {
         auto *plans = new ExternalButton(localizedText(QStringLiteral("See plans")), true);
         plans->setObjectName(QStringLiteral("seePlans"));
         connect(plans, &ExternalButton::clicked, this, [this] { Q_EMIT openURL(KivoWeb::billing()); });
         pitch->addWidget(plans, 0, Qt::AlignLeft);
     }
-    pitch->addWidget(wrapped(InsightsView::freeStaysFree(), FontToken::caption, ColorToken::textTertiary));
+    pitch->addWidget(Theme::wrappedLabel(InsightsView::freeStaysFree(), FontToken::caption, ColorToken::textTertiary));
     pitch->addStretch();
     row->addWidget(left, 1, Qt::AlignTop);
     row->addWidget(new ExampleCard, 0, Qt::AlignTop);
@@ -437,9 +430,9 @@ QWidget *InsightsContent::notReady()
     QWidget *words = column(640, &lead, 6);
     lead->addWidget(Theme::label(localizedText(QStringLiteral("Insights")), FontToken::caption,
                                  ColorToken::textSecondary));
-    lead->addWidget(wrapped(view.title, FontToken::lead, ColorToken::textPrimary));
+    lead->addWidget(Theme::wrappedLabel(view.title, FontToken::lead, ColorToken::textPrimary));
     if (view.body)
-        lead->addWidget(wrapped(*view.body, FontToken::body, ColorToken::textSecondary));
+        lead->addWidget(Theme::wrappedLabel(*view.body, FontToken::body, ColorToken::textSecondary));
     body->addWidget(words);
 
     if (!view.blockers.isEmpty()) {
@@ -447,7 +440,7 @@ QWidget *InsightsContent::notReady()
         QVBoxLayout *list;
         QWidget *holder = column(0, &list, 8);
         for (const QString &blocker : view.blockers)
-            list->addWidget(wrapped(blocker, FontToken::body, ColorToken::textPrimary));
+            list->addWidget(Theme::wrappedLabel(blocker, FontToken::body, ColorToken::textPrimary));
         auto *check = new ArrowLink(localizedText(QStringLiteral("Check connections")));
         connect(check, &ArrowLink::clicked, this, [this] { Q_EMIT openConnections(); });
         list->addWidget(check, 0, Qt::AlignLeft);
@@ -479,12 +472,12 @@ QWidget *InsightsContent::buildHistoryBox()
     } else if (m_data.history) {
         list->addWidget(new EmptyNote(localizedText(QStringLiteral("No saved attempts yet"))));
     } else if (m_data.historyFailed) {
-        list->addWidget(wrapped(
+        list->addWidget(Theme::wrappedLabel(
             localizedText(QStringLiteral("Past reports couldn’t load. A missing list doesn’t mean nothing ran.")),
             FontToken::body, ColorToken::textSecondary));
     }
     if (m_pastProblem) {
-        QLabel *problem = wrapped(*m_pastProblem, FontToken::caption, ColorToken::negative);
+        QLabel *problem = Theme::wrappedLabel(*m_pastProblem, FontToken::caption, ColorToken::negative);
         problem->setObjectName(QStringLiteral("pastProblem"));
         list->addWidget(problem);
     }

@@ -35,13 +35,6 @@ ColorToken badgeColor(Review review)
     return ColorToken::textSecondary;
 }
 
-QLabel *wrapped(const QString &text, FontToken font, ColorToken color)
-{
-    QLabel *label = Theme::label(text, font, color);
-    label->setWordWrap(true);
-    return label;
-}
-
 Review outcome(Decision decision)
 {
     return decision == Decision::approved ? Review::approved : Review::rejected;
@@ -98,7 +91,7 @@ SuggestionCard::SuggestionCard(const InsightsView::Suggestion &suggestion, Sugge
         head->addWidget(m_badge, 0, Qt::AlignTop);
     }
     column->addLayout(head);
-    column->addWidget(wrapped(suggestion.text, FontToken::bodyMedium, ColorToken::textPrimary));
+    column->addWidget(Theme::wrappedLabel(suggestion.text, FontToken::bodyMedium, ColorToken::textPrimary));
 
     const std::pair<QString, std::optional<QString>> details[] = {
         {localizedText(QStringLiteral("Expected")), suggestion.effect},
@@ -110,10 +103,10 @@ SuggestionCard::SuggestionCard(const InsightsView::Suggestion &suggestion, Sugge
             continue;
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        QLabel *name = wrapped(label, FontToken::body, ColorToken::textSecondary);
+        QLabel *name = Theme::wrappedLabel(label, FontToken::body, ColorToken::textSecondary);
         name->setFixedWidth(110);
         row->addWidget(name, 0, Qt::AlignTop);
-        row->addWidget(wrapped(*value, FontToken::body, ColorToken::textPrimary), 1, Qt::AlignTop);
+        row->addWidget(Theme::wrappedLabel(*value, FontToken::body, ColorToken::textPrimary), 1, Qt::AlignTop);
         column->addLayout(row);
     }
 
@@ -130,7 +123,7 @@ QWidget *SuggestionCard::buildControls()
     auto *column = new QVBoxLayout(m_controls);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(wrapped(SuggestionReview::notePrompt(), FontToken::caption, ColorToken::textSecondary));
+    column->addWidget(Theme::wrappedLabel(SuggestionReview::notePrompt(), FontToken::caption, ColorToken::textSecondary));
 
     m_note = new QPlainTextEdit;
     m_note->setPlaceholderText(placeholder());
@@ -155,7 +148,7 @@ QWidget *SuggestionCard::buildControls()
     Theme::setButtonStyle(m_approve, inlineButtonStyle(true));
     m_reject = new QPushButton;
     Theme::setButtonStyle(m_reject, inlineButtonStyle(false));
-    m_problemLabel = wrapped(QString(), FontToken::caption, ColorToken::negative);
+    m_problemLabel = Theme::wrappedLabel(QString(), FontToken::caption, ColorToken::negative);
     buttons->addWidget(m_approve);
     buttons->addWidget(m_reject);
     buttons->addWidget(m_problemLabel, 1);

@@ -404,6 +404,13 @@ QLabel *label(const QString &text, FontToken font, ColorToken color, QWidget *pa
     return label;
 }
 
+QLabel *wrappedLabel(const QString &text, FontToken font, ColorToken color, QWidget *parent)
+{
+    QLabel *wrapped = label(text, font, color, parent);
+    wrapped->setWordWrap(true);
+    return wrapped;
+}
+
 void setPresent(QWidget *widget, bool present)
 {
     if (!present) {

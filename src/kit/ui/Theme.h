@@ -58,6 +58,8 @@ void setSwitchLook(QAbstractButton *toggle);
 // A plain-text label in a font and colour of the tokens; text from the service is
 // never read as markup.
 QLabel *label(const QString &text, FontToken font, ColorToken color, QWidget *parent = nullptr);
+// The same, wrapping at word boundaries.
+QLabel *wrappedLabel(const QString &text, FontToken font, ColorToken color, QWidget *parent = nullptr);
 
 // A tooltip of text that may come from the service, shown as written.
 void setPlainToolTip(QWidget *widget, const QString &text);

@@ -52,13 +52,6 @@ SymbolView *helpSymbol(const QString &help, const QString &label)
     return symbol;
 }
 
-QLabel *wrapping(const QString &text, FontToken font, ColorToken color)
-{
-    QLabel *label = Theme::label(text, font, color);
-    label->setWordWrap(true);
-    return label;
-}
-
 // Two boxes of equal width side by side, aligned to the top; where half the width is too
 // narrow for what either box must show whole (the week labels), the second goes under
 // the first, each at the full width.
@@ -136,10 +129,10 @@ QWidget *panelView(const BrainDisplay::Panel &panel)
     QVBoxLayout *stack = column(frame, 4, {12, 12, 12, 12});
     stack->addWidget(Theme::label(panel.title, FontToken::caption, ColorToken::textSecondary));
     stack->addWidget(Theme::label(panel.count, FontToken::lead, ColorToken::textPrimary));
-    stack->addWidget(wrapping(panel.line, FontToken::captionDigits, ColorToken::textSecondary));
+    stack->addWidget(Theme::wrappedLabel(panel.line, FontToken::captionDigits, ColorToken::textSecondary));
     QStringList spoken{panel.title, panel.count, panel.line};
     if (panel.detail) {
-        stack->addWidget(wrapping(*panel.detail, FontToken::captionDigits, panel.detailColor));
+        stack->addWidget(Theme::wrappedLabel(*panel.detail, FontToken::captionDigits, panel.detailColor));
         spoken << *panel.detail;
     }
     stack->addStretch(1);
@@ -204,7 +197,7 @@ QWidget *BrainContent::buildLoaded()
     headerColumn->addWidget(m_range);
     m_headline = Theme::label({}, FontToken::hero, ColorToken::textPrimary);
     headerColumn->addWidget(m_headline);
-    m_summary = wrapping({}, FontToken::body, ColorToken::textSecondary);
+    m_summary = Theme::wrappedLabel({}, FontToken::body, ColorToken::textSecondary);
     // Beside a stretch, so the paragraph's height is measured at the width it is drawn.
     m_summary->setMaximumWidth(760);
     m_summary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -308,7 +301,7 @@ void BrainContent::showLoaded(const Model &model, const Overview &overview)
         panels->addWidget(panelView(BrainDisplay::ignoredPanel(*model.crossCheck, model.cash)), 1, Qt::AlignTop);
         bodyColumn->addLayout(panels);
         bodyColumn->addWidget(
-            wrapping(crossCheckNote(*model.crossCheck, model.cash), FontToken::caption, ColorToken::textSecondary));
+            Theme::wrappedLabel(crossCheckNote(*model.crossCheck, model.cash), FontToken::caption, ColorToken::textSecondary));
         box->setContent(body);
         check = box;
     } else if (model.crossCheckFailed) {
@@ -322,7 +315,7 @@ void BrainContent::showLoaded(const Model &model, const Overview &overview)
     m_weeks = new SectionBox(say("Week by week"));
     m_weeks->setAside(Theme::label(say("Share of graded calls proven right"), FontToken::caption, ColorToken::textSecondary));
     if (overview.weeks.isEmpty())
-        m_weeks->setContent(wrapping(say("No week has 7-day grades yet."), FontToken::body, ColorToken::textSecondary));
+        m_weeks->setContent(Theme::wrappedLabel(say("No week has 7-day grades yet."), FontToken::body, ColorToken::textSecondary));
     else
         m_weeks->setContent(new WeekBars(BrainDisplay::recentWeeks(overview.weeks)));
     m_lessons = new SectionBox(say("By kind of call"));

@@ -19,21 +19,14 @@ QString colored(const QString &text, ColorToken color)
         .arg(Kivo::color(color).name(QColor::HexArgb), text.toHtmlEscaped());
 }
 
-QLabel *wrapping(const QString &text, FontToken font, ColorToken color)
-{
-    QLabel *label = Theme::label(text, font, color);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 DecisionRowView::DecisionRowView(const BrainLedger::Row &row, const BrainLedger::Cash &cash, QWidget *parent)
     : QWidget(parent),
-      m_title(wrapping(BrainLedger::title(row), FontToken::bodyMedium, ColorToken::textPrimary)),
+      m_title(Theme::wrappedLabel(BrainLedger::title(row), FontToken::bodyMedium, ColorToken::textPrimary)),
       m_outcome(Theme::label(BrainLedger::whatWords().value(row.what, row.what), FontToken::caption,
                              BrainDisplay::outcomeColor(row.what))),
-      m_detail(wrapping(BrainLedger::detailLine(row, cash), FontToken::captionDigits, ColorToken::textSecondary))
+      m_detail(Theme::wrappedLabel(BrainLedger::detailLine(row, cash), FontToken::captionDigits, ColorToken::textSecondary))
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(16, 12, 16, 12);
@@ -51,12 +44,12 @@ DecisionRowView::DecisionRowView(const BrainLedger::Row &row, const BrainLedger:
 
     QStringList spoken{m_title->text(), m_outcome->text(), m_detail->text()};
     if (row.reason) {
-        m_reason = wrapping(*row.reason, FontToken::caption, ColorToken::textSecondary);
+        m_reason = Theme::wrappedLabel(*row.reason, FontToken::caption, ColorToken::textSecondary);
         stack->addWidget(m_reason);
         spoken << *row.reason;
     }
     if (const auto meta = BrainLedger::metaLine(row.meta)) {
-        m_meta = wrapping(*meta, FontToken::captionDigits, ColorToken::textTertiary);
+        m_meta = Theme::wrappedLabel(*meta, FontToken::captionDigits, ColorToken::textTertiary);
         stack->addWidget(m_meta);
         spoken << m_meta->text();
     }
@@ -68,7 +61,7 @@ DecisionRowView::DecisionRowView(const BrainLedger::Row &row, const BrainLedger:
         if (grade && beforeAfter)
             runs += colored(localizedText(QStringLiteral(" · ")), ColorToken::textTertiary);
         runs += colored(beforeAfter.value_or(QString()), ColorToken::textPrimary);
-        m_grade = wrapping({}, FontToken::captionDigits, ColorToken::textTertiary);
+        m_grade = Theme::wrappedLabel({}, FontToken::captionDigits, ColorToken::textTertiary);
         m_grade->setTextFormat(Qt::RichText);
         m_grade->setText(runs);
         stack->addWidget(m_grade);
