@@ -45,23 +45,6 @@ bool shows(QWidget *root, const QString &text)
     return false;
 }
 
-// The cards have no meta-object of their own, so they are told apart by their C++ type.
-int reviewCards(QWidget *root)
-{
-    int count = 0;
-    for (auto *widget : root->findChildren<QWidget *>())
-        count += dynamic_cast<ChangeReviewView *>(widget) && widget->isVisibleTo(root) ? 1 : 0;
-    return count;
-}
-
-QByteArray target(const char *status, bool budget)
-{
-    return QStringLiteral(R"({"data":{"target_id":"12345","name":"S"%1%2}})")
-        .arg(status ? QStringLiteral(",\"status\":\"%1\"").arg(QLatin1String(status)) : QString(),
-             budget ? QStringLiteral(",\"budget\":500,\"currency\":\"USD\"") : QString())
-        .toUtf8();
-}
-
 } // namespace
 
 TEST(ChangeReviewViewTest, ApproveFollowsTheBoxAndStaysOffAfterAnAttempt)

@@ -143,8 +143,9 @@ TEST_F(AppShellViewTest, TheScreenFollowsTheSection)
         QWidget *screen = view->screen();
         ASSERT_TRUE(screen);
         // Until it is deleted, the screen left behind must not squeeze the new one.
-        if (before && before != screen)
+        if (before && before != screen) {
             EXPECT_FALSE(before->isVisibleTo(view.get())) << sectionID(section).toStdString();
+        }
         if (section == ShellSection::sales) {
             EXPECT_TRUE(qobject_cast<QLabel *>(screen));
         } else {
