@@ -6,10 +6,10 @@
 // from the source folder after a build as
 //   scripts/in-private-net build/bench/LaunchBench
 #include "BuildSettings.h"
-#include "app/ui/AppDelegate.h"
+#include "app/ui/KivoApplication.h"
 #include "kit/ui/Theme.h"
 #include "menubar/ui/MenuBarController.h"
-#include "platform/ui/TrayStatusItem.h"
+#include "menubar/ui/TrayStatusItem.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include "BenchPage.h"
@@ -71,9 +71,9 @@ int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock
     if (std::strcmp(kind, "--launch") == 0) {
         applyTheme(app);
         saveSession();
-        AppDelegate::Options options;
+        KivoApplication::Options options;
         options.dataDirectory = data;
-        auto delegate = std::make_unique<AppDelegate>(options);
+        auto delegate = std::make_unique<KivoApplication>(options);
         if (!delegate->launch() && bench::waitUntil([&] { return showsFigure(delegate->menuBar()); })) {
             std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e6);
             status = 0;

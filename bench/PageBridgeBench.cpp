@@ -7,7 +7,7 @@
 // private network namespace, so run it from the source folder after a build as
 //   scripts/in-private-net build/bench/PageBridgeBench
 #include "BuildSettings.h"
-#include "session/NativePelorinAccount.h"
+#include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
 
 #include "BenchPage.h"
@@ -29,7 +29,7 @@ namespace {
 using namespace kivo;
 using namespace std::chrono_literals;
 
-NativePelorinAccount *account = nullptr;
+PelorinAccount *account = nullptr;
 WebAccountPage *page = nullptr;
 
 // Runs the event loop until the task ends; true when it ended without an error. The
@@ -120,7 +120,7 @@ int main(int argc, char **argv)
     kivo::bench::saveSession(profile.get(), QByteArray::fromStdString(service.openSession()));
 
     page = new WebAccountPage(profile.get());
-    auto signedIn = std::make_unique<NativePelorinAccount>(page, NativePelorinAccount::SessionTiming{});
+    auto signedIn = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{});
     account = signedIn.get();
     if (!kivo::bench::waitUntil([] { return account->sessionState() == AccountSessionState::signedIn; }, 30000)) {
         std::fprintf(stderr, "PageBridgeBench: the account did not sign in\n");

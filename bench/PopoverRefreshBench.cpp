@@ -73,10 +73,10 @@ public:
                       "goals": {"monthly_sales": 15000000, "monthly_budget": 3000000}}})";
     }
 
-    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
+    QCoro::Task<APIResponse> response(QString path, QueryItems query) override
     {
         const QString brandID = query.value(QStringLiteral("brand_id"));
-        NativeAPIResponse answer;
+        APIResponse answer;
         answer.serverTime = QDateTime(QDate(2024, 6, 10), QTime(9, 30), Qt::UTC);
         if (path == QLatin1String("/overview/metrics"))
             answer.data = m_metrics.value(brandID);

@@ -1,6 +1,6 @@
 // The session client's own cost of one admitted request: the allow-list or route check,
 // the call into the page and the judging of its answer, with a page that answers at once.
-#include "session/NativeSessionClient.h"
+#include "session/SessionClient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,30 +8,30 @@
 
 namespace {
 
-using kivo::NativeAPIResponse;
-using kivo::NativeSessionClient;
-using kivo::NativeSessionResponse;
-using kivo::NativeWrite;
+using kivo::APIResponse;
+using kivo::SessionClient;
+using kivo::SessionResponse;
+using kivo::WriteRequest;
 using kivo::QueryItems;
 
-QCoro::Task<NativeSessionResponse> instant(int status)
+QCoro::Task<SessionResponse> instant(int status)
 {
-    co_return NativeSessionResponse{status, QByteArrayLiteral("{\"data\":{}}"), std::nullopt};
+    co_return SessionResponse{status, QByteArrayLiteral("{\"data\":{}}"), std::nullopt};
 }
 
-NativeSessionClient instantClient()
+SessionClient instantClient()
 {
-    return NativeSessionClient([](QString, QueryItems, bool) { return instant(200); },
-                               [](NativeWrite) { return instant(200); });
+    return SessionClient([](QString, QueryItems, bool) { return instant(200); },
+                               [](WriteRequest) { return instant(200); });
 }
 
 // The page answers at once, so the whole call has ended when this returns.
-QCoro::Task<> consume(QCoro::Task<NativeAPIResponse> task, qsizetype &bytes)
+QCoro::Task<> consume(QCoro::Task<APIResponse> task, qsizetype &bytes)
 {
     bytes += (co_await std::move(task)).data.size();
 }
 
-void run(benchmark::State &state, const std::function<QCoro::Task<NativeAPIResponse>(NativeSessionClient &)> &call)
+void run(benchmark::State &state, const std::function<QCoro::Task<APIResponse>(SessionClient &)> &call)
 {
     auto client = instantClient();
     qsizetype bytes = 0;
@@ -46,14 +46,14 @@ void readListedPath(benchmark::State &state)
 {
     const QString path = QStringLiteral("/overview/metrics");
     const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")}, {QStringLiteral("days"), QStringLiteral("7")}};
-    run(state, [&](NativeSessionClient &client) { return client.response(path, query); });
+    run(state, [&](SessionClient &client) { return client.response(path, query); });
 }
 
 void readRecoveryCycle(benchmark::State &state)
 {
     const QString path = QStringLiteral("/brain/recovery/cycles/") + QString(64, QLatin1Char('a'));
     const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")}};
-    run(state, [&](NativeSessionClient &client) { return client.response(path, query); });
+    run(state, [&](SessionClient &client) { return client.response(path, query); });
 }
 
 void readWithExtraKeys(benchmark::State &state)
@@ -64,7 +64,7 @@ void readWithExtraKeys(benchmark::State &state)
                            {QStringLiteral("to"), QStringLiteral("2024-01-31")},
                            {QStringLiteral("q"), QStringLiteral("budget")},
                            {QStringLiteral("offset"), QStringLiteral("50")}};
-    run(state, [&](NativeSessionClient &client) { return client.response(path, query); });
+    run(state, [&](SessionClient &client) { return client.response(path, query); });
 }
 
 void writeLastRoute(benchmark::State &state)
@@ -73,7 +73,7 @@ void writeLastRoute(benchmark::State &state)
     const QString path = QStringLiteral("/oauth/meta/select-accounts");
     const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")}};
     const QByteArray body = QByteArrayLiteral("{\"ad_account_id\":\"act_1\"}");
-    run(state, [&](NativeSessionClient &client) { return client.send(path, query, body); });
+    run(state, [&](SessionClient &client) { return client.send(path, query, body); });
 }
 
 } // namespace

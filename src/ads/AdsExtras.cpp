@@ -51,13 +51,13 @@ QCoro::Task<AdsExtras> AdsExtras::fetch(APIReading &api, QString brandID)
 
     auto aiRead = optionalRead(api, aiHealthPath, brandQuery(brandID), brandID);
     if (const auto answer = usable(co_await std::move(aiRead)))
-        extras.aiHealth = AIHealthView::make(*answer);
+        extras.aiHealth = AIHealthDisplay::make(*answer);
     else
         extras.aiHealthFailed = true;
 
     auto weekdaysRead = optionalRead(api, weekdaysPath, weekdaysQuery(brandID), brandID);
     if (const auto answer = usable(co_await std::move(weekdaysRead)))
-        extras.weekdays = WeekdayView::make(*answer);
+        extras.weekdays = WeekdayDisplay::make(*answer);
     else
         extras.weekdaysFailed = true;
 
@@ -69,7 +69,7 @@ QCoro::Task<AdsExtras> AdsExtras::fetch(APIReading &api, QString brandID)
 
     try {
         auto statusRead = api.response(changesStatusPath, QueryItems());
-        const NativeAPIResponse status = co_await std::move(statusRead);
+        const APIResponse status = co_await std::move(statusRead);
         extras.changesEnabled = changesEnabledIn(status.data);
     } catch (...) {
         extras.changesEnabled = false;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ads/AIHealthView.h"
+#include "ads/AIHealthDisplay.h"
 #include "ads/AudienceRow.h"
-#include "ads/WeekdayView.h"
+#include "ads/WeekdayDisplay.h"
 #include "session/APIReading.h"
 
 #include <QCoroTask>
@@ -17,9 +17,9 @@ namespace kivo {
 // the app. Each panel fails on its own: a failed one has its flag set and no model.
 struct AdsExtras
 {
-    std::optional<AIHealthView> aiHealth;
+    std::optional<AIHealthDisplay> aiHealth;
     bool aiHealthFailed = false;
-    std::optional<WeekdayView> weekdays;
+    std::optional<WeekdayDisplay> weekdays;
     bool weekdaysFailed = false;
     std::optional<QList<AudienceRow>> audiences;
     bool audiencesFailed = false;

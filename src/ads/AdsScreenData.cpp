@@ -46,7 +46,7 @@ QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID
     std::exception_ptr metaError;
     try {
         auto metaRead = api.response(metaPath, query);
-        const NativeAPIResponse answer = co_await std::move(metaRead);
+        const APIResponse answer = co_await std::move(metaRead);
         meta = campaignsOf(answer.data, brandID);
     } catch (...) {
         metaError = std::current_exception();
@@ -65,7 +65,7 @@ QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID
 
     AdsScreenData data;
     data.currency = period.context.currency;
-    data.view = AdsView::make(meta, google.value_or(QJsonValue(QJsonValue::Undefined)),
+    data.view = AdsDisplay::make(meta, google.value_or(QJsonValue(QJsonValue::Undefined)),
                               status.value_or(QJsonValue(QJsonValue::Undefined)), data.currency);
     data.periodText = HomeSnapshot::periodLabel(period.window.days);
     data.metaFailed = metaError != nullptr;

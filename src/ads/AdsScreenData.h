@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ads/AdsExtras.h"
-#include "ads/AdsView.h"
+#include "ads/AdsDisplay.h"
 #include "session/SourceStatus.h"
 #include "session/APIReading.h"
 
@@ -16,7 +16,7 @@ namespace kivo {
 // The Ads section's snapshot for one business and period, as the Ads screen store keeps it.
 struct AdsScreenData
 {
-    AdsView view;
+    AdsDisplay view;
     std::optional<QString> currency; // the business's; every amount of the screen is in it
     QString periodText;              // "today so far", "last 7 days"
     bool metaFailed = false;

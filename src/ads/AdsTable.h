@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ads/AdRow.h"
-#include "ads/AdsView.h"
+#include "ads/AdsDisplay.h"
 #include "kit/DesignToken.h"
 
 #include <QList>
@@ -19,7 +19,7 @@ namespace AdsTable {
 
 struct Column
 {
-    AdsView::SortKey key;
+    AdsDisplay::SortKey key;
     QString title;
     int width; // the header button's and the row cells' width
     QString tooltip;
@@ -45,23 +45,23 @@ QString accessibilityLabel(const AdRow &row, const std::optional<QString> &curre
 QString accessibilityHint();
 
 // "Winners 3": the chip's title and its count, plain digits, 0 without an entry.
-QString chipTitle(AdsView::Filter filter, const QMap<AdsView::Filter, int> &counts);
+QString chipTitle(AdsDisplay::Filter filter, const QMap<AdsDisplay::Filter, int> &counts);
 
 struct Sort
 {
-    AdsView::SortKey key = AdsView::SortKey::spend;
+    AdsDisplay::SortKey key = AdsDisplay::SortKey::spend;
     bool ascending = false;
     bool operator==(const Sort &) const = default;
 };
 // A tap on the active column flips the direction; another column starts ascending for
 // cost per order and descending otherwise.
-Sort tapped(const Sort &current, AdsView::SortKey column);
+Sort tapped(const Sort &current, AdsDisplay::SortKey column);
 
 // The rows the table shows for the chosen chip, search text and sort.
-QList<AdRow> shownRows(const AdsView &view, AdsView::Filter filter, const QString &query, const Sort &sort);
+QList<AdRow> shownRows(const AdsDisplay &view, AdsDisplay::Filter filter, const QString &query, const Sort &sort);
 
 // The campaign sheet's facts, with one blank pair when needed to fill the grid's last line.
-QList<AdsView::Fact> sheetFacts(const AdRow &row, const std::optional<QString> &currency);
+QList<AdsDisplay::Fact> sheetFacts(const AdRow &row, const std::optional<QString> &currency);
 
 } // namespace AdsTable
 } // namespace kivo

@@ -56,7 +56,7 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
     std::optional<AlertsList> list;
     try {
         auto read = m_api.response(path, brandQuery(brandID));
-        const NativeAPIResponse answer = co_await std::move(read);
+        const APIResponse answer = co_await std::move(read);
         list = AlertsList::decode(answer.data);
     } catch (...) {
         list.reset();

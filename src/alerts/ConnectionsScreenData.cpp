@@ -38,7 +38,7 @@ QCoro::Task<ConnectionsScreenData> ConnectionsScreenData::fetch(APIReading &api,
     QList<SourceStatus> sources;
     try {
         auto readinessRead = api.response(readinessPath, brandQuery(brandID));
-        const NativeAPIResponse readiness = co_await std::move(readinessRead);
+        const APIResponse readiness = co_await std::move(readinessRead);
         sources = ownSources(readiness.data, brandID);
     } catch (...) {
         readinessError = std::current_exception();
@@ -47,7 +47,7 @@ QCoro::Task<ConnectionsScreenData> ConnectionsScreenData::fetch(APIReading &api,
         std::rethrow_exception(readinessError);
 
     ConnectionsScreenData data;
-    data.view = ConnectionsView::make(platformsValue, sources, brandID, now);
+    data.view = ConnectionsDisplay::make(platformsValue, sources, brandID, now);
     data.platformsFailed = platformsFailed;
     data.sources = sources;
     co_return data;

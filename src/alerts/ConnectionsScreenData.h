@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/ConnectionsView.h"
+#include "alerts/ConnectionsDisplay.h"
 #include "session/APIReading.h"
 
 #include <QCoroTask>
@@ -13,7 +13,7 @@ struct ConnectionsScreenData
     static inline const QString platformsPath = QStringLiteral("/oauth/platforms");
     static inline const QString readinessPath = QStringLiteral("/brain/recovery/readiness");
 
-    ConnectionsView view;
+    ConnectionsDisplay view;
     // The platforms read failed: some cards may look disconnected.
     bool platformsFailed = false;
     // What the cards were built from; empty when readiness failed or named another business.

@@ -7,7 +7,7 @@
 #include "kit/LocalizedText.h"
 #include "metrics/Money.h"
 #include "session/JSONBody.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 
 #include <cmath>
 #include <memory>
@@ -24,8 +24,8 @@ QString tr(const char *english, const QStringList &arguments = {})
 // The few error types the wording tells apart, copied out of the exception.
 struct Failure
 {
-    std::optional<NativeWriteRefusal> refusal;
-    std::optional<NativeSessionError> session;
+    std::optional<WriteRefusal> refusal;
+    std::optional<SessionError> session;
     bool incomplete = false;
 };
 
@@ -35,9 +35,9 @@ Failure classify(const std::exception_ptr &error)
     try {
         if (error)
             std::rethrow_exception(error);
-    } catch (const NativeWriteRefusal &refusal) {
+    } catch (const WriteRefusal &refusal) {
         failure.refusal = refusal;
-    } catch (const NativeSessionError &session) {
+    } catch (const SessionError &session) {
         failure.session = session;
     } catch (const Incomplete &) {
         failure.incomplete = true;
@@ -158,11 +158,11 @@ QString failureText(const std::exception_ptr &error)
     }
     if (const auto &session = failure.session) {
         switch (session->kind()) {
-        case NativeSessionError::Kind::http: return statusText(session->status());
-        case NativeSessionError::Kind::signedOut: return signInAgain();
-        case NativeSessionError::Kind::notReady:
-        case NativeSessionError::Kind::renewedTryAgain: return session->description();
-        case NativeSessionError::Kind::unconfirmed: return noAnswer();
+        case SessionError::Kind::http: return statusText(session->status());
+        case SessionError::Kind::signedOut: return signInAgain();
+        case SessionError::Kind::notReady:
+        case SessionError::Kind::renewedTryAgain: return session->description();
+        case SessionError::Kind::unconfirmed: return noAnswer();
         }
     }
     if (failure.incomplete)
@@ -190,7 +190,7 @@ QString problemCode(const std::exception_ptr &error)
             return *refusal->code;
         return QStringLiteral("status ") + QString::number(refusal->status);
     }
-    if (failure.session && failure.session->kind() == NativeSessionError::Kind::http)
+    if (failure.session && failure.session->kind() == SessionError::Kind::http)
         return QStringLiteral("status ") + QString::number(failure.session->status());
     if (failure.incomplete)
         return QStringLiteral("incomplete");

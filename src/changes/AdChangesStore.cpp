@@ -81,7 +81,7 @@ QCoro::Task<> AdChangesStore::reload()
     try {
         const QueryItems query = brandQuery(brandID);
         auto request = m_api.response(logPath, query);
-        const NativeAPIResponse response = co_await std::move(request);
+        const APIResponse response = co_await std::move(request);
         if (!current())
             co_return;
         if (auto log = AdChanges::log(response.data)) {

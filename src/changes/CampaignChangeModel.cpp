@@ -3,7 +3,7 @@
 #include "kit/Log.h"
 #include "session/BrandQuery.h"
 #include "session/JSONBody.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "session/OptionalRead.h"
 
 #include <QJsonArray>
@@ -34,7 +34,7 @@ bool needsAccountChoice(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const NativeWriteRefusal &refusal) {
+    } catch (const WriteRefusal &refusal) {
         return refusal.code == QStringLiteral("one_explicit_meta_account_required");
     } catch (...) {
     }
@@ -112,7 +112,7 @@ QCoro::Task<> CampaignChangeModel::load()
     std::exception_ptr error;
     try {
         auto request = m_api.response(targetPath, targetQuery(m_brandID, m_campaignID));
-        const NativeAPIResponse response = co_await std::move(request);
+        const APIResponse response = co_await std::move(request);
         if (!self)
             co_return;
         if (auto decoded = AdChanges::target(response.data)) {
@@ -162,7 +162,7 @@ QCoro::Task<> CampaignChangeModel::load()
 
 QCoro::Task<std::optional<AdChanges::AccountChoice>> CampaignChangeModel::readAccountChoice()
 {
-    auto read = optionalRead(m_api, accountsPath, brandQuery(m_brandID), [](const NativeAPIResponse &response) {
+    auto read = optionalRead(m_api, accountsPath, brandQuery(m_brandID), [](const APIResponse &response) {
         return AdChanges::accountChoice(response.data);
     });
     co_return (co_await std::move(read)).value_or(std::nullopt);

@@ -37,7 +37,7 @@ QCoro::Task<PreparedChange> prepareChange(APIWriting &api, QString path, QByteAr
     PreparedChange prepared;
     try {
         auto request = api.send(path, QueryItems(), body);
-        const NativeAPIResponse response = co_await std::move(request);
+        const APIResponse response = co_await std::move(request);
         prepared.change = AdChanges::change(response.data);
         if (!prepared.change)
             prepared.error = std::make_exception_ptr(AdChanges::Incomplete());
@@ -87,7 +87,7 @@ QCoro::Task<> ChangeReviewModel::apply()
     std::exception_ptr error;
     try {
         auto request = api.send(changePath(reviewed.id, "apply"), QueryItems(), applyBody(reviewed));
-        const NativeAPIResponse response = co_await std::move(request);
+        const APIResponse response = co_await std::move(request);
         const auto answer = AdChanges::change(response.data);
         if (answer && answer->id == reviewed.id) {
             qCInfo(logChanges, "changes: %s applied, %s", qUtf8Printable(AdChanges::rawValue(answer->action)),

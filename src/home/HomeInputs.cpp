@@ -28,14 +28,14 @@ QCoro::Task<HomeInputs> HomeInputs::fetch(APIReading &api, QString brandID, int 
 {
     const QueryItems byBrand = brandQuery(brandID);
     auto readinessRead = api.response(u"/brain/recovery/readiness"_s, byBrand);
-    const NativeAPIResponse readiness = co_await std::move(readinessRead);
+    const APIResponse readiness = co_await std::move(readinessRead);
     BusinessReportContext context = BusinessReportContext::decode(readiness.data, brandID);
     ReportWindow window = ReportWindow::make(days, readiness.serverTime, context.timezone);
 
     const QueryItems byDates =
         windowQuery(brandID, u"start_date"_s, window.startDate, u"end_date"_s, window.endDate);
     auto metricsRead = api.response(u"/overview/metrics"_s, byDates);
-    const NativeAPIResponse metricsAnswer = co_await std::move(metricsRead);
+    const APIResponse metricsAnswer = co_await std::move(metricsRead);
     // An answer that does not name this business is refused, not trusted.
     if (APIEnvelope::metaBrandID(metricsAnswer.data) != brandID)
         throw URLError(URLError::Code::badServerResponse);
@@ -43,19 +43,19 @@ QCoro::Task<HomeInputs> HomeInputs::fetch(APIReading &api, QString brandID, int 
 
     HomeInputs inputs{std::move(context), std::move(window), std::move(metrics), {}, {}, {}, {}, {}, {}};
 
-    auto chartRead = optionalRead(api, u"/overview/revenue-chart"_s, byDates, [brandID](const NativeAPIResponse &answer) {
+    auto chartRead = optionalRead(api, u"/overview/revenue-chart"_s, byDates, [brandID](const APIResponse &answer) {
         return RevenueChart::decode(answer.data, brandID);
     });
     inputs.chart = co_await std::move(chartRead);
 
     const QueryItems googleQuery =
         windowQuery(brandID, u"from_date"_s, inputs.window.startDate, u"to_date"_s, inputs.window.endDate);
-    auto googleRead = optionalRead(api, u"/google/overview"_s, googleQuery, [](const NativeAPIResponse &answer) {
+    auto googleRead = optionalRead(api, u"/google/overview"_s, googleQuery, [](const APIResponse &answer) {
         return GoogleSummary::decode(answer.data);
     });
     inputs.google = co_await std::move(googleRead);
 
-    auto campaignsRead = optionalRead(api, u"/campaigns"_s, byBrand, [](const NativeAPIResponse &answer) {
+    auto campaignsRead = optionalRead(api, u"/campaigns"_s, byBrand, [](const APIResponse &answer) {
         return CampaignRecord::decodeList(answer.data);
     });
     inputs.campaigns = co_await std::move(campaignsRead);
@@ -63,7 +63,7 @@ QCoro::Task<HomeInputs> HomeInputs::fetch(APIReading &api, QString brandID, int 
     auto goalsRead = GoalsPace::fetch(api, brandID);
     inputs.goals = co_await std::move(goalsRead);
 
-    auto storefrontRead = optionalRead(api, u"/storefront"_s, byBrand, [](const NativeAPIResponse &answer) {
+    auto storefrontRead = optionalRead(api, u"/storefront"_s, byBrand, [](const APIResponse &answer) {
         return parseJSON(answer.data, true);
     });
     inputs.storefront = (co_await std::move(storefrontRead)).value_or(std::nullopt);

@@ -2,7 +2,7 @@
 
 #include "home/FigureText.h"
 #include "home/HomeInputs.h"
-#include "home/SalesView.h"
+#include "home/SalesDisplay.h"
 #include "kit/LocalizedText.h"
 #include "metrics/MERPresentation.h"
 #include "metrics/Money.h"
@@ -87,7 +87,7 @@ QList<HomeSnapshot::Tile> makeTiles(const MetricsData &data, bool authoritative,
         if (data.revenue)
             sales.value = Money::format(data.revenue->value, currency, 0);
         sales.detail = changeOf(data.revenue);
-        sales.tone = SalesView::tone(data.revenue ? data.revenue->change : std::nullopt);
+        sales.tone = SalesDisplay::tone(data.revenue ? data.revenue->change : std::nullopt);
     }
 
     HomeSnapshot::Tile spend{localizedText(u"Ad spend"_s), FigureText::noFigure, changeOf(data.spend), Tone::neutral,
@@ -113,7 +113,7 @@ QList<HomeSnapshot::Tile> makeTiles(const MetricsData &data, bool authoritative,
             orders.detail = localizedText(u"RTO %@%%"_s, {FigureText::fixed(data.rto->value, 1)});
         } else {
             orders.detail = changeOf(data.purchases);
-            orders.tone = SalesView::tone(data.purchases ? data.purchases->change : std::nullopt);
+            orders.tone = SalesDisplay::tone(data.purchases ? data.purchases->change : std::nullopt);
         }
     }
     return {sales, spend, roas, orders};
@@ -179,7 +179,7 @@ HomeSnapshot HomeSnapshot::make(const HomeInputs &inputs, std::function<QDateTim
         snapshot.goals = GoalsPace::Card::make(inputs.goals->view, inputs.goals->month, cash);
     }
     snapshot.storefront =
-        StorefrontView::Card::make(inputs.storefront, StorefrontView::Words::live(currency, std::move(now)));
+        StorefrontDisplay::Card::make(inputs.storefront, StorefrontDisplay::Words::live(currency, std::move(now)));
     snapshot.chart = inputs.chart;
     snapshot.showsSalesLine = authoritative && inputs.chart && inputs.chart->salesAreAuthoritative;
     snapshot.sources = inputs.sources;

@@ -2,7 +2,7 @@
 
 #include "session/SourceStatus.h"
 #include "home/ChangeNote.h"
-#include "home/StorefrontView.h"
+#include "home/StorefrontDisplay.h"
 #include "kit/Tone.h"
 #include "metrics/GoalsPace.h"
 #include "metrics/RevenueChart.h"
@@ -81,7 +81,7 @@ struct HomeSnapshot
     QList<ChangeNote> changes;
     QList<SourceStatus> sources;
     std::optional<GoalsPace::Card> goals;
-    std::optional<StorefrontView::Card> storefront;
+    std::optional<StorefrontDisplay::Card> storefront;
 
     bool operator==(const HomeSnapshot &) const = default;
 

@@ -43,7 +43,7 @@ QCoro::Task<SalesScreenData> SalesScreenData::fetch(APIReading &api, QString bra
         query(brandID, u"start_date"_s, period.window.startDate, u"end_date"_s, period.window.endDate);
 
     auto metricsRead = api.response(u"/overview/metrics"_s, byWindow);
-    const NativeAPIResponse metricsAnswer = co_await std::move(metricsRead);
+    const APIResponse metricsAnswer = co_await std::move(metricsRead);
     if (APIEnvelope::metaBrandID(metricsAnswer.data) != brandID)
         throw URLError(URLError::Code::badServerResponse);
     const MetricsEnvelope metrics = MetricsEnvelope::decode(metricsAnswer.data);
@@ -51,12 +51,12 @@ QCoro::Task<SalesScreenData> SalesScreenData::fetch(APIReading &api, QString bra
     SalesScreenData data;
     data.sources = period.sources;
     if (!metrics.meta || !metrics.meta->salesAreAuthoritative()) {
-        data.view = SalesView::make(metrics, days, periodText, period.context.currency, std::nullopt, std::nullopt,
+        data.view = SalesDisplay::make(metrics, days, periodText, period.context.currency, std::nullopt, std::nullopt,
                                     std::nullopt);
         co_return data;
     }
 
-    auto chartRead = optionalRead(api, u"/overview/revenue-chart"_s, byWindow, [brandID](const NativeAPIResponse &answer) {
+    auto chartRead = optionalRead(api, u"/overview/revenue-chart"_s, byWindow, [brandID](const APIResponse &answer) {
         return RevenueChart::decode(answer.data, brandID);
     });
     data.chart = co_await std::move(chartRead);
@@ -80,7 +80,7 @@ QCoro::Task<SalesScreenData> SalesScreenData::fetch(APIReading &api, QString bra
     if (!months)
         data.failed.insert(Part::months);
 
-    data.view = SalesView::make(metrics, days, periodText, period.context.currency, usable(returns),
+    data.view = SalesDisplay::make(metrics, days, periodText, period.context.currency, usable(returns),
                                 usable(products), usable(months));
     co_return data;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/SourceStatus.h"
-#include "home/SalesView.h"
+#include "home/SalesDisplay.h"
 #include "metrics/RevenueChart.h"
 #include "session/APIReading.h"
 
@@ -20,7 +20,7 @@ struct SalesScreenData
 {
     enum class Part { chart, returns, products, months };
 
-    SalesView view;
+    SalesDisplay view;
     std::optional<RevenueChart> chart; // never present when `failed` holds chart
     std::set<Part> failed;             // always empty when the view is untrusted
     QList<SourceStatus> sources;

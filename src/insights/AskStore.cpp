@@ -4,7 +4,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
 #include "session/BrandQuery.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 
 #include <QPointer>
 
@@ -16,7 +16,7 @@ namespace {
 
 std::exception_ptr invalidOutput()
 {
-    return std::make_exception_ptr(NativeWriteRefusal(502, u"invalid_output"_s, std::nullopt));
+    return std::make_exception_ptr(WriteRefusal(502, u"invalid_output"_s, std::nullopt));
 }
 
 bool present(const std::optional<QString> &text)
@@ -100,7 +100,7 @@ QCoro::Task<> AskStore::loadConnection(QString brandID)
     std::optional<AskKivoAI::Connection> connection;
     try {
         auto task = m_api.response(connectionPath, brandQuery(brandID));
-        const NativeAPIResponse response = co_await std::move(task);
+        const APIResponse response = co_await std::move(task);
         connection = AskKivoAI::Connection::decode(response.data);
     } catch (...) {
         // Not worded: a failed check only marks the connection as unknown.
@@ -133,7 +133,7 @@ QCoro::Task<> AskStore::ask(QList<AskKivoAI::Turn> turns, QString brandID)
     try {
         const QByteArray body = AskKivoAI::chatBody(turns);
         auto task = m_api.send(chatPath, brandQuery(brandID), body);
-        const NativeAPIResponse response = co_await std::move(task);
+        const APIResponse response = co_await std::move(task);
         answer = AskKivoAI::answerTurn(response.data);
         if (!answer)
             failure = invalidOutput();
@@ -169,15 +169,15 @@ AskKivoAI::Problem AskStore::problemFor(const std::exception_ptr &error)
     try {
         if (error)
             std::rethrow_exception(error);
-    } catch (const NativeWriteRefusal &refusal) {
+    } catch (const WriteRefusal &refusal) {
         const QString code = present(refusal.code) ? *refusal.code : u"http_"_s + QString::number(refusal.status);
         if (present(refusal.message))
             return {*refusal.message, code};
         if (refusal.status == 403)
             return {localizedText(u"Only the business owner can change this."_s), code};
         return {localizedText(u"Something went wrong. Try again."_s), code};
-    } catch (const NativeSessionError &sessionError) {
-        if (sessionError.kind() == NativeSessionError::Kind::unconfirmed)
+    } catch (const SessionError &sessionError) {
+        if (sessionError.kind() == SessionError::Kind::unconfirmed)
             return {localizedText(u"Kivo AI didn’t answer in time. Try again."_s), u"timeout"_s};
         const QString description = sessionError.description();
         return {description.isEmpty() ? tryAgain : description, u"session"_s};

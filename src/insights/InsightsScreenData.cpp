@@ -61,13 +61,13 @@ QCoro::Task<InsightsScreenData> InsightsScreenData::fetch(APIReading &api, QStri
     InsightsScreenData data;
 
     auto entitlementRead = optionalRead(api, path("/billing/entitlement"), query,
-                                        [brandID](const NativeAPIResponse &response) {
+                                        [brandID](const APIResponse &response) {
                                             return entitlementFor(parsed(response.data), brandID);
                                         });
     const QJsonValue entitlement = (co_await std::move(entitlementRead)).value_or(absent);
 
     auto readinessRead = optionalRead(api, path("/brain/recovery/readiness"), query,
-                                      [brandID](const NativeAPIResponse &response) {
+                                      [brandID](const APIResponse &response) {
                                           return std::pair(ViewJSON::forBrand(parsed(response.data), brandID),
                                                            SourceStatus::decodeList(response.data));
                                       });
@@ -77,14 +77,14 @@ QCoro::Task<InsightsScreenData> InsightsScreenData::fetch(APIReading &api, QStri
         data.sources = readinessAnswer->second;
 
     auto latestRead = api.response(path("/brain/recovery/latest"), query);
-    const NativeAPIResponse latestResponse = co_await std::move(latestRead);
+    const APIResponse latestResponse = co_await std::move(latestRead);
     const QJsonValue latest = ViewJSON::forBrand(parsed(latestResponse.data), brandID);
 
     auto operatingRead = optionalRead(api, path("/brain/recovery/operating"), query, brandID);
     const std::optional<QJsonValue> operating = co_await std::move(operatingRead);
     data.operatingFailed = !operating.has_value();
 
-    data.view = InsightsView::make(entitlement, readiness, latest, operating.value_or(absent));
+    data.view = InsightsDisplay::make(entitlement, readiness, latest, operating.value_or(absent));
 
     const QJsonValue readinessData = ViewJSON::dataOf(readiness);
     if (readinessData.isObject()) {
@@ -93,12 +93,12 @@ QCoro::Task<InsightsScreenData> InsightsScreenData::fetch(APIReading &api, QStri
             data.timeZone = zone.toString();
     }
 
-    if (data.view.state == InsightsView::State::upgrade) {
+    if (data.view.state == InsightsDisplay::State::upgrade) {
         data.history = QList<ReportHistory::Item>();
     } else {
         const QueryItems limited = historyQuery(brandID);
         auto historyRead = optionalRead(api, path("/brain/recovery/history"), limited,
-                                        [brandID, zone = data.timeZone](const NativeAPIResponse &response) {
+                                        [brandID, zone = data.timeZone](const APIResponse &response) {
                                             return ReportHistory::items(ViewJSON::forBrand(parsed(response.data), brandID),
                                                                         zone);
                                         });
@@ -107,7 +107,7 @@ QCoro::Task<InsightsScreenData> InsightsScreenData::fetch(APIReading &api, QStri
     data.historyFailed = !data.history.has_value();
 
     if (data.view.report)
-        data.reportDate = InsightsView::when(data.view.report->date, data.timeZone);
+        data.reportDate = InsightsDisplay::when(data.view.report->date, data.timeZone);
     co_return data;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/SourceStatus.h"
-#include "insights/InsightsView.h"
+#include "insights/InsightsDisplay.h"
 #include "insights/ReportHistory.h"
 #include "session/APIReading.h"
 
@@ -16,7 +16,7 @@ namespace kivo {
 // The snapshot the window's Insights store keeps for the selected business.
 struct InsightsScreenData
 {
-    InsightsView view;
+    InsightsDisplay view;
     // Present exactly when the view has a report.
     std::optional<QString> reportDate;
     bool operatingFailed = false;

@@ -30,13 +30,13 @@ Past pastOf(const QString &id, const QJsonValue &answer, const std::optional<QSt
     const QJsonObject data = ViewJSON::dataOf(answer).toObject();
     Past past;
     past.id = id;
-    past.report = InsightsView::parseReport(answer, {});
+    past.report = InsightsDisplay::parseReport(answer, {});
     if (!past.report) {
         if (const auto reason = ViewJSON::string(data.value(u"reason")))
-            past.reason = InsightsView::blockerLine(*reason).value_or(
+            past.reason = InsightsDisplay::blockerLine(*reason).value_or(
                 localizedText(QStringLiteral("No report was produced by this attempt.")));
     }
-    past.when = InsightsView::when(startedOrCompleted(data), zoneID);
+    past.when = InsightsDisplay::when(startedOrCompleted(data), zoneID);
     past.status = statusWords(ViewJSON::string(data.value(u"status")));
     return past;
 }
@@ -93,7 +93,7 @@ std::optional<QList<Item>> items(const QJsonValue &answer, const std::optional<Q
         Item item;
         item.id = *id;
         item.reportSaved = ViewJSON::isTrue(record.value(u"report_present"));
-        item.when = InsightsView::when(startedOrCompleted(record), zoneID);
+        item.when = InsightsDisplay::when(startedOrCompleted(record), zoneID);
         item.status = statusWords(ViewJSON::string(record.value(u"status")));
         if (item.reportSaved)
             item.summary = ViewJSON::string(record.value(u"summary"));
@@ -109,7 +109,7 @@ QCoro::Task<Past> open(APIReading &api, QString brandID, QString id, std::option
     const QString path = cyclePath(id);
     const QueryItems query = brandQuery(brandID);
     auto read = api.response(path, query);
-    const NativeAPIResponse response = co_await std::move(read);
+    const APIResponse response = co_await std::move(read);
     const auto parsed = parseJSON(response.data, true);
     const QJsonValue answer = parsed ? ViewJSON::forBrand(*parsed, brandID) : QJsonValue(QJsonValue::Undefined);
     if (answer.isUndefined() || !ViewJSON::dataOf(answer).isObject())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "insights/InsightsView.h"
+#include "insights/InsightsDisplay.h"
 #include "session/APIReading.h"
 
 #include <QCoroTask>
@@ -34,7 +34,7 @@ struct Past
     QString when;
     QString status;
     std::optional<QString> reason;
-    std::optional<InsightsView::Report> report;
+    std::optional<InsightsDisplay::Report> report;
 
     QString heading() const;
 

@@ -5,7 +5,7 @@
 #include "kit/Log.h"
 #include "session/BrandQuery.h"
 #include "session/JSONBody.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "kit/UserCharacters.h"
 
 #include <QJsonObject>
@@ -67,7 +67,7 @@ const QString &notePrompt()
     return sentence;
 }
 
-QCoro::Task<std::optional<QString>> submit(APIWriting &api, QString brandID, InsightsView::Proposal proposal,
+QCoro::Task<std::optional<QString>> submit(APIWriting &api, QString brandID, InsightsDisplay::Proposal proposal,
                                            Decision decision, QString note)
 {
     const QString trimmed = UserCharacters::prefix(note.trimmed(), noteLimit);
@@ -83,11 +83,11 @@ QCoro::Task<std::optional<QString>> submit(APIWriting &api, QString brandID, Ins
     try {
         auto write = api.send(path, query, bytes);
         co_await std::move(write);
-    } catch (const NativeWriteRefusal &refusal) {
+    } catch (const WriteRefusal &refusal) {
         qCInfo(logInsights, "suggestion review refused: %d", refusal.status);
         QString sentence = refusal.status == 403 ? ownerOnly() : refusal.status == 409 ? changed() : notSaved();
         co_return sentence;
-    } catch (const NativeSessionError &error) {
+    } catch (const SessionError &error) {
         QString sentence = error.description();
         co_return sentence.isEmpty() ? notSaved() : sentence;
     } catch (...) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/NativeAPIResponse.h"
+#include "session/APIResponse.h"
 
 #include <QDateTime>
 #include <QJsonValue>

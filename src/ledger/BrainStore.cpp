@@ -110,7 +110,7 @@ QCoro::Task<> BrainStore::readReadiness(QString brandID, qint64 run)
 {
     const QPointer<BrainStore> self(this);
     const QueryItems query = brandQuery(brandID);
-    std::optional<NativeAPIResponse> answer;
+    std::optional<APIResponse> answer;
     try {
         auto task = m_api.response(readinessPath(), query);
         answer = co_await std::move(task);

@@ -21,7 +21,7 @@ const QString &readinessPath()
     return path;
 }
 
-QCoro::Task<NativeAPIResponse> readReadiness(APIReading &api, const QString &brandID)
+QCoro::Task<APIResponse> readReadiness(APIReading &api, const QString &brandID)
 {
     return api.response(readinessPath(), brandQuery(brandID));
 }
@@ -97,7 +97,7 @@ QCoro::Task<std::optional<BusinessReportContext>> BusinessContexts::lookUp(std::
     if (const auto found = known->constFind(brandID); found != known->cend())
         co_return *found;
     // Without it the callers fall back to the local zone for this load; the next one reads again.
-    auto reading = optionalRead(api, readinessPath(), brandQuery(brandID), [brandID](const NativeAPIResponse &answer) {
+    auto reading = optionalRead(api, readinessPath(), brandQuery(brandID), [brandID](const APIResponse &answer) {
         return BusinessReportContext::decode(answer.data, brandID);
     });
     auto context = co_await std::move(reading);

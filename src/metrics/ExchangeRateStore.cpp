@@ -33,7 +33,7 @@ QCoro::Task<std::optional<ExchangeTable>> ExchangeRateStore::read(std::shared_pt
         && state->readAt->msecsTo(state->clock->now()) < maxAgeSeconds * 1000)
         co_return held();
 
-    auto reading = optionalRead(api, u"/fx/rates"_s, QueryItems(), [](const NativeAPIResponse &answer) {
+    auto reading = optionalRead(api, u"/fx/rates"_s, QueryItems(), [](const APIResponse &answer) {
         return ExchangeTable::decode(answer.data);
     });
     auto table = co_await std::move(reading);

@@ -132,7 +132,7 @@ QCoro::Task<std::optional<FetchResult>> fetch(APIReading &api, QString brandID)
 {
     // Queries are built apart: GCC 12 miscompiles braced lists inside co_await.
     const QueryItems goalsQuery = brandQuery(brandID);
-    auto goalsRead = optionalRead(api, u"/goals"_s, goalsQuery, [](const NativeAPIResponse &answer) {
+    auto goalsRead = optionalRead(api, u"/goals"_s, goalsQuery, [](const APIResponse &answer) {
         return View::decode(answer.data);
     });
     const auto view = (co_await std::move(goalsRead)).value_or(std::nullopt);
@@ -148,7 +148,7 @@ QCoro::Task<std::optional<FetchResult>> fetch(APIReading &api, QString brandID)
     monthQuery.insert(u"start_date"_s, month->start);
     monthQuery.insert(u"end_date"_s, view->today);
     try {
-        const NativeAPIResponse answer = co_await api.response(u"/overview/metrics"_s, monthQuery);
+        const APIResponse answer = co_await api.response(u"/overview/metrics"_s, monthQuery);
         if (APIEnvelope::metaBrandID(answer.data) != brandID)
             throw URLError(URLError::Code::badServerResponse);
         result.month = Month::from(MetricsEnvelope::decode(answer.data));

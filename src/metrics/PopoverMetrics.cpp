@@ -113,7 +113,7 @@ QCoro::Task<Result> single(APIReading &api, QString brandID, MetricPeriod period
     std::optional<QTimeZone> zone = context ? ReportWindow::timeZone(context->timezone) : std::nullopt;
     const QueryItems query = metricsQuery(period, brandID, zone.value_or(QTimeZone::systemTimeZone()), clock.now());
 
-    const NativeAPIResponse answer = co_await api.response(u"/overview/metrics"_s, query);
+    const APIResponse answer = co_await api.response(u"/overview/metrics"_s, query);
     if (APIEnvelope::metaBrandID(answer.data) != brandID)
         throw URLError(URLError::Code::badServerResponse);
     const MetricsEnvelope envelope = MetricsEnvelope::decode(answer.data);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/NativeAPIResponse.h"
+#include "session/APIResponse.h"
 
 #include <QCoroTask>
 
@@ -12,14 +12,14 @@ class APIReading
 {
 public:
     virtual ~APIReading() = default;
-    virtual QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) = 0;
+    virtual QCoro::Task<APIResponse> response(QString path, QueryItems query) = 0;
 };
 
 // The stores that write take this.
 class APIWriting : public APIReading
 {
 public:
-    virtual QCoro::Task<NativeAPIResponse> send(QString path, QueryItems query, QByteArray body) = 0;
+    virtual QCoro::Task<APIResponse> send(QString path, QueryItems query, QByteArray body) = 0;
 };
 
 } // namespace kivo

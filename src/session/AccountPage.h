@@ -35,7 +35,7 @@ public:
     // scripts, whose parameters are the keys of `arguments`, each value given as a JSON
     // literal. Gives what the function returns. Throws PageScriptError when it throws,
     // URLError timedOut when it has not answered within `limit`, and
-    // NativeSessionError notReady when the document or its process goes away first.
+    // SessionError notReady when the document or its process goes away first.
     virtual QCoro::Task<QJsonValue> runScript(QString body, QJsonObject arguments,
                                              std::chrono::milliseconds limit) = 0;
 

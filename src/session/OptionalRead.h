@@ -23,11 +23,11 @@ inline void rethrowIfCancelled(const std::exception_ptr &error)
 // or the decoding failed; throws only a cancellation.
 template<typename Decode>
 auto optionalRead(APIReading &api, QString path, QueryItems query, Decode decode)
-    -> QCoro::Task<std::optional<std::invoke_result_t<Decode &, const NativeAPIResponse &>>>
+    -> QCoro::Task<std::optional<std::invoke_result_t<Decode &, const APIResponse &>>>
 {
     try {
         auto read = api.response(std::move(path), std::move(query));
-        const NativeAPIResponse answer = co_await std::move(read);
+        const APIResponse answer = co_await std::move(read);
         co_return decode(answer);
     } catch (...) {
         rethrowIfCancelled(std::current_exception());

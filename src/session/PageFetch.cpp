@@ -139,7 +139,7 @@ QJsonObject writeArguments(const QString &origin, const QString &endpoint, const
     };
 }
 
-std::optional<NativeSessionResponse> response(const QJsonValue &result)
+std::optional<SessionResponse> response(const QJsonValue &result)
 {
     if (!result.isObject())
         return std::nullopt;
@@ -154,7 +154,7 @@ std::optional<NativeSessionResponse> response(const QJsonValue &result)
         return std::nullopt;
 
     const QJsonValue date = object.value(QLatin1String("serverDate"));
-    NativeSessionResponse answer;
+    SessionResponse answer;
     answer.status = static_cast<int>(number);
     answer.data = body.toString().toUtf8();
     if (object.value(QLatin1String("oversized")) == QJsonValue(true) || answer.data.size() > answerLimitBytes)

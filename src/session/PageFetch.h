@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/NativeAPIResponse.h"
+#include "session/APIResponse.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -44,7 +44,7 @@ QJsonObject writeArguments(const QString &origin, const QString &endpoint, const
 // The answer when the result is an object with an integer "status" and a text "body";
 // "serverDate" becomes the server's time when it is a readable Date header. Throws
 // DecodingError for an answer the script marked "oversized" or one above the bound.
-std::optional<NativeSessionResponse> response(const QJsonValue &result);
+std::optional<SessionResponse> response(const QJsonValue &result);
 
 } // namespace PageFetch
 

@@ -33,7 +33,7 @@ struct SourceStatus
 
 // Folds source statuses into the one dot of the sidebar: any "error" is a problem,
 // else any "stale" or required "missing" needs attention, else (and for no statuses) ok.
-// ConnectionsView.health forwards here.
+// ConnectionsDisplay.health forwards here.
 ConnectionDot connectionHealth(const QList<SourceStatus> &statuses);
 
 } // namespace kivo

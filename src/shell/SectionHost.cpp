@@ -252,7 +252,7 @@ QCoro::Task<std::optional<PlanSummary>> SectionHost::loadPlan(QString brandID)
     if (!client)
         co_return std::nullopt;
     const QueryItems query = brandQuery(brandID);
-    auto read = optionalRead(*client, planPath, query, [](const NativeAPIResponse &answer) {
+    auto read = optionalRead(*client, planPath, query, [](const APIResponse &answer) {
         return PlanSummary::decode(answer.data);
     });
     co_return co_await std::move(read);

@@ -2,7 +2,7 @@
 
 #include "session/APIReading.h"
 #include "session/Brand.h"
-#include "session/NativePelorinAccount.h"
+#include "session/PelorinAccount.h"
 
 #include <QList>
 #include <QObject>

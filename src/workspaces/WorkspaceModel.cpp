@@ -19,7 +19,7 @@ WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, Services ser
     : QObject(parent),
       m_store(std::move(store)),
       m_services(std::move(services)),
-      m_account(new NativePelorinAccount(m_services.accountPage, sessionTiming(), *m_services.clock, this))
+      m_account(new PelorinAccount(m_services.accountPage, sessionTiming(), *m_services.clock, this))
 {
     const std::optional<int> days = m_store->settings().reportDays;
     if (days == 1 || days == 7 || days == 30)
@@ -45,10 +45,10 @@ WorkspaceModel::~WorkspaceModel()
     m_browsers.clear();
 }
 
-NativePelorinAccount::SessionTiming WorkspaceModel::sessionTiming()
+PelorinAccount::SessionTiming WorkspaceModel::sessionTiming()
 {
     using std::chrono::seconds;
-    NativePelorinAccount::SessionTiming timing;
+    PelorinAccount::SessionTiming timing;
     timing.load = seconds(20);
     timing.read = seconds(25);
     timing.retries = {seconds(3), seconds(10), seconds(30), seconds(60)};

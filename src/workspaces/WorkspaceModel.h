@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
-#include "session/NativePelorinAccount.h"
+#include "session/PelorinAccount.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/OutsideHosts.h"
 #include "workspaces/TabBrowser.h"
@@ -43,10 +43,10 @@ public:
 
     // The account's timings: bootstrap load 20 s, each restore read 25 s, retries after
     // 3, 10, 30 and 60 s, the last repeating.
-    static NativePelorinAccount::SessionTiming sessionTiming();
+    static PelorinAccount::SessionTiming sessionTiming();
 
-    NativePelorinAccount &account() { return *m_account; }
-    const NativePelorinAccount &account() const { return *m_account; }
+    PelorinAccount &account() { return *m_account; }
+    const PelorinAccount &account() const { return *m_account; }
     DesktopStore &store() { return *m_store; }
     const DesktopStore &store() const { return *m_store; }
     const OutsideHosts &hosts() const { return m_services.hosts; }
@@ -108,7 +108,7 @@ private:
 
     std::unique_ptr<DesktopStore> m_store;
     Services m_services;
-    NativePelorinAccount *m_account;
+    PelorinAccount *m_account;
     bool m_showingAccount = false;
     bool m_showingSettings = false;
     std::optional<QString> m_error;

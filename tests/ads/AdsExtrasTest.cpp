@@ -1,5 +1,5 @@
 #include "ads/AdsExtras.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/RunTask.h"
 
@@ -21,7 +21,7 @@ AdsExtras fetch(FakeAPI &api)
 
 std::exception_ptr serverError()
 {
-    return std::make_exception_ptr(NativeSessionError::http(500));
+    return std::make_exception_ptr(SessionError::http(500));
 }
 
 } // namespace
@@ -60,7 +60,7 @@ TEST(AdsExtrasTest, EveryReadFailingFailsEveryPanelButNeverTheFetch)
     FakeAPI api;
     for (const QString &path :
          {u"/overview/ai-health"_s, u"/overview/day-of-week"_s, u"/overview/top-interests"_s, u"/connect/status"_s})
-        api.fail(path, std::make_exception_ptr(NativeSessionError::notReady()));
+        api.fail(path, std::make_exception_ptr(SessionError::notReady()));
     const AdsExtras extras = fetch(api);
     EXPECT_EQ(api.requests.size(), 4);
     EXPECT_FALSE(extras.aiHealth || extras.weekdays || extras.audiences);

@@ -1,6 +1,6 @@
 #include "ads/AdsScreenData.h"
 #include "metrics/ReportContextError.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
@@ -94,14 +94,14 @@ TEST_F(AdsScreenDataTest, PeriodTextFollowsTheWindow)
 
 TEST_F(AdsScreenDataTest, OnePlatformFailingStillLoads)
 {
-    api.fail(u"/facebook/overview"_s, std::make_exception_ptr(NativeSessionError::http(500)));
+    api.fail(u"/facebook/overview"_s, std::make_exception_ptr(SessionError::http(500)));
     AdsScreenData data = fetch();
     EXPECT_TRUE(data.metaFailed);
     EXPECT_FALSE(data.googleFailed);
     EXPECT_EQ(names(data.view.rows), (QStringList{u"Performance Max – all products"_s, u"Search – brand terms"_s}));
 
     test::answerAdsReads(api);
-    api.fail(u"/google/overview"_s, std::make_exception_ptr(NativeSessionError::http(503)));
+    api.fail(u"/google/overview"_s, std::make_exception_ptr(SessionError::http(503)));
     data = fetch();
     EXPECT_FALSE(data.metaFailed);
     EXPECT_TRUE(data.googleFailed);
@@ -111,13 +111,13 @@ TEST_F(AdsScreenDataTest, OnePlatformFailingStillLoads)
 
 TEST_F(AdsScreenDataTest, BothPlatformsFailingThrowsTheMetaError)
 {
-    api.fail(u"/facebook/overview"_s, std::make_exception_ptr(NativeSessionError::http(500)));
-    api.fail(u"/google/overview"_s, std::make_exception_ptr(NativeSessionError::http(503)));
+    api.fail(u"/facebook/overview"_s, std::make_exception_ptr(SessionError::http(500)));
+    api.fail(u"/google/overview"_s, std::make_exception_ptr(SessionError::http(503)));
     try {
         fetch();
         ADD_FAILURE() << "loaded without campaigns";
-    } catch (const NativeSessionError &error) {
-        EXPECT_EQ(error, NativeSessionError::http(500));
+    } catch (const SessionError &error) {
+        EXPECT_EQ(error, SessionError::http(500));
     }
     EXPECT_EQ(paths(api), (QStringList{u"/brain/recovery/readiness"_s, u"/facebook/overview"_s, u"/google/overview"_s}));
 }
@@ -135,7 +135,7 @@ TEST_F(AdsScreenDataTest, AnswersOfAnotherBusinessOrNotJSONAreEmptyNotFailed)
 
 TEST_F(AdsScreenDataTest, AFailedStatusReadLeavesMetaRowsBare)
 {
-    api.fail(u"/campaigns"_s, std::make_exception_ptr(NativeSessionError::http(502)));
+    api.fail(u"/campaigns"_s, std::make_exception_ptr(SessionError::http(502)));
     const AdsScreenData data = fetch();
     for (const AdRow &row : data.view.rows) {
         EXPECT_EQ(row.status, std::nullopt);
@@ -153,6 +153,6 @@ TEST_F(AdsScreenDataTest, AnUnverifiedBusinessReadsNothingElse)
 
     FakeAPI offline;
     for (const QString &path : {u"/brain/recovery/readiness"_s})
-        offline.fail(path, std::make_exception_ptr(NativeSessionError::notReady()));
-    EXPECT_THROW(runTask(AdsScreenData::fetch(offline, test::adsBrand, 7)), NativeSessionError);
+        offline.fail(path, std::make_exception_ptr(SessionError::notReady()));
+    EXPECT_THROW(runTask(AdsScreenData::fetch(offline, test::adsBrand, 7)), SessionError);
 }

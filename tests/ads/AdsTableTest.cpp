@@ -8,7 +8,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace kivo;
-using Key = AdsView::SortKey;
+using Key = AdsDisplay::SortKey;
 
 namespace {
 
@@ -65,13 +65,13 @@ TEST(AdsTableTest, ColumnsAndLabels)
     }
     EXPECT_EQ(titles, (QStringList{u"Spend"_s, u"Sales (reported)"_s, u"Return"_s, u"Orders"_s, u"Cost per order"_s}));
     EXPECT_EQ(width, 104 + 132 + 72 + 72 + 112);
-    EXPECT_EQ(AdsTable::columns()[1].tooltip, AdsView::reportedHelp());
+    EXPECT_EQ(AdsTable::columns()[1].tooltip, AdsDisplay::reportedHelp());
     EXPECT_EQ(AdsTable::columns()[1].accessibilityLabel, u"Sort by sales (reported)"_s);
     EXPECT_EQ(AdsTable::accessibilityLabel(row(3, std::nullopt), inr), u"Summer sale, Meta · Active, spend ₹4,500"_s);
 
-    const QMap<AdsView::Filter, int> counts{{AdsView::Filter::winners, 1234}};
-    EXPECT_EQ(AdsTable::chipTitle(AdsView::Filter::winners, counts), u"Winners 1234"_s);
-    EXPECT_EQ(AdsTable::chipTitle(AdsView::Filter::google, counts), u"Google 0"_s);
+    const QMap<AdsDisplay::Filter, int> counts{{AdsDisplay::Filter::winners, 1234}};
+    EXPECT_EQ(AdsTable::chipTitle(AdsDisplay::Filter::winners, counts), u"Winners 1234"_s);
+    EXPECT_EQ(AdsTable::chipTitle(AdsDisplay::Filter::google, counts), u"Google 0"_s);
 }
 
 TEST(AdsTableTest, TappingColumns)
@@ -92,6 +92,6 @@ TEST(AdsTableTest, SheetFactsFillTheLastLine)
     google.platform = AdRow::Platform::google;
     const auto facts = AdsTable::sheetFacts(google, inr);
     ASSERT_EQ(facts.size(), 8);
-    EXPECT_EQ(facts.last(), (AdsView::Fact{u" "_s, u" "_s}));
+    EXPECT_EQ(facts.last(), (AdsDisplay::Fact{u" "_s, u" "_s}));
     EXPECT_EQ(AdsTable::sheetFacts(row(2, std::nullopt), inr).size(), 10);
 }

@@ -2,7 +2,7 @@
 
 #include "alerts/AlertsSeenDefaults.h"
 #include "alerts/AlertsSeenMemory.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
@@ -142,7 +142,7 @@ TEST_F(AlertsCenterTest, AFailedLoadKeepsTheOlderList)
     clock.advance(60s);
 
     const std::function<void()> failures[] = {
-        [&] { api.fail(u"/alerts"_s, std::make_exception_ptr(NativeSessionError::http(500))); },
+        [&] { api.fail(u"/alerts"_s, std::make_exception_ptr(SessionError::http(500))); },
         [&] { api.answer(u"/alerts"_s, QByteArray("<html>")); },
         [&] { api.answer(u"/alerts"_s, R"({"data":{"items":[]}})"); },
     };
@@ -206,7 +206,7 @@ TEST_F(AlertsCenterTest, RefreshLoadsInOrderThenDropsOtherBusinesses)
     api.answer(u"/alerts"_s, answer({{u"a"_s, false}}));
     load(u"a"_s);
     load(u"c"_s);
-    api.fail(u"/alerts"_s, std::make_exception_ptr(NativeSessionError::notReady()));
+    api.fail(u"/alerts"_s, std::make_exception_ptr(SessionError::notReady()));
     load(u"c"_s);
     api.answer(u"/alerts"_s, answer({{u"x"_s, false}}));
     api.requests.clear();
@@ -274,9 +274,9 @@ TEST_F(AlertsCenterTest, FailedMarkingReachesTheCallerAndChangesNothing)
     api.answer(u"/alerts"_s, answer({{u"a"_s, false}}));
     load(u"b1"_s);
     const auto before = center.list(u"b1"_s);
-    api.fail(u"/alerts/read"_s, std::make_exception_ptr(NativeWriteRefusal(403, std::nullopt, std::nullopt)));
-    EXPECT_THROW(test::runTask(center.markRead(u"b1"_s, {u"a"_s})), NativeWriteRefusal);
-    EXPECT_THROW(test::runTask(center.markAllRead(u"b1"_s)), NativeWriteRefusal);
+    api.fail(u"/alerts/read"_s, std::make_exception_ptr(WriteRefusal(403, std::nullopt, std::nullopt)));
+    EXPECT_THROW(test::runTask(center.markRead(u"b1"_s, {u"a"_s})), WriteRefusal);
+    EXPECT_THROW(test::runTask(center.markAllRead(u"b1"_s)), WriteRefusal);
     EXPECT_EQ(center.list(u"b1"_s), before);
 }
 

@@ -4,7 +4,7 @@
 #include "metrics/BusinessContext.h"
 #include "metrics/ExchangeRateStore.h"
 #include "metrics/GoalsPace.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "shell/ShellFakes.h"
 #include "support/FakeAPI.h"
 #include "support/ManualClock.h"
@@ -64,7 +64,7 @@ TEST(CancelledOptionalReadTest, EndsTheLoadInsteadOfCountingAsAbsent)
         {"ad account choice", CampaignChangeModel::accountsPath,
          [](test::FakeAPI &api) {
              api.fail(CampaignChangeModel::targetPath,
-                      std::make_exception_ptr(NativeWriteRefusal(409, u"one_explicit_meta_account_required"_s,
+                      std::make_exception_ptr(WriteRefusal(409, u"one_explicit_meta_account_required"_s,
                                                                  std::nullopt)));
              CampaignChangeModel model(api, u"b1"_s, u"12345"_s, [] {});
              runTask(model.load());

@@ -1,7 +1,7 @@
 #include "changes/AdChanges.h"
 
 #include "ads/AdRow.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 
 #include "AdChangesFixtures.h"
 
@@ -19,9 +19,9 @@ std::exception_ptr err(E e)
     return std::make_exception_ptr(e);
 }
 
-NativeWriteRefusal refusal(int status, std::optional<QString> code = std::nullopt)
+WriteRefusal refusal(int status, std::optional<QString> code = std::nullopt)
 {
-    return NativeWriteRefusal(status, std::move(code), u"server words"_s);
+    return WriteRefusal(status, std::move(code), u"server words"_s);
 }
 
 AdChanges::Budget daily(double amount)
@@ -150,10 +150,10 @@ TEST(AdChangesFailureTest, SentencesByErrorStatusAndCode)
         {err(refusal(409, u"meta_rejected: "_s)), u"Meta refused this:  Nothing was changed."_s},
         {err(refusal(409, u"meta_rejected:"_s)), conflict409},
         {err(refusal(503)), unverified},
-        {err(NativeSessionError::http(500)), unverified},
-        {err(NativeSessionError::unconfirmed()), noAnswer},
-        {err(NativeSessionError::signedOut()), u"Sign in again to continue."_s},
-        {err(NativeSessionError::notReady()), NativeSessionError::notReady().description()},
+        {err(SessionError::http(500)), unverified},
+        {err(SessionError::unconfirmed()), noAnswer},
+        {err(SessionError::signedOut()), u"Sign in again to continue."_s},
+        {err(SessionError::notReady()), SessionError::notReady().description()},
         {err(URLError(URLError::Code::timedOut)), noAnswer},
         {err(AdChanges::Incomplete()), u"Kivo Ads returned an incomplete response. No outcome could be verified."_s},
     };
@@ -174,9 +174,9 @@ TEST(AdChangesFailureTest, AccountChoiceSentencesAndProblemCodes)
     EXPECT_EQ(AdChanges::problemCode(err(refusal(409, u"too_many_changes_try_later"_s))), u"too_many_changes_try_later"_s);
     EXPECT_EQ(AdChanges::problemCode(err(refusal(409, u"meta_rejected: x"_s))), u"status 409"_s);
     EXPECT_EQ(AdChanges::problemCode(err(refusal(403))), u"status 403"_s);
-    EXPECT_EQ(AdChanges::problemCode(err(NativeSessionError::http(502))), u"status 502"_s);
+    EXPECT_EQ(AdChanges::problemCode(err(SessionError::http(502))), u"status 502"_s);
     EXPECT_EQ(AdChanges::problemCode(err(AdChanges::Incomplete())), u"incomplete"_s);
-    EXPECT_EQ(AdChanges::problemCode(err(NativeSessionError::signedOut())), u"no answer"_s);
+    EXPECT_EQ(AdChanges::problemCode(err(SessionError::signedOut())), u"no answer"_s);
 }
 
 TEST(AdChangesWordingTest, BudgetChangeLinesAndPercentages)

@@ -1,7 +1,7 @@
 #include "changes/AdChangesStore.h"
 #include "changes/CampaignChangeModel.h"
 #include "changes/ChangeReviewModel.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
@@ -36,7 +36,7 @@ int sent(const FakeAPI &api, const QString &path)
 
 std::exception_ptr refusal(int status, const QString &code)
 {
-    return std::make_exception_ptr(NativeWriteRefusal(status, code, std::nullopt));
+    return std::make_exception_ptr(WriteRefusal(status, code, std::nullopt));
 }
 
 struct ReviewProbe
@@ -105,7 +105,7 @@ TEST(ChangeReviewModelTest, AnAnswerForAnotherChangeFailsAndOnlyCancelRemains)
 TEST(ChangeReviewModelTest, CancelWithdrawsThePreviewEvenWhenThatFails)
 {
     FakeAPI api;
-    api.fail(cancelPath, std::make_exception_ptr(NativeSessionError::unconfirmed()));
+    api.fail(cancelPath, std::make_exception_ptr(SessionError::unconfirmed()));
     ReviewProbe probe;
     auto model = review(api, probe);
     runTask(model->cancel());
@@ -138,7 +138,7 @@ TEST(CampaignChangeModelTest, ReadsTheCampaignAndOffersTheAccountWhenAsked)
     EXPECT_FALSE(model.busy());
 
     api.fail(CampaignChangeModel::targetPath, refusal(409, u"one_explicit_meta_account_required"_s));
-    api.fail(CampaignChangeModel::accountsPath, std::make_exception_ptr(NativeSessionError::http(500)));
+    api.fail(CampaignChangeModel::accountsPath, std::make_exception_ptr(SessionError::http(500)));
     runTask(model.load());
     EXPECT_FALSE(model.accountChoice());
     EXPECT_EQ(model.targetProblem(), AdChanges::conflicts().value(u"one_explicit_meta_account_required"_s));
@@ -259,7 +259,7 @@ TEST_F(AdChangesStoreTest, OpensReadsAndKeepsTheLogFresh)
 
 TEST_F(AdChangesStoreTest, AnswersForAFormerBusinessAreDropped)
 {
-    api.fail(AdChangesStore::logPath, std::make_exception_ptr(NativeSessionError::http(503)));
+    api.fail(AdChangesStore::logPath, std::make_exception_ptr(SessionError::http(503)));
     api.holdAll();
     auto reading = store.open(u"b1"_s, true, false);
     runTask(store.open(u"b2"_s, false, false));
@@ -292,7 +292,7 @@ TEST_F(AdChangesStoreTest, TheLatestLogReadWins)
     newer = store.reload();
     api.releaseNewest();
     runTask(std::move(newer));
-    api.fail(AdChangesStore::logPath, std::make_exception_ptr(NativeSessionError::http(503)));
+    api.fail(AdChangesStore::logPath, std::make_exception_ptr(SessionError::http(503)));
     api.releaseAll();
     runTask(std::move(older));
     EXPECT_FALSE(store.problem());

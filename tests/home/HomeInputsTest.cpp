@@ -5,7 +5,7 @@
 #include "kit/Error.h"
 #include "kit/DecodingError.h"
 #include "metrics/ReportContextError.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +73,8 @@ TEST(HomeInputsTest, RequiredStepsFailTheFetch)
     {
         FakeAPI api;
         answerHome(api);
-        api.fail(u"/brain/recovery/readiness"_s, std::make_exception_ptr(NativeSessionError::notReady()));
-        expectFailure<NativeSessionError>(api);
+        api.fail(u"/brain/recovery/readiness"_s, std::make_exception_ptr(SessionError::notReady()));
+        expectFailure<SessionError>(api);
         EXPECT_EQ(api.requests.size(), 1);
     }
     {

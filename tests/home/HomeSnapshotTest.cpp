@@ -1,6 +1,6 @@
 #include "home/HomeInputs.h"
 #include "home/HomeSnapshot.h"
-#include "home/SalesView.h"
+#include "home/SalesDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST(HomeSnapshotTest, ToneFollowsTheRoundedChange)
         {-0.5, Tone::bad},             {-2, Tone::bad},      {1e300, Tone::neutral},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(SalesView::tone(c.change), c.tone) << c.change.value_or(-999);
+        EXPECT_EQ(SalesDisplay::tone(c.change), c.tone) << c.change.value_or(-999);
 }
 
 TEST(HomeSnapshotTest, HeadlineSentenceFromProfitTrendAndReturn)

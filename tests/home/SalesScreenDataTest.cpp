@@ -3,7 +3,7 @@
 #include "home/HomeFixtures.h"
 #include "kit/DecodingError.h"
 #include "kit/Error.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -93,8 +93,8 @@ TEST(SalesScreenDataTest, RequiredReadsFailTheLoad)
     answerHome(api);
     api.answer(u"/overview/metrics"_s, R"({"meta":{"brand_id":"b1"}})");
     EXPECT_THROW(runTask(SalesScreenData::fetch(api, u"b1"_s, 7)), DecodingError);
-    api.fail(u"/overview/metrics"_s, std::make_exception_ptr(NativeSessionError::signedOut()));
-    EXPECT_THROW(runTask(SalesScreenData::fetch(api, u"b1"_s, 7)), NativeSessionError);
+    api.fail(u"/overview/metrics"_s, std::make_exception_ptr(SessionError::signedOut()));
+    EXPECT_THROW(runTask(SalesScreenData::fetch(api, u"b1"_s, 7)), SessionError);
     api.fail(u"/brain/recovery/readiness"_s, offline());
     EXPECT_THROW(runTask(SalesScreenData::fetch(api, u"b1"_s, 7)), URLError);
 }

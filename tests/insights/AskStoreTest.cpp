@@ -2,7 +2,7 @@
 
 #include "insights/AskTurnsMemory.h"
 #include "kit/Error.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
@@ -164,19 +164,19 @@ TEST_F(AskStoreTest, ProblemWording)
     };
     const QString tryAgain = u"Something went wrong. Try again."_s;
     const std::vector<Case> cases{
-        {std::make_exception_ptr(NativeWriteRefusal(403, std::nullopt, std::nullopt)),
+        {std::make_exception_ptr(WriteRefusal(403, std::nullopt, std::nullopt)),
          {u"Only the business owner can change this."_s, u"http_403"_s}},
-        {std::make_exception_ptr(NativeWriteRefusal::from(500, R"({"detail":"ai_not_connected"})")),
+        {std::make_exception_ptr(WriteRefusal::from(500, R"({"detail":"ai_not_connected"})")),
          {tryAgain, u"ai_not_connected"_s}},
-        {std::make_exception_ptr(NativeWriteRefusal::from(429, R"({"detail":{"code":"rate","message":"Slow down."}})")),
+        {std::make_exception_ptr(WriteRefusal::from(429, R"({"detail":{"code":"rate","message":"Slow down."}})")),
          {u"Slow down."_s, u"rate"_s}},
-        {std::make_exception_ptr(NativeWriteRefusal(400, std::nullopt, u"Too long."_s)), {u"Too long."_s, u"http_400"_s}},
-        {std::make_exception_ptr(NativeSessionError::unconfirmed()),
+        {std::make_exception_ptr(WriteRefusal(400, std::nullopt, u"Too long."_s)), {u"Too long."_s, u"http_400"_s}},
+        {std::make_exception_ptr(SessionError::unconfirmed()),
          {u"Kivo AI didn’t answer in time. Try again."_s, u"timeout"_s}},
-        {std::make_exception_ptr(NativeSessionError::notReady()),
-         {NativeSessionError::notReady().description(), u"session"_s}},
-        {std::make_exception_ptr(NativeSessionError::http(500)),
-         {NativeSessionError::http(500).description(), u"session"_s}},
+        {std::make_exception_ptr(SessionError::notReady()),
+         {SessionError::notReady().description(), u"session"_s}},
+        {std::make_exception_ptr(SessionError::http(500)),
+         {SessionError::http(500).description(), u"session"_s}},
         {std::make_exception_ptr(URLError(URLError::Code::dataLengthExceedsMaximum)),
          {u"Kivo AI didn’t answer. Try again."_s, u"unknown"_s}},
         {std::make_exception_ptr(std::runtime_error("boom")), {u"Kivo AI didn’t answer. Try again."_s, u"unknown"_s}},
@@ -188,7 +188,7 @@ TEST_F(AskStoreTest, ProblemWording)
 TEST_F(AskStoreTest, ARefusalThatAsksForSetup)
 {
     open(u"b1"_s);
-    api.fail(u"/ai/chat"_s, std::make_exception_ptr(NativeWriteRefusal::from(500, R"({"detail":"ai_not_connected"})")));
+    api.fail(u"/ai/chat"_s, std::make_exception_ptr(WriteRefusal::from(500, R"({"detail":"ai_not_connected"})")));
     send(u"Q"_s);
     EXPECT_EQ(store->problem()->code, u"ai_not_connected"_s);
     // A ready connection does not hide it.
@@ -274,7 +274,7 @@ TEST_F(AskStoreTest, AQuestionStillWaitsAfterSwitchingAwayAndBack)
 TEST_F(AskStoreTest, AFailureForABusinessNoLongerShownChangesNothing)
 {
     open(u"b1"_s);
-    api.fail(u"/ai/chat"_s, std::make_exception_ptr(NativeSessionError::unconfirmed()));
+    api.fail(u"/ai/chat"_s, std::make_exception_ptr(SessionError::unconfirmed()));
     api.holdAll();
     auto asking = store->send(u"For b1"_s);
     auto opening = store->open(u"b2"_s);
@@ -293,7 +293,7 @@ TEST_F(AskStoreTest, ConnectionReadsApplyOnlyToTheHeldBusiness)
     clock.advance(std::chrono::seconds(30));
 
     // A failed read keeps the last good connection and its time.
-    api.fail(u"/ai/connection"_s, std::make_exception_ptr(NativeSessionError::notReady()));
+    api.fail(u"/ai/connection"_s, std::make_exception_ptr(SessionError::notReady()));
     open(u"b1"_s);
     EXPECT_TRUE(store->connectionFailed());
     EXPECT_TRUE(store->connection().has_value());
@@ -353,12 +353,12 @@ TEST_F(AskStoreTest, StartOverAndClear)
 
 TEST_F(AskStoreTest, ANotReadyAccountFailsBothRequests)
 {
-    api.fail(u"/ai/connection"_s, std::make_exception_ptr(NativeSessionError::notReady()));
-    api.fail(u"/ai/chat"_s, std::make_exception_ptr(NativeSessionError::notReady()));
+    api.fail(u"/ai/connection"_s, std::make_exception_ptr(SessionError::notReady()));
+    api.fail(u"/ai/chat"_s, std::make_exception_ptr(SessionError::notReady()));
     open(u"b1"_s);
     EXPECT_TRUE(store->connectionFailed());
     EXPECT_EQ(store->updatedAt(), std::nullopt);
     send(u"Q"_s);
-    EXPECT_EQ(store->problem(), (Problem{NativeSessionError::notReady().description(), u"session"_s}));
+    EXPECT_EQ(store->problem(), (Problem{SessionError::notReady().description(), u"session"_s}));
     EXPECT_FALSE(store->needsSetup());
 }

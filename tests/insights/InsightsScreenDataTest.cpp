@@ -1,7 +1,7 @@
 #include "insights/InsightsScreenData.h"
 
 #include "kit/Error.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/RunTask.h"
 
@@ -54,7 +54,7 @@ TEST(InsightsScreenDataTest, FullLoad)
                            u"/brain/recovery/operating"_s, u"/brain/recovery/history"_s}));
     EXPECT_EQ(backend.api.requests.last().query,
               (QueryItems{{u"brand_id"_s, u"b1"_s}, {u"limit"_s, u"20"_s}}));
-    EXPECT_EQ(data.view.state, InsightsView::State::report);
+    EXPECT_EQ(data.view.state, InsightsDisplay::State::report);
     EXPECT_EQ(data.reportDate, u"4 Mar, 5:06 pm"_s);
     EXPECT_EQ(data.timeZone, u"Asia/Kolkata"_s);
     EXPECT_EQ(data.sources.size(), 2);
@@ -69,18 +69,18 @@ TEST(InsightsScreenDataTest, FullLoad)
 TEST(InsightsScreenDataTest, OnlyTheLatestReadFailsTheLoad)
 {
     Backend backend;
-    backend.api.fail(u"/brain/recovery/latest"_s, std::make_exception_ptr(NativeSessionError::http(500)));
-    EXPECT_THROW(backend.fetch(), NativeSessionError);
+    backend.api.fail(u"/brain/recovery/latest"_s, std::make_exception_ptr(SessionError::http(500)));
+    EXPECT_THROW(backend.fetch(), SessionError);
     EXPECT_EQ(backend.api.requests.size(), 3);
 
     Backend partial;
-    const auto failure = std::make_exception_ptr(NativeSessionError::http(502));
+    const auto failure = std::make_exception_ptr(SessionError::http(502));
     partial.api.fail(u"/billing/entitlement"_s, failure);
     partial.api.fail(u"/brain/recovery/readiness"_s, failure);
     partial.api.fail(u"/brain/recovery/operating"_s, failure);
     partial.api.fail(u"/brain/recovery/history"_s, failure);
     const auto data = partial.fetch();
-    EXPECT_EQ(data.view.state, InsightsView::State::report);
+    EXPECT_EQ(data.view.state, InsightsDisplay::State::report);
     EXPECT_TRUE(data.operatingFailed);
     EXPECT_EQ(data.view.pendingCount, 0);
     EXPECT_TRUE(data.view.drafts.isEmpty());
@@ -109,7 +109,7 @@ TEST(InsightsScreenDataTest, AnswersOfOtherBusinessesAndUnusableAnswers)
     backend.api.answer(u"/brain/recovery/operating"_s, "not json");
     backend.api.answer(u"/brain/recovery/history"_s, R"({"meta":{"brand_id":"b2"},"data":[]})");
     const auto data = backend.fetch();
-    EXPECT_EQ(data.view.state, InsightsView::State::waiting);
+    EXPECT_EQ(data.view.state, InsightsDisplay::State::waiting);
     EXPECT_FALSE(data.operatingFailed);
     EXPECT_TRUE(data.view.drafts.isEmpty());
     EXPECT_EQ(data.reportDate, std::nullopt);
@@ -123,7 +123,7 @@ TEST(InsightsScreenDataTest, FreePlanMakesNoHistoryRead)
     backend.api.answer(u"/billing/entitlement"_s, R"({"data":{"brand_id":"b1","plan":{"id":"free_v1"}}})");
     backend.api.answer(u"/brain/recovery/latest"_s, R"({"data":null})");
     const auto data = backend.fetch();
-    EXPECT_EQ(data.view.state, InsightsView::State::upgrade);
+    EXPECT_EQ(data.view.state, InsightsDisplay::State::upgrade);
     EXPECT_EQ(backend.api.requests.size(), 4);
     EXPECT_EQ(data.history, QList<ReportHistory::Item>());
     EXPECT_FALSE(data.historyFailed);

@@ -2,7 +2,7 @@
 
 #include "kit/Error.h"
 #include "kit/ViewJSON.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/RunTask.h"
 
@@ -104,8 +104,8 @@ TEST(ReportHistoryTest, OpenReadsTheAttempt)
             EXPECT_EQ(error.code(), URLError::Code::cannotParseResponse) << unusable;
         }
     }
-    api.fail(path, std::make_exception_ptr(NativeSessionError::signedOut()));
-    EXPECT_THROW(test::runTask(ReportHistory::open(api, u"b1"_s, u"c_1"_s, std::nullopt)), NativeSessionError);
+    api.fail(path, std::make_exception_ptr(SessionError::signedOut()));
+    EXPECT_THROW(test::runTask(ReportHistory::open(api, u"b1"_s, u"c_1"_s, std::nullopt)), SessionError);
 }
 
 } // namespace

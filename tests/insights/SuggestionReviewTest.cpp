@@ -2,7 +2,7 @@
 
 #include "kit/Error.h"
 #include "kit/ViewJSON.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/RunTask.h"
 
@@ -15,10 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const InsightsView::Proposal proposal{u"p_7"_s, 7, InsightsView::Proposal::Review::pendingReview};
+const InsightsDisplay::Proposal proposal{u"p_7"_s, 7, InsightsDisplay::Proposal::Review::pendingReview};
 const QString path = u"/brain/recovery/proposals/p_7/review"_s;
 
-std::optional<QString> submit(test::FakeAPI &api, const InsightsView::Proposal &which, const QString &note,
+std::optional<QString> submit(test::FakeAPI &api, const InsightsDisplay::Proposal &which, const QString &note,
                               SuggestionReview::Decision decision = SuggestionReview::Decision::approved)
 {
     return test::runTask(SuggestionReview::submit(api, u"b1"_s, which, decision, note));
@@ -57,13 +57,13 @@ TEST(SuggestionReviewTest, EveryFailureHasItsSentence)
         std::exception_ptr error;
         QString sentence;
     } cases[] = {
-        {std::make_exception_ptr(NativeWriteRefusal(409, u"stale"_s, u"Server words"_s)),
+        {std::make_exception_ptr(WriteRefusal(409, u"stale"_s, u"Server words"_s)),
          u"This suggestion changed since you opened it. Refresh and try again."_s},
-        {std::make_exception_ptr(NativeWriteRefusal(403, {}, {})),
+        {std::make_exception_ptr(WriteRefusal(403, {}, {})),
          u"Only the business owner can approve or reject suggestions."_s},
-        {std::make_exception_ptr(NativeWriteRefusal(500, {}, u"Server words"_s)), SuggestionReview::notSaved()},
-        {std::make_exception_ptr(NativeWriteRefusal(422, {}, {})), SuggestionReview::notSaved()},
-        {std::make_exception_ptr(NativeSessionError::signedOut()), NativeSessionError::signedOut().description()},
+        {std::make_exception_ptr(WriteRefusal(500, {}, u"Server words"_s)), SuggestionReview::notSaved()},
+        {std::make_exception_ptr(WriteRefusal(422, {}, {})), SuggestionReview::notSaved()},
+        {std::make_exception_ptr(SessionError::signedOut()), SessionError::signedOut().description()},
         {std::make_exception_ptr(URLError(URLError::Code::dataLengthExceedsMaximum)), SuggestionReview::notSaved()},
     };
     for (const auto &c : cases) {

@@ -1,6 +1,6 @@
 #include "menubar/PopoverSelection.h"
 #include "menubar/PopoverStore.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/FakePopoverReader.h"
 #include "support/ManualClock.h"
@@ -152,7 +152,7 @@ TEST_F(PopoverStoreTest, AReloadKeepsTheFiguresAndAFailureMakesThemStale)
     auto running = s.load();
     EXPECT_TRUE(s.data());
     EXPECT_EQ(s.phase(), PopoverPhase::of(Kind::ready));
-    reader.pending[0]->fail(std::make_exception_ptr(NativeSessionError::http(500)));
+    reader.pending[0]->fail(std::make_exception_ptr(SessionError::http(500)));
     EXPECT_EQ(s.phase(), PopoverPhase::stale(QStringLiteral("Can't reach Kivo Ads.")));
     EXPECT_EQ(s.data()->revenue->value, 100);
     EXPECT_FALSE(s.loading());
@@ -174,7 +174,7 @@ TEST_F(PopoverStoreTest, FailureSentences)
         {"timed out", std::make_exception_ptr(URLError(URLError::Code::timedOut)), unreachable},
         {"another business's answer", std::make_exception_ptr(URLError(URLError::Code::badServerResponse)),
          unreachable},
-        {"signed out", std::make_exception_ptr(NativeSessionError::signedOut()), unreachable},
+        {"signed out", std::make_exception_ptr(SessionError::signedOut()), unreachable},
         {"mixed currencies", std::make_exception_ptr(MixedCurrenciesError()),
          QStringLiteral("Your businesses use different currencies and today's exchange rates couldn't be read. "
                         "Pick one business to see its numbers.")},

@@ -1,7 +1,7 @@
 #include "kit/DecodingError.h"
 #include "metrics/BusinessContext.h"
 #include "metrics/ReportContextError.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/RunTask.h"
 
@@ -89,7 +89,7 @@ TEST(BusinessContextsTest, KeepsVerifiedContextsAndRetriesFailures)
 {
     FakeAPI api;
     BusinessContexts contexts;
-    api.fail(readiness, std::make_exception_ptr(NativeSessionError::http(502)));
+    api.fail(readiness, std::make_exception_ptr(SessionError::http(502)));
     EXPECT_EQ(runTask(contexts.context(api, brand)), std::nullopt);
 
     api.answer(readiness, answer(R"({"brand_id":"other","timezone":"UTC"})"));
@@ -140,6 +140,6 @@ TEST(BusinessPeriodTest, EveryFailureReachesTheCaller)
     api.answer(readiness, answer(R"({"brand_id":"b2","timezone":"UTC"})"), utc("2024-05-01T00:00:00Z"));
     EXPECT_THROW(runTask(BusinessPeriod::fetch(api, brand, 7)), ReportContextError);
 
-    api.fail(readiness, std::make_exception_ptr(NativeSessionError::signedOut()));
-    EXPECT_THROW(runTask(BusinessPeriod::fetch(api, brand, 7)), NativeSessionError);
+    api.fail(readiness, std::make_exception_ptr(SessionError::signedOut()));
+    EXPECT_THROW(runTask(BusinessPeriod::fetch(api, brand, 7)), SessionError);
 }

@@ -1,6 +1,6 @@
 #include "metrics/ExchangeRateStore.h"
 
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
@@ -29,7 +29,7 @@ protected:
 
     qsizetype reads() const { return api.requests.size(); }
 
-    void failReads() { api.fail(u"/fx/rates"_s, std::make_exception_ptr(NativeSessionError::notReady())); }
+    void failReads() { api.fail(u"/fx/rates"_s, std::make_exception_ptr(SessionError::notReady())); }
 
     test::FakeAPI api;
     test::MemoryDefaults defaults;

@@ -5,7 +5,7 @@
 #include "kit/Error.h"
 #include "kit/DecodingError.h"
 #include "metrics/Money.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 
 #include <gtest/gtest.h>
 
@@ -279,8 +279,8 @@ TEST(GoalsPaceTest, FetchKeepsTheGoalsWhenTheMonthFails)
     EXPECT_TRUE(monthFailsWith<URLError>(*fetchFor(api)));
     api.answer(u"/overview/metrics"_s, R"({"data": [], "meta": {"brand_id": "b1"}})");
     EXPECT_TRUE(monthFailsWith<DecodingError>(*fetchFor(api)));
-    api.fail(u"/overview/metrics"_s, std::make_exception_ptr(NativeSessionError::http(500)));
-    EXPECT_TRUE(monthFailsWith<NativeSessionError>(*fetchFor(api)));
+    api.fail(u"/overview/metrics"_s, std::make_exception_ptr(SessionError::http(500)));
+    EXPECT_TRUE(monthFailsWith<SessionError>(*fetchFor(api)));
 }
 
 TEST(GoalsPaceTest, FetchSkipsTheMonthWithoutUsableGoals)
@@ -297,7 +297,7 @@ TEST(GoalsPaceTest, FetchSkipsTheMonthWithoutUsableGoals)
     }
 
     test::FakeAPI failing;
-    failing.fail(u"/goals"_s, std::make_exception_ptr(NativeSessionError::signedOut()));
+    failing.fail(u"/goals"_s, std::make_exception_ptr(SessionError::signedOut()));
     EXPECT_FALSE(fetchFor(failing));
     test::FakeAPI undecodable;
     undecodable.answer(u"/goals"_s, R"({"currency": "INR"})");

@@ -1,7 +1,7 @@
 #include "metrics/PopoverMetrics.h"
 
 #include "kit/DecodingError.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
@@ -29,7 +29,7 @@ public:
         QByteArray metricsAnswer; // replaces the usual answer when set
     };
 
-    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
+    QCoro::Task<APIResponse> response(QString path, QueryItems query) override
     {
         requests.append({path, query});
         co_return answer(path, query.value(u"brand_id"_s));
@@ -54,17 +54,17 @@ public:
     }
 
 private:
-    NativeAPIResponse answer(const QString &path, const QString &brandID)
+    APIResponse answer(const QString &path, const QString &brandID)
     {
         if (path == u"/fx/rates"_s) {
             if (!rates)
-                throw NativeSessionError::http(503);
+                throw SessionError::http(503);
             return {*rates, std::nullopt};
         }
         const Business business = businesses.value(brandID);
         if (path == u"/brain/recovery/readiness"_s) {
             if (!business.currency)
-                throw NativeSessionError::http(500);
+                throw SessionError::http(500);
             const QJsonObject data{{u"brand_id"_s, brandID}, {u"timezone"_s, u"Asia/Kolkata"_s},
                                    {u"currency"_s, *business.currency}};
             return {QJsonDocument(QJsonObject{{u"data"_s, data}}).toJson(), std::nullopt};
@@ -283,7 +283,7 @@ TEST_F(PopoverMetricsTest, AllBusinessesNeverAddAcrossCurrencies)
 TEST_F(PopoverMetricsTest, AllBusinessesSkipFailuresWhileOneAnswers)
 {
     api.businesses[u"a"_s] = BusinessesAPI::business(u"USD"_s, 10);
-    api.businesses[u"b"_s] = BusinessesAPI::business(u"USD"_s, 10, std::make_exception_ptr(NativeSessionError::http(500)));
+    api.businesses[u"b"_s] = BusinessesAPI::business(u"USD"_s, 10, std::make_exception_ptr(SessionError::http(500)));
     const auto result = all();
     EXPECT_EQ(result.currency, u"USD"_s);
     EXPECT_EQ(result.data.spend->value, 10);
@@ -291,12 +291,12 @@ TEST_F(PopoverMetricsTest, AllBusinessesSkipFailuresWhileOneAnswers)
     EXPECT_EQ(api.paths(), (QStringList{u"/brain/recovery/readiness a"_s, u"/overview/metrics a"_s,
                                         u"/brain/recovery/readiness b"_s, u"/overview/metrics b"_s}));
 
-    api.businesses[u"a"_s].metricsError = std::make_exception_ptr(NativeSessionError::http(403));
+    api.businesses[u"a"_s].metricsError = std::make_exception_ptr(SessionError::http(403));
     try {
         all();
         ADD_FAILURE() << "no business answered";
-    } catch (const NativeSessionError &error) {
-        EXPECT_EQ(error, NativeSessionError::http(403));
+    } catch (const SessionError &error) {
+        EXPECT_EQ(error, SessionError::http(403));
     }
 
     EXPECT_TRUE(throwsA<URLError>([this] { fetch(PopoverMetrics::allBrandsSelection, {}); }));

@@ -1,5 +1,5 @@
 #include "session/JSONBody.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -8,18 +8,18 @@
 
 using namespace kivo;
 
-TEST(NativeSessionErrorTest, DescriptionsAndEquality)
+TEST(SessionErrorTest, DescriptionsAndEquality)
 {
-    EXPECT_EQ(NativeSessionError::http(403).description(),
+    EXPECT_EQ(SessionError::http(403).description(),
               QStringLiteral("Your account does not have access to this business or feature."));
-    EXPECT_EQ(NativeSessionError::http(500).description(),
+    EXPECT_EQ(SessionError::http(500).description(),
               QStringLiteral("Kivo Ads is temporarily unavailable (HTTP 500). Your saved session is retained."));
-    EXPECT_NE(NativeSessionError::http(500), NativeSessionError::http(502));
-    EXPECT_EQ(NativeSessionError::signedOut(), NativeSessionError::signedOut());
-    EXPECT_NE(NativeSessionError::signedOut(), NativeSessionError::notReady());
+    EXPECT_NE(SessionError::http(500), SessionError::http(502));
+    EXPECT_EQ(SessionError::signedOut(), SessionError::signedOut());
+    EXPECT_NE(SessionError::signedOut(), SessionError::notReady());
 }
 
-TEST(NativeWriteRefusalTest, ReadsTheDetail)
+TEST(WriteRefusalTest, ReadsTheDetail)
 {
     struct Case
     {
@@ -39,18 +39,18 @@ TEST(NativeWriteRefusalTest, ReadsTheDetail)
         {"", std::nullopt, std::nullopt},
     };
     for (const auto &c : cases) {
-        const auto refusal = NativeWriteRefusal::from(409, QByteArray(c.body));
-        EXPECT_EQ(refusal, NativeWriteRefusal(409, c.code, c.message)) << c.body;
+        const auto refusal = WriteRefusal::from(409, QByteArray(c.body));
+        EXPECT_EQ(refusal, WriteRefusal(409, c.code, c.message)) << c.body;
     }
 }
 
-TEST(NativeWriteRefusalTest, DescribesByMessageThenStatus)
+TEST(WriteRefusalTest, DescribesByMessageThenStatus)
 {
-    EXPECT_EQ(NativeWriteRefusal(409, std::nullopt, QStringLiteral("Server says no.")).description(),
+    EXPECT_EQ(WriteRefusal(409, std::nullopt, QStringLiteral("Server says no.")).description(),
               QStringLiteral("Server says no."));
-    EXPECT_EQ(NativeWriteRefusal(409, QStringLiteral("x"), std::nullopt).description(),
+    EXPECT_EQ(WriteRefusal(409, QStringLiteral("x"), std::nullopt).description(),
               QStringLiteral("This changed since you opened it. Refresh and try again."));
-    EXPECT_EQ(NativeWriteRefusal(404, std::nullopt, std::nullopt).description(),
+    EXPECT_EQ(WriteRefusal(404, std::nullopt, std::nullopt).description(),
               QStringLiteral("Kivo Ads couldn't do that (HTTP 404)."));
 }
 

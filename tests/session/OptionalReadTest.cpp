@@ -1,5 +1,5 @@
 #include "session/OptionalRead.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/RunTask.h"
 
@@ -15,7 +15,7 @@ TEST(OptionalReadTest, TellsAFailedReadFromAnUnusableAnswer)
     api.answer(QStringLiteral("/three"), "3");
     api.answer(QStringLiteral("/other"), R"({"meta":{"brand_id":"b2"},"data":[]})");
     api.answer(QStringLiteral("/numeric"), R"({"data":{"brand_id":5}})");
-    api.fail(QStringLiteral("/down"), std::make_exception_ptr(NativeSessionError::http(500)));
+    api.fail(QStringLiteral("/down"), std::make_exception_ptr(SessionError::http(500)));
     api.fail(QStringLiteral("/gone"), std::make_exception_ptr(CancelledError()));
 
     const auto read = [&](const char *path) {
@@ -37,7 +37,7 @@ TEST(OptionalReadTest, ACancellationIsNoFailureAndGoesOn)
     api.fail(QStringLiteral("/gone"), std::make_exception_ptr(CancelledError()));
     api.fail(QStringLiteral("/aborted"), std::make_exception_ptr(URLError(URLError::Code::cancelled)));
     const auto read = [&](const char *path, bool decodeFails = false) {
-        return runTask(optionalRead(api, QString::fromLatin1(path), {}, [decodeFails](const NativeAPIResponse &) {
+        return runTask(optionalRead(api, QString::fromLatin1(path), {}, [decodeFails](const APIResponse &) {
             if (decodeFails)
                 throw URLError(URLError::Code::cannotParseResponse);
             return 1;

@@ -1,6 +1,6 @@
 #include "kit/DecodingError.h"
-#include "session/NativePelorinAccount.h"
-#include "session/NativeSessionError.h"
+#include "session/PelorinAccount.h"
+#include "session/SessionError.h"
 #include "session/PageFetch.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
@@ -99,7 +99,7 @@ protected:
     BridgeTest()
     {
         page->responder = [this](const FakeAccountPage::Call &) -> std::optional<QJsonValue> { return answer; };
-        account = std::make_unique<NativePelorinAccount>(page, NativePelorinAccount::SessionTiming{}, clock);
+        account = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{}, clock);
         page->finishLoad();
         // The launch's restore reads at once; the tests look only at their own calls.
         page->calls.clear();
@@ -108,11 +108,11 @@ protected:
     ManualClock clock;
     FakeAccountPage *page = new FakeAccountPage;
     std::optional<QJsonValue> answer = fetchResult(200, "{}");
-    std::unique_ptr<NativePelorinAccount> account;
+    std::unique_ptr<PelorinAccount> account;
 };
 
 template<typename E>
-E errorOf(QCoro::Task<NativeAPIResponse> task)
+E errorOf(QCoro::Task<APIResponse> task)
 {
     try {
         runTask(std::move(task));
@@ -128,7 +128,7 @@ E errorOf(QCoro::Task<NativeAPIResponse> task)
 TEST_F(BridgeTest, AReadRunsTheReadScriptWithItsArguments)
 {
     answer = fetchResult(200, "{\"ok\":true}", QStringLiteral("Tue, 02 Jan 2024 10:00:00 GMT"));
-    const NativeAPIResponse response = runTask(account->response(
+    const APIResponse response = runTask(account->response(
         QStringLiteral("/overview/metrics"), {{QStringLiteral("days"), QStringLiteral("7")},
                                               {QStringLiteral("brand_id"), QStringLiteral("b&1")}}));
     EXPECT_EQ(response.data, QByteArray("{\"ok\":true}"));
@@ -148,8 +148,8 @@ TEST_F(BridgeTest, AReadRunsTheReadScriptWithItsArguments)
 TEST_F(BridgeTest, TheRenewalPostsThroughTheReadScript)
 {
     answer = fetchResult(401, "{}");
-    EXPECT_EQ(errorOf<NativeSessionError>(account->response(QStringLiteral("/alerts"), {})),
-              NativeSessionError::signedOut());
+    EXPECT_EQ(errorOf<SessionError>(account->response(QStringLiteral("/alerts"), {})),
+              SessionError::signedOut());
     ASSERT_EQ(page->calls.size(), 3);
     const auto &renewal = *page->calls.at(1);
     EXPECT_EQ(renewal.body, PageFetch::readScript());
@@ -183,10 +183,10 @@ TEST_F(BridgeTest, ReadFailures)
     // A page that left the origin runs nothing.
     const auto calls = page->calls.size();
     page->navigate(QUrl(QStringLiteral("https://accounts.example/signin")));
-    EXPECT_EQ(errorOf<NativeSessionError>(account->response(QStringLiteral("/alerts"), {})),
-              NativeSessionError::notReady());
-    EXPECT_EQ(errorOf<NativeSessionError>(account->send(QStringLiteral("/alerts/read"), {}, "{}")),
-              NativeSessionError::notReady());
+    EXPECT_EQ(errorOf<SessionError>(account->response(QStringLiteral("/alerts"), {})),
+              SessionError::notReady());
+    EXPECT_EQ(errorOf<SessionError>(account->send(QStringLiteral("/alerts/read"), {}, "{}")),
+              SessionError::notReady());
     EXPECT_EQ(page->calls.size(), calls);
 }
 
@@ -194,7 +194,7 @@ TEST_F(BridgeTest, AWriteRunsTheWriteScriptWithItsRoute)
 {
     const QByteArray body = R"({"note":"</script>\"'"})";
     answer = fetchResult(201, "{\"id\":\"c1\"}");
-    const NativeAPIResponse response = runTask(account->send(QStringLiteral("/connect/changes"), {}, body));
+    const APIResponse response = runTask(account->send(QStringLiteral("/connect/changes"), {}, body));
     EXPECT_EQ(response.data, QByteArray("{\"id\":\"c1\"}"));
 
     ASSERT_EQ(page->calls.size(), 1);
@@ -216,12 +216,12 @@ TEST_F(BridgeTest, AWriteWithoutAnAnswerIsUnconfirmed)
         call.result.fail(URLError(URLError::Code::timedOut));
         return std::nullopt;
     };
-    EXPECT_EQ(errorOf<NativeSessionError>(account->send(QStringLiteral("/alerts/read"), {}, "{}")),
-              NativeSessionError::unconfirmed());
+    EXPECT_EQ(errorOf<SessionError>(account->send(QStringLiteral("/alerts/read"), {}, "{}")),
+              SessionError::unconfirmed());
 
     page->responder = [](const FakeAccountPage::Call &) -> std::optional<QJsonValue> { return QJsonObject(); };
-    EXPECT_EQ(errorOf<NativeSessionError>(account->send(QStringLiteral("/alerts/read"), {}, "{}")),
-              NativeSessionError::unconfirmed());
+    EXPECT_EQ(errorOf<SessionError>(account->send(QStringLiteral("/alerts/read"), {}, "{}")),
+              SessionError::unconfirmed());
 
     // A body that is not UTF-8 is never sent.
     const auto calls = page->calls.size();

@@ -1,6 +1,6 @@
 #include "session/ScreenStore.h"
 
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 
@@ -40,7 +40,7 @@ protected:
         return [this](APIReading &reader, QString brandID, int days) -> QCoro::Task<Snap> {
             auto read = reader.response(snapPath, {});
             calls.push_back({brandID, days, &api.held(api.heldCount() - 1)});
-            const NativeAPIResponse answer = co_await std::move(read);
+            const APIResponse answer = co_await std::move(read);
             co_return Snap{QString::fromUtf8(answer.data), sources};
         };
     }
@@ -75,8 +75,8 @@ TEST_F(ScreenStoreTest, FirstLoadThenReloadsOfTheSameKeyKeepTheSnapshot)
     const auto firstTime = clock.now();
     store.load(QStringLiteral("b1"), 7);
     EXPECT_EQ(store.status(), ScreenStatus::ready());
-    calls[1].read->fail(std::make_exception_ptr(NativeSessionError::http(503)));
-    EXPECT_EQ(store.status(), ScreenStatus::stale(NativeSessionError::http(503).description()));
+    calls[1].read->fail(std::make_exception_ptr(SessionError::http(503)));
+    EXPECT_EQ(store.status(), ScreenStatus::stale(SessionError::http(503).description()));
     EXPECT_EQ(store.snapshot()->label, QStringLiteral("one"));
     EXPECT_EQ(store.updatedAt(), firstTime);
 

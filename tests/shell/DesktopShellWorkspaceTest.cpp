@@ -1,6 +1,6 @@
 #include "shell/DesktopShellWorkspace.h"
 
-#include "shell/NativeShellAccount.h"
+#include "shell/SignedInShellAccount.h"
 #include "app/ShellModel.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
@@ -37,7 +37,7 @@ protected:
         services.clock = &clock;
         model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), std::move(services));
         workspace = std::make_unique<DesktopShellWorkspace>(*model);
-        account = std::make_unique<NativeShellAccount>(model->account());
+        account = std::make_unique<SignedInShellAccount>(model->account());
         shell = std::make_unique<ShellModel>(*workspace, *account, clock);
         page->finishLoad();
         clock.advance(250ms);
@@ -56,7 +56,7 @@ protected:
     test::FakeAccountPage *page = nullptr;
     std::unique_ptr<WorkspaceModel> model;
     std::unique_ptr<DesktopShellWorkspace> workspace;
-    std::unique_ptr<NativeShellAccount> account;
+    std::unique_ptr<SignedInShellAccount> account;
     std::unique_ptr<ShellModel> shell;
 };
 

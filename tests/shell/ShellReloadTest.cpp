@@ -1,6 +1,6 @@
 #include "app/ShellModel.h"
 
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "shell/ShellFakes.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
@@ -206,7 +206,7 @@ TEST_F(ShellReloadTest, AStoreYoungerThan120SecondsIsLeftAlone)
 
 TEST_F(ShellReloadTest, AFailedStoreAlwaysReloads)
 {
-    failure = std::make_exception_ptr(NativeSessionError::http(500));
+    failure = std::make_exception_ptr(SessionError::http(500));
     reload();
     ASSERT_EQ(store(Section::home).status().kind, ScreenStatus::Kind::failed);
     failure = nullptr;
@@ -248,7 +248,7 @@ TEST_F(ShellReloadTest, TheDotIsResetWhenTheBusinessChanges)
     ASSERT_EQ(shell.connectionHealth(), ConnectionDot::problem);
 
     shell.selectBusiness(QStringLiteral("b2"));
-    failure = std::make_exception_ptr(NativeSessionError::http(500));
+    failure = std::make_exception_ptr(SessionError::http(500));
     reload();
     EXPECT_EQ(shell.connectionHealth(), std::nullopt);
 
@@ -378,7 +378,7 @@ TEST_F(ShellReloadTest, APlanThatCannotBeReadHidesTheCard)
     reload();
     ASSERT_TRUE(shell.plan());
 
-    account.backend.fail(ShellModel::planPath, std::make_exception_ptr(NativeSessionError::http(502)));
+    account.backend.fail(ShellModel::planPath, std::make_exception_ptr(SessionError::http(502)));
     reload();
     EXPECT_EQ(shell.plan(), std::nullopt);
 

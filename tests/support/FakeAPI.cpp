@@ -30,7 +30,7 @@ void FakeAPI::Held::release()
 
 void FakeAPI::Held::answer(QByteArray body, std::optional<QDateTime> serverTime)
 {
-    m_own = NativeAPIResponse{std::move(body), std::move(serverTime)};
+    m_own = APIResponse{std::move(body), std::move(serverTime)};
     release();
 }
 
@@ -42,7 +42,7 @@ void FakeAPI::Held::fail(std::exception_ptr error)
 
 void FakeAPI::answer(const QString &path, QByteArray body, std::optional<QDateTime> serverTime)
 {
-    m_answers.insert(path, NativeAPIResponse{std::move(body), std::move(serverTime)});
+    m_answers.insert(path, APIResponse{std::move(body), std::move(serverTime)});
 }
 
 void FakeAPI::fail(const QString &path, std::exception_ptr error)
@@ -50,17 +50,17 @@ void FakeAPI::fail(const QString &path, std::exception_ptr error)
     m_answers.insert(path, std::move(error));
 }
 
-NativeAPIResponse FakeAPI::reply(const QString &path)
+APIResponse FakeAPI::reply(const QString &path)
 {
     const auto found = m_answers.constFind(path);
     if (found == m_answers.cend())
         throw URLError(URLError::Code::unsupportedURL);
     if (const auto *error = std::get_if<std::exception_ptr>(&*found))
         std::rethrow_exception(*error);
-    return std::get<NativeAPIResponse>(*found);
+    return std::get<APIResponse>(*found);
 }
 
-QCoro::Task<NativeAPIResponse> FakeAPI::arrive(Request request)
+QCoro::Task<APIResponse> FakeAPI::arrive(Request request)
 {
     requests.append(request);
     if (m_holdAll || m_heldPaths.contains(request.path)) {
@@ -72,18 +72,18 @@ QCoro::Task<NativeAPIResponse> FakeAPI::arrive(Request request)
         if (held.m_own) {
             if (const auto *error = std::get_if<std::exception_ptr>(&*held.m_own))
                 std::rethrow_exception(*error);
-            co_return std::get<NativeAPIResponse>(*held.m_own);
+            co_return std::get<APIResponse>(*held.m_own);
         }
     }
     co_return reply(request.path);
 }
 
-QCoro::Task<NativeAPIResponse> FakeAPI::response(QString path, QueryItems query)
+QCoro::Task<APIResponse> FakeAPI::response(QString path, QueryItems query)
 {
     return arrive({std::move(path), std::move(query), {}, false});
 }
 
-QCoro::Task<NativeAPIResponse> FakeAPI::send(QString path, QueryItems query, QByteArray body)
+QCoro::Task<APIResponse> FakeAPI::send(QString path, QueryItems query, QByteArray body)
 {
     return arrive({std::move(path), std::move(query), std::move(body), true});
 }

@@ -52,14 +52,14 @@ public:
 
         bool m_released = false;
         std::coroutine_handle<> m_waiter;
-        std::optional<std::variant<NativeAPIResponse, std::exception_ptr>> m_own;
+        std::optional<std::variant<APIResponse, std::exception_ptr>> m_own;
     };
 
     void answer(const QString &path, QByteArray body, std::optional<QDateTime> serverTime = {});
     void fail(const QString &path, std::exception_ptr error);
 
-    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override;
-    QCoro::Task<NativeAPIResponse> send(QString path, QueryItems query, QByteArray body) override;
+    QCoro::Task<APIResponse> response(QString path, QueryItems query) override;
+    QCoro::Task<APIResponse> send(QString path, QueryItems query, QByteArray body) override;
 
     // How many requests asked for the path.
     int reads(const QString &path) const;
@@ -85,11 +85,11 @@ public:
     QList<Request> requests;
 
 private:
-    QCoro::Task<NativeAPIResponse> arrive(Request request);
-    NativeAPIResponse reply(const QString &path);
+    QCoro::Task<APIResponse> arrive(Request request);
+    APIResponse reply(const QString &path);
     std::vector<Held *> waitingFor(const QString &path) const;
 
-    QMap<QString, std::variant<NativeAPIResponse, std::exception_ptr>> m_answers;
+    QMap<QString, std::variant<APIResponse, std::exception_ptr>> m_answers;
     QSet<QString> m_heldPaths;
     bool m_holdAll = false;
     // Stable addresses: a waiting coroutine keeps a reference to its entry.

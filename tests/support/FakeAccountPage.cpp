@@ -1,6 +1,6 @@
 #include "support/FakeAccountPage.h"
 
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 
 #include <QJsonObject>
 
@@ -73,7 +73,7 @@ void FakeAccountPage::endProcess()
 {
     m_loading = false;
     for (const auto &call : pending())
-        call->result.fail(NativeSessionError::notReady());
+        call->result.fail(SessionError::notReady());
     Q_EMIT contentProcessEnded();
 }
 

@@ -430,7 +430,7 @@ TEST_F(WorkspaceModelTest, AddedWorkspaceGetsTabsEvenWhenSavingFails)
 TEST_F(WorkspaceModelTest, CreatesTheAccountWithTheApplicationsTimings)
 {
     using std::chrono::seconds;
-    const NativePelorinAccount::SessionTiming &timing = model->account().timing();
+    const PelorinAccount::SessionTiming &timing = model->account().timing();
     EXPECT_EQ(timing.load, seconds(20));
     EXPECT_EQ(timing.read, seconds(25));
     EXPECT_EQ(timing.retries, (QList<std::chrono::milliseconds>{seconds(3), seconds(10), seconds(30), seconds(60)}));

@@ -28,7 +28,7 @@ FitLabel *sentence(const QString &text, QWidget *parent)
 
 } // namespace
 
-AIHealthStrip::AIHealthStrip(const AIHealthView &view, QWidget *parent) : QFrame(parent), m_view(view)
+AIHealthStrip::AIHealthStrip(const AIHealthDisplay &view, QWidget *parent) : QFrame(parent), m_view(view)
 {
     Theme::setSurface(this, Theme::Surface::outline);
     setAccessibleName(localizedText(QStringLiteral("AI status")));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ads/AIHealthView.h"
+#include "ads/AIHealthDisplay.h"
 
 #include <QFrame>
 
@@ -18,9 +18,9 @@ class AIHealthStrip : public QFrame
     Q_OBJECT
 
 public:
-    explicit AIHealthStrip(const AIHealthView &view, QWidget *parent = nullptr);
+    explicit AIHealthStrip(const AIHealthDisplay &view, QWidget *parent = nullptr);
 
-    const AIHealthView &view() const { return m_view; }
+    const AIHealthDisplay &view() const { return m_view; }
     ExternalButton *reviewButton() const { return m_review; }
 
 Q_SIGNALS:
@@ -28,7 +28,7 @@ Q_SIGNALS:
     void reviewRequested(const QString &path);
 
 private:
-    AIHealthView m_view;
+    AIHealthDisplay m_view;
     ExternalButton *m_review = nullptr;
 };
 

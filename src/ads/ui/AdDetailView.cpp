@@ -1,7 +1,7 @@
 #include "ads/ui/AdDetailView.h"
 
 #include "ads/AdsTable.h"
-#include "ads/AdsView.h"
+#include "ads/AdsDisplay.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/Kivo.h"
@@ -26,7 +26,7 @@ namespace {
 class FactsGrid : public QWidget
 {
 public:
-    FactsGrid(const QList<AdsView::Fact> &facts, QWidget *parent) : QWidget(parent)
+    FactsGrid(const QList<AdsDisplay::Fact> &facts, QWidget *parent) : QWidget(parent)
     {
         auto *grid = new QGridLayout(this);
         grid->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +87,7 @@ AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &curre
     auto *titles = new QVBoxLayout(titleBlock);
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(4);
-    titles->addWidget(Theme::label(AdsView::subline(row), FontToken::caption, ColorToken::textSecondary, titleBlock));
+    titles->addWidget(Theme::label(AdsDisplay::subline(row), FontToken::caption, ColorToken::textSecondary, titleBlock));
     QLabel *name = Theme::label(row.name, FontToken::title, ColorToken::textPrimary, titleBlock);
     name->setWordWrap(true);
     titles->addWidget(name);
@@ -118,11 +118,11 @@ AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &curre
 
     stack->addWidget(new FactsGrid(AdsTable::sheetFacts(row, currency), this));
 
-    QLabel *help = Theme::label(AdsView::reportedHelp(), FontToken::caption, ColorToken::textTertiary, this);
+    QLabel *help = Theme::label(AdsDisplay::reportedHelp(), FontToken::caption, ColorToken::textTertiary, this);
     help->setWordWrap(true);
     stack->addWidget(help);
 
-    if (const auto link = AdsView::managerLink(row, hosts)) {
+    if (const auto link = AdsDisplay::managerLink(row, hosts)) {
         m_manager = new ExternalButton(link->label, false, this);
         const QUrl url = link->url;
         connect(m_manager, &ExternalButton::clicked, this, [this, url] { Q_EMIT openRequested(url); });

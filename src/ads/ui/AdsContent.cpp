@@ -87,7 +87,7 @@ AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const Q
     m_stack->addWidget(m_table);
 
     connect(m_picker, &SegmentedPicker::activated, this,
-            [this](int index) { setFilter(AdsView::filters[static_cast<std::size_t>(index)]); });
+            [this](int index) { setFilter(AdsDisplay::filters[static_cast<std::size_t>(index)]); });
     connect(m_search, &SearchField::textChanged, this, [this](const QString &text) {
         m_query = text;
         rebuildTable();
@@ -112,13 +112,13 @@ void AdsContent::setData(const AdsScreenData &data)
     rebuild();
 }
 
-void AdsContent::setFilter(AdsView::Filter filter)
+void AdsContent::setFilter(AdsDisplay::Filter filter)
 {
     m_filter = filter;
     rebuildTable();
 }
 
-void AdsContent::tapColumn(AdsView::SortKey key)
+void AdsContent::tapColumn(AdsDisplay::SortKey key)
 {
     m_sort = AdsTable::tapped(m_sort, key);
     rebuildTable();
@@ -137,7 +137,7 @@ void AdsContent::rebuild()
     if (m_data.extras.aiHealth) {
         auto *strip = new AIHealthStrip(*m_data.extras.aiHealth, this);
         connect(strip, &AIHealthStrip::reviewRequested, this,
-                [this](const QString &path) { Q_EMIT openRequested(AIHealthView::reviewAddress(path, m_webOrigin)); });
+                [this](const QString &path) { Q_EMIT openRequested(AIHealthDisplay::reviewAddress(path, m_webOrigin)); });
         m_statusSlot->addWidget(strip);
     } else if (m_data.extras.aiHealthFailed) {
         m_statusSlot->addWidget(Theme::label(localizedText(QStringLiteral("AI status couldn’t load right now.")),
@@ -212,7 +212,7 @@ QWidget *AdsContent::headerRow()
         button->setChecked(active);
         button->setAccessibleName(column.accessibilityLabel);
         Theme::setPlainToolTip(button, column.tooltip);
-        const AdsView::SortKey key = column.key;
+        const AdsDisplay::SortKey key = column.key;
         connect(button, &RowButton::clicked, this, [this, key] { tapColumn(key); });
         row->addWidget(button);
     }
@@ -222,10 +222,10 @@ QWidget *AdsContent::headerRow()
 void AdsContent::rebuildTable()
 {
     QList<QString> titles;
-    for (const AdsView::Filter filter : AdsView::filters)
+    for (const AdsDisplay::Filter filter : AdsDisplay::filters)
         titles << AdsTable::chipTitle(filter, m_data.view.counts);
-    m_picker->setOptions(titles, static_cast<int>(std::find(AdsView::filters.begin(), AdsView::filters.end(), m_filter)
-                                                  - AdsView::filters.begin()));
+    m_picker->setOptions(titles, static_cast<int>(std::find(AdsDisplay::filters.begin(), AdsDisplay::filters.end(), m_filter)
+                                                  - AdsDisplay::filters.begin()));
 
     clearLayout(m_bodySlot);
     m_body = new QWidget(m_table);
@@ -256,7 +256,7 @@ void AdsContent::rebuildTable()
 
     if (m_data.view.capped) {
         stack->addWidget(new HairlineRule(m_body));
-        QLabel *note = Theme::label(AdsView::cappedNote(), FontToken::caption, ColorToken::textTertiary, m_body);
+        QLabel *note = Theme::label(AdsDisplay::cappedNote(), FontToken::caption, ColorToken::textTertiary, m_body);
         note->setWordWrap(true);
         note->setContentsMargins(16, 10, 16, 10);
         stack->addWidget(note);

@@ -38,11 +38,11 @@ public:
     void setData(const AdsScreenData &data);
     const AdsScreenData &data() const { return m_data; }
 
-    AdsView::Filter filter() const { return m_filter; }
-    void setFilter(AdsView::Filter filter);
+    AdsDisplay::Filter filter() const { return m_filter; }
+    void setFilter(AdsDisplay::Filter filter);
     QString query() const { return m_query; }
     const AdsTable::Sort &sort() const { return m_sort; }
-    void tapColumn(AdsView::SortKey key);
+    void tapColumn(AdsDisplay::SortKey key);
     // The rows the table shows now.
     QList<AdRow> rows() const;
 
@@ -74,7 +74,7 @@ private:
     QUrl m_webOrigin;
     AdManagerHosts m_hosts;
 
-    AdsView::Filter m_filter = AdsView::Filter::all;
+    AdsDisplay::Filter m_filter = AdsDisplay::Filter::all;
     QString m_query;
     AdsTable::Sort m_sort;
     QPointer<AdDetailView> m_sheet;

@@ -1,7 +1,7 @@
 #include "ads/ui/AdsRowView.h"
 
 #include "ads/AdsTable.h"
-#include "ads/AdsView.h"
+#include "ads/AdsDisplay.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
@@ -64,7 +64,7 @@ AdsRowView::AdsRowView(const AdRow &row, const std::optional<QString> &currency,
     stack->addWidget(name);
     auto *subline = new QHBoxLayout;
     subline->setSpacing(12);
-    subline->addWidget(Theme::label(AdsView::subline(row), FontToken::caption, ColorToken::textSecondary, nameBlock));
+    subline->addWidget(Theme::label(AdsDisplay::subline(row), FontToken::caption, ColorToken::textSecondary, nameBlock));
     // Its font is set while it is still hidden: a font given after the style sheet first
     // polished a label is lost when the row moves into another window.
     auto *verdict = new VerdictLabel(std::nullopt, nameBlock);

@@ -6,7 +6,7 @@
 #include "kit/ui/ScreenStateView.h"
 #include "platform/UrlOpener.h"
 #include "shell/SectionHost.h"
-#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/SectionView.h"
 
 #include <QVBoxLayout>
 
@@ -16,7 +16,7 @@ AdsScreen::AdsScreen(SectionHost &shell, Store &store, AdChangeSlots changes, QW
     : QWidget(parent), m_shell(shell), m_store(store), m_changes(std::move(changes))
 {
     // Made here, as it may build the body at once, which needs the fields above.
-    m_frame = new NativeSectionView(shell, [this] { return buildBody(); });
+    m_frame = new SectionView(shell, [this] { return buildBody(); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_frame);

@@ -12,7 +12,7 @@
 namespace kivo {
 
 class AdsContent;
-class NativeSectionView;
+class SectionView;
 class ScreenStateView;
 class SectionHost;
 
@@ -33,7 +33,7 @@ public:
     // For the window's screen table: the Ads screen over the shell's Ads store.
     static QWidget *make(SectionHost &shell, const AdChangeSlots &changes = {});
 
-    NativeSectionView *frame() const { return m_frame; }
+    SectionView *frame() const { return m_frame; }
     ScreenStateView *state() const { return m_state; }
     AdsContent *content() const { return m_content; }
 
@@ -45,7 +45,7 @@ private:
     SectionHost &m_shell;
     Store &m_store;
     AdChangeSlots m_changes;
-    NativeSectionView *m_frame;
+    SectionView *m_frame;
     QPointer<ScreenStateView> m_state;
     QWidget *m_contentHolder = nullptr;
     QPointer<AdsContent> m_content;

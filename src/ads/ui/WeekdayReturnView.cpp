@@ -21,11 +21,11 @@ namespace {
 class DayCell : public QWidget
 {
 public:
-    DayCell(const WeekdayView::Day &day, const std::optional<QString> &currency, QWidget *parent)
+    DayCell(const WeekdayDisplay::Day &day, const std::optional<QString> &currency, QWidget *parent)
         : QWidget(parent), m_best(day.best)
     {
-        const QString name = WeekdayView::shortName(day.day);
-        const QString spend = WeekdayView::spendText(day, currency);
+        const QString name = WeekdayDisplay::shortName(day.day);
+        const QString spend = WeekdayDisplay::spendText(day, currency);
         auto *stack = new QVBoxLayout(this);
         stack->setContentsMargins(4, 10, 4, 10);
         stack->setSpacing(2);
@@ -57,7 +57,7 @@ private:
 
 } // namespace
 
-WeekdayReturnView::WeekdayReturnView(const std::optional<WeekdayView> &view, bool failed,
+WeekdayReturnView::WeekdayReturnView(const std::optional<WeekdayDisplay> &view, bool failed,
                                      const std::optional<QString> &currency, QWidget *parent)
     : QWidget(parent), m_box(new SectionBox(localizedText(QStringLiteral("Return by day of week")), true, this))
 {
@@ -89,7 +89,7 @@ WeekdayReturnView::WeekdayReturnView(const std::optional<WeekdayView> &view, boo
     stack->addWidget(title);
     auto *cells = new QHBoxLayout;
     cells->setSpacing(6);
-    for (const WeekdayView::Day &day : view->days)
+    for (const WeekdayDisplay::Day &day : view->days)
         cells->addWidget(new DayCell(day, currency, content), 1);
     stack->addLayout(cells);
     QLabel *note = Theme::label(view->note, FontToken::caption, ColorToken::textTertiary, content);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ads/WeekdayView.h"
+#include "ads/WeekdayDisplay.h"
 
 #include <QWidget>
 
@@ -17,7 +17,7 @@ class WeekdayReturnView : public QWidget
     Q_OBJECT
 
 public:
-    WeekdayReturnView(const std::optional<WeekdayView> &view, bool failed, const std::optional<QString> &currency,
+    WeekdayReturnView(const std::optional<WeekdayDisplay> &view, bool failed, const std::optional<QString> &currency,
                       QWidget *parent = nullptr);
 
     SectionBox *box() const { return m_box; }

@@ -9,7 +9,7 @@
 #include "platform/Preferences.h"
 #include "kit/ui/EmptyNote.h"
 #include "platform/UrlOpener.h"
-#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/SectionView.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -34,7 +34,7 @@ AlertsScreen::AlertsScreen(SectionHost &shell, AlertsCenter &alerts, Notificatio
       m_opener(opener),
       m_notify(notify)
 {
-    m_frame = new NativeSectionView(
+    m_frame = new SectionView(
         shell,
         [this] {
             m_body = new QWidget;

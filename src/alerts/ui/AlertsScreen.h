@@ -13,7 +13,7 @@ namespace kivo {
 
 class AlertsContent;
 class EmptyNote;
-class NativeSectionView;
+class SectionView;
 class UrlOpener;
 
 // The Alerts section: the selected business's alerts inside the section frame, with the
@@ -38,7 +38,7 @@ public:
     // Whether the desktop runs a notification service; a refusal without one says so.
     void setServiceCheck(std::function<bool()> running) { m_serviceRunning = std::move(running); }
 
-    NativeSectionView *frame() const { return m_frame; }
+    SectionView *frame() const { return m_frame; }
     // Null until the section's gate lets the content through, or while no business is selected.
     AlertsContent *content() const { return m_content; }
     EmptyNote *noBusinessNote() const { return m_noBusiness; }
@@ -59,7 +59,7 @@ private:
     AlertsCenter &m_alerts;
     NotificationSwitch m_notifications;
     UrlOpener &m_opener;
-    NativeSectionView *m_frame = nullptr;
+    SectionView *m_frame = nullptr;
     QWidget *m_body = nullptr;
     AlertsContent *m_content = nullptr;
     EmptyNote *m_noBusiness = nullptr;

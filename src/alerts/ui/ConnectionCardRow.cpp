@@ -11,14 +11,14 @@
 
 namespace kivo {
 
-ConnectionCardRow::ConnectionCardRow(const ConnectionsView::Card &card, bool primary, QWidget *parent)
+ConnectionCardRow::ConnectionCardRow(const ConnectionsDisplay::Card &card, bool primary, QWidget *parent)
     : QWidget(parent),
       m_card(card),
       m_primary(primary),
       m_dot(new StatusDot(card.state, 8, this)),
       m_name(Theme::label(card.name, FontToken::bodyMedium, ColorToken::textPrimary, this)),
-      m_details(Theme::label(ConnectionsView::details(card), FontToken::caption, ColorToken::textSecondary, this)),
-      m_status(Theme::label(card.status, FontToken::caption, ConnectionsView::statusColor(card.state), this))
+      m_details(Theme::label(ConnectionsDisplay::details(card), FontToken::caption, ColorToken::textSecondary, this)),
+      m_status(Theme::label(card.status, FontToken::caption, ConnectionsDisplay::statusColor(card.state), this))
 {
     auto *nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 0, 0, 0);
@@ -51,14 +51,14 @@ ConnectionCardRow::ConnectionCardRow(const ConnectionsView::Card &card, bool pri
     row->addSpacing(12);
     if (card.action) {
         m_action = new ExternalButton(card.action->label, primary, this);
-        Theme::setPlainToolTip(m_action, ConnectionsView::actionHelp());
+        Theme::setPlainToolTip(m_action, ConnectionsDisplay::actionHelp());
         const QString path = card.action->path;
         connect(m_action, &QAbstractButton::clicked, this,
-                [this, path] { Q_EMIT openRequested(ConnectionsView::address(path)); });
+                [this, path] { Q_EMIT openRequested(ConnectionsDisplay::address(path)); });
         row->addWidget(m_action, 0, Qt::AlignVCenter);
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setAccessibleName(QStringList{card.name, ConnectionsView::details(card), card.status}.join(QStringLiteral(", ")));
+    setAccessibleName(QStringList{card.name, ConnectionsDisplay::details(card), card.status}.join(QStringLiteral(", ")));
 }
 
 } // namespace kivo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/ConnectionsView.h"
+#include "alerts/ConnectionsDisplay.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -20,9 +20,9 @@ class ConnectionCardRow : public QWidget
 
 public:
     // `primary`: this row's button is the screen's main call to action.
-    ConnectionCardRow(const ConnectionsView::Card &card, bool primary, QWidget *parent = nullptr);
+    ConnectionCardRow(const ConnectionsDisplay::Card &card, bool primary, QWidget *parent = nullptr);
 
-    const ConnectionsView::Card &card() const { return m_card; }
+    const ConnectionsDisplay::Card &card() const { return m_card; }
     StatusDot *dot() const { return m_dot; }
     QLabel *nameLabel() const { return m_name; }
     QLabel *neededLabel() const { return m_needed; }
@@ -36,7 +36,7 @@ Q_SIGNALS:
     void openRequested(const QUrl &url);
 
 private:
-    ConnectionsView::Card m_card;
+    ConnectionsDisplay::Card m_card;
     bool m_primary;
     StatusDot *m_dot;
     QLabel *m_name;

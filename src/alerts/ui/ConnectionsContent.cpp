@@ -27,8 +27,8 @@ ConnectionsContent::ConnectionsContent(QWidget *parent)
       m_partial(new QWidget(this)),
       m_box(new QWidget(this)),
       m_boxLayout(new QVBoxLayout(m_box)),
-      m_manage(new ArrowLink(ConnectionsView::manageTitle(), this)),
-      m_addSource(new ArrowLink(ConnectionsView::addSourceTitle(), this))
+      m_manage(new ArrowLink(ConnectionsDisplay::manageTitle(), this)),
+      m_addSource(new ArrowLink(ConnectionsDisplay::addSourceTitle(), this))
 {
     // The note that some cards may look disconnected, with its own Retry.
     Theme::setSurface(m_partial, Theme::Surface::tile);
@@ -41,7 +41,7 @@ ConnectionsContent::ConnectionsContent(QWidget *parent)
     noteRow->setContentsMargins(12, 8, 12, 8);
     noteRow->setSpacing(8);
     noteRow->addWidget(symbol);
-    noteRow->addWidget(Theme::label(ConnectionsView::partialNote(), FontToken::caption, ColorToken::textSecondary, m_partial));
+    noteRow->addWidget(Theme::label(ConnectionsDisplay::partialNote(), FontToken::caption, ColorToken::textSecondary, m_partial));
     noteRow->addStretch(1);
     noteRow->addWidget(retry);
 
@@ -52,7 +52,7 @@ ConnectionsContent::ConnectionsContent(QWidget *parent)
 
     connect(m_manage, &QAbstractButton::clicked, this, [this] { Q_EMIT openRequested(KivoWeb::connectionsSettings()); });
     connect(m_addSource, &QAbstractButton::clicked, this,
-            [this] { Q_EMIT openRequested(ConnectionsView::address(ConnectionsView::addSourcePath())); });
+            [this] { Q_EMIT openRequested(ConnectionsDisplay::address(ConnectionsDisplay::addSourcePath())); });
     auto *links = new QHBoxLayout;
     links->setContentsMargins(0, 0, 0, 0);
     links->setSpacing(16);
@@ -87,7 +87,7 @@ void ConnectionsContent::setData(const ConnectionsScreenData &data)
     column->setSpacing(0);
     m_rows.clear();
     m_separators.clear();
-    const auto primary = ConnectionsView::primaryCard(data.view.cards);
+    const auto primary = ConnectionsDisplay::primaryCard(data.view.cards);
     for (qsizetype index = 0; index < data.view.cards.size(); ++index) {
         auto *row = new ConnectionCardRow(data.view.cards.at(index), primary == index, cards);
         connect(row, &ConnectionCardRow::openRequested, this, &ConnectionsContent::openRequested);

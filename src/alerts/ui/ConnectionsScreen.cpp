@@ -5,7 +5,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/ui/ScreenStateView.h"
 #include "platform/UrlOpener.h"
-#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/SectionView.h"
 
 #include <QVBoxLayout>
 
@@ -15,7 +15,7 @@ ConnectionsScreen::ConnectionsScreen(SectionHost &shell, ScreenStore<Connections
                                      QWidget *parent)
     : QWidget(parent), m_shell(shell), m_store(store), m_opener(opener)
 {
-    m_frame = new NativeSectionView(
+    m_frame = new SectionView(
         shell,
         [this] {
             m_content = new ConnectionsContent;

@@ -8,7 +8,7 @@
 namespace kivo {
 
 class ConnectionsContent;
-class NativeSectionView;
+class SectionView;
 class ScreenStateView;
 class UrlOpener;
 
@@ -26,7 +26,7 @@ public:
     // opening addresses in the default browser.
     static QWidget *make(SectionHost &shell);
 
-    NativeSectionView *frame() const { return m_frame; }
+    SectionView *frame() const { return m_frame; }
     // Null until the section's gate lets the content through.
     ScreenStateView *stateView() const { return m_state; }
     ConnectionsContent *content() const { return m_content; }
@@ -38,7 +38,7 @@ private:
     SectionHost &m_shell;
     ScreenStore<ConnectionsScreenData> &m_store;
     UrlOpener &m_opener;
-    NativeSectionView *m_frame;
+    SectionView *m_frame;
     ScreenStateView *m_state = nullptr;
     ConnectionsContent *m_content = nullptr;
 };

@@ -23,7 +23,7 @@
 #include "shell/ui/AccountSheet.h"
 #include "session/web/WebAccountPage.h"
 #include "shell/DesktopShellWorkspace.h"
-#include "shell/NativeShellAccount.h"
+#include "shell/SignedInShellAccount.h"
 #include "app/ShellModel.h"
 #include "shell/ui/AppShellView.h"
 #include "shell/ui/SidebarView.h"
@@ -52,7 +52,7 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     m_model = std::make_unique<WorkspaceModel>(std::move(store), std::move(services));
 
     m_shellWorkspace = std::make_unique<DesktopShellWorkspace>(*m_model);
-    m_shellAccount = std::make_unique<NativeShellAccount>(m_model->account());
+    m_shellAccount = std::make_unique<SignedInShellAccount>(m_model->account());
     m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount);
     m_shell->alerts().setNotifier(&SystemAlertNotifier::shared());
 
@@ -86,8 +86,8 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     // The name prompt asks over the window once there is one.
     *m_namePrompt = WorkspaceNameDialog(m_window.get());
 
-    NativePelorinAccount *account = &m_model->account();
-    connect(m_view, &AppShellView::activated, account, &NativePelorinAccount::applicationActivated);
+    PelorinAccount *account = &m_model->account();
+    connect(m_view, &AppShellView::activated, account, &PelorinAccount::applicationActivated);
     connect(m_model.get(), &WorkspaceModel::showingAccountChanged, this, &DesktopWindowController::showAccountSheet);
 }
 

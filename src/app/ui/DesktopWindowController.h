@@ -15,7 +15,7 @@ class Defaults;
 class DesktopShellWorkspace;
 class DesktopStore;
 class DesktopWindow;
-class NativeShellAccount;
+class SignedInShellAccount;
 class ShellModel;
 class WorkspaceBrowserFactory;
 class WorkspaceModel;
@@ -50,7 +50,7 @@ private:
     std::unique_ptr<WorkspaceNameDialog> m_namePrompt;
     std::unique_ptr<WorkspaceModel> m_model;
     std::unique_ptr<DesktopShellWorkspace> m_shellWorkspace;
-    std::unique_ptr<NativeShellAccount> m_shellAccount;
+    std::unique_ptr<SignedInShellAccount> m_shellAccount;
     std::unique_ptr<ShellModel> m_shell;
     std::unique_ptr<DesktopWindow> m_window;
     AppShellView *m_view = nullptr;

@@ -1,5 +1,5 @@
 #include "BuildSettings.h"
-#include "app/ui/AppDelegate.h"
+#include "app/ui/KivoApplication.h"
 #include "app/ui/QuitSignals.h"
 #include "kit/ui/Theme.h"
 #include "platform/UrlOpener.h"
@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
 
     int status = 0;
     {
-        kivo::AppDelegate delegate(kivo::AppDelegate::standardOptions());
+        kivo::KivoApplication delegate(kivo::KivoApplication::standardOptions());
         const std::optional<int> early = delegate.launch();
         if (early) {
             status = *early;

@@ -4,7 +4,7 @@
 #include "platform/UrlOpener.h"
 #include "session/KivoWeb.h"
 #include "shell/SectionHost.h"
-#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/SectionView.h"
 
 #include <QVBoxLayout>
 
@@ -13,7 +13,7 @@ namespace kivo {
 HomeScreen::HomeScreen(SectionHost &shell, ScreenStore<HomeSnapshot> &store, QWidget *parent)
     : QWidget(parent), m_shell(shell), m_store(store)
 {
-    m_frame = new NativeSectionView(shell, [this] { return buildContent(); });
+    m_frame = new SectionView(shell, [this] { return buildContent(); });
     m_frame->follow(store);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -9,7 +9,7 @@
 namespace kivo {
 
 class HomeContent;
-class NativeSectionView;
+class SectionView;
 class SectionHost;
 
 // The Home section: the section frame around the Home store's snapshot. Retry, in any
@@ -22,7 +22,7 @@ public:
     // The store belongs to the shell and outlives the screen.
     HomeScreen(SectionHost &shell, ScreenStore<HomeSnapshot> &store, QWidget *parent = nullptr);
 
-    NativeSectionView *frame() const { return m_frame; }
+    SectionView *frame() const { return m_frame; }
     // Built once the frame's gate first lets the content through.
     HomeContent *content() const { return m_content; }
 
@@ -32,7 +32,7 @@ private:
 
     SectionHost &m_shell;
     ScreenStore<HomeSnapshot> &m_store;
-    NativeSectionView *m_frame;
+    SectionView *m_frame;
     QPointer<HomeContent> m_content;
 };
 

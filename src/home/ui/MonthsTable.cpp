@@ -40,7 +40,7 @@ QHBoxLayout *columns(QWidget *row)
 
 } // namespace
 
-MonthsTable::MonthsTable(const QList<SalesView::Month> &months, QWidget *parent) : QWidget(parent)
+MonthsTable::MonthsTable(const QList<SalesDisplay::Month> &months, QWidget *parent) : QWidget(parent)
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 8);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/SalesView.h"
+#include "home/SalesDisplay.h"
 
 #include <QWidget>
 
@@ -16,7 +16,7 @@ class MonthsTable : public QWidget
     Q_OBJECT
 
 public:
-    explicit MonthsTable(const QList<SalesView::Month> &months, QWidget *parent = nullptr);
+    explicit MonthsTable(const QList<SalesDisplay::Month> &months, QWidget *parent = nullptr);
 
     QList<RuledRow *> monthRows() const { return m_rows; }
     QList<RunsLabel *> monthLabels() const { return m_labels; }

@@ -10,7 +10,7 @@
 
 namespace kivo {
 
-ReturnsBlock::ReturnsBlock(const SalesView::Returns &returns, QWidget *parent)
+ReturnsBlock::ReturnsBlock(const SalesDisplay::Returns &returns, QWidget *parent)
     : QWidget(parent),
       m_rate(Theme::label(returns.rate, FontToken::lead, ColorToken::textPrimary)),
       m_sentence(Theme::label(returns.sentence, FontToken::body, ColorToken::textSecondary))

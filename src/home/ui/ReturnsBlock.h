@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/SalesView.h"
+#include "home/SalesDisplay.h"
 
 #include <QWidget>
 
@@ -17,7 +17,7 @@ class ReturnsBlock : public QWidget
     Q_OBJECT
 
 public:
-    explicit ReturnsBlock(const SalesView::Returns &returns, QWidget *parent = nullptr);
+    explicit ReturnsBlock(const SalesDisplay::Returns &returns, QWidget *parent = nullptr);
 
     QLabel *rateLabel() const { return m_rate; }
     QLabel *sentenceLabel() const { return m_sentence; }

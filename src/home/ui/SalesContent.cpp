@@ -26,7 +26,7 @@ namespace kivo {
 
 namespace {
 
-RuledRow *bestSellerRow(const SalesView::BestSeller &seller, bool ruled)
+RuledRow *bestSellerRow(const SalesDisplay::BestSeller &seller, bool ruled)
 {
     auto *row = new RuledRow(ruled);
     auto *line = new QHBoxLayout(row);
@@ -68,7 +68,7 @@ QLabel *asideText(const QString &text)
 
 SalesContent::SalesContent(const SalesScreenData &data, QWidget *parent) : QWidget(parent)
 {
-    const SalesView &view = data.view;
+    const SalesDisplay &view = data.view;
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(16);
@@ -116,7 +116,7 @@ SalesContent::SalesContent(const SalesScreenData &data, QWidget *parent) : QWidg
 
 QWidget *SalesContent::lowerRow(const SalesScreenData &data)
 {
-    const SalesView &view = data.view;
+    const SalesDisplay &view = data.view;
     auto *block = new QWidget;
     auto *row = new QHBoxLayout(block);
     row->setContentsMargins(0, 0, 0, 0);
@@ -164,8 +164,8 @@ SectionBox *SalesContent::monthsBox(const SalesScreenData &data)
     m_parts.monthsBox = box;
     auto *info = new SymbolView(u"info.circle"_s, 12);
     Theme::setTextColor(info, ColorToken::textSecondary);
-    Theme::setPlainToolTip(info, SalesView::monthsHelp());
-    info->setAccessibleName(SalesView::monthsHelp());
+    Theme::setPlainToolTip(info, SalesDisplay::monthsHelp());
+    info->setAccessibleName(SalesDisplay::monthsHelp());
     box->setAside(info);
 
     if (data.failed.contains(Part::months)) {

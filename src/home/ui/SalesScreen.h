@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace kivo {
 
-class NativeSectionView;
+class SectionView;
 class SalesContent;
 class ScreenStateView;
 class SectionHost;
@@ -28,7 +28,7 @@ public:
     // The store belongs to the shell and outlives the screen.
     SalesScreen(SectionHost &shell, ScreenStore<SalesScreenData> &store, QWidget *parent = nullptr);
 
-    NativeSectionView *frame() const { return m_frame; }
+    SectionView *frame() const { return m_frame; }
     // Built once the frame's gate first lets the content through.
     ScreenStateView *stateView() const { return m_state; }
     SalesContent *content() const { return m_content; }
@@ -39,7 +39,7 @@ private:
 
     SectionHost &m_shell;
     ScreenStore<SalesScreenData> &m_store;
-    NativeSectionView *m_frame;
+    SectionView *m_frame;
     QPointer<ScreenStateView> m_state;
     QVBoxLayout *m_holder = nullptr;
     QPointer<SalesContent> m_content;

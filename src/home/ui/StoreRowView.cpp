@@ -20,7 +20,7 @@ StoreRowView::Look StoreRowView::look(std::optional<bool> ok)
     return {u"exclamationmark.circle"_s, ColorToken::negative, localizedText(u"Problem"_s)};
 }
 
-StoreRowView::StoreRowView(const StorefrontView::Row &row, bool ruled, QWidget *parent)
+StoreRowView::StoreRowView(const StorefrontDisplay::Row &row, bool ruled, QWidget *parent)
     : RuledRow(ruled, parent), m_row(row), m_text(new RunsLabel)
 {
     const Look verdict = look(row.ok);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/StorefrontView.h"
+#include "home/StorefrontDisplay.h"
 #include "home/ui/RuledRow.h"
 #include "kit/DesignToken.h"
 
@@ -16,9 +16,9 @@ class StoreRowView : public RuledRow
     Q_OBJECT
 
 public:
-    StoreRowView(const StorefrontView::Row &row, bool ruled, QWidget *parent = nullptr);
+    StoreRowView(const StorefrontDisplay::Row &row, bool ruled, QWidget *parent = nullptr);
 
-    const StorefrontView::Row &row() const { return m_row; }
+    const StorefrontDisplay::Row &row() const { return m_row; }
     SymbolView *verdict() const { return m_verdict; }
     RunsLabel *text() const { return m_text; }
 
@@ -33,7 +33,7 @@ public:
     static Look look(std::optional<bool> ok);
 
 private:
-    StorefrontView::Row m_row;
+    StorefrontDisplay::Row m_row;
     SymbolView *m_verdict;
     RunsLabel *m_text;
 };

@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
 
-StorefrontCardView::StorefrontCardView(const StorefrontView::Card &card, QWidget *parent)
+StorefrontCardView::StorefrontCardView(const StorefrontDisplay::Card &card, QWidget *parent)
     : QWidget(parent), m_box(new SectionBox(card.title, true)), m_help(new SymbolView(u"questionmark.circle"_s, 12))
 {
     auto *aside = new QWidget;
@@ -26,7 +26,7 @@ StorefrontCardView::StorefrontCardView(const StorefrontView::Card &card, QWidget
         asideRow->addWidget(m_checked, 0, Qt::AlignVCenter);
     }
     Theme::setTextColor(m_help, ColorToken::textSecondary);
-    Theme::setPlainToolTip(m_help, StorefrontView::help());
+    Theme::setPlainToolTip(m_help, StorefrontDisplay::help());
     m_help->setAccessibleName(localizedText(u"What the watchdog checks"_s));
     asideRow->addWidget(m_help, 0, Qt::AlignVCenter);
     m_box->setAside(aside);

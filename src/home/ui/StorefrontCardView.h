@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/StorefrontView.h"
+#include "home/StorefrontDisplay.h"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ class StorefrontCardView : public QWidget
     Q_OBJECT
 
 public:
-    explicit StorefrontCardView(const StorefrontView::Card &card, QWidget *parent = nullptr);
+    explicit StorefrontCardView(const StorefrontDisplay::Card &card, QWidget *parent = nullptr);
 
     SectionBox *box() const { return m_box; }
     QLabel *checkedLabel() const { return m_checked; }

@@ -86,7 +86,7 @@ AskContentView::AskContentView(QWidget *parent)
     setContent({});
 }
 
-void AskContentView::setContent(const AskContent &content)
+void AskContentView::setContent(const AskDisplay &content)
 {
     if (m_content == content)
         return;
@@ -113,7 +113,7 @@ void AskContentView::setContent(const AskContent &content)
     }
 
     if (const auto notice = content.notice()) {
-        if (notice->kind == AskContent::Notice::Kind::setup) {
+        if (notice->kind == AskDisplay::Notice::Kind::setup) {
             auto *connect = new ExternalButton(localizedText(u"Connect an AI"_s), true);
             QObject::connect(connect, &QAbstractButton::clicked, this, &AskContentView::openConnectionsRequested);
             QWidget *setup = banner(notice->text, Kivo::caution, connect);

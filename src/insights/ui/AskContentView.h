@@ -1,6 +1,6 @@
 #pragma once
 
-#include "insights/AskContent.h"
+#include "insights/AskDisplay.h"
 
 #include <QWidget>
 
@@ -14,7 +14,7 @@ class LeadBlock;
 
 // The Ask section's conversation column, at most 760 wide: the introduction, the line
 // naming the AI, the setup notice, the starter questions, the conversation, the
-// thinking row, the problem row and the follow-up questions. Drawn from AskContent
+// thinking row, the problem row and the follow-up questions. Drawn from AskDisplay
 // alone; every action leaves through a signal.
 class AskContentView : public QWidget
 {
@@ -23,8 +23,8 @@ class AskContentView : public QWidget
 public:
     explicit AskContentView(QWidget *parent = nullptr);
 
-    void setContent(const AskContent &content);
-    const std::optional<AskContent> &content() const { return m_content; }
+    void setContent(const AskDisplay &content);
+    const std::optional<AskDisplay> &content() const { return m_content; }
 
 Q_SIGNALS:
     void sendRequested(const QString &question);
@@ -42,7 +42,7 @@ private:
     LeadBlock *m_lead;
     // Everything below the introduction, built anew when the content changes.
     QWidget *m_body = nullptr;
-    std::optional<AskContent> m_content;
+    std::optional<AskDisplay> m_content;
 };
 
 } // namespace kivo

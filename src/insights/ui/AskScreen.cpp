@@ -1,13 +1,13 @@
 #include "insights/ui/AskScreen.h"
 
-#include "insights/AskContent.h"
+#include "insights/AskDisplay.h"
 #include "insights/AskStore.h"
 #include "insights/ui/AskComposer.h"
 #include "insights/ui/AskContentView.h"
 #include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
 #include "shell/SectionHost.h"
-#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/SectionView.h"
 
 #include <QVBoxLayout>
 
@@ -22,7 +22,7 @@ AskScreen::AskScreen(SectionHost &shell, AskStore &ask, QWidget *parent)
       m_composer(new AskComposer)
 {
     // Made here, as it may build the content at once, which needs the fields above.
-    m_frame = new NativeSectionView(shell, [this] { return buildContent(); }, true);
+    m_frame = new SectionView(shell, [this] { return buildContent(); }, true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -50,16 +50,16 @@ QWidget *AskScreen::buildContent()
     connect(m_content, &AskContentView::retryRequested, this, [this] { m_ask.retry(); });
     connect(m_content, &AskContentView::openConnectionsRequested, this,
             [] { UrlOpener::standard().open(connectionsPage()); });
-    m_content->setContent(AskContent::of(m_ask));
+    m_content->setContent(AskDisplay::of(m_ask));
     return m_content;
 }
 
 void AskScreen::refresh()
 {
-    const AskContent content = AskContent::of(m_ask);
+    const AskDisplay content = AskDisplay::of(m_ask);
     if (m_content)
         m_content->setContent(content);
-    m_frame->setFreshness(m_ask.updatedAt(), AskContent::checkingConnection(m_ask));
+    m_frame->setFreshness(m_ask.updatedAt(), AskDisplay::checkingConnection(m_ask));
     m_composer->setVisible(m_shell.account().hasUser());
     m_composer->setState(content.composerReady(), content.pending, !content.turns.isEmpty());
 }

@@ -9,7 +9,7 @@ namespace kivo {
 class AskComposer;
 class AskContentView;
 class AskStore;
-class NativeSectionView;
+class SectionView;
 class SectionHost;
 
 // The Ask Kivo AI section: the conversation column in the section frame (kept at its
@@ -23,7 +23,7 @@ public:
     // The store belongs to the shell and outlives the screen.
     AskScreen(SectionHost &shell, AskStore &ask, QWidget *parent = nullptr);
 
-    NativeSectionView *frame() const { return m_frame; }
+    SectionView *frame() const { return m_frame; }
     // Built once the frame's gate first lets the content through.
     AskContentView *content() const { return m_content; }
     AskComposer *composer() const { return m_composer; }
@@ -41,7 +41,7 @@ private:
     AskStore &m_ask;
     QPointer<AskContentView> m_content;
     AskComposer *m_composer;
-    NativeSectionView *m_frame = nullptr;
+    SectionView *m_frame = nullptr;
 };
 
 } // namespace kivo

@@ -13,7 +13,7 @@
 
 namespace kivo {
 
-DraftCard::DraftCard(const QString &state, const InsightsView::Variant &variant, QWidget *parent) : QFrame(parent)
+DraftCard::DraftCard(const QString &state, const InsightsDisplay::Variant &variant, QWidget *parent) : QFrame(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -61,7 +61,7 @@ LimitsDisclosure::LimitsDisclosure(const QStringList &limits, QWidget *parent) :
     list->setContentsMargins(15, 0, 0, 0);
     list->setSpacing(4);
     for (const QString &limit : limits) {
-        list->addWidget(Theme::wrappedLabel(InsightsView::limitLine(limit), FontToken::body, ColorToken::textSecondary));
+        list->addWidget(Theme::wrappedLabel(InsightsDisplay::limitLine(limit), FontToken::body, ColorToken::textSecondary));
     }
     column->addWidget(m_list);
     connect(header, &QAbstractButton::clicked, this, [this] {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "insights/InsightsView.h"
+#include "insights/InsightsDisplay.h"
 
 #include <QFrame>
 
@@ -17,7 +17,7 @@ class DraftCard : public QFrame
     Q_OBJECT
 
 public:
-    DraftCard(const QString &state, const InsightsView::Variant &variant, QWidget *parent = nullptr);
+    DraftCard(const QString &state, const InsightsDisplay::Variant &variant, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

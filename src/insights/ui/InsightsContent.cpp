@@ -95,7 +95,7 @@ public:
         box->setSpacing(10);
         box->addWidget(Theme::label(localizedText(QStringLiteral("Example")), FontToken::caption,
                                     ColorToken::textTertiary));
-        for (const auto &[label, text] : InsightsView::example()) {
+        for (const auto &[label, text] : InsightsDisplay::example()) {
             auto *pair = new QVBoxLayout;
             pair->setSpacing(2);
             pair->addWidget(Theme::label(label, FontToken::caption, ColorToken::textSecondary));
@@ -105,7 +105,7 @@ public:
     }
 };
 
-QWidget *findingRow(const InsightsView::Finding &finding)
+QWidget *findingRow(const InsightsDisplay::Finding &finding)
 {
     QVBoxLayout *box;
     QWidget *row = column(0, &box, 2);
@@ -120,15 +120,15 @@ struct DraftEntry
 {
     QString id;
     QString state;
-    InsightsView::Variant variant;
+    InsightsDisplay::Variant variant;
 };
 
-QList<DraftEntry> draftEntries(const QList<InsightsView::Draft> &drafts)
+QList<DraftEntry> draftEntries(const QList<InsightsDisplay::Draft> &drafts)
 {
     QList<DraftEntry> entries;
     for (const auto &draft : drafts) {
-        const QList<InsightsView::Variant> variants =
-            draft.variants.isEmpty() ? QList<InsightsView::Variant>{InsightsView::Variant{}} : draft.variants;
+        const QList<InsightsDisplay::Variant> variants =
+            draft.variants.isEmpty() ? QList<InsightsDisplay::Variant>{InsightsDisplay::Variant{}} : draft.variants;
         for (qsizetype i = 0; i < variants.size(); ++i)
             entries.append({draft.id + u'-' + QString::number(i), draft.state, variants[i]});
     }
@@ -245,12 +245,12 @@ void InsightsContent::setPast(const std::optional<ReportHistory::Past> &past, co
 void InsightsContent::rebuildPanel()
 {
     retire(m_panel);
-    const InsightsView &view = m_data.view;
+    const InsightsDisplay &view = m_data.view;
     if (m_past)
         m_panel = pastBody(*m_past);
-    else if (view.state == InsightsView::State::upgrade)
+    else if (view.state == InsightsDisplay::State::upgrade)
         m_panel = upgradePanel();
-    else if (view.state == InsightsView::State::report && view.report)
+    else if (view.state == InsightsDisplay::State::report && view.report)
         m_panel = reportBody(*view.report);
     else
         m_panel = notReady();
@@ -261,15 +261,15 @@ void InsightsContent::rebuildHistory()
 {
     retire(m_history);
     m_history = nullptr;
-    if (m_data.view.state == InsightsView::State::upgrade)
+    if (m_data.view.state == InsightsDisplay::State::upgrade)
         return;
     m_history = buildHistoryBox();
     m_column->insertWidget(1, m_history);
 }
 
-QWidget *InsightsContent::reportBody(const InsightsView::Report &report)
+QWidget *InsightsContent::reportBody(const InsightsDisplay::Report &report)
 {
-    const InsightsView &view = m_data.view;
+    const InsightsDisplay &view = m_data.view;
     QVBoxLayout *body;
     QWidget *panel = column(0, &body, 20);
 
@@ -281,7 +281,7 @@ QWidget *InsightsContent::reportBody(const InsightsView::Report &report)
         head->addWidget(Theme::wrappedLabel(*status, FontToken::body, ColorToken::textSecondary));
     if (view.pendingCount >= 1 && view.canReview) {
         head->addSpacing(4);
-        head->addWidget(Theme::wrappedLabel(InsightsView::reviewPrompt(), FontToken::caption, ColorToken::textTertiary));
+        head->addWidget(Theme::wrappedLabel(InsightsDisplay::reviewPrompt(), FontToken::caption, ColorToken::textTertiary));
     }
     body->addWidget(header);
 
@@ -313,13 +313,13 @@ QWidget *InsightsContent::reportBody(const InsightsView::Report &report)
     if (!report.limits.isEmpty())
         body->addWidget(limitsBox(report.limits, QStringLiteral("latest")));
 
-    auto *evidence = new ArrowLink(InsightsView::evidenceLink());
+    auto *evidence = new ArrowLink(InsightsDisplay::evidenceLink());
     connect(evidence, &ArrowLink::clicked, this, [this] { Q_EMIT openURL(KivoWeb::reports()); });
     body->addWidget(evidence, 0, Qt::AlignLeft);
     return panel;
 }
 
-QWidget *InsightsContent::reportColumns(const InsightsView::Report &report, SuggestionReview::Operation review,
+QWidget *InsightsContent::reportColumns(const InsightsDisplay::Report &report, SuggestionReview::Operation review,
                                         bool current)
 {
     auto *row = new QWidget;
@@ -393,7 +393,7 @@ QWidget *InsightsContent::pastBody(const ReportHistory::Past &past)
 
 QWidget *InsightsContent::upgradePanel()
 {
-    const InsightsView &view = m_data.view;
+    const InsightsDisplay &view = m_data.view;
     auto *panel = new QWidget;
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
@@ -412,7 +412,7 @@ QWidget *InsightsContent::upgradePanel()
         connect(plans, &ExternalButton::clicked, this, [this] { Q_EMIT openURL(KivoWeb::billing()); });
         pitch->addWidget(plans, 0, Qt::AlignLeft);
     }
-    pitch->addWidget(Theme::wrappedLabel(InsightsView::freeStaysFree(), FontToken::caption, ColorToken::textTertiary));
+    pitch->addWidget(Theme::wrappedLabel(InsightsDisplay::freeStaysFree(), FontToken::caption, ColorToken::textTertiary));
     pitch->addStretch();
     row->addWidget(left, 1, Qt::AlignTop);
     row->addWidget(new ExampleCard, 0, Qt::AlignTop);
@@ -422,7 +422,7 @@ QWidget *InsightsContent::upgradePanel()
 
 QWidget *InsightsContent::notReady()
 {
-    const InsightsView &view = m_data.view;
+    const InsightsDisplay &view = m_data.view;
     QVBoxLayout *body;
     QWidget *panel = column(0, &body, 16);
 
@@ -448,7 +448,7 @@ QWidget *InsightsContent::notReady()
         body->addWidget(capped(box, 640));
     }
 
-    auto *history = new ArrowLink(InsightsView::historyLink());
+    auto *history = new ArrowLink(InsightsDisplay::historyLink());
     connect(history, &ArrowLink::clicked, this, [this] { Q_EMIT openURL(KivoWeb::reports()); });
     body->addWidget(history, 0, Qt::AlignLeft);
     return panel;

@@ -59,8 +59,8 @@ private:
     void rebuildPanel();
     void rebuildHistory();
 
-    QWidget *reportBody(const InsightsView::Report &report);
-    QWidget *reportColumns(const InsightsView::Report &report, SuggestionReview::Operation review, bool current);
+    QWidget *reportBody(const InsightsDisplay::Report &report);
+    QWidget *reportColumns(const InsightsDisplay::Report &report, SuggestionReview::Operation review, bool current);
     QWidget *pastBody(const ReportHistory::Past &past);
     QWidget *upgradePanel();
     QWidget *notReady();

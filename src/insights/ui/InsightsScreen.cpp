@@ -6,7 +6,7 @@
 #include "kit/ui/ScreenStateView.h"
 #include "platform/UrlOpener.h"
 #include "shell/SectionHost.h"
-#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/SectionView.h"
 
 #include <QVBoxLayout>
 
@@ -17,7 +17,7 @@ InsightsScreen::InsightsScreen(SectionHost &shell, Store &store, QWidget *parent
 {
     m_business = businessID();
     // Made here, as it may build the body at once, which needs the fields above.
-    m_frame = new NativeSectionView(shell, [this] { return buildBody(); });
+    m_frame = new SectionView(shell, [this] { return buildBody(); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_frame);
@@ -59,7 +59,7 @@ void InsightsScreen::refresh()
         delete m_content;
         m_shownUpdate.reset();
     } else if (!m_content) {
-        auto review = [this](InsightsView::Proposal proposal, SuggestionReview::Decision decision, QString note) {
+        auto review = [this](InsightsDisplay::Proposal proposal, SuggestionReview::Decision decision, QString note) {
             return this->review(std::move(proposal), decision, std::move(note));
         };
         m_content = new InsightsContent(*snapshot, review, m_cards);
@@ -104,7 +104,7 @@ void InsightsScreen::closePast()
     showPast();
 }
 
-QCoro::Task<std::optional<QString>> InsightsScreen::review(InsightsView::Proposal proposal,
+QCoro::Task<std::optional<QString>> InsightsScreen::review(InsightsDisplay::Proposal proposal,
                                                            SuggestionReview::Decision decision, QString note)
 {
     const auto brandID = businessID();

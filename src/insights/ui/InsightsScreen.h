@@ -12,7 +12,7 @@
 
 namespace kivo {
 
-class NativeSectionView;
+class SectionView;
 class ScreenStateView;
 class SectionHost;
 class SuggestionCardStates;
@@ -34,7 +34,7 @@ public:
     // For the window's screen table: the Insights screen over the shell's Insights store.
     static QWidget *make(SectionHost &shell);
 
-    QCoro::Task<std::optional<QString>> review(InsightsView::Proposal proposal, SuggestionReview::Decision decision,
+    QCoro::Task<std::optional<QString>> review(InsightsDisplay::Proposal proposal, SuggestionReview::Decision decision,
                                                QString note);
     void openPast(const ReportHistory::Item &item);
     void closePast();
@@ -42,7 +42,7 @@ public:
     const std::optional<ReportHistory::Past> &past() const { return m_past; }
     const std::optional<QString> &opening() const { return m_opening; }
     const std::optional<QString> &pastProblem() const { return m_pastProblem; }
-    NativeSectionView *frame() const { return m_frame; }
+    SectionView *frame() const { return m_frame; }
     ScreenStateView *state() const { return m_state; }
     InsightsContent *content() const { return m_content; }
 
@@ -56,7 +56,7 @@ private:
 
     SectionHost &m_shell;
     Store &m_store;
-    NativeSectionView *m_frame;
+    SectionView *m_frame;
     QPointer<ScreenStateView> m_state;
     QWidget *m_contentHolder = nullptr;
     QPointer<InsightsContent> m_content;

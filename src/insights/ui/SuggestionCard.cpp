@@ -19,7 +19,7 @@ namespace kivo {
 
 namespace {
 
-using Review = InsightsView::Proposal::Review;
+using Review = InsightsDisplay::Proposal::Review;
 using Decision = SuggestionReview::Decision;
 
 ColorToken badgeColor(Review review)
@@ -43,7 +43,7 @@ Review outcome(Decision decision)
 // The states outlive the card that sent the decision: a recorded decision reloads the
 // report, which draws a new card that shows the answer.
 QCoro::Task<> send(QPointer<SuggestionCardStates> states, SuggestionReview::Operation review,
-                   InsightsView::Proposal proposal, Decision decision, QString note, QString key)
+                   InsightsDisplay::Proposal proposal, Decision decision, QString note, QString key)
 {
     std::optional<QString> problem;
     try {
@@ -71,7 +71,7 @@ const QString &SuggestionCard::placeholder()
     return text;
 }
 
-SuggestionCard::SuggestionCard(const InsightsView::Suggestion &suggestion, SuggestionReview::Operation review,
+SuggestionCard::SuggestionCard(const InsightsDisplay::Suggestion &suggestion, SuggestionReview::Operation review,
                                SuggestionCardStates *states, QWidget *parent)
     : QFrame(parent), m_suggestion(suggestion), m_review(std::move(review)),
       m_states(states ? states : new SuggestionCardStates(this))
@@ -87,7 +87,7 @@ SuggestionCard::SuggestionCard(const InsightsView::Suggestion &suggestion, Sugge
     head->addStretch();
     if (suggestion.proposal) {
         const Review state = suggestion.proposal->state;
-        m_badge = Theme::label(InsightsView::Proposal::label(state), FontToken::caption, badgeColor(state));
+        m_badge = Theme::label(InsightsDisplay::Proposal::label(state), FontToken::caption, badgeColor(state));
         head->addWidget(m_badge, 0, Qt::AlignTop);
     }
     column->addLayout(head);
@@ -244,7 +244,7 @@ void SuggestionCard::refresh()
     if (m_badge) {
         // Until the report is read again, the card shows the decision the service recorded.
         const Review state = decided ? outcome(*decided) : m_suggestion.proposal->state;
-        m_badge->setText(InsightsView::Proposal::label(state));
+        m_badge->setText(InsightsDisplay::Proposal::label(state));
         Theme::setTextColor(m_badge, badgeColor(state));
     }
     if (!m_controls)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "insights/InsightsView.h"
+#include "insights/InsightsDisplay.h"
 #include "insights/SuggestionReview.h"
 
 #include <QFrame>
@@ -48,7 +48,7 @@ class SuggestionCard : public QFrame
     Q_OBJECT
 
 public:
-    SuggestionCard(const InsightsView::Suggestion &suggestion, SuggestionReview::Operation review,
+    SuggestionCard(const InsightsDisplay::Suggestion &suggestion, SuggestionReview::Operation review,
                    SuggestionCardStates *states = nullptr, QWidget *parent = nullptr);
 
     static const QString &placeholder();
@@ -56,7 +56,7 @@ public:
     QString note() const;
     void setNote(const QString &note);
     bool hasNote() const;
-    const InsightsView::Suggestion &suggestion() const { return m_suggestion; }
+    const InsightsDisplay::Suggestion &suggestion() const { return m_suggestion; }
     // The decision being sent for the proposal.
     std::optional<SuggestionReview::Decision> working() const;
     // The decision the service recorded for the proposal while the report still lists
@@ -83,7 +83,7 @@ private:
     void refresh();
     const SuggestionCardStates::Sent *sent() const;
 
-    InsightsView::Suggestion m_suggestion;
+    InsightsDisplay::Suggestion m_suggestion;
     SuggestionReview::Operation m_review;
     SuggestionCardStates *m_states;
     QLabel *m_badge = nullptr;

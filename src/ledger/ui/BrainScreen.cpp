@@ -5,7 +5,7 @@
 #include "ledger/ui/BrainContent.h"
 #include "platform/UrlOpener.h"
 #include "shell/SectionHost.h"
-#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/SectionView.h"
 
 #include <QVBoxLayout>
 
@@ -15,7 +15,7 @@ BrainScreen::BrainScreen(SectionHost &shell, BrainStore &brain, QWidget *parent)
     : QWidget(parent), m_shell(shell), m_brain(brain)
 {
     // Made here, as it may build the content at once, which needs the fields above.
-    m_frame = new NativeSectionView(shell, [this] { return buildContent(); });
+    m_frame = new SectionView(shell, [this] { return buildContent(); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_frame);

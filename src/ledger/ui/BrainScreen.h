@@ -7,7 +7,7 @@ namespace kivo {
 
 class BrainContent;
 class BrainStore;
-class NativeSectionView;
+class SectionView;
 class SectionHost;
 
 // The Brain section: the ledger's content in the section frame. It turns the content's
@@ -21,7 +21,7 @@ public:
     // The store belongs to the shell and outlives the screen.
     BrainScreen(SectionHost &shell, BrainStore &brain, QWidget *parent = nullptr);
 
-    NativeSectionView *frame() const { return m_frame; }
+    SectionView *frame() const { return m_frame; }
     // Built once the frame's gate first lets the content through.
     BrainContent *content() const { return m_content; }
 
@@ -32,7 +32,7 @@ private:
     SectionHost &m_shell;
     BrainStore &m_brain;
     QPointer<BrainContent> m_content;
-    NativeSectionView *m_frame = nullptr;
+    SectionView *m_frame = nullptr;
 };
 
 } // namespace kivo

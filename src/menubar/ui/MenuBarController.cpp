@@ -11,7 +11,7 @@
 #include "menubar/ui/MenuBarPanel.h"
 #include "menubar/ui/PopoverView.h"
 #include "metrics/DisplayCurrencyChoices.h"
-#include "platform/ui/TrayStatusItem.h"
+#include "menubar/ui/TrayStatusItem.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -2,7 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -174,7 +174,7 @@ WebAccountPage::WebAccountPage(QWebEngineProfile *profile, QObject *parent)
         case QWebEngineLoadingInfo::LoadStartedStatus:
             // The document the pending scripts run in is about to go, with its scripts.
             m_defined.clear();
-            failPending(std::make_exception_ptr(NativeSessionError::notReady()));
+            failPending(std::make_exception_ptr(SessionError::notReady()));
             return;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
             m_loadLimit.stop();
@@ -203,7 +203,7 @@ WebAccountPage::WebAccountPage(QWebEngineProfile *profile, QObject *parent)
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         m_defined.clear();
         m_loadLimit.stop();
-        failPending(std::make_exception_ptr(NativeSessionError::notReady()));
+        failPending(std::make_exception_ptr(SessionError::notReady()));
         Q_EMIT contentProcessEnded();
     });
     QWebEngineCookieStore *cookies = profile->cookieStore();

@@ -5,8 +5,8 @@
 #include "kit/ui/ProgressSpinner.h"
 #include "kit/ui/Theme.h"
 #include "kit/ui/WebSurface.h"
-#include "session/AccountSheetContent.h"
-#include "session/NativePelorinAccount.h"
+#include "session/AccountSheetDisplay.h"
+#include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
 #include "workspaces/WorkspaceModel.h"
 
@@ -32,7 +32,7 @@ QPushButton *quietButton(const QString &title, QWidget *parent)
     return button;
 }
 
-QCoro::Task<> restoreFromSheet(QPointer<NativePelorinAccount> account)
+QCoro::Task<> restoreFromSheet(QPointer<PelorinAccount> account)
 {
     try {
         if (account)
@@ -44,7 +44,7 @@ QCoro::Task<> restoreFromSheet(QPointer<NativePelorinAccount> account)
 
 } // namespace
 
-AccountSheet::AccountSheet(WorkspaceModel &model, NativePelorinAccount &account, QWidget *parent)
+AccountSheet::AccountSheet(WorkspaceModel &model, PelorinAccount &account, QWidget *parent)
     : QDialog(parent), m_model(model), m_account(account)
 {
     setFixedSize(840, 650);
@@ -88,9 +88,9 @@ AccountSheet::AccountSheet(WorkspaceModel &model, NativePelorinAccount &account,
 
     connect(m_refresh, &QPushButton::clicked, this, [this] { restoreFromSheet(&m_account); });
     connect(m_done, &QPushButton::clicked, this, &AccountSheet::reject);
-    connect(&account, &NativePelorinAccount::userChanged, this, &AccountSheet::redraw);
-    connect(&account, &NativePelorinAccount::errorChanged, this, &AccountSheet::redraw);
-    connect(&account, &NativePelorinAccount::sessionStateChanged, this, &AccountSheet::redraw);
+    connect(&account, &PelorinAccount::userChanged, this, &AccountSheet::redraw);
+    connect(&account, &PelorinAccount::errorChanged, this, &AccountSheet::redraw);
+    connect(&account, &PelorinAccount::sessionStateChanged, this, &AccountSheet::redraw);
     connect(&model, &WorkspaceModel::showingAccountChanged, this, [this] {
         if (!m_model.showingAccount() && isVisible())
             QDialog::reject();
@@ -112,7 +112,7 @@ QWebEnginePage *AccountSheet::accountPage() const
 
 void AccountSheet::redraw()
 {
-    const AccountSheetContent content = AccountSheetContent::of(m_account);
+    const AccountSheetDisplay content = AccountSheetDisplay::of(m_account);
     m_title->setText(content.title);
     m_status->setText(content.status);
     Theme::setPresent(m_progress, content.restoring);

@@ -8,7 +8,7 @@ class QWebEnginePage;
 
 namespace kivo {
 
-class NativePelorinAccount;
+class PelorinAccount;
 class ProgressSpinner;
 class WebSurface;
 class WorkspaceModel;
@@ -23,7 +23,7 @@ class AccountSheet : public QDialog
     Q_OBJECT
 
 public:
-    AccountSheet(WorkspaceModel &model, NativePelorinAccount &account, QWidget *parent = nullptr);
+    AccountSheet(WorkspaceModel &model, PelorinAccount &account, QWidget *parent = nullptr);
     ~AccountSheet() override;
 
     QLabel *titleLabel() const { return m_title; }
@@ -48,7 +48,7 @@ private:
     QWebEnginePage *accountPage() const;
 
     WorkspaceModel &m_model;
-    NativePelorinAccount &m_account;
+    PelorinAccount &m_account;
     QLabel *m_title;
     QLabel *m_status;
     ProgressSpinner *m_progress;

@@ -2,7 +2,7 @@
 
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/Theme.h"
-#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/SectionView.h"
 #include "shell/ui/QuickSwitcherView.h"
 #include "shell/ui/SettingsSheet.h"
 #include "shell/ui/SidebarView.h"
@@ -119,7 +119,7 @@ void AppShellView::showSection()
     if (const auto found = m_factories.find(section); found != m_factories.end())
         m_screen = found->second(m_shell);
     else if (isNative(section)) {
-        auto *frame = new NativeSectionView(m_shell, [] { return new QWidget; });
+        auto *frame = new SectionView(m_shell, [] { return new QWidget; });
         if (const ScreenStoreBase *store = m_shell.screenStore(section))
             frame->follow(*store);
         m_screen = frame;

@@ -1,4 +1,4 @@
-#include "ads/AdsView.h"
+#include "ads/AdsDisplay.h"
 #include "ads/ui/AdDetailView.h"
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/Input.h"
@@ -109,7 +109,7 @@ TEST(AdDetailViewTest, MissingPartsAreLeftOut)
     EXPECT_TRUE(sheet.findChild<VerdictLabel *>()->isHidden());
     EXPECT_TRUE(shows(sheet, u"Cost per click"_s));
     EXPECT_FALSE(shows(sheet, u"Daily budget"_s));
-    EXPECT_TRUE(shows(sheet, AdsView::reportedHelp()));
+    EXPECT_TRUE(shows(sheet, AdsDisplay::reportedHelp()));
 
     test::pressKey(&sheet, Qt::Key_Escape);
     EXPECT_FALSE(sheet.isVisible());

@@ -134,7 +134,7 @@ TEST_F(AdsContentTest, ChipsSearchAndSortWorkTogether)
 {
     AdsContent *content = show(loaded());
     test::click(content->picker()->segments()[1]);
-    EXPECT_EQ(content->filter(), AdsView::Filter::meta);
+    EXPECT_EQ(content->filter(), AdsDisplay::Filter::meta);
     EXPECT_EQ(content->picker()->selection(), 1);
     EXPECT_EQ(shownNames(*content).size(), 4);
 
@@ -145,14 +145,14 @@ TEST_F(AdsContentTest, ChipsSearchAndSortWorkTogether)
 
     content->searchField()->setText({});
     test::click(sortButton(*content, u"Sort by cost per order"_s));
-    EXPECT_EQ(content->sort(), (AdsTable::Sort{AdsView::SortKey::cpa, true}));
+    EXPECT_EQ(content->sort(), (AdsTable::Sort{AdsDisplay::SortKey::cpa, true}));
     EXPECT_EQ(sortButton(*content, u"Sort by cost per order"_s)->findChildren<SymbolView *>().last()->name(),
               u"arrow.up"_s);
     EXPECT_EQ(shownNames(*content).last(), u"Prospecting – lookalike 1%"_s); // no orders, no cost per order
     test::click(sortButton(*content, u"Sort by cost per order"_s));
-    EXPECT_EQ(content->sort(), (AdsTable::Sort{AdsView::SortKey::cpa, false}));
+    EXPECT_EQ(content->sort(), (AdsTable::Sort{AdsDisplay::SortKey::cpa, false}));
     test::click(sortButton(*content, u"Sort by orders"_s));
-    EXPECT_EQ(content->sort(), (AdsTable::Sort{AdsView::SortKey::orders, false}));
+    EXPECT_EQ(content->sort(), (AdsTable::Sort{AdsDisplay::SortKey::orders, false}));
     EXPECT_EQ(shownNames(*content).first(), u"Summer Sale – Advantage+"_s);
 }
 
@@ -169,7 +169,7 @@ TEST_F(AdsContentTest, NothingMatchingKeepsTheFilterBarWithoutHeader)
 TEST_F(AdsContentTest, NoCampaignsAtAllLeadsToConnections)
 {
     AdsScreenData data = loaded();
-    data.view = AdsView::make(QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
+    data.view = AdsDisplay::make(QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
                               QJsonValue(QJsonValue::Undefined), data.currency);
     AdsContent *content = show(data);
     EXPECT_FALSE(content->table()->isVisible());
@@ -226,7 +226,7 @@ TEST_F(AdsContentTest, CappedNoteSitsUnderItsOwnRule)
     AdsScreenData data = loaded();
     data.view.capped = true;
     AdsContent *content = show(data);
-    EXPECT_TRUE(hasText(content->tableBody(), AdsView::cappedNote()));
+    EXPECT_TRUE(hasText(content->tableBody(), AdsDisplay::cappedNote()));
     EXPECT_EQ(content->tableBody()->findChildren<HairlineRule *>().size(), 7);
 }
 
@@ -276,7 +276,7 @@ TEST_F(AdsContentTest, ARowOpensItsSheetWhichOutlivesAReload)
     AdsScreenData newer = loaded();
     newer.view.rows[2].name = u"Renamed"_s;
     content->setData(newer);
-    EXPECT_EQ(content->filter(), AdsView::Filter::google);
+    EXPECT_EQ(content->filter(), AdsDisplay::Filter::google);
     EXPECT_EQ(content->query(), u"search"_s);
     ASSERT_TRUE(content->sheet());
     EXPECT_EQ(content->sheet()->row().name, u"Search – brand terms"_s);

@@ -6,9 +6,9 @@
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SearchField.h"
 #include "kit/ui/StaleBanner.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "shell/ui/AppShellView.h"
-#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/SectionView.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
@@ -91,7 +91,7 @@ TEST_F(AdsScreenTest, AFailedReloadKeepsTheChoicesUnderTheStaleBanner)
     AdsContent *content = ads.content();
     content->searchField()->setText(u"summer"_s);
 
-    account.backend.fail(u"/brain/recovery/readiness"_s, std::make_exception_ptr(NativeSessionError::http(502)));
+    account.backend.fail(u"/brain/recovery/readiness"_s, std::make_exception_ptr(SessionError::http(502)));
     reload(true);
     EXPECT_EQ(ads.content(), content);
     EXPECT_EQ(content->query(), u"summer"_s);
@@ -108,7 +108,7 @@ TEST_F(AdsScreenTest, AFailedReloadKeepsTheChoicesUnderTheStaleBanner)
 
 TEST_F(AdsScreenTest, FailingWithoutDataShowsTheNotice)
 {
-    account.backend.fail(u"/brain/recovery/readiness"_s, std::make_exception_ptr(NativeSessionError::http(500)));
+    account.backend.fail(u"/brain/recovery/readiness"_s, std::make_exception_ptr(SessionError::http(500)));
     AdsScreen &ads = show();
     reload();
     EXPECT_FALSE(ads.content());

@@ -27,8 +27,8 @@ using namespace kivo;
 TEST(SidePanelsTest, AssistantStripOffersReviewOnlyWithAQueue)
 {
     test::ThemeScope theme;
-    AIHealthView view{ConnectionDot::ok, u"Supervised"_s, u"help"_s, u"1 change waits for your OK"_s, u"accuracy"_s,
-                      AIHealthView::reviewQueuePath};
+    AIHealthDisplay view{ConnectionDot::ok, u"Supervised"_s, u"help"_s, u"1 change waits for your OK"_s, u"accuracy"_s,
+                      AIHealthDisplay::reviewQueuePath};
     AIHealthStrip strip(view);
     QList<QString> reviewed;
     QObject::connect(&strip, &AIHealthStrip::reviewRequested, [&reviewed](const QString &path) { reviewed << path; });
@@ -45,9 +45,9 @@ TEST(SidePanelsTest, AssistantStripOffersReviewOnlyWithAQueue)
 TEST(SidePanelsTest, AssistantStripSentencesStayOnOneLineWhereThereIsRoom)
 {
     test::ThemeScope theme;
-    const AIHealthView view{ConnectionDot::ok, u"Supervised"_s, u"Every change waits for your OK."_s,
+    const AIHealthDisplay view{ConnectionDot::ok, u"Supervised"_s, u"Every change waits for your OK."_s,
                             u"1 change waits for your OK"_s,
-                            u"Recommendations were right 72% of the time (last 30 days)"_s, AIHealthView::reviewQueuePath};
+                            u"Recommendations were right 72% of the time (last 30 days)"_s, AIHealthDisplay::reviewQueuePath};
     AIHealthStrip strip(view);
     strip.resize(1000, strip.heightForWidth(1000));
     strip.show();
@@ -85,7 +85,7 @@ TEST(SidePanelsTest, BoxesShowFailureNothingEmptyOrContent)
     EXPECT_FALSE(WeekdayReturnView(std::nullopt, false, u"INR"_s).box()->content());
     EXPECT_FALSE(AudiencesView(std::nullopt, false, u"INR"_s).box()->content());
 
-    const WeekdayView empty = WeekdayView::make(QJsonValue(QJsonValue::Undefined));
+    const WeekdayDisplay empty = WeekdayDisplay::make(QJsonValue(QJsonValue::Undefined));
     WeekdayReturnView noSpend(empty, false, u"INR"_s);
     auto *note = qobject_cast<EmptyNote *>(noSpend.box()->content());
     ASSERT_TRUE(note);

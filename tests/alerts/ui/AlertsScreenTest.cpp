@@ -11,8 +11,8 @@
 #include "kit/ui/LeadBlock.h"
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/UpdatedLabel.h"
-#include "session/NativeSessionError.h"
-#include "shell/ui/NativeSectionView.h"
+#include "session/SessionError.h"
+#include "shell/ui/SectionView.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/FakeAPI.h"
 #include "support/RunTask.h"
@@ -102,7 +102,7 @@ TEST_F(AlertsScreenTest, BeforeTheFirstLoad)
     EXPECT_EQ(view->content()->lead()->titleLabel()->text(), u"Your alerts"_s);
     EXPECT_TRUE(view->content()->loadingRow());
 
-    api.fail(AlertsCenter::path, std::make_exception_ptr(NativeSessionError::http(500)));
+    api.fail(AlertsCenter::path, std::make_exception_ptr(SessionError::http(500)));
     test::runTask(alerts.load(u"b1"_s));
     test::drainEvents();
     ASSERT_TRUE(view->content()->failureLine());
@@ -222,7 +222,7 @@ TEST_F(AlertsScreenTest, OpeningWhenMarkingFailsOrLeadsNowhere)
     test::runTask(alerts.load(u"b1"_s));
     auto view = screen();
 
-    api.fail(AlertsCenter::readPath, std::make_exception_ptr(NativeSessionError::http(503)));
+    api.fail(AlertsCenter::readPath, std::make_exception_ptr(SessionError::http(503)));
     row(*view, 0)->click();
     test::drainEvents();
     EXPECT_EQ(shell.section(), ShellSection::ads);
@@ -259,7 +259,7 @@ TEST_F(AlertsScreenTest, MarkAllRunsOnceAtATimeAndShowsItsFailure)
 
     api.answer(AlertsCenter::path, fixture("alerts.json"));
     test::runTask(alerts.load(u"b1"_s));
-    api.fail(AlertsCenter::readPath, std::make_exception_ptr(NativeSessionError::renewedTryAgain()));
+    api.fail(AlertsCenter::readPath, std::make_exception_ptr(SessionError::renewedTryAgain()));
     view->content()->markAllButton()->click();
     test::drainEvents();
     ASSERT_TRUE(view->content()->markProblemLabel());

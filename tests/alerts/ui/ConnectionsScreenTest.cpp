@@ -9,7 +9,7 @@
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/StaleBanner.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/RunTask.h"
 
@@ -109,7 +109,7 @@ TEST_F(ConnectionsScreenTest, NothingConnected)
 
 TEST_F(ConnectionsScreenTest, APartialLoadShowsItsNoteAndRetries)
 {
-    account.backend.fail(ConnectionsScreenData::platformsPath, std::make_exception_ptr(NativeSessionError::http(502)));
+    account.backend.fail(ConnectionsScreenData::platformsPath, std::make_exception_ptr(SessionError::http(502)));
     account.backend.answer(ConnectionsScreenData::readinessPath, fixture("readiness.json"));
     auto view = screen();
     reload();
@@ -148,8 +148,8 @@ TEST_F(ConnectionsScreenTest, PlatformsAndReadinessOnScreen)
 
 TEST_F(ConnectionsScreenTest, FailuresShowTheNoticeOrTheStaleBanner)
 {
-    account.backend.fail(ConnectionsScreenData::platformsPath, std::make_exception_ptr(NativeSessionError::http(502)));
-    account.backend.fail(ConnectionsScreenData::readinessPath, std::make_exception_ptr(NativeSessionError::http(500)));
+    account.backend.fail(ConnectionsScreenData::platformsPath, std::make_exception_ptr(SessionError::http(502)));
+    account.backend.fail(ConnectionsScreenData::readinessPath, std::make_exception_ptr(SessionError::http(500)));
     auto view = screen();
     reload();
     ScreenStateView *state = view->stateView();
@@ -167,8 +167,8 @@ TEST_F(ConnectionsScreenTest, FailuresShowTheNoticeOrTheStaleBanner)
     account.backend.answer(ConnectionsScreenData::readinessPath, R"({"data":{"sources":[]}})");
     reload();
     EXPECT_EQ(state->status().kind, ScreenStatus::Kind::ready);
-    account.backend.fail(ConnectionsScreenData::platformsPath, std::make_exception_ptr(NativeSessionError::http(502)));
-    account.backend.fail(ConnectionsScreenData::readinessPath, std::make_exception_ptr(NativeSessionError::http(500)));
+    account.backend.fail(ConnectionsScreenData::platformsPath, std::make_exception_ptr(SessionError::http(502)));
+    account.backend.fail(ConnectionsScreenData::readinessPath, std::make_exception_ptr(SessionError::http(500)));
     reload();
     EXPECT_EQ(state->status().kind, ScreenStatus::Kind::stale);
     EXPECT_TRUE(state->banner()->isVisibleTo(view.get()));

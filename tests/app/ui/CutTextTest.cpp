@@ -43,17 +43,17 @@ namespace {
 class FixtureService : public APIWriting
 {
 public:
-    QCoro::Task<NativeAPIResponse> response(QString path, QueryItems query) override
+    QCoro::Task<APIResponse> response(QString path, QueryItems query) override
     {
         co_return answer("GET", path, query);
     }
-    QCoro::Task<NativeAPIResponse> send(QString path, QueryItems query, QByteArray) override
+    QCoro::Task<APIResponse> send(QString path, QueryItems query, QByteArray) override
     {
         co_return answer("POST", path, query);
     }
 
 private:
-    static NativeAPIResponse answer(const char *method, const QString &path, const QueryItems &query)
+    static APIResponse answer(const char *method, const QString &path, const QueryItems &query)
     {
         const auto body = test::StandInService::fixtureAnswer(test::StandInService::defaultFixturesDir(), method,
                                                               path.toStdString(),

@@ -1,7 +1,7 @@
 // A settings file the client cannot accept: the alert names the error, the client quits
 // with a failing status, and the file stays exactly as it was.
 #include "alerts/SystemAlertNotifier.h"
-#include "app/ui/AppDelegate.h"
+#include "app/ui/KivoApplication.h"
 #include "kit/Error.h"
 #include "support/XvfbDisplay.h"
 #include "workspaces/DesktopStore.h"
@@ -104,10 +104,10 @@ TEST_P(StartupFailureTest, ShowsTheErrorAndQuitsBeforeAnyWindow)
     ASSERT_FALSE(expected.isEmpty()) << "the store accepted the file";
 
     QStringList shown;
-    AppDelegate::Options options;
+    KivoApplication::Options options;
     options.dataDirectory = data;
     options.showFailure = [&shown](const QString &description) { shown << description; };
-    AppDelegate delegate(options);
+    KivoApplication delegate(options);
     const std::optional<int> status = delegate.launch();
 
     ASSERT_TRUE(status.has_value());

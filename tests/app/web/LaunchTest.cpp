@@ -4,7 +4,7 @@
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsScreen.h"
 #include "alerts/SystemAlertNotifier.h"
-#include "app/ui/AppDelegate.h"
+#include "app/ui/KivoApplication.h"
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
 #include "insights/ui/AskContentView.h"
@@ -16,7 +16,7 @@
 #include "menubar/ui/MenuBarController.h"
 #include "platform/LoginItem.h"
 #include "platform/UrlOpener.h"
-#include "session/NativePelorinAccount.h"
+#include "session/PelorinAccount.h"
 #include "app/ShellModel.h"
 #include "shell/ui/AppShellView.h"
 #include "support/FakeLoginItem.h"
@@ -99,17 +99,17 @@ protected:
 
     void launch(const QString &appID = QStringLiteral("com.pelorin.desktop"))
     {
-        AppDelegate::Options options;
+        KivoApplication::Options options;
         options.appID = appID;
         options.dataDirectory = data;
         options.showFailure = [this](const QString &description) { failures << description; };
-        delegate = std::make_unique<AppDelegate>(options);
+        delegate = std::make_unique<KivoApplication>(options);
         ASSERT_EQ(delegate->launch(), std::nullopt);
         ASSERT_NE(delegate->desktopWindow(), nullptr);
     }
 
     DesktopWindow *window() const { return delegate->desktopWindow()->window(); }
-    NativePelorinAccount &account() const { return delegate->desktopWindow()->model().account(); }
+    PelorinAccount &account() const { return delegate->desktopWindow()->model().account(); }
     ShellModel &shell() const { return delegate->desktopWindow()->shell(); }
 
     // The saved business in the settings file on disk.
@@ -141,7 +141,7 @@ protected:
     FakeLoginItem loginItem;
     RecordingUrlOpener opener;
     QStringList failures;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<KivoApplication> delegate;
 };
 
 TEST_F(LaunchTest, OpensTheWindowWithItsMenusAndKeepsTheLoginItemInLine)
@@ -184,9 +184,9 @@ TEST_F(LaunchTest, UnderAnotherApplicationIdOrNoneTheLoginItemIsLeftAlone)
     }
     // Without an id no copy claims the single-instance lock: a second one runs too.
     launch(QString());
-    AppDelegate::Options options;
+    KivoApplication::Options options;
     options.dataDirectory = folder.filePath(QStringLiteral("second"));
-    AppDelegate second(options);
+    KivoApplication second(options);
     EXPECT_EQ(second.launch(), std::nullopt);
 }
 

@@ -148,7 +148,7 @@ TEST(HomeContentTest, QuietSnapshotLeavesPartsOut)
     HomeContent content;
     HomeSnapshot snapshot = plainSnapshot();
     snapshot.chart = RevenueChart{{}, true};
-    snapshot.storefront = StorefrontView::Card{u"Your store"_s, {{u"home"_s, u"Home page"_s, true, u"Loads"_s}}, 0,
+    snapshot.storefront = StorefrontDisplay::Card{u"Your store"_s, {{u"home"_s, u"Home page"_s, true, u"Loads"_s}}, 0,
                                                u"Checked 5 min ago"_s, std::nullopt};
     content.setState(snapshot, ScreenStatus::ready());
     const auto &parts = content.parts();
@@ -181,7 +181,7 @@ TEST(StorefrontCardViewTest, NoteOrRows)
     EXPECT_EQ(waiting.checkedLabel(), nullptr);
     ASSERT_TRUE(waiting.noteLabel());
     EXPECT_TRUE(waiting.rowViews().isEmpty());
-    EXPECT_EQ(waiting.helpSymbol()->toolTip(), StorefrontView::help());
+    EXPECT_EQ(waiting.helpSymbol()->toolTip(), StorefrontDisplay::help());
 
     const QString longDetail = u"shop.example/collections/summer not loading (status 404); 2 ads send people there, "
                                "\u20B9800 spent yesterday \u00B7 shop.example/b not loading; 1 ad sends people there"_s;

@@ -33,7 +33,7 @@ protected:
         view.show();
     }
 
-    void show(const AskContent &content)
+    void show(const AskDisplay &content)
     {
         view.setContent(content);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

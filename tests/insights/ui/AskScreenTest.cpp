@@ -8,7 +8,7 @@
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/UpdatedLabel.h"
-#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/SectionView.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"

@@ -8,7 +8,7 @@
 #include "kit/ui/RowButton.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SectionBox.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/CutLabels.h"
 #include "support/FakeAPI.h"
@@ -88,7 +88,7 @@ TEST_F(InsightsScreenTest, ShowsTheLatestReportWithHistory)
     const QStringList shown = texts(insights.content()->panel());
     EXPECT_TRUE(shown.contains(u"Latest AI report · 4 Mar, 5:06 pm"_s));
     EXPECT_TRUE(shown.contains(u"1 suggestion needs your OK. A new report arrives every Monday and Thursday."_s));
-    EXPECT_TRUE(shown.contains(u"Approve or reject each suggestion below. "_s + InsightsView::reviewNote()));
+    EXPECT_TRUE(shown.contains(u"Approve or reject each suggestion below. "_s + InsightsDisplay::reviewNote()));
     EXPECT_TRUE(shown.contains(u"72% sure · Could also be: The sale ended."_s));
 
     const auto cards = insights.content()->panel()->findChildren<SuggestionCard *>();
@@ -140,7 +140,7 @@ TEST_F(InsightsScreenTest, ARefusedDecisionShowsItsSentenceAndKeepsTheNote)
     reload();
     SuggestionCard *card = insights.content()->panel()->findChildren<SuggestionCard *>().first();
     account.backend.fail(u"/brain/recovery/proposals/p1/review"_s,
-                         std::make_exception_ptr(NativeWriteRefusal(409, {}, {})));
+                         std::make_exception_ptr(WriteRefusal(409, {}, {})));
     card->setNote(u"Worth a try"_s);
     card->rejectButton()->click();
     test::drainEvents();
@@ -168,7 +168,7 @@ TEST_F(InsightsScreenTest, ASavedReportStaysAcrossReloadsAndClosesWithAnotherBus
     reload(true);
     EXPECT_TRUE(insights.past());
 
-    account.backend.fail(u"/brain/recovery/cycles/c8"_s, std::make_exception_ptr(NativeSessionError::http(500)));
+    account.backend.fail(u"/brain/recovery/cycles/c8"_s, std::make_exception_ptr(SessionError::http(500)));
     insights.openPast(insights.content()->data().history->at(1));
     test::drainEvents();
     EXPECT_EQ(insights.pastProblem(), u"That report couldn’t load. Try again."_s);
@@ -199,7 +199,7 @@ TEST_F(InsightsScreenTest, UpgradePanelHasNoHistory)
 TEST_F(InsightsScreenTest, NotReadyPanelWithBlockersAndAFailedHistory)
 {
     account.backend.answer(u"/brain/recovery/latest"_s, R"({"data":{"status":"failed","reason":"meta_revoked"}})");
-    account.backend.fail(u"/brain/recovery/history"_s, std::make_exception_ptr(NativeSessionError::http(500)));
+    account.backend.fail(u"/brain/recovery/history"_s, std::make_exception_ptr(SessionError::http(500)));
     InsightsScreen &insights = show();
     reload();
     const QStringList shown = texts(insights.content()->panel());
@@ -237,18 +237,18 @@ namespace {
 
 InsightsScreenData reportWithTwoPendingSuggestions()
 {
-    using Review = InsightsView::Proposal::Review;
-    InsightsView::Report report;
+    using Review = InsightsDisplay::Proposal::Review;
+    InsightsDisplay::Report report;
     report.summary = u"Sales held up while Meta costs rose."_s;
     for (int i = 0; i < 6; ++i)
         report.findings.append({u"Finding %1 with enough words to take a line of its own"_s.arg(i), u"72% sure"_s, {}, {}});
     report.suggestions = {
-        {u"Pause"_s, u"Pause ad A"_s, {}, {}, u"Turn it on"_s, InsightsView::Proposal{u"p1"_s, 2, Review::pendingReview}},
-        {u"Budget"_s, u"Raise budget B"_s, {}, {}, {}, InsightsView::Proposal{u"p2"_s, 1, Review::pendingReview}},
+        {u"Pause"_s, u"Pause ad A"_s, {}, {}, u"Turn it on"_s, InsightsDisplay::Proposal{u"p1"_s, 2, Review::pendingReview}},
+        {u"Budget"_s, u"Raise budget B"_s, {}, {}, {}, InsightsDisplay::Proposal{u"p2"_s, 1, Review::pendingReview}},
     };
     report.limits = {u"No stock data"_s};
     InsightsScreenData data;
-    data.view.state = InsightsView::State::report;
+    data.view.state = InsightsDisplay::State::report;
     data.view.report = report;
     data.view.canReview = true;
     data.view.pendingCount = 2;
@@ -274,7 +274,7 @@ TEST(InsightsContentTest, AReloadDuringADecisionKeepsEveryCardAsItWas)
     api.answer(u"/review"_s, "{}");
     api.holdAll();
     int sent = 0;
-    SuggestionReview::Operation review = [&api, &sent](InsightsView::Proposal, SuggestionReview::Decision,
+    SuggestionReview::Operation review = [&api, &sent](InsightsDisplay::Proposal, SuggestionReview::Decision,
                                                        QString) -> QCoro::Task<std::optional<QString>> {
         ++sent;
         auto write = api.send(u"/review"_s, {}, {});

@@ -23,14 +23,14 @@ using namespace kivo;
 
 namespace {
 
-using Review = InsightsView::Proposal::Review;
+using Review = InsightsDisplay::Proposal::Review;
 using Decision = SuggestionReview::Decision;
 
-InsightsView::Suggestion suggestion(std::optional<Review> state)
+InsightsDisplay::Suggestion suggestion(std::optional<Review> state)
 {
-    InsightsView::Suggestion value{u"Pause"_s, u"Pause ad A"_s, std::nullopt, std::nullopt, u"Turn it on"_s, {}};
+    InsightsDisplay::Suggestion value{u"Pause"_s, u"Pause ad A"_s, std::nullopt, std::nullopt, u"Turn it on"_s, {}};
     if (state)
-        value.proposal = InsightsView::Proposal{u"p1"_s, 2, *state};
+        value.proposal = InsightsDisplay::Proposal{u"p1"_s, 2, *state};
     return value;
 }
 
@@ -53,7 +53,7 @@ struct HeldReview
 
     SuggestionReview::Operation operation()
     {
-        return [this](InsightsView::Proposal, Decision, QString note) -> QCoro::Task<std::optional<QString>> {
+        return [this](InsightsDisplay::Proposal, Decision, QString note) -> QCoro::Task<std::optional<QString>> {
             ++calls;
             lastNote = note;
             auto held = answer;

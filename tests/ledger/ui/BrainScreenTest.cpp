@@ -9,7 +9,7 @@
 #include "ledger/ui/DecisionLogView.h"
 #include "ledger/ui/Segments.h"
 #include "shell/ui/AppShellView.h"
-#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/SectionView.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/RunTask.h"
 

@@ -1,5 +1,5 @@
 #include "kit/DecodingError.h"
-#include "session/NativeSessionError.h"
+#include "session/SessionError.h"
 #include "session/PageFetch.h"
 #include "session/web/WebAccountPage.h"
 #include "support/RunTask.h"
@@ -206,7 +206,7 @@ TEST_F(WebAccountPageTest, PendingCallsFailWhenTheDocumentOrItsProcessGoes)
     open(false);
     auto navigatedAway = page->runScript(QStringLiteral("await new Promise(() => {});"), {}, 60s);
     page->load(address("/"));
-    EXPECT_EQ(failureOf<NativeSessionError>(std::move(navigatedAway)), NativeSessionError::notReady());
+    EXPECT_EQ(failureOf<SessionError>(std::move(navigatedAway)), SessionError::notReady());
     ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
 
     bool ended = false;
@@ -214,7 +214,7 @@ TEST_F(WebAccountPageTest, PendingCallsFailWhenTheDocumentOrItsProcessGoes)
     auto crashed = page->runScript(QStringLiteral("await new Promise(() => {});"), {}, 60s);
     ASSERT_TRUE(waitUntil([&] { return page->webPage()->renderProcessPid() > 0; }));
     ::kill(static_cast<pid_t>(page->webPage()->renderProcessPid()), SIGKILL);
-    EXPECT_EQ(failureOf<NativeSessionError>(std::move(crashed)), NativeSessionError::notReady());
+    EXPECT_EQ(failureOf<SessionError>(std::move(crashed)), SessionError::notReady());
     EXPECT_TRUE(waitUntil([&] { return ended; }));
 }
 

@@ -1,5 +1,5 @@
 #include "kit/ui/ProgressSpinner.h"
-#include "session/NativePelorinAccount.h"
+#include "session/PelorinAccount.h"
 #include "shell/ui/AccountSheet.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
@@ -58,7 +58,7 @@ protected:
     QMap<QString, QPair<int, QByteArray>> answers;
     QStringList requests;
     std::unique_ptr<WorkspaceModel> model;
-    NativePelorinAccount *account = nullptr;
+    PelorinAccount *account = nullptr;
     std::unique_ptr<AccountSheet> sheet;
 };
 

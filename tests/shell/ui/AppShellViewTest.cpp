@@ -1,7 +1,7 @@
 #include "shell/ui/AppShellView.h"
 
 #include "kit/ui/NoticeCard.h"
-#include "shell/ui/NativeSectionView.h"
+#include "shell/ui/SectionView.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "shell/ui/WindowActivation.h"
 #include "support/RunTask.h"
@@ -31,9 +31,9 @@ protected:
         return view;
     }
 
-    NativeSectionView *frame(const AppShellView &view) const
+    SectionView *frame(const AppShellView &view) const
     {
-        return qobject_cast<NativeSectionView *>(view.screen());
+        return qobject_cast<SectionView *>(view.screen());
     }
 
     int planReads() const
@@ -71,7 +71,7 @@ TEST_F(AppShellViewTest, TheWindowShowsTheFrameAndTheGateForEveryAccountState)
         SCOPED_TRACE(c.name);
         account.set(c.state, c.user, c.brands);
         test::drainEvents();
-        NativeSectionView *shown = frame(*view);
+        SectionView *shown = frame(*view);
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->notice()->isVisibleTo(view.get()), c.notice.has_value());
         if (c.notice) {

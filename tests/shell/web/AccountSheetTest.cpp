@@ -2,7 +2,7 @@
 // https://kivo.localhost (port 443 of the test's own network namespace).
 #include "kit/ui/ProgressSpinner.h"
 #include "kit/ui/WebSurface.h"
-#include "session/NativePelorinAccount.h"
+#include "session/PelorinAccount.h"
 #include "shell/ui/AccountSheet.h"
 #include "session/web/WebAccountPage.h"
 #include "support/RunTask.h"
@@ -92,7 +92,7 @@ protected:
     QWebEngineProfile profile; // off the record
     WebAccountPage *page = nullptr;
     std::unique_ptr<WorkspaceModel> model;
-    NativePelorinAccount *account = nullptr;
+    PelorinAccount *account = nullptr;
     std::unique_ptr<AccountSheet> sheet;
 };
 

@@ -4,7 +4,7 @@
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ThemeScope.h"
 #include "kit/ui/WebSurface.h"
-#include "session/NativePelorinAccount.h"
+#include "session/PelorinAccount.h"
 #include "shell/ui/AccountSheet.h"
 #include "session/web/WebAccountPage.h"
 #include "support/ManualClock.h"
@@ -136,7 +136,7 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
     save(&window, "openin-no-pages.png");
 
     // The account sheet on the login page, then signed in on the dashboard.
-    NativePelorinAccount &account = model->account();
+    PelorinAccount &account = model->account();
     ASSERT_TRUE(waitUntil([&] { return account.sessionState() == AccountSessionState::signedOut; }));
     AccountSheet sheet(*model, account, &window);
     EXPECT_EQ(sheet.size(), QSize(840, 650));

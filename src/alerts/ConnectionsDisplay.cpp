@@ -1,0 +1,331 @@
+#include "alerts/ConnectionsDisplay.h"
+
+#include "metrics/BackendTimestamp.h"
+#include "session/KivoWeb.h"
+#include "kit/LocalizedText.h"
+#include "platform/Preferences.h"
+#include "kit/ViewJSON.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+using SourceID = ConnectionsDisplay::SourceID;
+using Card = ConnectionsDisplay::Card;
+using Platform = ConnectionsDisplay::Platform;
+
+QString text(const char *key, const QStringList &arguments = {})
+{
+    return localizedText(QString::fromUtf8(key), arguments);
+}
+
+std::optional<QString> storeName(const QString &key)
+{
+    if (key == QLatin1String("shopify"))
+        return QStringLiteral("Shopify");
+    if (key == QLatin1String("brinel"))
+        return QStringLiteral("KivoCart");
+    if (key == QLatin1String("stripe"))
+        return QStringLiteral("Stripe");
+    return std::nullopt;
+}
+
+bool lostAccess(const QString &status)
+{
+    static const QRegularExpression pattern(QStringLiteral("error|expired|revoked|disconnected|invalid"));
+    return pattern.match(status).hasMatch();
+}
+
+Card card(const ConnectionsDisplay::Definition &definition, const QHash<QString, Platform> &platforms,
+          const QList<SourceStatus> &sources, const std::optional<QString> &brandID, const QDateTime &now)
+{
+    std::optional<Platform> platform;
+    for (const auto &key : definition.keys) {
+        if (const auto found = platforms.constFind(key); found != platforms.cend()) {
+            platform = *found;
+            break;
+        }
+    }
+    std::optional<SourceStatus> source;
+    if (definition.readiness) {
+        for (const auto &status : sources) {
+            if (status.source == *definition.readiness) {
+                source = status;
+                break;
+            }
+        }
+    }
+
+    Card result{definition.id, definition.name, definition.purpose, definition.required, ConnectionDot::off, {}, {}, {}};
+    if (definition.id == SourceID::store && platform) {
+        if (auto name = storeName(platform->key))
+            result.name = *name;
+    }
+    const ConnectionsDisplay::Action reconnect{{}, ConnectionsDisplay::connectPath(definition.id, brandID)};
+    const auto withLabel = [](ConnectionsDisplay::Action action, const char *label) {
+        action.label = text(label);
+        return action;
+    };
+    const ConnectionsDisplay::Action manage{text("Manage"), ConnectionsDisplay::settingsPath()};
+
+    std::optional<QString> age;
+    if (source && source->lastSyncAt)
+        age = ConnectionsDisplay::ago(source->lastSyncAt, now);
+    else if (platform)
+        age = ConnectionsDisplay::ago(platform->completedAt, now);
+
+    const QString state = source ? source->state : QString();
+    const std::optional<QString> account = platform ? platform->account : std::nullopt;
+    const auto health = platform ? platform->health : std::nullopt;
+    const auto status = platform ? platform->status : std::nullopt;
+
+    const auto set = [&](ConnectionDot dot, QString sentence, std::optional<QString> shownAccount,
+                         std::optional<ConnectionsDisplay::Action> action) {
+        result.state = dot;
+        result.status = std::move(sentence);
+        result.account = std::move(shownAccount);
+        result.action = std::move(action);
+        return result;
+    };
+
+    if (!platform && (!source || (state != QLatin1String("current") && state != QLatin1String("stale"))))
+        return set(ConnectionDot::off, text("Not connected"), std::nullopt, withLabel(reconnect, "Connect"));
+    if (status && lostAccess(*status))
+        return set(ConnectionDot::problem, text("Lost access. Reconnect to keep numbers updating."), account,
+                   withLabel(reconnect, "Reconnect"));
+    if (status && *status == QLatin1String("pending")) {
+        if (definition.id == SourceID::googleAds)
+            return set(ConnectionDot::attention, text("Waiting for you to accept the invite in Google Ads."), account,
+                       withLabel(reconnect, "Check invite"));
+        return set(ConnectionDot::attention, text("Finish setup: choose which account to use."), account,
+                   withLabel(reconnect, "Finish setup"));
+    }
+    if (state == QLatin1String("error") || health == QLatin1String("failing"))
+        return set(ConnectionDot::problem, text("Updates are failing. Kivo Ads keeps retrying; reconnect if it lasts."),
+                   account, withLabel(reconnect, "Reconnect"));
+    if (state == QLatin1String("stale") || health == QLatin1String("stale"))
+        return set(ConnectionDot::attention, age ? text("Last updated %@.", {*age}) : text("Not updated recently."),
+                   account, manage);
+    if (state == QLatin1String("missing") && (!platform || !platform->completedAt))
+        return set(ConnectionDot::attention, text("Connected. The first import is still running."), account,
+                   std::nullopt);
+    return set(ConnectionDot::ok, age ? text("Updated %@", {*age}) : text("Connected"), account, manage);
+}
+
+} // namespace
+
+QString ConnectionsDisplay::rawValue(SourceID id)
+{
+    switch (id) {
+    case SourceID::store:
+        return QStringLiteral("store");
+    case SourceID::meta:
+        return QStringLiteral("meta");
+    case SourceID::googleAds:
+        return QStringLiteral("google_ads");
+    case SourceID::ga4:
+        return QStringLiteral("ga4");
+    case SourceID::shiprocket:
+        return QStringLiteral("shiprocket");
+    }
+    return {};
+}
+
+const QList<ConnectionsDisplay::Definition> &ConnectionsDisplay::definitions()
+{
+    static const QList<Definition> all{
+        {SourceID::store, text("Your store"), text("Sales, orders and refunds from Shopify, KivoCart or Stripe"), true,
+         {QStringLiteral("shopify"), QStringLiteral("brinel"), QStringLiteral("stripe")}, QStringLiteral("shopify")},
+        {SourceID::meta, QStringLiteral("Meta Ads"), text("Ad spend and campaigns on Facebook and Instagram"), true,
+         {QStringLiteral("meta")}, QStringLiteral("meta")},
+        {SourceID::googleAds, QStringLiteral("Google Ads"), text("Ad spend and campaigns on Google"), false,
+         {QStringLiteral("google_ads")}, std::nullopt},
+        {SourceID::ga4, QStringLiteral("Google Analytics"), text("Visits and where they came from"), false,
+         {QStringLiteral("ga4"), QStringLiteral("google_analytics")}, QStringLiteral("ga4")},
+        {SourceID::shiprocket, QStringLiteral("Shiprocket"), text("Returns and shipping costs"), false,
+         {QStringLiteral("shiprocket")}, QStringLiteral("fulfilment")},
+    };
+    return all;
+}
+
+QHash<QString, Platform> ConnectionsDisplay::platforms(const QJsonValue &answer)
+{
+    QHash<QString, Platform> result;
+    if (!answer.isObject() || !answer.toObject().contains(QLatin1String("data")))
+        return result;
+    for (const auto &entry : ViewJSON::records(answer.toObject().value(QLatin1String("data")))) {
+        const auto key = ViewJSON::string(entry.value(QLatin1String("platform")));
+        if (!key)
+            continue;
+        Platform platform;
+        platform.key = *key;
+        if (auto status = ViewJSON::string(entry.value(QLatin1String("status"))))
+            platform.status = status->toLower();
+        for (const auto member : {QLatin1String("account_name"), QLatin1String("external_account_name"),
+                                  QLatin1String("account_id"), QLatin1String("external_account_id")}) {
+            if (auto account = ViewJSON::string(entry.value(member))) {
+                platform.account = account;
+                break;
+            }
+        }
+        const auto health = entry.value(QLatin1String("sync_health"));
+        if (health.isObject()) {
+            platform.health = ViewJSON::string(health.toObject().value(QLatin1String("state")));
+            platform.completedAt = ViewJSON::string(health.toObject().value(QLatin1String("last_completed_at")));
+        }
+        result.insert(platform.key, platform);
+    }
+    return result;
+}
+
+QString ConnectionsDisplay::connectPath(SourceID id, const std::optional<QString> &brandID)
+{
+    if (brandID && (id == SourceID::store || id == SourceID::meta)) {
+        const QString platform = id == SourceID::store ? QStringLiteral("shopify") : QStringLiteral("meta");
+        return QStringLiteral("/onboarding?reconnect=") + platform + QStringLiteral("&brand_id=")
+               + KivoWeb::encodeComponent(*brandID);
+    }
+    return settingsPath();
+}
+
+QString ConnectionsDisplay::settingsPath()
+{
+    return QStringLiteral("/dashboard/settings#connections");
+}
+
+std::optional<QString> ConnectionsDisplay::ago(const std::optional<QString> &time, const QDateTime &now)
+{
+    if (!time)
+        return std::nullopt;
+    const auto date = BackendTimestamp::parseDate(*time);
+    if (!date)
+        return std::nullopt;
+    const double seconds = double(date->msecsTo(now)) / 1000.0;
+    const double minutes = std::floor(seconds / 60.0 + 0.5);
+    if (minutes < 1)
+        return text("just now");
+    if (minutes <= 59)
+        return text("%@ min ago", {QString::number(qint64(minutes))});
+    const double hours = std::floor(minutes / 60.0 + 0.5);
+    if (hours <= 47)
+        return hours == 1 ? text("1 hour ago") : text("%@ hours ago", {QString::number(qint64(hours))});
+    const double days = std::floor(hours / 24.0 + 0.5);
+    return text("%@ days ago", {QString::number(qint64(days))});
+}
+
+QString ConnectionsDisplay::partialNote()
+{
+    return text("Connection details couldn’t load, so some cards may look disconnected.");
+}
+
+std::optional<qsizetype> ConnectionsDisplay::primaryCard(const QList<Card> &cards)
+{
+    static const QStringList callsToAction{QStringLiteral("Connect"), QStringLiteral("Reconnect"), text("Connect"),
+                                           text("Reconnect")};
+    for (qsizetype index = 0; index < cards.size(); ++index) {
+        const Card &card = cards.at(index);
+        if (card.required && card.action && callsToAction.contains(card.action->label))
+            return index;
+    }
+    return std::nullopt;
+}
+
+ColorToken ConnectionsDisplay::statusColor(ConnectionDot state)
+{
+    switch (state) {
+    case ConnectionDot::ok:
+        return ColorToken::textSecondary;
+    case ConnectionDot::attention:
+        return ColorToken::caution;
+    case ConnectionDot::problem:
+        return ColorToken::negative;
+    case ConnectionDot::off:
+        break;
+    }
+    return ColorToken::textTertiary;
+}
+
+QString ConnectionsDisplay::details(const Card &card)
+{
+    if (!card.account)
+        return card.purpose;
+    return card.purpose + QStringLiteral(" · ") + *card.account;
+}
+
+QUrl ConnectionsDisplay::address(const QString &path)
+{
+    const QUrl &origin = Preferences::websiteURL();
+    const QUrl joined(origin.toString() + path, QUrl::StrictMode);
+    return joined.isValid() ? joined : origin;
+}
+
+QString ConnectionsDisplay::manageTitle()
+{
+    return text("Manage connections on") + u' ' + Preferences::websiteURL().host();
+}
+
+QString ConnectionsDisplay::addSourceTitle()
+{
+    return text("Add another source");
+}
+
+QString ConnectionsDisplay::addSourcePath()
+{
+    return QStringLiteral("/dashboard/connect");
+}
+
+QString ConnectionsDisplay::actionHelp()
+{
+    return QStringList{text("Opens"), Preferences::websiteURL().host(), text("in your browser")}.join(u' ');
+}
+
+ConnectionsDisplay ConnectionsDisplay::make(const std::optional<QJsonValue> &platformsAnswer,
+                                      const QList<SourceStatus> &sources, const std::optional<QString> &brandID,
+                                      const QDateTime &now)
+{
+    const auto platformRecords = platformsAnswer ? platforms(*platformsAnswer) : QHash<QString, Platform>();
+    ConnectionsDisplay view;
+    for (const auto &definition : definitions())
+        view.cards.append(card(definition, platformRecords, sources, brandID, now));
+
+    QList<Card> missing;
+    QStringList needLook;
+    for (const auto &each : view.cards) {
+        if (each.required && each.state == ConnectionDot::off)
+            missing.append(each);
+        if (each.state == ConnectionDot::attention || each.state == ConnectionDot::problem)
+            needLook.append(each.name);
+    }
+
+    if (!missing.isEmpty()) {
+        if (missing.size() >= 2)
+            view.title = text("Connect your store and Meta Ads");
+        else if (missing.first().id == SourceID::store)
+            view.title = text("Connect your store");
+        else
+            view.title = text("Connect %@", {missing.first().name});
+        view.body = text("Kivo Ads needs your store (Shopify, KivoCart or Stripe) and Meta Ads to show real profit. "
+                         "Google Ads, Google Analytics and Shiprocket add more detail.");
+    } else if (!needLook.isEmpty()) {
+        const QString count = QString::number(needLook.size());
+        if (needLook.size() == 1) {
+            view.title = text("%@ connection needs attention", {count});
+            view.body = text("%@ needs a look. Each card below says what to do.", {needLook.first()});
+        } else {
+            view.title = text("%@ connections need attention", {count});
+            const QString names = text("%@ and %@", {needLook.mid(0, needLook.size() - 1).join(QStringLiteral(", ")),
+                                                      needLook.last()});
+            view.body = text("%@ need a look. Each card below says what to do.", {names});
+        }
+    } else {
+        view.title = text("Everything is connected");
+        view.body = text("Your numbers update automatically.");
+    }
+    return view;
+}
+
+} // namespace kivo

@@ -1,0 +1,196 @@
+#include "app/ui/KivoApplication.h"
+
+#include "BuildSettings.h"
+#include "menubar/MenuBarAlertsCenter.h"
+#include "alerts/SystemAlertNotifier.h"
+#include "alerts/ui/DBusNotificationCenter.h"
+#include "app/ui/AppLog.h"
+#include "app/ui/DesktopWindow.h"
+#include "app/ui/DesktopWindowController.h"
+#include "app/ui/MainMenu.h"
+#include "app/ui/ShellMenuBarWindow.h"
+#include "app/ui/SingleInstance.h"
+#include "session/DesktopRuntime.h"
+#include "kit/Error.h"
+#include "platform/LaunchAtLogin.h"
+#include "kit/LocalizedText.h"
+#include "platform/Preferences.h"
+#include "menubar/SignedInMenuBarAccount.h"
+#include "menubar/ui/MenuBarController.h"
+#include "platform/Defaults.h"
+#include "platform/UrlOpener.h"
+#include "app/ShellModel.h"
+#include "shell/ShellSection.h"
+#include "workspaces/WorkspaceModel.h"
+#include "workspaces/DesktopStore.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace kivo {
+
+namespace {
+
+// The name of the installed desktop entry and icon, and the one application id under
+// which the login item is ours to keep in line.
+const QString desktopID = QStringLiteral("com.pelorin.desktop");
+
+} // namespace
+
+KivoApplication::Options KivoApplication::standardOptions()
+{
+    Options options;
+    options.appID = QString::fromLatin1(build::appID);
+    options.showFailure = &KivoApplication::showFailureAlert;
+    return options;
+}
+
+KivoApplication::KivoApplication(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+{
+}
+
+KivoApplication::~KivoApplication()
+{
+    // The notifier outlives us; its handler and its bus connection must not.
+    auto &notifier = SystemAlertNotifier::shared();
+    notifier.onOpen = nullptr;
+    notifier.setCenter(nullptr);
+    m_menuBar.reset();
+    m_menuBarAlerts.reset();
+    m_menuBarWindow.reset();
+    m_menuBarAccount.reset();
+    m_desktopWindow.reset();
+}
+
+std::optional<int> KivoApplication::launch()
+{
+    if (!m_options.appID.isEmpty()) {
+        m_instance = std::make_unique<SingleInstance>(m_options.appID, m_options.runtimeFolder);
+        if (m_instance->claim() == SingleInstance::Claim::handedOver) {
+            qCInfo(logApp) << "Kivo Ads: another copy runs; asked it to show its window";
+            return 0;
+        }
+        connect(m_instance.get(), &SingleInstance::showRequested, this, &KivoApplication::openDesktopWindow);
+    }
+
+    // Closing the window leaves the client running in the tray; only Quit ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    buildMainMenu();
+    installNotifications();
+
+    const QString root = m_options.dataDirectory.isEmpty() ? DesktopRuntime::root() : m_options.dataDirectory;
+    std::unique_ptr<DesktopStore> store;
+    try {
+        store = std::make_unique<DesktopStore>(root);
+    } catch (const Error &error) {
+        return fail(error.description());
+    } catch (const std::exception &error) {
+        return fail(QString::fromLocal8Bit(error.what()));
+    }
+
+    m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(store), Defaults::standard(),
+                                                                m_unplacedMenu.release());
+
+    m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account());
+    m_menuBarWindow = std::make_unique<ShellMenuBarWindow>(m_desktopWindow->shell());
+    // The tray shares the window's alerts centre.
+    m_menuBarAlerts = std::make_unique<MenuBarAlertsCenter>(
+        m_desktopWindow->shell().alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); });
+    m_menuBar = std::make_unique<MenuBarController>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get());
+    connect(m_menuBar.get(), &MenuBarController::windowRequested, this, &KivoApplication::openDesktopWindow);
+
+    if (m_options.appID == desktopID)
+        LaunchAtLogin::ensureEnabled();
+
+    openDesktopWindow();
+    return std::nullopt;
+}
+
+int KivoApplication::fail(const QString &description)
+{
+    // Also where no one sees the alert: a terminal, a session log.
+    qCCritical(logApp).noquote() << "Kivo Ads: cannot start:" << description;
+    if (m_options.showFailure)
+        m_options.showFailure(description);
+    return 1;
+}
+
+void KivoApplication::buildMainMenu()
+{
+    QStringList sections;
+    for (const ShellSection section : allShellSections)
+        sections << sectionTitle(section);
+    auto *menu = new MainMenu(sections);
+    connect(menu, &MainMenu::openWindowRequested, this, &KivoApplication::openDesktopWindow);
+    connect(menu, &MainMenu::openWebsiteRequested, this,
+            [] { UrlOpener::standard().open(Preferences::websiteURL()); });
+    connect(menu, &MainMenu::quitRequested, this, [] { QCoreApplication::quit(); });
+    connect(menu, &MainMenu::sectionRequested, this, &KivoApplication::goToSection);
+    connect(menu, &MainMenu::quickSwitcherRequested, this, &KivoApplication::showQuickSwitcher);
+    m_unplacedMenu.reset(menu);
+    m_mainMenu = m_unplacedMenu.get();
+}
+
+void KivoApplication::installNotifications()
+{
+    auto &notifier = SystemAlertNotifier::shared();
+    notifier.setCenter(DBusNotificationCenter::create(QDBusConnection::sessionBus(), localizedText(QStringLiteral("Kivo Ads")),
+                                                      desktopID, desktopID));
+    QPointer<KivoApplication> self(this);
+    notifier.onOpen = [self](const QString &brandID) {
+        if (self)
+            self->openNotification(brandID);
+    };
+}
+
+void KivoApplication::openDesktopWindow()
+{
+    if (m_desktopWindow)
+        m_desktopWindow->showWindow();
+}
+
+void KivoApplication::goToSection(int tag)
+{
+    if (!m_desktopWindow || tag < 0 || tag >= int(allShellSections.size()))
+        return;
+    openDesktopWindow();
+    ShellModel &shell = m_desktopWindow->shell();
+    shell.setShowingSwitcher(false);
+    shell.setSection(allShellSections[std::size_t(tag)]);
+}
+
+void KivoApplication::showQuickSwitcher()
+{
+    if (!m_desktopWindow)
+        return;
+    openDesktopWindow();
+    m_desktopWindow->shell().setShowingSwitcher(true);
+}
+
+void KivoApplication::openNotification(const QString &brandID)
+{
+    if (!m_desktopWindow)
+        return;
+    openDesktopWindow();
+    ShellModel &shell = m_desktopWindow->shell();
+    shell.setShowingSwitcher(false);
+    const QList<Brand> &brands = m_desktopWindow->model().account().brands();
+    const bool listed = std::any_of(brands.begin(), brands.end(), [&](const Brand &brand) { return brand.brandId == brandID; });
+    if (listed)
+        shell.selectBusiness(brandID);
+    shell.setSection(ShellSection::alerts);
+}
+
+void KivoApplication::showFailureAlert(const QString &description)
+{
+    QMessageBox alert(QMessageBox::Critical, localizedText(QStringLiteral("Kivo Ads")), description, QMessageBox::Ok);
+    alert.exec();
+}
+
+} // namespace kivo

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QMenuBar>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+
+namespace kivo {
+
+class DesktopWindowController;
+class MenuBarAlertsCenter;
+class MenuBarController;
+class SignedInMenuBarAccount;
+class ShellMenuBarWindow;
+class SingleInstance;
+
+// Builds the running client at launch, in a fixed order, and owns what it built for
+// the life of the process: the single-instance guard, the main menu, the desktop
+// window with its models and the tray item, which share one account and one shell.
+class KivoApplication : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        // The application id; empty: no single-instance check and no login-item change.
+        QString appID;
+        // Where the single-instance lock and socket live; empty: the user's runtime folder.
+        QString runtimeFolder;
+        // The data directory; empty: DesktopRuntime::root().
+        QString dataDirectory;
+        // Shows the start-up failure; returns once the user has dismissed it.
+        std::function<void(const QString &description)> showFailure;
+    };
+
+    // The build's application id, the standard folders and a modal alert.
+    static Options standardOptions();
+
+    explicit KivoApplication(Options options, QObject *parent = nullptr);
+    ~KivoApplication() override;
+
+    // Builds the application. Nothing: run the event loop. A status: quit with it now
+    // (another copy runs, or start-up failed).
+    std::optional<int> launch();
+
+    // Shows the desktop window (when it exists) and brings it to the front.
+    void openDesktopWindow();
+    // A Go item: a section index 0 to 8.
+    void goToSection(int tag);
+    // "Jump to…".
+    void showQuickSwitcher();
+    // A click on one of our notifications, for that business.
+    void openNotification(const QString &brandID);
+
+    QMenuBar *mainMenu() const { return m_mainMenu; }
+    DesktopWindowController *desktopWindow() const { return m_desktopWindow.get(); }
+    MenuBarController *menuBar() const { return m_menuBar.get(); }
+
+    // The standard start-up failure alert: modal, with the error's description.
+    static void showFailureAlert(const QString &description);
+
+private:
+    // Logs and shows the start-up failure; gives the status to quit with.
+    int fail(const QString &description);
+    void buildMainMenu();
+    void installNotifications();
+
+    Options m_options;
+    std::unique_ptr<SingleInstance> m_instance;
+    // Held here until the window takes it as its menu bar.
+    std::unique_ptr<QMenuBar> m_unplacedMenu;
+    QPointer<QMenuBar> m_mainMenu;
+    std::unique_ptr<DesktopWindowController> m_desktopWindow;
+    // The tray item and what it sees of the account and the window; they go first.
+    std::unique_ptr<SignedInMenuBarAccount> m_menuBarAccount;
+    std::unique_ptr<ShellMenuBarWindow> m_menuBarWindow;
+    std::unique_ptr<MenuBarAlertsCenter> m_menuBarAlerts;
+    std::unique_ptr<MenuBarController> m_menuBar;
+};
+
+} // namespace kivo

@@ -1,0 +1,33 @@
+#include "menubar/SignedInMenuBarAccount.h"
+
+namespace kivo {
+
+SignedInMenuBarAccount::SignedInMenuBarAccount(PelorinAccount &account, QObject *parent)
+    : MenuBarAccount(parent)
+    , m_account(account)
+{
+    connect(&account, &PelorinAccount::sessionStateChanged, this, &MenuBarAccount::changed);
+    connect(&account, &PelorinAccount::brandsChanged, this, &MenuBarAccount::changed);
+}
+
+MenuBarAccount::SessionState SignedInMenuBarAccount::sessionState() const
+{
+    return m_account.sessionState();
+}
+
+QList<Brand> SignedInMenuBarAccount::brands() const
+{
+    return m_account.brands();
+}
+
+APIReading &SignedInMenuBarAccount::api()
+{
+    return m_account;
+}
+
+void SignedInMenuBarAccount::prepareAccount()
+{
+    m_account.prepareAccount();
+}
+
+} // namespace kivo

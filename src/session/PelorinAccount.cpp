@@ -1,0 +1,533 @@
+#include "session/PelorinAccount.h"
+
+#include "BuildSettings.h"
+#include "kit/DecodingError.h"
+#include "kit/ViewJSON.h"
+#include "session/DesktopRuntime.h"
+#include "kit/LocalizedText.h"
+#include "kit/Log.h"
+#include "platform/Clock.h"
+#include "session/AccountPage.h"
+#include "session/SessionError.h"
+#include "session/PageFetch.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace kivo {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto debounce = 250ms;
+constexpr qint64 activationRestoreAfterMs = 60000;
+const QLatin1String bootstrapPath("/api/v1/health");
+
+QString origin()
+{
+    return QString::fromLatin1(build::webOrigin);
+}
+
+// The client's two functions hold the account weakly: once it is gone they fail as
+// cancelled instead of reaching into it.
+QCoro::Task<SessionResponse> transportOf(QPointer<PelorinAccount> account, QString path,
+                                               QueryItems query, bool post)
+{
+    if (!account)
+        throw CancelledError();
+    co_return co_await account->transport(std::move(path), std::move(query), post);
+}
+
+QCoro::Task<SessionResponse> postOf(QPointer<PelorinAccount> account, WriteRequest write)
+{
+    if (!account)
+        throw CancelledError();
+    co_return co_await account->post(std::move(write));
+}
+
+// The user may come bare, as {"user": …}, {"data": …} or {"data": {"user": …}}.
+User userFrom(const QByteArray &body)
+{
+    const auto document = parseJSON(body);
+    if (!document)
+        throw DecodingError(DecodingError::Kind::malformed, QStringLiteral("/auth/me"));
+    QJsonObject object = document->isObject() ? document->toObject() : QJsonObject();
+    if (const QJsonValue data = object.value(QLatin1String("data")); data.isObject())
+        object = data.toObject();
+    if (const QJsonValue user = object.value(QLatin1String("user")); user.isObject())
+        object = user.toObject();
+    return User::decode(object);
+}
+
+QCoro::Task<> expire(Clock &clock, std::chrono::milliseconds after, OneShot<QByteArray> once)
+{
+    co_await clock.sleep(after);
+    once.fail(URLError(URLError::Code::timedOut));
+}
+
+} // namespace
+
+PelorinAccount::PelorinAccount(AccountPage *page, SessionTiming timing, QObject *parent)
+    : PelorinAccount(page, std::move(timing), Clock::system(), parent)
+{
+}
+
+PelorinAccount::PelorinAccount(AccountPage *page, SessionTiming timing, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_page(page)
+    , m_timing(std::move(timing))
+    , m_clock(clock)
+    , m_bootstrapURL(origin() + bootstrapPath)
+{
+    m_page->setParent(this);
+    const QPointer<PelorinAccount> self(this);
+    m_client = std::make_unique<SessionClient>(
+        [self](QString path, QueryItems query, bool post) {
+            return transportOf(self, std::move(path), std::move(query), post);
+        },
+        [self](WriteRequest write) { return postOf(self, std::move(write)); }, m_clock);
+
+    connect(m_page, &AccountPage::loadFinished, this, &PelorinAccount::pageFinished);
+    connect(m_page, &AccountPage::loadFailed, this, &PelorinAccount::navigationFailed);
+    connect(m_page, &AccountPage::contentProcessEnded, this, &PelorinAccount::contentProcessEnded);
+    connect(m_page, &AccountPage::cookiesChanged, this, &PelorinAccount::scheduleRestore);
+    connect(m_page, &AccountPage::urlChanged, this, &PelorinAccount::addressChanged);
+    loadBootstrap();
+}
+
+// Pending calls of the page are failed as it goes, before the rest of the account.
+PelorinAccount::~PelorinAccount()
+{
+    delete m_page;
+}
+
+void PelorinAccount::setDays(int days)
+{
+    if (m_days == days)
+        return;
+    m_days = days;
+    Q_EMIT daysChanged();
+}
+
+QString PelorinAccount::statusTitle() const
+{
+    switch (m_sessionState) {
+    case AccountSessionState::restoring: return localizedText(QStringLiteral("Restoring session"));
+    case AccountSessionState::signedIn: return localizedText(QStringLiteral("Connected"));
+    case AccountSessionState::signedOut: return localizedText(QStringLiteral("Sign in to Kivo Ads"));
+    case AccountSessionState::unavailable: return localizedText(QStringLiteral("Connection interrupted"));
+    }
+    return {};
+}
+
+QString PelorinAccount::statusDetail() const
+{
+    switch (m_sessionState) {
+    case AccountSessionState::restoring:
+        return localizedText(QStringLiteral("Checking your saved Kivo Ads session…"));
+    case AccountSessionState::signedIn:
+        return localizedText(QStringLiteral("Your session renews automatically while you use Kivo Ads."));
+    case AccountSessionState::signedOut:
+        return localizedText(QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
+    case AccountSessionState::unavailable:
+        return localizedText(
+            QStringLiteral("Your saved session is retained. Retry when the connection is available."));
+    }
+    return {};
+}
+
+// --- The bootstrap page and the page's events ---
+
+void PelorinAccount::loadBootstrap()
+{
+    if (m_page->isLoading() && m_loadStarted && m_loadStarted->msecsTo(m_clock.now()) < m_timing.load.count())
+        return;
+    m_page->stop();
+    m_documentReady = false;
+    setSessionState(AccountSessionState::restoring);
+    m_loadStarted = m_clock.now();
+    m_page->load(m_bootstrapURL);
+    armLoadWatchdog();
+}
+
+void PelorinAccount::armLoadWatchdog()
+{
+    runLoadWatchdog(++m_watchdogGeneration);
+}
+
+void PelorinAccount::cancelLoadWatchdog()
+{
+    ++m_watchdogGeneration;
+}
+
+QCoro::Task<> PelorinAccount::runLoadWatchdog(quint64 generation)
+{
+    const QPointer<PelorinAccount> self(this);
+    co_await m_clock.sleep(m_timing.load);
+    if (!self || generation != m_watchdogGeneration || m_documentReady)
+        co_return;
+    m_page->stop();
+    m_loadStarted.reset();
+    becomeUnavailable(localizedText(QStringLiteral("Kivo Ads did not answer in time. Retrying automatically.")),
+                      "bootstrap load timed out");
+}
+
+void PelorinAccount::pageFinished()
+{
+    m_processEndsInARow = 0;
+    const QUrl address = m_page->url();
+    if (address.isEmpty())
+        return;
+    if (!DesktopRuntime::isPelorin(address)) {
+        // A page elsewhere carries no requests: the next restore, Refresh or opening of
+        // the account page loads the service again instead of failing on it forever.
+        // Its own watchdog, if any, keeps running.
+        m_documentReady = false;
+        return;
+    }
+    cancelLoadWatchdog();
+    m_loadStarted.reset();
+    m_documentReady = true;
+    // The launch's first restore waits for nothing: no burst of events comes before it.
+    if (m_scheduledRestoreGeneration == 0 && !m_restoring.isValid()) {
+        ++m_scheduledRestoreGeneration;
+        restore();
+        return;
+    }
+    scheduleRestore();
+}
+
+void PelorinAccount::navigationFailed(bool cancelled)
+{
+    // A load replaced or stopped by a newer one is no failure. A page that was ready
+    // stays ready: it carries requests while its address stays on the origin.
+    if (cancelled)
+        return;
+    cancelLoadWatchdog();
+    m_loadStarted.reset();
+    becomeUnavailable(localizedText(QStringLiteral("Could not reach Kivo Ads. Your saved session has not been removed.")),
+                      "navigation unavailable");
+}
+
+void PelorinAccount::contentProcessEnded()
+{
+    m_documentReady = false;
+    setSessionState(AccountSessionState::unavailable);
+    qCInfo(logSession, "Kivo Ads session: web engine render process ended; restoring existing store");
+    // A process that ends on every load would be reloaded forever: from the second end
+    // without a page finishing in between, reloads wait for the retry back-off.
+    if (++m_processEndsInARow >= 2) {
+        cancelLoadWatchdog();
+        m_loadStarted.reset();
+        scheduleRetry();
+        return;
+    }
+    loadBootstrap();
+}
+
+void PelorinAccount::addressChanged()
+{
+    const QUrl address = m_page->url();
+    // Leaving the origin ends readiness at once, so the cookie changes of a sign-in on
+    // another site schedule nothing that would fail there.
+    if (!address.isEmpty() && !DesktopRuntime::isPelorin(address))
+        m_documentReady = false;
+    else if (DesktopRuntime::isPelorin(address) && address.path().startsWith(QLatin1String("/dashboard")))
+        scheduleRestore();
+}
+
+void PelorinAccount::applicationActivated()
+{
+    if (!m_lastRestored || m_lastRestored->msecsTo(m_clock.now()) > activationRestoreAfterMs)
+        restore();
+}
+
+// --- Restores ---
+
+void PelorinAccount::scheduleRestore()
+{
+    if (!m_documentReady)
+        return;
+    if (m_restoring.isValid()) {
+        m_restoreRequested = true;
+        return;
+    }
+    runScheduledRestore(++m_scheduledRestoreGeneration);
+}
+
+QCoro::Task<> PelorinAccount::runScheduledRestore(quint64 generation)
+{
+    const QPointer<PelorinAccount> self(this);
+    co_await m_clock.sleep(debounce);
+    if (!self || generation != m_scheduledRestoreGeneration)
+        co_return;
+    co_await restore();
+}
+
+QCoro::Task<> PelorinAccount::restore()
+{
+    if (m_restoring.isValid()) {
+        const SharedTask<void> running = m_restoring;
+        co_await running;
+        co_return;
+    }
+    if (!m_documentReady) {
+        loadBootstrap();
+        co_return;
+    }
+    const QPointer<PelorinAccount> self(this);
+    // The restore is held as running before its first step, so anything that asks for
+    // one from inside it joins instead of starting a second.
+    OneShot<> start;
+    const SharedTask<void> running = SharedTask<void>::start(restoreAccount(start));
+    m_restoring = running;
+    start.resolve();
+    co_await running;
+    if (!self)
+        co_return;
+    m_restoring = {};
+    if (m_restoreRequested) {
+        m_restoreRequested = false;
+        scheduleRestore();
+    }
+}
+
+QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
+{
+    co_await start;
+    const QPointer<PelorinAccount> self(this);
+    std::exception_ptr failure;
+    try {
+        setSessionState(AccountSessionState::restoring);
+        const QByteArray me = co_await boundedRead(QStringLiteral("/auth/me"));
+        if (!self)
+            co_return;
+        User user = userFrom(me);
+        if (!m_user || m_user->id != user.id)
+            setBrands({});
+        setUser(std::move(user));
+
+        const QByteArray brandsBody = co_await boundedRead(QStringLiteral("/brands"));
+        if (!self)
+            co_return;
+        QList<Brand> kept;
+        for (const Brand &brand : BrandsEnvelope::decode(brandsBody).data) {
+            if (!brand.status || *brand.status == QLatin1String("active"))
+                kept.append(brand);
+        }
+        setBrands(std::move(kept));
+        setSessionState(AccountSessionState::signedIn);
+        setError(std::nullopt);
+        m_lastRestored = m_clock.now();
+        cancelRetry();
+        m_retryAttempt = 0;
+        qCInfo(logSession, "Kivo Ads session: restored");
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure || !self || isCancellation(failure))
+        co_return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SessionError &error) {
+        if (error.kind() == SessionError::Kind::signedOut) {
+            markSignedOut();
+            co_return;
+        }
+    } catch (...) {
+    }
+    becomeUnavailable(describe(failure), "restore unavailable; saved state retained");
+}
+
+QCoro::Task<QByteArray> PelorinAccount::boundedRead(QString path)
+{
+    // The read and its time limit race; whichever ends first settles the answer and
+    // the other's outcome is dropped. The request itself runs on in the page.
+    OneShot<QByteArray> once;
+    readInto(once, std::move(path));
+    expire(m_clock, m_timing.read, once);
+    co_return co_await once;
+}
+
+QCoro::Task<> PelorinAccount::readInto(OneShot<QByteArray> once, QString path)
+{
+    try {
+        const APIResponse answer = co_await m_client->response(std::move(path), {});
+        once.resolve(answer.data);
+    } catch (...) {
+        once.reject(std::current_exception());
+    }
+}
+
+void PelorinAccount::becomeUnavailable(const QString &message, const char *note)
+{
+    setSessionState(AccountSessionState::unavailable);
+    setError(message);
+    qCInfo(logSession, "Kivo Ads session: %s", note);
+    scheduleRetry();
+}
+
+void PelorinAccount::scheduleRetry()
+{
+    if (m_retryPending || m_timing.retries.isEmpty())
+        return;
+    const auto delay = m_timing.retries.at(std::min<qsizetype>(m_retryAttempt, m_timing.retries.size() - 1));
+    ++m_retryAttempt;
+    m_retryPending = true;
+    runRetry(++m_retryGeneration, delay);
+}
+
+void PelorinAccount::cancelRetry()
+{
+    ++m_retryGeneration;
+    m_retryPending = false;
+}
+
+QCoro::Task<> PelorinAccount::runRetry(quint64 generation, std::chrono::milliseconds delay)
+{
+    const QPointer<PelorinAccount> self(this);
+    co_await m_clock.sleep(delay);
+    if (!self || generation != m_retryGeneration)
+        co_return;
+    m_retryPending = false;
+    co_await restore();
+}
+
+void PelorinAccount::markSignedOut()
+{
+    setUser(std::nullopt);
+    setBrands({});
+    setSessionState(AccountSessionState::signedOut);
+    setError(SessionError::signedOut().description());
+    cancelRetry();
+    m_retryAttempt = 0;
+    qCInfo(logSession, "Kivo Ads session: server requires sign-in");
+}
+
+// --- The account page ---
+
+void PelorinAccount::prepareAccount()
+{
+    if (m_page->url().path() == bootstrapPath || !m_documentReady)
+        showOnline(m_user ? QStringLiteral("/dashboard") : QStringLiteral("/login?callbackUrl=%2Fdashboard"));
+}
+
+void PelorinAccount::showOnline(const QString &path)
+{
+    if (!path.startsWith(u'/') || path.startsWith(QLatin1String("//")))
+        return;
+    const QUrl address(origin() + path, QUrl::StrictMode);
+    if (!address.isValid() || !DesktopRuntime::isPelorin(address))
+        return;
+    cancelLoadWatchdog();
+    // Counted as a running load, so a restore asked for while the page loads (the
+    // activation rule as the sheet opens) leaves it alone instead of replacing it with
+    // the bootstrap document.
+    m_loadStarted = m_clock.now();
+    cancelRetry();
+    m_retryAttempt = 0;
+    m_documentReady = false;
+    m_page->load(address);
+}
+
+// --- Reads and writes ---
+
+QCoro::Task<APIResponse> PelorinAccount::response(QString path, QueryItems query)
+{
+    return m_client->response(std::move(path), std::move(query));
+}
+
+QCoro::Task<APIResponse> PelorinAccount::send(QString path, QueryItems query, QByteArray body)
+{
+    return m_client->send(std::move(path), std::move(query), std::move(body));
+}
+
+QString PelorinAccount::readyEndpoint(const QString &path, const QueryItems &query) const
+{
+    const QUrl address = m_page->url();
+    if (!m_documentReady || address.isEmpty() || !DesktopRuntime::isPelorin(address))
+        throw SessionError::notReady();
+    const auto endpoint = PageFetch::endpoint(origin(), path, query);
+    if (!endpoint)
+        throw SessionError::notReady();
+    return *endpoint;
+}
+
+QCoro::Task<SessionResponse> PelorinAccount::transport(QString path, QueryItems query, bool post)
+{
+    const QString endpoint = readyEndpoint(path, query);
+    const QJsonValue result = co_await m_page->runScript(PageFetch::readScript(),
+                                                         PageFetch::readArguments(origin(), endpoint, post),
+                                                         PageFetch::readLimit + PageFetch::answerGrace);
+    const auto answer = PageFetch::response(result);
+    if (!answer)
+        throw URLError(URLError::Code::badServerResponse);
+    co_return *answer;
+}
+
+QCoro::Task<SessionResponse> PelorinAccount::post(WriteRequest write)
+{
+    const QString endpoint = readyEndpoint(write.path, write.query);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString payload = decoder(write.body);
+    if (decoder.hasError())
+        throw URLError(URLError::Code::cannotDecodeRawData);
+
+    const std::chrono::milliseconds limit = std::chrono::seconds(write.timeoutSeconds);
+    QJsonValue result;
+    try {
+        result = co_await m_page->runScript(
+            PageFetch::writeScript(),
+            PageFetch::writeArguments(origin(), endpoint, payload, write.headers, write.timeoutSeconds),
+            limit + PageFetch::answerGrace);
+    } catch (...) {
+        // It may or may not have reached the service; it is never sent again here.
+        qCInfo(logSession, "Kivo Ads write: no answer for %s", qUtf8Printable(write.path));
+        throw SessionError::unconfirmed();
+    }
+    const auto answer = PageFetch::response(result);
+    if (!answer)
+        throw SessionError::unconfirmed();
+    qCInfo(logSession, "Kivo Ads write: %s answered %d", qUtf8Printable(write.path), answer->status);
+    co_return *answer;
+}
+
+// --- Observable state ---
+
+void PelorinAccount::setUser(std::optional<User> user)
+{
+    if (m_user == user)
+        return;
+    m_user = std::move(user);
+    Q_EMIT userChanged();
+}
+
+void PelorinAccount::setBrands(QList<Brand> brands)
+{
+    if (m_brands == brands)
+        return;
+    m_brands = std::move(brands);
+    Q_EMIT brandsChanged();
+}
+
+void PelorinAccount::setError(std::optional<QString> error)
+{
+    if (m_error == error)
+        return;
+    m_error = std::move(error);
+    Q_EMIT errorChanged();
+}
+
+void PelorinAccount::setSessionState(AccountSessionState state)
+{
+    if (m_sessionState == state)
+        return;
+    m_sessionState = state;
+    Q_EMIT sessionStateChanged();
+}
+
+} // namespace kivo

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "kit/OneShot.h"
+#include "kit/SharedTask.h"
+#include "session/APIReading.h"
+#include "session/Brand.h"
+#include "session/SessionClient.h"
+#include "session/User.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace kivo {
+
+class AccountPage;
+class Clock;
+
+enum class AccountSessionState { restoring, signedIn, signedOut, unavailable };
+
+// The one signed-in account: keeps the web session in its hidden page, checks again
+// and again that the session still holds (a restore), and is the only road to the
+// backend. Main thread only; lives as long as the application.
+class PelorinAccount : public QObject, public APIWriting
+{
+    Q_OBJECT
+
+public:
+    struct SessionTiming
+    {
+        // How long the bootstrap page may load; also the age under which a running
+        // load is left alone.
+        std::chrono::milliseconds load{20000};
+        // The limit of each restore read.
+        std::chrono::milliseconds read{25000};
+        // Waits between restores while unavailable; the last one repeats.
+        QList<std::chrono::milliseconds> retries{std::chrono::seconds(3), std::chrono::seconds(10),
+                                                 std::chrono::seconds(30), std::chrono::seconds(60)};
+
+        bool operator==(const SessionTiming &) const = default;
+    };
+
+    // Takes the page over (it becomes a child of the account) and starts loading the
+    // bootstrap page at once. The clock must outlive the account.
+    PelorinAccount(AccountPage *page, SessionTiming timing, Clock &clock, QObject *parent = nullptr);
+    PelorinAccount(AccountPage *page, SessionTiming timing, QObject *parent = nullptr);
+    ~PelorinAccount() override;
+
+    const std::optional<User> &user() const { return m_user; }
+    const QList<Brand> &brands() const { return m_brands; }
+    // The last session problem; none after a successful restore.
+    const std::optional<QString> &error() const { return m_error; }
+    AccountSessionState sessionState() const { return m_sessionState; }
+    // The desktop window's report period; kept here, read by others.
+    int days() const { return m_days; }
+    void setDays(int days);
+
+    // Shown by the account sheet; every request runs in it.
+    AccountPage *page() const { return m_page; }
+    SessionClient &client() { return *m_client; }
+    const SessionTiming &timing() const { return m_timing; }
+    // A page of the service finished loading and the account started no load since.
+    bool isDocumentReady() const { return m_documentReady; }
+
+    QString statusTitle() const;
+    QString statusDetail() const;
+
+    // Checks the session now, or joins the check that runs; without a ready page it
+    // loads the bootstrap page instead. Never throws.
+    QCoro::Task<> restore();
+    // Points the page at the login page or the dashboard when it shows the bootstrap
+    // document or no ready page; called just before the account sheet shows it.
+    void prepareAccount();
+    // Opens a page of the service; `path` begins with "/".
+    void showOnline(const QString &path);
+
+    QCoro::Task<APIResponse> response(QString path, QueryItems query) override;
+    QCoro::Task<APIResponse> send(QString path, QueryItems query, QByteArray body) override;
+
+    // The page fetch bridge: the session client's transport (reads, and the renewal
+    // with `post`) and sender (writes). They check neither paths nor keys.
+    QCoro::Task<SessionResponse> transport(QString path, QueryItems query, bool post);
+    QCoro::Task<SessionResponse> post(WriteRequest write);
+
+public Q_SLOTS:
+    // The desktop window or one of its dialogs gained focus while no window of ours
+    // had it.
+    void applicationActivated();
+
+Q_SIGNALS:
+    void userChanged();
+    void brandsChanged();
+    void errorChanged();
+    void sessionStateChanged();
+    void daysChanged();
+
+private:
+    void loadBootstrap();
+    void armLoadWatchdog();
+    void cancelLoadWatchdog();
+    QCoro::Task<> runLoadWatchdog(quint64 generation);
+    void pageFinished();
+    void navigationFailed(bool cancelled);
+    void contentProcessEnded();
+    void addressChanged();
+    void scheduleRestore();
+    QCoro::Task<> runScheduledRestore(quint64 generation);
+    QCoro::Task<> restoreAccount(OneShot<> start);
+    QCoro::Task<QByteArray> boundedRead(QString path);
+    QCoro::Task<> readInto(OneShot<QByteArray> once, QString path);
+    void becomeUnavailable(const QString &message, const char *note);
+    void scheduleRetry();
+    void cancelRetry();
+    QCoro::Task<> runRetry(quint64 generation, std::chrono::milliseconds delay);
+    void markSignedOut();
+    // The endpoint of a request, or notReady when the page cannot carry it.
+    QString readyEndpoint(const QString &path, const QueryItems &query) const;
+
+    void setUser(std::optional<User> user);
+    void setBrands(QList<Brand> brands);
+    void setError(std::optional<QString> error);
+    void setSessionState(AccountSessionState state);
+
+    AccountPage *m_page;
+    const SessionTiming m_timing;
+    Clock &m_clock;
+    const QUrl m_bootstrapURL;
+    std::unique_ptr<SessionClient> m_client;
+
+    std::optional<User> m_user;
+    QList<Brand> m_brands;
+    std::optional<QString> m_error;
+    AccountSessionState m_sessionState = AccountSessionState::restoring;
+    int m_days = 7;
+
+    bool m_documentReady = false;
+    SharedTask<void> m_restoring;
+    bool m_restoreRequested = false;
+    std::optional<QDateTime> m_lastRestored;
+    std::optional<QDateTime> m_loadStarted;
+    // A pending watchdog, debounced restore or retry counts only while its generation
+    // is the current one; cancelling one moves the generation on.
+    quint64 m_watchdogGeneration = 0;
+    quint64 m_scheduledRestoreGeneration = 0;
+    quint64 m_retryGeneration = 0;
+    bool m_retryPending = false;
+    int m_retryAttempt = 0;
+    // Ends of the web content process since a page last finished loading.
+    int m_processEndsInARow = 0;
+};
+
+} // namespace kivo

@@ -1,0 +1,80 @@
+#include "shell/SignedInShellAccount.h"
+
+namespace kivo {
+
+SignedInShellAccount::SignedInShellAccount(PelorinAccount &account, QObject *parent)
+    : ShellAccount(parent), m_account(account), m_client(account)
+{
+    for (auto signal : {&PelorinAccount::userChanged, &PelorinAccount::brandsChanged,
+                        &PelorinAccount::sessionStateChanged, &PelorinAccount::daysChanged})
+        connect(&m_account, signal, this, &ShellAccount::changed);
+}
+
+AccountSessionState SignedInShellAccount::sessionState() const
+{
+    return m_account.sessionState();
+}
+
+bool SignedInShellAccount::hasUser() const
+{
+    return m_account.user().has_value();
+}
+
+std::optional<QString> SignedInShellAccount::userName() const
+{
+    const auto &user = m_account.user();
+    return user ? std::optional<QString>(user->name) : std::nullopt;
+}
+
+QList<Brand> SignedInShellAccount::brands() const
+{
+    return m_account.brands();
+}
+
+int SignedInShellAccount::days() const
+{
+    return m_account.days();
+}
+
+void SignedInShellAccount::setDays(int days)
+{
+    m_account.setDays(days);
+}
+
+APIWriting &SignedInShellAccount::api()
+{
+    return m_account;
+}
+
+APIReading *SignedInShellAccount::client()
+{
+    return &m_client;
+}
+
+QString SignedInShellAccount::statusTitle() const
+{
+    return m_account.statusTitle();
+}
+
+QString SignedInShellAccount::statusDetail() const
+{
+    return m_account.statusDetail();
+}
+
+void SignedInShellAccount::restore()
+{
+    // Never throws; the state it passes through tells the views.
+    m_account.restore();
+}
+
+void SignedInShellAccount::prepareAccount()
+{
+    m_account.prepareAccount();
+}
+
+QCoro::Task<APIResponse> SignedInShellAccount::ClientReader::response(QString path, QueryItems query)
+{
+    return m_account.client().response(std::move(path), std::move(query));
+}
+
+} // namespace kivo

@@ -1,0 +1,174 @@
+#include "shell/ui/SectionView.h"
+
+#include "kit/LocalizedText.h"
+#include "platform/Preferences.h"
+#include "kit/ui/JumpButton.h"
+#include "kit/ui/NoticeCard.h"
+#include "kit/ui/RangePicker.h"
+#include "kit/ui/RowButton.h"
+#include "kit/ui/ScreenHeader.h"
+#include "kit/ui/Theme.h"
+#include "kit/ui/UpdatedLabel.h"
+#include "platform/UrlOpener.h"
+#include "shell/SectionGate.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+constexpr int widestBlock = 1100;
+
+} // namespace
+
+SectionView::SectionView(SectionHost &shell, ContentBuilder content, bool bottomAnchored, QWidget *parent)
+    : QWidget(parent),
+      m_shell(shell),
+      m_build(std::move(content)),
+      m_range(new RangePicker(shell.days())),
+      m_updated(new UpdatedLabel),
+      m_refresh(new RowButton),
+      m_jump(new JumpButton),
+      m_scroll(new QScrollArea(this)),
+      m_notice(new NoticeCard({}, {}, {})),
+      m_keepBottom(bottomAnchored)
+{
+    auto *trailing = new QWidget;
+    auto *trailingRow = new QHBoxLayout(trailing);
+    trailingRow->setContentsMargins(0, 0, 0, 0);
+    trailingRow->setSpacing(12);
+    trailingRow->addWidget(m_range);
+    trailingRow->addWidget(m_updated);
+    trailingRow->addWidget(m_refresh);
+    trailingRow->addWidget(m_jump);
+    m_header = new ScreenHeader(sectionTitle(shell.section()), trailing, this);
+
+    m_refresh->addSymbol(QStringLiteral("arrow.clockwise"), 13);
+    m_refresh->setButtonStyle(ButtonStyle::quiet);
+    const QKeySequence refreshKey(Qt::CTRL | Qt::Key_R);
+    m_refresh->setShortcut(refreshKey);
+    m_refresh->setToolTip(localizedText(QStringLiteral("Refresh (%@)"), {refreshKey.toString(QKeySequence::NativeText)}));
+    m_refresh->setAccessibleName(localizedText(QStringLiteral("Refresh")));
+
+    connect(m_range, &RangePicker::selected, this, [this](int days) { m_shell.setDays(days); });
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] { m_shell.reload(true); });
+    connect(m_jump, &QAbstractButton::clicked, this, [this] { m_shell.setShowingSwitcher(true); });
+
+    // The padded block stops growing at 1100 and keeps to the leading edge.
+    auto *page = new QWidget;
+    Theme::setSurface(page, Theme::Surface::canvas);
+    auto *pageRow = new QHBoxLayout(page);
+    pageRow->setContentsMargins(0, 0, 0, 0);
+    auto *block = new QWidget;
+    block->setMaximumWidth(widestBlock);
+    pageRow->addWidget(block, 1);
+    pageRow->addStretch(0);
+    auto *blockColumn = new QVBoxLayout(block);
+    blockColumn->setContentsMargins(24, 16, 24, 16);
+    blockColumn->setSpacing(0);
+    m_block = new QVBoxLayout;
+    m_block->setContentsMargins(0, 0, 0, 0);
+    blockColumn->addLayout(m_block);
+    blockColumn->addStretch(1);
+    m_block->addWidget(m_notice);
+
+    m_scroll->setWidget(page);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (bottomAnchored) {
+        // Keep to the end of the content while the reader is there.
+        QScrollBar *bar = m_scroll->verticalScrollBar();
+        connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+            if (m_keepBottom)
+                bar->setValue(maximum);
+        });
+        connect(bar, &QScrollBar::valueChanged, this,
+                [this, bar](int value) { m_keepBottom = value == bar->maximum(); });
+    }
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(m_scroll, 1);
+
+    m_notice->setActionTitle(std::nullopt);
+    connect(m_notice, &NoticeCard::actionTriggered, this, &SectionView::runGateAction);
+    connect(&m_shell, &SectionHost::changed, this, &SectionView::update);
+    connect(&m_shell.account(), &ShellAccount::changed, this, &SectionView::update);
+    update();
+}
+
+QAbstractButton *SectionView::refreshButton() const
+{
+    return m_refresh;
+}
+
+void SectionView::setFreshness(const std::optional<QDateTime> &updatedAt, bool loading)
+{
+    m_updated->setState(updatedAt, loading);
+}
+
+void SectionView::follow(const ScreenStoreBase &store)
+{
+    const auto show = [this, &store] { setFreshness(store.updatedAt(), store.loading()); };
+    connect(&store, &ScreenStoreBase::changed, this, show);
+    show();
+}
+
+void SectionView::update()
+{
+    const ShellSection section = m_shell.section();
+    m_header->setTitle(sectionTitle(section));
+    m_range->setVisible(sectionFollowsPeriod(section));
+    m_range->setDays(m_shell.days());
+
+    const ShellAccount &account = m_shell.account();
+    const auto gate = SectionGate::decide(account.hasUser(), account.sessionState(), !account.brands().isEmpty(),
+                                          account.statusDetail(), Preferences::websiteURL().host());
+    if (gate) {
+        m_notice->setSymbol(gate->symbol);
+        m_notice->setTitle(gate->title);
+        m_notice->setMessage(gate->message);
+        m_gateAction = gate->action;
+        m_notice->setActionTitle(gate->buttonTitle);
+        m_notice->show();
+        if (m_content)
+            m_content->hide();
+        return;
+    }
+    m_notice->hide();
+    if (!m_content && m_build) {
+        m_content = m_build();
+        if (m_content)
+            m_block->addWidget(m_content);
+    }
+    if (m_content)
+        m_content->show();
+}
+
+void SectionView::runGateAction()
+{
+    switch (m_gateAction) {
+    case SectionGate::Action::restore:
+        m_shell.account().restore();
+        break;
+    case SectionGate::Action::signIn:
+        m_shell.account().prepareAccount();
+        m_shell.workspace().showAccount();
+        break;
+    case SectionGate::Action::openWebsite:
+        UrlOpener::standard().open(Preferences::websiteURL());
+        break;
+    case SectionGate::Action::none:
+        break;
+    }
+}
+
+} // namespace kivo

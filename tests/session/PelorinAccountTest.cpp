@@ -1,0 +1,528 @@
+#include "session/PelorinAccount.h"
+#include "session/SessionError.h"
+#include "support/FakeAccountPage.h"
+#include "support/ManualClock.h"
+#include "support/RunTask.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QUrl bootstrap(QStringLiteral("https://kivo.localhost/api/v1/health"));
+const QUrl loginPage(QStringLiteral("https://kivo.localhost/login?callbackUrl=%2Fdashboard"));
+const QUrl dashboard(QStringLiteral("https://kivo.localhost/dashboard"));
+const QByteArray userBody = R"({"id":"u1","name":"Ana","email":"ana@example.com"})";
+const QByteArray brandsBody = R"({"data":[
+    {"brand_id":"b1","name":"One","status":"active"},
+    {"brand_id":"b2","name":"Two"},
+    {"brand_id":"b3","name":"Three","status":"paused"},
+    {"brand_id":"b4","name":"Four","status":"Active"}]})";
+
+struct Answer
+{
+    int status = 200;
+    QByteArray body;
+};
+
+// A pending read of `path`, left open by the backend below.
+std::shared_ptr<FakeAccountPage::Call> pendingCall(const FakeAccountPage &page, const QString &path)
+{
+    for (const auto &call : page.pending()) {
+        if (call->path() == path)
+            return call;
+    }
+    return nullptr;
+}
+
+class PelorinAccountTest : public ::testing::Test
+{
+protected:
+    PelorinAccountTest()
+    {
+        answers.insert(QStringLiteral("/auth/me"), {200, userBody});
+        answers.insert(QStringLiteral("/brands"), {200, brandsBody});
+        page->responder = [this](const FakeAccountPage::Call &call) -> std::optional<QJsonValue> {
+            requests.append(call.path());
+            if (!answers.contains(call.path()))
+                return std::nullopt;
+            const Answer answer = answers.value(call.path());
+            return fetchResult(answer.status, answer.body);
+        };
+        account = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{}, clock);
+    }
+
+    // The bootstrap page finishes and the debounced restore runs.
+    void finishAndRestore()
+    {
+        page->finishLoad();
+        clock.advance(250ms);
+    }
+
+    int count(const QString &path) const { return static_cast<int>(requests.count(path)); }
+
+    ManualClock clock;
+    FakeAccountPage *page = new FakeAccountPage;
+    QMap<QString, Answer> answers;
+    QStringList requests;
+    std::unique_ptr<PelorinAccount> account;
+};
+
+} // namespace
+
+TEST_F(PelorinAccountTest, StartsOnTheBootstrapPageAndSignsIn)
+{
+    EXPECT_EQ(page->loads, QList<QUrl>{bootstrap});
+    EXPECT_EQ(account->sessionState(), AccountSessionState::restoring);
+    EXPECT_EQ(account->statusTitle(), QStringLiteral("Restoring session"));
+
+    // Nothing runs in the page before it has loaded.
+    EXPECT_THROW(runTask(account->response(QStringLiteral("/alerts"), {})), SessionError);
+    EXPECT_TRUE(page->calls.isEmpty());
+
+    // The launch's first restore waits for nothing.
+    page->finishLoad();
+    EXPECT_EQ(requests, (QStringList{QStringLiteral("/auth/me"), QStringLiteral("/brands")}));
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    EXPECT_EQ(account->statusTitle(), QStringLiteral("Connected"));
+    ASSERT_TRUE(account->user());
+    EXPECT_EQ(account->user()->email, QStringLiteral("ana@example.com"));
+    // Only businesses without a status or exactly "active" are listed, in answer order.
+    ASSERT_EQ(account->brands().size(), 2);
+    EXPECT_EQ(account->brands().at(0).brandId, QStringLiteral("b1"));
+    EXPECT_EQ(account->brands().at(1).brandId, QStringLiteral("b2"));
+    EXPECT_FALSE(account->error());
+}
+
+TEST_F(PelorinAccountTest, FindsTheUserInEveryWrapping)
+{
+    const QByteArray user = userBody;
+    const QByteArray wrappings[] = {
+        user,
+        "{\"user\":" + user + "}",
+        "{\"data\":" + user + "}",
+        "{\"data\":{\"user\":" + user + "}}",
+    };
+    page->finishLoad();
+    for (const QByteArray &body : wrappings) {
+        answers[QStringLiteral("/auth/me")].body = body;
+        runTask(account->restore());
+        EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn) << body.constData();
+        ASSERT_TRUE(account->user());
+        EXPECT_EQ(account->user()->id, QStringLiteral("u1"));
+    }
+
+    answers[QStringLiteral("/auth/me")].body = "[" + user + "]";
+    runTask(account->restore());
+    EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
+    EXPECT_TRUE(account->user()); // what was known stays
+}
+
+TEST_F(PelorinAccountTest, TheSameUserKeepsTheBusinessesUntilTheNewListArrives)
+{
+    finishAndRestore();
+    ASSERT_EQ(account->brands().size(), 2);
+    answers.remove(QStringLiteral("/brands")); // left pending
+
+    account->restore();
+    EXPECT_EQ(account->brands().size(), 2);
+    pendingCall(*page, QStringLiteral("/brands"))
+        ->result.resolve(fetchResult(200, R"({"data":[{"brand_id":"b9","name":"Nine"}]})"));
+    ASSERT_EQ(account->brands().size(), 1);
+
+    // Another user's session empties the list before that user is published.
+    answers[QStringLiteral("/auth/me")].body = R"({"id":"u2","name":"Bo","email":"bo@example.com"})";
+    account->restore();
+    ASSERT_TRUE(account->user());
+    EXPECT_EQ(account->user()->id, QStringLiteral("u2"));
+    EXPECT_TRUE(account->brands().isEmpty());
+}
+
+TEST_F(PelorinAccountTest, DebouncedRequestsFoldIntoOneRestore)
+{
+    // Before the page is ready, cookie changes and dashboard addresses start nothing.
+    Q_EMIT page->cookiesChanged();
+    page->navigate(dashboard);
+    clock.advance(1s);
+    EXPECT_TRUE(requests.isEmpty());
+
+    // The launch's first restore runs at once; later requests wait and fold into one.
+    page->finishLoad();
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    Q_EMIT page->cookiesChanged();
+    clock.advance(100ms);
+    Q_EMIT page->cookiesChanged();
+    clock.advance(100ms);
+    page->navigate(QUrl(QStringLiteral("https://kivo.localhost/dashboard/ads")));
+    clock.advance(249ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    clock.advance(1ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    clock.advance(10s);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+
+    // A later page finishing waits as well.
+    page->finishLoad();
+    clock.advance(249ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    clock.advance(1ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 3);
+
+    // An address off the origin or outside the dashboard asks for nothing.
+    page->navigate(QUrl(QStringLiteral("https://kivo.localhost/settings")));
+    page->navigate(QUrl(QStringLiteral("https://other.example/dashboard")));
+    clock.advance(1s);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 3);
+}
+
+TEST_F(PelorinAccountTest, RequestsDuringARestoreJoinItOrFollowItOnce)
+{
+    answers.remove(QStringLiteral("/auth/me"));
+    page->finishLoad();
+    ASSERT_EQ(count(QStringLiteral("/auth/me")), 1);
+
+    // Immediate requests join; debounced ones are remembered.
+    bool joinedEnded = false;
+    auto join = [&]() -> QCoro::Task<> {
+        co_await account->restore();
+        joinedEnded = true;
+    };
+    join();
+    join();
+    for (int i = 0; i < 10; ++i)
+        Q_EMIT page->cookiesChanged();
+    clock.advance(1s);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    EXPECT_FALSE(joinedEnded);
+
+    pendingCall(*page, QStringLiteral("/auth/me"))->result.resolve(fetchResult(200, userBody));
+    EXPECT_TRUE(joinedEnded);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+
+    // Exactly one restore follows, debounced.
+    answers.insert(QStringLiteral("/auth/me"), {200, userBody});
+    clock.advance(249ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    clock.advance(1ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    clock.advance(10s);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+}
+
+TEST_F(PelorinAccountTest, TheBootstrapWatchdogFiresAtTwentySeconds)
+{
+    clock.advance(19s);
+    runTask(account->restore()); // a load younger than the limit is left alone
+    EXPECT_EQ(page->loads.size(), 1);
+    EXPECT_EQ(page->stops, 1); // the one before the first load
+
+    clock.advance(999ms);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::restoring);
+    clock.advance(1ms);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
+    EXPECT_EQ(account->error(), QStringLiteral("Kivo Ads did not answer in time. Retrying automatically."));
+    EXPECT_EQ(page->stops, 2);
+    EXPECT_FALSE(page->isLoading());
+
+    // The retry finds no ready page and loads the bootstrap page again.
+    clock.advance(3s);
+    EXPECT_EQ(page->loads, (QList<QUrl>{bootstrap, bootstrap}));
+    EXPECT_EQ(account->sessionState(), AccountSessionState::restoring);
+
+    // A page that finishes in time disarms the watchdog.
+    page->finishLoad();
+    clock.advance(30s);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+}
+
+TEST_F(PelorinAccountTest, RetriesBackOffAndStartAgainAfterASuccess)
+{
+    answers[QStringLiteral("/auth/me")] = {500, "{}"};
+    finishAndRestore();
+    EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
+    EXPECT_EQ(account->error(),
+              QStringLiteral("Kivo Ads is temporarily unavailable (HTTP 500). Your saved session is retained."));
+
+    // A failure while a retry waits does not add to or shorten the wait.
+    runTask(account->restore());
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+
+    QList<int> gaps;
+    for (int i = 0; i < 5; ++i) {
+        const int before = count(QStringLiteral("/auth/me"));
+        int waited = 0;
+        while (count(QStringLiteral("/auth/me")) == before && waited < 120) {
+            clock.advance(1s);
+            ++waited;
+        }
+        gaps.append(waited);
+    }
+    EXPECT_EQ(gaps, (QList<int>{3, 10, 30, 60, 60}));
+
+    // A success resets the count: the next failure waits 3 seconds again.
+    answers[QStringLiteral("/auth/me")] = {200, userBody};
+    clock.advance(60s);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    answers[QStringLiteral("/auth/me")] = {503, "{}"};
+    runTask(account->restore());
+    const int before = count(QStringLiteral("/auth/me"));
+    clock.advance(2999ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), before);
+    clock.advance(1ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), before + 1);
+}
+
+TEST_F(PelorinAccountTest, AnAnswerAfterTheReadLimitIsDropped)
+{
+    answers.remove(QStringLiteral("/auth/me"));
+    page->finishLoad(); // the launch's first restore starts at once
+    const auto late = pendingCall(*page, QStringLiteral("/auth/me"));
+    ASSERT_TRUE(late);
+
+    clock.advance(24999ms);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::restoring);
+    clock.advance(1ms);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
+    EXPECT_EQ(account->error(), URLError(URLError::Code::timedOut).description());
+
+    late->result.resolve(fetchResult(200, userBody));
+    EXPECT_FALSE(account->user());
+    EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
+    EXPECT_TRUE(account->error().has_value());
+}
+
+TEST_F(PelorinAccountTest, TheServersSignOutClearsTheAccountAndStopsRetrying)
+{
+    finishAndRestore();
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
+
+    answers[QStringLiteral("/auth/me")] = {401, "{}"};
+    answers[QStringLiteral("/auth/refresh")] = {401, "{}"};
+    runTask(account->restore());
+    EXPECT_EQ(count(QStringLiteral("/auth/refresh")), 1);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedOut);
+    EXPECT_FALSE(account->user());
+    EXPECT_TRUE(account->brands().isEmpty());
+    EXPECT_EQ(account->error(), QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
+    EXPECT_EQ(account->statusDetail(), QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
+
+    const int asked = count(QStringLiteral("/auth/me"));
+    clock.advance(5min);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), asked);
+}
+
+TEST_F(PelorinAccountTest, ActivationRestoresWhenTheLastSuccessIsOlderThanAMinute)
+{
+    // While no restore has succeeded, every activation restores.
+    answers[QStringLiteral("/auth/me")] = {500, "{}"};
+    finishAndRestore();
+    account->applicationActivated();
+    account->applicationActivated();
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 3);
+
+    answers[QStringLiteral("/auth/me")] = {200, userBody};
+    runTask(account->restore());
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    const int afterSuccess = count(QStringLiteral("/auth/me"));
+
+    clock.advance(30s);
+    account->applicationActivated();
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), afterSuccess);
+    clock.advance(30s);
+    account->applicationActivated(); // exactly 60 seconds: not more than a minute
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), afterSuccess);
+    clock.advance(1s);
+    account->applicationActivated();
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), afterSuccess + 1);
+
+    // A sign-out keeps the time of the last success.
+    answers[QStringLiteral("/auth/me")] = {401, "{}"};
+    answers[QStringLiteral("/auth/refresh")] = {401, "{}"};
+    clock.advance(10s);
+    runTask(account->restore());
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedOut);
+    const int afterSignOut = count(QStringLiteral("/auth/me"));
+    clock.advance(10s);
+    account->applicationActivated();
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), afterSignOut);
+}
+
+TEST_F(PelorinAccountTest, NavigationFailuresButNotCancellations)
+{
+    finishAndRestore();
+    page->failLoad(true);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    EXPECT_FALSE(account->error());
+
+    page->failLoad(false);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
+    EXPECT_EQ(account->error(), QStringLiteral("Could not reach Kivo Ads. Your saved session has not been removed."));
+    // The page that had loaded still carries requests, so the retry restores.
+    EXPECT_TRUE(account->isDocumentReady());
+    clock.advance(3s);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    EXPECT_EQ(page->loads.size(), 1);
+}
+
+TEST_F(PelorinAccountTest, AnEndedProcessReloadsAtOnceButNotForever)
+{
+    finishAndRestore();
+    QList<AccountSessionState> states;
+    QObject::connect(account.get(), &PelorinAccount::sessionStateChanged, account.get(),
+                     [&] { states.append(account->sessionState()); });
+
+    page->endProcess();
+    EXPECT_EQ(states, (QList<AccountSessionState>{AccountSessionState::unavailable, AccountSessionState::restoring}));
+    EXPECT_EQ(page->loads, (QList<QUrl>{bootstrap, bootstrap}));
+    EXPECT_FALSE(account->isDocumentReady());
+
+    // It ends again before any page finished: the reload waits for the back-off.
+    page->endProcess();
+    EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
+    EXPECT_EQ(page->loads.size(), 2);
+    clock.advance(2999ms);
+    EXPECT_EQ(page->loads.size(), 2);
+    clock.advance(1ms);
+    EXPECT_EQ(page->loads.size(), 3);
+    page->endProcess();
+    clock.advance(9999ms);
+    EXPECT_EQ(page->loads.size(), 3);
+    clock.advance(1ms);
+    EXPECT_EQ(page->loads.size(), 4);
+
+    // Once a page finished, the next end reloads at once again.
+    page->finishLoad();
+    clock.advance(250ms);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    page->endProcess();
+    EXPECT_EQ(page->loads.size(), 5);
+}
+
+TEST_F(PelorinAccountTest, PrepareAccountOpensTheLoginPageOrTheDashboard)
+{
+    answers[QStringLiteral("/auth/me")] = {401, "{}"};
+    answers[QStringLiteral("/auth/refresh")] = {401, "{}"};
+    finishAndRestore();
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedOut);
+
+    account->prepareAccount();
+    EXPECT_EQ(page->loads.last(), loginPage);
+    EXPECT_FALSE(account->isDocumentReady());
+    EXPECT_THROW(runTask(account->response(QStringLiteral("/alerts"), {})), SessionError);
+
+    // Signing in lands on the dashboard, which restores the account.
+    answers[QStringLiteral("/auth/me")] = {200, userBody};
+    page->load(dashboard);
+    page->finishLoad();
+    clock.advance(250ms);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+
+    // A ready dashboard is shown as it is.
+    const auto loads = page->loads.size();
+    account->prepareAccount();
+    EXPECT_EQ(page->loads.size(), loads);
+
+    // The bootstrap document gives way to the dashboard when the user is known.
+    page->endProcess();
+    page->finishLoad();
+    account->prepareAccount();
+    EXPECT_EQ(page->loads.last(), dashboard);
+}
+
+TEST_F(PelorinAccountTest, ShowOnlineStaysOnTheOrigin)
+{
+    page->finishLoad();
+    for (const char *path : {"//evil.example/login", "dashboard", ""}) {
+        account->showOnline(QString::fromLatin1(path));
+        EXPECT_EQ(page->loads.size(), 1) << path;
+    }
+    account->showOnline(QStringLiteral("/dashboard/goals"));
+    EXPECT_EQ(page->loads.last(), QUrl(QStringLiteral("https://kivo.localhost/dashboard/goals")));
+}
+
+TEST_F(PelorinAccountTest, ARestoreLeavesTheLoadingAccountPageAlone)
+{
+    answers[QStringLiteral("/auth/me")] = {401, "{}"};
+    answers[QStringLiteral("/auth/refresh")] = {401, "{}"};
+    finishAndRestore();
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedOut);
+
+    // The sheet opens the login page; the window gains focus as it does.
+    account->prepareAccount();
+    const int stops = page->stops;
+    account->applicationActivated();
+    runTask(account->restore());
+    EXPECT_EQ(page->loads.last(), loginPage);
+    EXPECT_EQ(page->stops, stops);
+    EXPECT_TRUE(page->isLoading());
+
+    // Once it has loaded, it is the account's ready page.
+    page->finishLoad();
+    EXPECT_TRUE(account->isDocumentReady());
+}
+
+TEST_F(PelorinAccountTest, OpeningTheAccountPageResetsTheRetries)
+{
+    answers[QStringLiteral("/auth/me")] = {500, "{}"};
+    finishAndRestore();
+    clock.advance(3s);
+    clock.advance(10s);
+    ASSERT_EQ(count(QStringLiteral("/auth/me")), 3);
+
+    account->prepareAccount(); // cancels the pending 30-second retry
+    clock.advance(60s);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 3);
+
+    page->finishLoad();
+    clock.advance(250ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 4);
+    clock.advance(2999ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 4);
+    clock.advance(1ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 5);
+}
+
+TEST_F(PelorinAccountTest, APageFinishedOffTheOriginGivesWayToTheServiceAgain)
+{
+    finishAndRestore();
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    const QUrl elsewhere(QStringLiteral("https://accounts.example.com/signin"));
+
+    // A link followed in the account page: while the user is there, the site's cookie
+    // changes start nothing that would fail on it.
+    page->load(elsewhere);
+    page->finishLoad();
+    EXPECT_FALSE(account->isDocumentReady());
+    Q_EMIT page->cookiesChanged();
+    clock.advance(250ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+
+    // Refresh loads the service's page, which restores the account.
+    runTask(account->restore());
+    EXPECT_EQ(page->loads.last(), bootstrap);
+    page->finishLoad();
+    clock.advance(250ms);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+
+    // Opening the account page again shows the dashboard, not the page elsewhere.
+    page->load(elsewhere);
+    page->finishLoad();
+    account->prepareAccount();
+    EXPECT_EQ(page->loads.last(), dashboard);
+
+    // A failure's retry loads the service too rather than failing on the page elsewhere.
+    page->finishLoad();
+    clock.advance(250ms);
+    page->navigate(elsewhere);
+    page->failLoad(false);
+    ASSERT_EQ(account->sessionState(), AccountSessionState::unavailable);
+    clock.advance(3s);
+    EXPECT_EQ(page->loads.last(), bootstrap);
+}

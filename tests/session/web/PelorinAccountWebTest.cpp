@@ -1,0 +1,302 @@
+// The account on a real page against the stand-in on https://kivo.localhost (port 443
+// of the test's own network namespace): the whole road from sign-in to a backend write.
+#include "BuildSettings.h"
+#include "session/JSONBody.h"
+#include "session/PelorinAccount.h"
+#include "session/SessionError.h"
+#include "session/PageFetch.h"
+#include "session/web/WebAccountPage.h"
+#include "support/ManualClock.h"
+#include "support/RunTask.h"
+
+#include "StandInService.h"
+#include "support/WaitUntil.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QNetworkCookie>
+#include <QUrlQuery>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+using namespace kivo;
+using namespace kivo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+template<typename E, typename T>
+std::optional<E> failureOf(QCoro::Task<T> task)
+{
+    try {
+        runTask(std::move(task));
+    } catch (const E &error) {
+        return error;
+    } catch (...) {
+        ADD_FAILURE() << "a failure of another type";
+        return std::nullopt;
+    }
+    ADD_FAILURE() << "no failure";
+    return std::nullopt;
+}
+
+class PelorinAccountWebTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!service.start())
+            GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
+    }
+
+    // The account starts loading its bootstrap page at once.
+    void start(PelorinAccount::SessionTiming timing = {}, Clock &time = Clock::system())
+    {
+        page = new WebAccountPage(profile.get());
+        account = std::make_unique<PelorinAccount>(page, std::move(timing), time);
+        QObject::connect(account.get(), &PelorinAccount::sessionStateChanged, account.get(),
+                         [this] { states.append(account->sessionState()); });
+    }
+
+    // A session signed in on an earlier run, kept in the account's browser store.
+    void saveSession()
+    {
+        QNetworkCookie session(QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()),
+                               QByteArray::fromStdString(service.openSession()));
+        session.setDomain(QStringLiteral("kivo.localhost"));
+        session.setPath(QStringLiteral("/"));
+        session.setSecure(true);
+        session.setHttpOnly(true);
+        profile->cookieStore()->setCookie(session, QUrl(QStringLiteral("https://kivo.localhost")));
+    }
+
+    void TearDown() override
+    {
+        account.reset(); // the page goes before its profile
+        profile.reset();
+    }
+
+    bool reaches(AccountSessionState state) { return waitUntil([&] { return account->sessionState() == state; }); }
+
+    std::size_t requestsTo(const std::string &path) const
+    {
+        const auto all = service.requests();
+        return std::count_if(all.begin(), all.end(), [&](const StandInRequest &request) { return request.path == path; });
+    }
+
+    std::optional<StandInRequest> lastRequest(const std::string &path) const
+    {
+        std::optional<StandInRequest> found;
+        for (const auto &request : service.requests()) {
+            if (request.path == path)
+                found = request;
+        }
+        return found;
+    }
+
+    StandInService service;
+    std::unique_ptr<QWebEngineProfile> profile = std::make_unique<QWebEngineProfile>(); // off the record
+    WebAccountPage *page = nullptr;
+    ManualClock clock; // outlives the account
+    std::unique_ptr<PelorinAccount> account;
+    QList<AccountSessionState> states;
+};
+
+} // namespace
+
+TEST_F(PelorinAccountWebTest, SignsInOnTheLoginPageThenReadsAndWrites)
+{
+    start();
+    // No saved session: the server refuses it even after a renewal.
+    ASSERT_TRUE(reaches(AccountSessionState::signedOut));
+    EXPECT_EQ(page->url(), QUrl(QStringLiteral("https://kivo.localhost/api/v1/health")));
+    EXPECT_EQ(account->error(), QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
+
+    account->prepareAccount();
+    ASSERT_TRUE(waitUntil([&] { return account->isDocumentReady(); }));
+    EXPECT_EQ(page->url(), QUrl(QStringLiteral("https://kivo.localhost/login?callbackUrl=%2Fdashboard")));
+    page->webPage()->runJavaScript(QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
+                                                  "document.querySelector('input[name=password]').value = 'secret';"
+                                                  "document.forms[0].submit();"),
+                                   QWebEngineScript::MainWorld);
+
+    // The new cookie and the dashboard address restore the account by themselves.
+    ASSERT_TRUE(reaches(AccountSessionState::signedIn));
+    EXPECT_EQ(page->url(), QUrl(QStringLiteral("https://kivo.localhost/dashboard")));
+    ASSERT_TRUE(account->user());
+    EXPECT_EQ(account->user()->email, QStringLiteral("asha@example.com"));
+    ASSERT_FALSE(account->brands().isEmpty());
+    EXPECT_EQ(account->brands().first().brandId, QStringLiteral("brand_saffron"));
+    EXPECT_FALSE(account->error());
+
+    // A value with quotes, a closing script tag and item separators reaches the server
+    // as it was.
+    const QString tricky = QStringLiteral("b\"</script>&days=1+é");
+    const QueryItems query{{QStringLiteral("brand_id"), tricky}, {QStringLiteral("days"), QStringLiteral("7")}};
+    runTask(account->response(QStringLiteral("/alerts"), query));
+    const auto read = lastRequest("/api/v1/alerts");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->query, PageFetch::queryText(query).toStdString());
+    const QUrlQuery sent(QString::fromStdString(read->query));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("brand_id"), QUrl::FullyDecoded), tricky);
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("days"), QUrl::FullyDecoded), QStringLiteral("7"));
+    EXPECT_TRUE(read->signedIn);
+
+    const QByteArray body = JSONBody::make({{QStringLiteral("ids"), QJsonArray{tricky}}, {QStringLiteral("all"), false}});
+    runTask(account->send(QStringLiteral("/alerts/read"), {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}},
+                          body));
+    const auto write = lastRequest("/api/v1/alerts/read");
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->method, "POST");
+    EXPECT_EQ(QByteArray::fromStdString(write->body), body);
+    EXPECT_EQ(write->query, "brand_id=brand_saffron");
+}
+
+TEST_F(PelorinAccountWebTest, ComesBackAfterARenewalAndAfterTheProcessEnds)
+{
+    start();
+    ASSERT_TRUE(reaches(AccountSessionState::signedOut));
+    account->prepareAccount();
+    ASSERT_TRUE(waitUntil([&] { return account->isDocumentReady(); }));
+    page->webPage()->runJavaScript(QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
+                                                  "document.querySelector('input[name=password]').value = 'secret';"
+                                                  "document.forms[0].submit();"),
+                                   QWebEngineScript::MainWorld);
+    ASSERT_TRUE(reaches(AccountSessionState::signedIn));
+
+    // An expired session is renewed once for the restore, which then succeeds.
+    service.requireRenewal();
+    service.clearRequests();
+    runTask(account->restore());
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    EXPECT_TRUE(lastRequest("/api/v1/auth/refresh"));
+
+    // The web process ends: unavailable, at once restoring, and signed in again.
+    states.clear();
+    ASSERT_TRUE(waitUntil([&] { return page->webPage()->renderProcessPid() > 0; }));
+    ::kill(static_cast<pid_t>(page->webPage()->renderProcessPid()), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return states.size() >= 3; }));
+    EXPECT_EQ(states.mid(0, 3), (QList<AccountSessionState>{AccountSessionState::unavailable,
+                                                           AccountSessionState::restoring,
+                                                           AccountSessionState::signedIn}));
+    EXPECT_EQ(page->url(), QUrl(QStringLiteral("https://kivo.localhost/api/v1/health")));
+}
+
+TEST_F(PelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrites)
+{
+    saveSession();
+    start();
+    ASSERT_TRUE(reaches(AccountSessionState::signedIn));
+    ASSERT_TRUE(account->user());
+    EXPECT_EQ(account->user()->email, QStringLiteral("asha@example.com"));
+    ASSERT_FALSE(account->brands().isEmpty());
+    EXPECT_EQ(account->brands().first().brandId, QStringLiteral("brand_saffron"));
+    EXPECT_FALSE(account->error());
+
+    // The answer's Date header is the server's clock.
+    const APIResponse me = runTask(account->response(QStringLiteral("/auth/me"), {}));
+    ASSERT_TRUE(me.serverTime);
+    EXPECT_LT(std::abs(me.serverTime->secsTo(QDateTime::currentDateTimeUtc())), 60);
+
+    // Reads that all meet an expired session at once share one renewal, then all pass.
+    service.requireRenewal();
+    service.clearRequests();
+    const QStringList paths{QStringLiteral("/auth/me"), QStringLiteral("/brands"), QStringLiteral("/goals"),
+                            QStringLiteral("/auth/me"), QStringLiteral("/brands")};
+    std::vector<QCoro::Task<APIResponse>> reads;
+    for (const QString &path : paths)
+        reads.push_back(account->response(path, {}));
+    for (auto &read : reads)
+        EXPECT_FALSE(runTask(std::move(read)).data.isEmpty());
+    EXPECT_EQ(requestsTo("/api/v1/auth/refresh"), 1u);
+    // Each read reached the server; one that arrives after the renewal passes at once.
+    EXPECT_GE(requestsTo("/api/v1/brands"), 2u);
+
+    // An ad change carries the marker the service expects.
+    service.answer("POST", "/api/v1/connect/changes", 200, R"({"data":{}})");
+    const QByteArray change = JSONBody::make({{QStringLiteral("action"), QStringLiteral("BUDGET")}});
+    runTask(account->send(QStringLiteral("/connect/changes"), {}, change));
+    const auto write = lastRequest("/api/v1/connect/changes");
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->header("X-Requested-With"), std::string(build::changeMarker));
+    EXPECT_EQ(write->header("Content-Type"), "application/json");
+    EXPECT_EQ(QByteArray::fromStdString(write->body), change);
+
+    // A backend answer that redirects is never followed: the read fails with the page's
+    // error, the write is unconfirmed.
+    service.redirect("/api/v1/alerts", "/api/v1/elsewhere");
+    service.redirect("/api/v1/alerts/read", "/api/v1/elsewhere", 307);
+    EXPECT_TRUE(failureOf<PageScriptError>(account->response(QStringLiteral("/alerts"), {})));
+    const auto redirectedWrite = failureOf<SessionError>(
+        account->send(QStringLiteral("/alerts/read"), {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}},
+                      QByteArrayLiteral("{}")));
+    EXPECT_EQ(redirectedWrite, SessionError::unconfirmed());
+    EXPECT_EQ(requestsTo("/api/v1/alerts"), 1u);
+    EXPECT_EQ(requestsTo("/api/v1/alerts/read"), 1u);
+    EXPECT_EQ(requestsTo("/api/v1/elsewhere"), 0u);
+}
+
+TEST_F(PelorinAccountWebTest, RequestsWaitForAReadyPageOnTheOrigin)
+{
+    saveSession();
+    start();
+    // The bootstrap page is still loading.
+    const QueryItems brand{{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}};
+    EXPECT_EQ(failureOf<SessionError>(account->response(QStringLiteral("/alerts"), {})),
+              SessionError::notReady());
+    EXPECT_EQ(failureOf<SessionError>(account->send(QStringLiteral("/alerts/read"), brand, QByteArrayLiteral("{}"))),
+              SessionError::notReady());
+    ASSERT_TRUE(reaches(AccountSessionState::signedIn));
+
+    // The page went off the origin (a link followed in the account sheet): nothing is
+    // sent from there.
+    bool finished = false;
+    QObject::connect(page, &AccountPage::loadFinished, page, [&] { finished = true; });
+    page->load(QUrl(QStringLiteral("https://elsewhere.localhost/")));
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_EQ(failureOf<SessionError>(account->response(QStringLiteral("/alerts"), {})),
+              SessionError::notReady());
+    EXPECT_EQ(failureOf<SessionError>(account->send(QStringLiteral("/alerts/read"), brand, QByteArrayLiteral("{}"))),
+              SessionError::notReady());
+
+    EXPECT_EQ(requestsTo("/api/v1/alerts"), 0u);
+    EXPECT_EQ(requestsTo("/api/v1/alerts/read"), 0u);
+}
+
+TEST_F(PelorinAccountWebTest, AnswersSlowerThanTheirLimitAreAbandoned)
+{
+    saveSession();
+    service.delay("/api/v1/auth/me", 1h); // held until released
+    start({.load = 20s, .read = 300ms, .retries = {}}, clock);
+
+    // The restore waits for its read up to the account's read limit, and no longer.
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/api/v1/auth/me") == 1; }));
+    clock.advance(299ms);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::restoring);
+    clock.advance(1ms);
+    ASSERT_TRUE(reaches(AccountSessionState::unavailable));
+    EXPECT_EQ(account->error(), URLError(URLError::Code::timedOut).description());
+
+    // Its late answer carries it no further. A read sent after the release comes back
+    // after that answer.
+    service.release("/api/v1/auth/me");
+    runTask(account->response(QStringLiteral("/auth/me"), {}));
+    EXPECT_EQ(requestsTo("/api/v1/auth/me"), 2u);
+    EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
+    EXPECT_FALSE(account->user());
+    EXPECT_EQ(requestsTo("/api/v1/brands"), 0u);
+
+    // The page aborts a write at the write's own limit while its answer is held.
+    service.delay("/api/v1/alerts/read", 1h);
+    const WriteRequest slow{QStringLiteral("/alerts/read"), {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}},
+                           QByteArrayLiteral("{}"), {}, 1};
+    EXPECT_EQ(failureOf<SessionError>(account->post(slow)), SessionError::unconfirmed());
+    EXPECT_EQ(requestsTo("/api/v1/alerts/read"), 1u);
+}

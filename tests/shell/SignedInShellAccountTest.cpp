@@ -1,0 +1,55 @@
+#include "shell/SignedInShellAccount.h"
+
+#include "support/FakeAccountPage.h"
+#include "support/ManualClock.h"
+#include "support/RunTask.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+
+TEST(SignedInShellAccountTest, PassesTheAccountsStateOnAndReadsThroughItsSessionClient)
+{
+    test::ManualClock clock;
+    auto *page = new test::FakeAccountPage;
+    QStringList paths;
+    page->responder = [&](const test::FakeAccountPage::Call &call) -> std::optional<QJsonValue> {
+        paths.append(call.endpoint());
+        if (call.path() == QLatin1String("/auth/me"))
+            return test::fetchResult(200, R"({"id":"u1","name":"Ana","email":"ana@example.com"})");
+        if (call.path() == QLatin1String("/brands"))
+            return test::fetchResult(200, R"({"data":[{"brand_id":"b1","name":"One"}]})");
+        if (call.path() == QLatin1String("/billing/entitlement"))
+            return test::fetchResult(200, R"({"data":{"plan_id":"free_v1","plan":{"name":"Free"}}})");
+        return std::nullopt;
+    };
+    PelorinAccount account(page, PelorinAccount::SessionTiming{}, clock);
+    SignedInShellAccount shellAccount(account);
+    int changes = 0;
+    QObject::connect(&shellAccount, &ShellAccount::changed, [&] { ++changes; });
+    EXPECT_EQ(shellAccount.sessionState(), AccountSessionState::restoring);
+    EXPECT_FALSE(shellAccount.hasUser());
+
+    page->finishLoad();
+    clock.advance(250ms);
+    test::drainEvents();
+    ASSERT_EQ(shellAccount.sessionState(), AccountSessionState::signedIn);
+    EXPECT_TRUE(shellAccount.hasUser());
+    ASSERT_EQ(shellAccount.brands().size(), 1);
+    EXPECT_EQ(shellAccount.brands().first().brandId, QStringLiteral("b1"));
+    EXPECT_GT(changes, 0);
+
+    changes = 0;
+    shellAccount.setDays(30);
+    EXPECT_EQ(account.days(), 30);
+    EXPECT_EQ(shellAccount.days(), 30);
+    EXPECT_EQ(changes, 1);
+
+    ASSERT_TRUE(shellAccount.client());
+    const auto answer = test::runTask(
+        shellAccount.client()->response(QStringLiteral("/billing/entitlement"), {{QStringLiteral("brand_id"), QStringLiteral("b1")}}));
+    EXPECT_TRUE(answer.data.contains("free_v1"));
+    EXPECT_TRUE(paths.last().endsWith(QLatin1String("/api/v1/billing/entitlement?brand_id=b1")))
+        << paths.last().toStdString();
+}

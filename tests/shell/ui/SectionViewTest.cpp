@@ -1,0 +1,172 @@
+#include "shell/ui/SectionView.h"
+
+#include "platform/Preferences.h"
+#include "kit/ui/JumpButton.h"
+#include "kit/ui/NoticeCard.h"
+#include "kit/ui/RangePicker.h"
+#include "kit/ui/ScreenHeader.h"
+#include "kit/ui/UpdatedLabel.h"
+#include "shell/ui/ShellViewFixture.h"
+#include "support/RunTask.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace kivo;
+using State = AccountSessionState;
+
+namespace {
+
+class SectionViewTest : public test::ShellViewFixture
+{
+protected:
+    // A frame whose content is one label, built at most once.
+    std::unique_ptr<SectionView> frame(bool bottomAnchored = false)
+    {
+        auto view = std::make_unique<SectionView>(
+            shell,
+            [this] {
+                ++builds;
+                return new QLabel(QStringLiteral("Screen content"));
+            },
+            bottomAnchored);
+        view->resize(900, 600);
+        view->show();
+        return view;
+    }
+
+    bool noticeShown(const SectionView &view) const { return view.notice()->isVisibleTo(&view); }
+
+    int builds = 0;
+};
+
+} // namespace
+
+TEST_F(SectionViewTest, TheGateShowsANoticeForEachStateWithoutAUserOrABusiness)
+{
+    struct Case
+    {
+        const char *name;
+        State state;
+        bool user;
+        QList<Brand> brands;
+        QString title;
+        std::optional<QString> button;
+    };
+    const QString host = Preferences::websiteURL().host();
+    const Case cases[] = {
+        {"restoring", State::restoring, false, {}, QStringLiteral("Restoring your session"), std::nullopt},
+        {"unavailable", State::unavailable, false, {}, QStringLiteral("Can't reach Kivo Ads"),
+         QStringLiteral("Try again")},
+        {"signed out", State::signedOut, false, {}, QStringLiteral("Sign in to Kivo Ads"), QStringLiteral("Sign in")},
+        {"no business", State::signedIn, true, {}, QStringLiteral("Add your first business"),
+         QStringLiteral("Open ") + host},
+    };
+    auto view = frame();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        account.set(c.state, c.user, c.brands);
+        ASSERT_TRUE(noticeShown(*view));
+        EXPECT_EQ(view->notice()->titleLabel()->text(), c.title);
+        EXPECT_EQ(view->notice()->actionButton()->isVisibleTo(view.get()), c.button.has_value());
+        if (c.button) {
+            EXPECT_EQ(view->notice()->actionButton()->text(), *c.button);
+        }
+        EXPECT_EQ(builds, 0);
+    }
+}
+
+TEST_F(SectionViewTest, TheNoticeButtonsRestoreSignInAndOpenTheWebsite)
+{
+    auto view = frame();
+    account.set(State::unavailable, false, {});
+    EXPECT_EQ(view->notice()->messageLabel()->text(), account.statusDetail());
+    view->notice()->actionButton()->click();
+    EXPECT_EQ(account.restores, 1);
+    // The restore passes through restoring, which replaces the notice.
+    EXPECT_EQ(view->notice()->titleLabel()->text(), QStringLiteral("Restoring your session"));
+
+    account.set(State::signedOut, false, {});
+    view->notice()->actionButton()->click();
+    EXPECT_EQ(account.prepared, 1);
+    EXPECT_EQ(workspace.accountShown, 1);
+
+    account.signIn({});
+    view->notice()->actionButton()->click();
+    EXPECT_EQ(opener.opened, QList<QUrl>{Preferences::websiteURL()});
+}
+
+TEST_F(SectionViewTest, AKnownUserSeesTheContentEvenWhileTheSessionIsRestored)
+{
+    auto view = frame();
+    for (const auto state : {State::signedIn, State::restoring, State::unavailable}) {
+        account.set(state, true, {test::shopOne});
+        EXPECT_FALSE(noticeShown(*view));
+        ASSERT_TRUE(view->content());
+        EXPECT_TRUE(view->content()->isVisibleTo(view.get()));
+    }
+    account.set(State::signedOut, false, {});
+    EXPECT_TRUE(noticeShown(*view));
+    EXPECT_FALSE(view->content()->isVisibleTo(view.get()));
+    account.signIn({test::shopOne});
+    EXPECT_EQ(builds, 1);
+}
+
+TEST_F(SectionViewTest, TheHeaderNamesTheSectionAndOffersThePeriodOnlyWhereItCounts)
+{
+    account.signIn({test::shopOne});
+    auto view = frame();
+    for (const auto section : allShellSections) {
+        shell.setSection(section);
+        EXPECT_EQ(view->header()->title(), sectionTitle(section));
+        EXPECT_EQ(view->rangePicker()->isVisibleTo(view.get()), sectionFollowsPeriod(section))
+            << sectionID(section).toStdString();
+    }
+    shell.setSection(ShellSection::home);
+    view->rangePicker()->segments().at(2)->click();
+    EXPECT_EQ(shell.days(), 30);
+    EXPECT_EQ(view->rangePicker()->days(), 30);
+    EXPECT_EQ(workspace.reportPeriodSaves, 1);
+
+    view->jumpButton()->click();
+    EXPECT_TRUE(shell.showingSwitcher());
+}
+
+TEST_F(SectionViewTest, RefreshReloadsWithForceAndTheFreshnessFollowsTheStore)
+{
+    account.signIn({test::shopOne});
+    auto view = frame();
+    view->follow(*shell.screenStore(ShellSection::home));
+    test::runTask(shell.reload(false));
+    ASSERT_EQ(homeLoads, 1);
+    EXPECT_EQ(view->updatedLabel()->text(), QStringLiteral("Updated just now"));
+
+    // Fresh data is read again: Refresh forces the reload.
+    view->refreshButton()->click();
+    test::drainEvents();
+    EXPECT_EQ(homeLoads, 2);
+    EXPECT_EQ(view->refreshButton()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_EQ(view->refreshButton()->toolTip(), QStringLiteral("Refresh (Ctrl+R)"));
+}
+
+TEST_F(SectionViewTest, ABottomAnchoredFrameOpensAtTheEndOfItsContent)
+{
+    account.signIn({test::shopOne});
+    auto tall = std::make_unique<SectionView>(
+        shell,
+        [] {
+            auto *label = new QLabel;
+            label->setMinimumHeight(2000);
+            return label;
+        },
+        true);
+    tall->resize(600, 400);
+    tall->show();
+    test::drainEvents();
+    QScrollBar *bar = tall->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
