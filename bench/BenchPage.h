@@ -48,9 +48,9 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60
 // A session signed in on an earlier run, kept in the browser store.
 inline void saveSession(QWebEngineProfile *profile, const QByteArray &token)
 {
-    QNetworkCookie session(QByteArray(test::StandInService::sessionCookie.data(),
-                                      qsizetype(test::StandInService::sessionCookie.size())),
-                           token);
+    QNetworkCookie session(
+        QByteArray(test::StandInService::sessionCookie.data(), qsizetype(test::StandInService::sessionCookie.size())),
+        token);
     session.setDomain(QStringLiteral("kivo.localhost"));
     session.setPath(QStringLiteral("/"));
     session.setSecure(true);

@@ -42,8 +42,8 @@ public:
             std::printf("%s: not measured\n", label.c_str());
             return;
         }
-        std::printf("%s: %.3f (%s %.3f ms / %s %.3f ms)\n", label.c_str(), a / b, top.c_str(), a * 1e3,
-                    bottom.c_str(), b * 1e3);
+        std::printf("%s: %.3f (%s %.3f ms / %s %.3f ms)\n", label.c_str(), a / b, top.c_str(), a * 1e3, bottom.c_str(),
+                    b * 1e3);
     }
 
 private:

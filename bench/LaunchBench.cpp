@@ -81,7 +81,8 @@ int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock
         delegate.reset();
     } else {
         saveSession();
-        auto page = std::make_unique<QWebEnginePage>(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()));
+        auto page =
+            std::make_unique<QWebEnginePage>(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()));
         bool loaded = false;
         QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
         page->load(QUrl(QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1/health")));

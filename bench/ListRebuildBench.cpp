@@ -97,8 +97,8 @@ void decisionLog(benchmark::State &state)
         window.view->setState(pages[pass++ % 2], false, false, {}, rows, cash());
         settle();
     }
-    state.counters["per_row"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate
-                                                                     | benchmark::Counter::kInvert);
+    state.counters["per_row"] =
+        benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The click that reaches 200 rows: the row count grows while the read runs, then the
@@ -158,8 +158,8 @@ void alertsChanged(benchmark::State &state)
         window.view->setState(states[pass++ % 2]);
         settle();
     }
-    state.counters["per_row"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate
-                                                                      | benchmark::Counter::kInvert);
+    state.counters["per_row"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // A refresh that found the same alerts: the screen is redrawn twice (the alerts and the

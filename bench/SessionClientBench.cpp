@@ -9,10 +9,10 @@
 namespace {
 
 using kivo::APIResponse;
+using kivo::QueryItems;
 using kivo::SessionClient;
 using kivo::SessionResponse;
 using kivo::WriteRequest;
-using kivo::QueryItems;
 
 QCoro::Task<SessionResponse> instant(int status)
 {
@@ -22,7 +22,7 @@ QCoro::Task<SessionResponse> instant(int status)
 SessionClient instantClient()
 {
     return SessionClient([](QString, QueryItems, bool) { return instant(200); },
-                               [](WriteRequest) { return instant(200); });
+                         [](WriteRequest) { return instant(200); });
 }
 
 // The page answers at once, so the whole call has ended when this returns.
@@ -45,7 +45,8 @@ void run(benchmark::State &state, const std::function<QCoro::Task<APIResponse>(S
 void readListedPath(benchmark::State &state)
 {
     const QString path = QStringLiteral("/overview/metrics");
-    const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")}, {QStringLiteral("days"), QStringLiteral("7")}};
+    const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")},
+                           {QStringLiteral("days"), QStringLiteral("7")}};
     run(state, [&](SessionClient &client) { return client.response(path, query); });
 }
 

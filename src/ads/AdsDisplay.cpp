@@ -38,8 +38,7 @@ double limit(double rupees, const std::optional<QString> &currency)
 
 bool isDigits(const QString &text)
 {
-    return !text.isEmpty()
-           && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // The headline's second half when some campaigns are wasting money.
@@ -134,7 +133,7 @@ AdsDisplay::Statuses AdsDisplay::statuses(const QJsonValue &answer)
     for (const QJsonObject &record : ViewJSON::records(answer.toObject().value(u"data"_s))) {
         // A present "campaign_id" decides, even when it is null.
         const QString id = ViewJSON::idString(record.contains(u"campaign_id"_s) ? record.value(u"campaign_id"_s)
-                                                                                 : record.value(u"id"_s));
+                                                                                : record.value(u"id"_s));
         if (id.isEmpty())
             continue;
         StatusInfo info;
@@ -154,12 +153,12 @@ AdsDisplay::Statuses AdsDisplay::statuses(const QJsonValue &answer)
 }
 
 AdsDisplay::Judgement AdsDisplay::verdict(double spend, std::optional<double> roas, qint64 orders,
-                                    const std::optional<QString> &currency, AdRow::Platform platform)
+                                          const std::optional<QString> &currency, AdRow::Platform platform)
 {
     const QString platformName = AdRow::displayName(platform);
     if (orders == 0 && spend > limit(noOrdersRupees, currency)) {
-        return {AdRow::Verdict::wasting, localizedText(u"%@ spent with no orders reported by %@."_s,
-                                                       {money(spend, currency, 0), platformName})};
+        return {AdRow::Verdict::wasting,
+                localizedText(u"%@ spent with no orders reported by %@."_s, {money(spend, currency, 0), platformName})};
     }
     if (roas && *roas > 0 && *roas < breakEvenReturn && spend > limit(belowBreakEvenRupees, currency)) {
         return {AdRow::Verdict::wasting,
@@ -167,16 +166,15 @@ AdsDisplay::Judgement AdsDisplay::verdict(double spend, std::optional<double> ro
                               {money(1, currency, 0), money(*roas, currency, 2), platformName})};
     }
     if (roas && *roas >= winnerReturn && orders >= winnerOrders) {
-        return {AdRow::Verdict::winner,
-                localizedText(u"Every %@ brought back %@ across %@ orders (reported by %@)."_s,
-                              {money(1, currency, 0), money(*roas, currency, 2), count(orders, currency),
-                               platformName})};
+        return {AdRow::Verdict::winner, localizedText(u"Every %@ brought back %@ across %@ orders (reported by %@)."_s,
+                                                      {money(1, currency, 0), money(*roas, currency, 2),
+                                                       count(orders, currency), platformName})};
     }
     return {};
 }
 
 std::optional<AdRow> AdsDisplay::row(const QJsonObject &campaign, AdRow::Platform platform, const Statuses &statuses,
-                                  const std::optional<QString> &currency)
+                                     const std::optional<QString> &currency)
 {
     const QString rawID = ViewJSON::idString(campaign.value(u"id"_s));
     const auto name = ViewJSON::string(campaign.value(u"name"_s));
@@ -221,7 +219,7 @@ std::optional<AdRow> AdsDisplay::row(const QJsonObject &campaign, AdRow::Platfor
 }
 
 AdsDisplay AdsDisplay::make(const QJsonValue &meta, const QJsonValue &google, const QJsonValue &metaStatus,
-                      const std::optional<QString> &currency)
+                            const std::optional<QString> &currency)
 {
     const Statuses known = statuses(metaStatus);
     const QList<QJsonObject> metaRecords = campaigns(meta);
@@ -334,16 +332,13 @@ QString AdsDisplay::subline(const AdRow &row)
 {
     QString text = AdRow::displayName(row.platform);
     if (row.status)
-        text += u" · "_s
-                + localizedText(*row.status == AdRow::Status::active ? u"Active"_s : u"Paused"_s);
+        text += u" · "_s + localizedText(*row.status == AdRow::Status::active ? u"Active"_s : u"Paused"_s);
     return text;
 }
 
 QList<AdsDisplay::Fact> AdsDisplay::facts(const AdRow &row, const std::optional<QString> &currency)
 {
-    const auto orDash = [](const std::optional<double> &value, auto text) {
-        return value ? text(*value) : emDash;
-    };
+    const auto orDash = [](const std::optional<double> &value, auto text) { return value ? text(*value) : emDash; };
     const auto moneyOf = [&currency](int digits) {
         return [&currency, digits](double amount) { return money(amount, currency, digits); };
     };

@@ -29,8 +29,8 @@ struct AdsDisplay
     static QString title(Filter filter);
 
     enum class SortKey { spend, revenue, roas, orders, cpa };
-    static constexpr std::array<SortKey, 5> sortKeys{SortKey::spend, SortKey::revenue, SortKey::roas,
-                                                     SortKey::orders, SortKey::cpa};
+    static constexpr std::array<SortKey, 5> sortKeys{SortKey::spend, SortKey::revenue, SortKey::roas, SortKey::orders,
+                                                     SortKey::cpa};
     static QString rawValue(SortKey key);
     static std::optional<SortKey> sortKeyFromRaw(const QString &raw);
 
@@ -95,7 +95,7 @@ struct AdsDisplay
     // The three answers of one load (Meta and Google campaigns, Meta statuses); an
     // undefined value is an absent answer. Never fails.
     static AdsDisplay make(const QJsonValue &meta, const QJsonValue &google, const QJsonValue &metaStatus,
-                        const std::optional<QString> &currency);
+                           const std::optional<QString> &currency);
 
     static QList<AdRow> filter(const QList<AdRow> &rows, Filter filter, const QString &query);
     static QList<AdRow> sort(const QList<AdRow> &rows, SortKey key, bool ascending);

@@ -1,9 +1,9 @@
 #include "ads/AdsExtras.h"
 
 #include "kit/Log.h"
+#include "kit/ViewJSON.h"
 #include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
-#include "kit/ViewJSON.h"
 
 #include <QJsonObject>
 
@@ -84,8 +84,8 @@ QString AdsExtras::logLine() const
     const QString ai = aiHealthFailed ? u"failed"_s : aiHealth ? u"shown"_s : u"none"_s;
     const QString days = weekdaysFailed ? u"failed"_s : (weekdays && weekdays->empty) ? u"no spend"_s : u"shown"_s;
     const QString people = audiencesFailed ? u"failed"_s : QString::number(audiences ? audiences->size() : 0);
-    return u"ads extras: AI status %1, weekdays %2, audiences %3, changes %4"_s.arg(ai, days, people,
-                                                                                  changesEnabled ? u"on"_s : u"off"_s);
+    return u"ads extras: AI status %1, weekdays %2, audiences %3, changes %4"_s.arg(
+        ai, days, people, changesEnabled ? u"on"_s : u"off"_s);
 }
 
 } // namespace kivo

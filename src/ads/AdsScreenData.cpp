@@ -2,10 +2,10 @@
 
 #include "home/HomeSnapshot.h"
 #include "kit/LocalizedText.h"
-#include "session/BrandQuery.h"
-#include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 #include "metrics/BusinessContext.h"
+#include "session/BrandQuery.h"
+#include "session/OptionalRead.h"
 
 #include <exception>
 
@@ -66,7 +66,7 @@ QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID
     AdsScreenData data;
     data.currency = period.context.currency;
     data.view = AdsDisplay::make(meta, google.value_or(QJsonValue(QJsonValue::Undefined)),
-                              status.value_or(QJsonValue(QJsonValue::Undefined)), data.currency);
+                                 status.value_or(QJsonValue(QJsonValue::Undefined)), data.currency);
     data.periodText = HomeSnapshot::periodLabel(period.window.days);
     data.metaFailed = metaError != nullptr;
     data.googleFailed = !google.has_value();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ads/AdsExtras.h"
 #include "ads/AdsDisplay.h"
-#include "session/SourceStatus.h"
+#include "ads/AdsExtras.h"
 #include "session/APIReading.h"
+#include "session/SourceStatus.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -44,7 +44,8 @@ std::array<Cell, 5> cells(const AdRow &row, const std::optional<QString> &curren
 
 QString accessibilityLabel(const AdRow &row, const std::optional<QString> &currency)
 {
-    return localizedText(u"%@, %@, spend %@"_s, {row.name, AdsDisplay::subline(row), Money::format(row.spend, currency, 0)});
+    return localizedText(u"%@, %@, spend %@"_s,
+                         {row.name, AdsDisplay::subline(row), Money::format(row.spend, currency, 0)});
 }
 
 QString accessibilityHint()

@@ -10,8 +10,7 @@ std::optional<VerdictLook> verdictLook(std::optional<AdRow::Verdict> verdict)
         return std::nullopt;
     switch (*verdict) {
     case AdRow::Verdict::winner:
-        return VerdictLook{ConnectionDot::ok, localizedText(QStringLiteral("Winner")),
-                           ColorToken::positive};
+        return VerdictLook{ConnectionDot::ok, localizedText(QStringLiteral("Winner")), ColorToken::positive};
     case AdRow::Verdict::wasting:
         return VerdictLook{ConnectionDot::problem, localizedText(QStringLiteral("Wasting money")),
                            ColorToken::negative};

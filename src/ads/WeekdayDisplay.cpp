@@ -92,13 +92,14 @@ WeekdayDisplay WeekdayDisplay::make(const QJsonValue &answer)
                       : localizedText(u"No ad spend in the last 30 days"_s);
     const QJsonValue meta = object.value(u"meta"_s);
     const bool storeSales = meta.isObject() && ViewJSON::isTrue(meta.toObject().value(u"revenue_authoritative"_s));
-    view.note = storeSales
-                    ? localizedText(u"Store sales divided by ad spend, last 30 days."_s)
-                    : localizedText(u"Uses sales reported by the ad platforms, because no store is connected. Last 30 days."_s);
+    view.note =
+        storeSales
+            ? localizedText(u"Store sales divided by ad spend, last 30 days."_s)
+            : localizedText(u"Uses sales reported by the ad platforms, because no store is connected. Last 30 days."_s);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
-        view.days.append({entry.day, entry.spend > 0 ? JSFixed::string(entry.roas, 1) + u"×"_s : u"—"_s, entry.spend,
-                          best == i});
+        view.days.append(
+            {entry.day, entry.spend > 0 ? JSFixed::string(entry.roas, 1) + u"×"_s : u"—"_s, entry.spend, best == i});
     }
     return view;
 }

@@ -3,7 +3,6 @@
 #include "kit/InternetDate.h"
 #include "kit/ViewJSON.h"
 
-
 namespace kivo {
 
 namespace {
@@ -41,12 +40,9 @@ std::optional<AlertItem> AlertItem::decode(const QJsonObject &object)
 QString AlertItem::rawValue(Severity severity)
 {
     switch (severity) {
-    case Severity::info:
-        return QStringLiteral("info");
-    case Severity::warning:
-        return QStringLiteral("warning");
-    case Severity::alert:
-        return QStringLiteral("alert");
+    case Severity::info: return QStringLiteral("info");
+    case Severity::warning: return QStringLiteral("warning");
+    case Severity::alert: return QStringLiteral("alert");
     }
     return QStringLiteral("info");
 }

@@ -17,7 +17,8 @@ namespace {
 
 QByteArray readBody(bool all, const QStringList &ids)
 {
-    return JSONBody::make(QJsonObject{{QStringLiteral("all"), all}, {QStringLiteral("ids"), QJsonArray::fromStringList(ids)}});
+    return JSONBody::make(
+        QJsonObject{{QStringLiteral("all"), all}, {QStringLiteral("ids"), QJsonArray::fromStringList(ids)}});
 }
 
 QString loadProblem()
@@ -32,7 +33,8 @@ QString fallbackName()
 
 int countUnread(const AlertsList &list)
 {
-    return int(std::count_if(list.alerts.cbegin(), list.alerts.cend(), [](const AlertItem &item) { return !item.read; }));
+    return int(
+        std::count_if(list.alerts.cbegin(), list.alerts.cend(), [](const AlertItem &item) { return !item.read; }));
 }
 
 } // namespace
@@ -40,8 +42,7 @@ int countUnread(const AlertsList &list)
 AlertsCenter::AlertsCenter(APIWriting &api, AlertsSeenStoring &seen, AlertNotifying *notifier, Clock &clock,
                            QObject *parent)
     : QObject(parent), m_api(api), m_seen(seen), m_notifier(notifier), m_clock(clock)
-{
-}
+{}
 
 AlertsCenter::~AlertsCenter() = default;
 
@@ -82,9 +83,8 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
     m_seen.save(fresh.seen, brandID);
 
     const bool announcing = m_notifier && m_notifier->enabled();
-    qCInfo(logAlerts, "alerts: %lld in 14 days, %lld unread, %lld new, notifications %s",
-           qint64(list->alerts.size()), qint64(unread(brandID)), qint64(fresh.notify.size()),
-           announcing ? "on" : "off");
+    qCInfo(logAlerts, "alerts: %lld in 14 days, %lld unread, %lld new, notifications %s", qint64(list->alerts.size()),
+           qint64(unread(brandID)), qint64(fresh.notify.size()), announcing ? "on" : "off");
     if (m_notifier && m_notifier->enabled()) {
         const QString subtitle = name.value_or(fallbackName());
         for (const auto &item : fresh.notify)

@@ -1,7 +1,7 @@
 #include "alerts/AlertsList.h"
 
-#include "platform/Preferences.h"
 #include "kit/ViewJSON.h"
+#include "platform/Preferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,12 +59,9 @@ bool AlertsList::Destination::operator==(const Destination &other) const
     if (kind != other.kind)
         return false;
     switch (kind) {
-    case Kind::none:
-        return true;
-    case Kind::section:
-        return section == other.section;
-    case Kind::web:
-        return address == other.address;
+    case Kind::none: return true;
+    case Kind::section: return section == other.section;
+    case Kind::web: return address == other.address;
     }
     return false;
 }

@@ -7,7 +7,8 @@
 
 namespace kivo {
 
-AlertsSeenDefaults::AlertsSeenDefaults(Defaults &defaults) : m_defaults(defaults) {}
+AlertsSeenDefaults::AlertsSeenDefaults(Defaults &defaults) : m_defaults(defaults)
+{}
 
 std::optional<QSet<QString>> AlertsSeenDefaults::seen(const QString &brandID) const
 {

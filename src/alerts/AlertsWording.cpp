@@ -29,7 +29,8 @@ QString leadLabel()
 
 QString leadSentence()
 {
-    return text("What Kivo Ads noticed about your ads and store. Read or unread is yours alone; your team keeps their own.");
+    return text(
+        "What Kivo Ads noticed about your ads and store. Read or unread is yours alone; your team keeps their own.");
 }
 
 QString notifyTitle()
@@ -41,14 +42,16 @@ QString refusalNote(bool serviceRunning)
 {
     if (!serviceRunning)
         return text("No notification service is running on this desktop, so Kivo Ads can’t show notifications.");
-    return text("Your desktop didn’t allow notifications. Turn them on for Kivo Ads in your desktop’s notification settings.");
+    return text(
+        "Your desktop didn’t allow notifications. Turn them on for Kivo Ads in your desktop’s notification settings.");
 }
 
 int unread(const std::optional<AlertsList> &list)
 {
     if (!list)
         return 0;
-    return int(std::count_if(list->alerts.cbegin(), list->alerts.cend(), [](const AlertItem &item) { return !item.read; }));
+    return int(
+        std::count_if(list->alerts.cbegin(), list->alerts.cend(), [](const AlertItem &item) { return !item.read; }));
 }
 
 QString headline(const std::optional<AlertsList> &list)
@@ -87,8 +90,7 @@ QString markAllTitle(bool marking)
 Icon icon(AlertItem::Severity severity)
 {
     switch (severity) {
-    case AlertItem::Severity::info:
-        break;
+    case AlertItem::Severity::info: break;
     case AlertItem::Severity::warning:
         return {QStringLiteral("exclamationmark.triangle"), ColorToken::caution, text("Warning")};
     case AlertItem::Severity::alert:

@@ -12,9 +12,9 @@
 // that they are checked without a display.
 namespace kivo::AlertsWording {
 
-QString leadLabel();    // "Alerts · last 14 days"
+QString leadLabel(); // "Alerts · last 14 days"
 QString leadSentence();
-QString notifyTitle();  // the notification switch's label
+QString notifyTitle(); // the notification switch's label
 // Notifications could not be turned on: the desktop refused them, or no notification
 // service runs to ask.
 QString refusalNote(bool serviceRunning);

@@ -1,10 +1,10 @@
 #include "alerts/ConnectionsDisplay.h"
 
-#include "metrics/BackendTimestamp.h"
-#include "session/KivoWeb.h"
 #include "kit/LocalizedText.h"
-#include "platform/Preferences.h"
 #include "kit/ViewJSON.h"
+#include "metrics/BackendTimestamp.h"
+#include "platform/Preferences.h"
+#include "session/KivoWeb.h"
 
 #include <QRegularExpression>
 
@@ -60,7 +60,8 @@ Card card(const ConnectionsDisplay::Definition &definition, const QHash<QString,
         }
     }
 
-    Card result{definition.id, definition.name, definition.purpose, definition.required, ConnectionDot::off, {}, {}, {}};
+    Card result{
+        definition.id, definition.name, definition.purpose, definition.required, ConnectionDot::off, {}, {}, {}};
     if (definition.id == SourceID::store && platform) {
         if (auto name = storeName(platform->key))
             result.name = *name;
@@ -121,16 +122,11 @@ Card card(const ConnectionsDisplay::Definition &definition, const QHash<QString,
 QString ConnectionsDisplay::rawValue(SourceID id)
 {
     switch (id) {
-    case SourceID::store:
-        return QStringLiteral("store");
-    case SourceID::meta:
-        return QStringLiteral("meta");
-    case SourceID::googleAds:
-        return QStringLiteral("google_ads");
-    case SourceID::ga4:
-        return QStringLiteral("ga4");
-    case SourceID::shiprocket:
-        return QStringLiteral("shiprocket");
+    case SourceID::store: return QStringLiteral("store");
+    case SourceID::meta: return QStringLiteral("meta");
+    case SourceID::googleAds: return QStringLiteral("google_ads");
+    case SourceID::ga4: return QStringLiteral("ga4");
+    case SourceID::shiprocket: return QStringLiteral("shiprocket");
     }
     return {};
 }
@@ -138,16 +134,36 @@ QString ConnectionsDisplay::rawValue(SourceID id)
 const QList<ConnectionsDisplay::Definition> &ConnectionsDisplay::definitions()
 {
     static const QList<Definition> all{
-        {SourceID::store, text("Your store"), text("Sales, orders and refunds from Shopify, KivoCart or Stripe"), true,
-         {QStringLiteral("shopify"), QStringLiteral("brinel"), QStringLiteral("stripe")}, QStringLiteral("shopify")},
-        {SourceID::meta, QStringLiteral("Meta Ads"), text("Ad spend and campaigns on Facebook and Instagram"), true,
-         {QStringLiteral("meta")}, QStringLiteral("meta")},
-        {SourceID::googleAds, QStringLiteral("Google Ads"), text("Ad spend and campaigns on Google"), false,
-         {QStringLiteral("google_ads")}, std::nullopt},
-        {SourceID::ga4, QStringLiteral("Google Analytics"), text("Visits and where they came from"), false,
-         {QStringLiteral("ga4"), QStringLiteral("google_analytics")}, QStringLiteral("ga4")},
-        {SourceID::shiprocket, QStringLiteral("Shiprocket"), text("Returns and shipping costs"), false,
-         {QStringLiteral("shiprocket")}, QStringLiteral("fulfilment")},
+        {SourceID::store,
+         text("Your store"),
+         text("Sales, orders and refunds from Shopify, KivoCart or Stripe"),
+         true,
+         {QStringLiteral("shopify"), QStringLiteral("brinel"), QStringLiteral("stripe")},
+         QStringLiteral("shopify")},
+        {SourceID::meta,
+         QStringLiteral("Meta Ads"),
+         text("Ad spend and campaigns on Facebook and Instagram"),
+         true,
+         {QStringLiteral("meta")},
+         QStringLiteral("meta")},
+        {SourceID::googleAds,
+         QStringLiteral("Google Ads"),
+         text("Ad spend and campaigns on Google"),
+         false,
+         {QStringLiteral("google_ads")},
+         std::nullopt},
+        {SourceID::ga4,
+         QStringLiteral("Google Analytics"),
+         text("Visits and where they came from"),
+         false,
+         {QStringLiteral("ga4"), QStringLiteral("google_analytics")},
+         QStringLiteral("ga4")},
+        {SourceID::shiprocket,
+         QStringLiteral("Shiprocket"),
+         text("Returns and shipping costs"),
+         false,
+         {QStringLiteral("shiprocket")},
+         QStringLiteral("fulfilment")},
     };
     return all;
 }
@@ -237,14 +253,10 @@ std::optional<qsizetype> ConnectionsDisplay::primaryCard(const QList<Card> &card
 ColorToken ConnectionsDisplay::statusColor(ConnectionDot state)
 {
     switch (state) {
-    case ConnectionDot::ok:
-        return ColorToken::textSecondary;
-    case ConnectionDot::attention:
-        return ColorToken::caution;
-    case ConnectionDot::problem:
-        return ColorToken::negative;
-    case ConnectionDot::off:
-        break;
+    case ConnectionDot::ok: return ColorToken::textSecondary;
+    case ConnectionDot::attention: return ColorToken::caution;
+    case ConnectionDot::problem: return ColorToken::negative;
+    case ConnectionDot::off: break;
     }
     return ColorToken::textTertiary;
 }
@@ -284,8 +296,8 @@ QString ConnectionsDisplay::actionHelp()
 }
 
 ConnectionsDisplay ConnectionsDisplay::make(const std::optional<QJsonValue> &platformsAnswer,
-                                      const QList<SourceStatus> &sources, const std::optional<QString> &brandID,
-                                      const QDateTime &now)
+                                            const QList<SourceStatus> &sources, const std::optional<QString> &brandID,
+                                            const QDateTime &now)
 {
     const auto platformRecords = platformsAnswer ? platforms(*platformsAnswer) : QHash<QString, Platform>();
     ConnectionsDisplay view;
@@ -317,8 +329,8 @@ ConnectionsDisplay ConnectionsDisplay::make(const std::optional<QJsonValue> &pla
             view.body = text("%@ needs a look. Each card below says what to do.", {needLook.first()});
         } else {
             view.title = text("%@ connections need attention", {count});
-            const QString names = text("%@ and %@", {needLook.mid(0, needLook.size() - 1).join(QStringLiteral(", ")),
-                                                      needLook.last()});
+            const QString names =
+                text("%@ and %@", {needLook.mid(0, needLook.size() - 1).join(QStringLiteral(", ")), needLook.last()});
             view.body = text("%@ need a look. Each card below says what to do.", {names});
         }
     } else {

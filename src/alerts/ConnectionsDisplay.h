@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kit/ConnectionDot.h"
-#include "session/SourceStatus.h"
 #include "kit/DesignToken.h"
+#include "session/SourceStatus.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -73,7 +73,7 @@ struct ConnectionsDisplay
 
     // `platforms` is the platforms answer in its envelope; absent when there is none.
     static ConnectionsDisplay make(const std::optional<QJsonValue> &platforms, const QList<SourceStatus> &sources,
-                                const std::optional<QString> &brandID, const QDateTime &now);
+                                   const std::optional<QString> &brandID, const QDateTime &now);
 
     static QString rawValue(SourceID id);
     static const QList<Definition> &definitions();
@@ -99,10 +99,10 @@ struct ConnectionsDisplay
     // A path on the service's web origin; the origin itself when the two do not join
     // into an address.
     static QUrl address(const QString &path);
-    static QString manageTitle();      // "Manage connections on <host>"
-    static QString addSourceTitle();   // "Add another source"
-    static QString addSourcePath();    // "/dashboard/connect"
-    static QString actionHelp();       // "Opens <host> in your browser"
+    static QString manageTitle();    // "Manage connections on <host>"
+    static QString addSourceTitle(); // "Add another source"
+    static QString addSourcePath();  // "/dashboard/connect"
+    static QString actionHelp();     // "Opens <host> in your browser"
 };
 
 } // namespace kivo

@@ -1,8 +1,8 @@
 #include "alerts/ConnectionsScreenData.h"
 
+#include "kit/ViewJSON.h"
 #include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
-#include "kit/ViewJSON.h"
 
 #include <exception>
 

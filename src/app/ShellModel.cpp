@@ -16,30 +16,31 @@
 namespace kivo {
 
 ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &clock, QObject *parent)
-    : SectionHost(workspace, account, clock, parent),
-      m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock)),
-      m_brain(std::make_unique<BrainStore>(account.api(), clock)),
-      m_alertsSeen(std::make_unique<AlertsSeenDefaults>(Defaults::standard())),
-      m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock)),
-      m_changes(std::make_unique<AdChangesStore>(account.api(), clock))
+    : SectionHost(workspace, account, clock, parent)
+    , m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock))
+    , m_brain(std::make_unique<BrainStore>(account.api(), clock))
+    , m_alertsSeen(std::make_unique<AlertsSeenDefaults>(Defaults::standard()))
+    , m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
+    , m_changes(std::make_unique<AdChangesStore>(account.api(), clock))
 {
     addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
     addScreenStore(Section::ads,
                    std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
     addScreenStore(Section::insights, std::make_unique<ScreenStore<InsightsScreenData>>(
-                                          account.api(), [](APIReading &api, QString brandID, int) {
+                                          account.api(),
+                                          [](APIReading &api, QString brandID, int) {
                                               return InsightsScreenData::fetch(api, std::move(brandID));
                                           },
                                           clock));
     addScreenStore(Section::sales,
                    std::make_unique<ScreenStore<SalesScreenData>>(account.api(), &SalesScreenData::fetch, clock));
-    addScreenStore(Section::connections,
-                   std::make_unique<ScreenStore<ConnectionsScreenData>>(
-                       account.api(),
-                       [&clock](APIReading &api, QString brandID, int) {
-                           return ConnectionsScreenData::fetch(api, std::move(brandID), clock.now());
-                       },
-                       clock));
+    addScreenStore(Section::connections, std::make_unique<ScreenStore<ConnectionsScreenData>>(
+                                             account.api(),
+                                             [&clock](APIReading &api, QString brandID, int) {
+                                                 return ConnectionsScreenData::fetch(api, std::move(brandID),
+                                                                                     clock.now());
+                                             },
+                                             clock));
 }
 
 ShellModel::~ShellModel() = default;
@@ -81,7 +82,8 @@ QCoro::Task<> ShellModel::reloadSection(Section section, QString id, bool force)
 
     if (section == Section::alerts) {
         const auto updated = m_alerts->updatedAt().value(id);
-        const bool fresh = updated.isValid() && static_cast<double>(updated.msecsTo(clock().now())) / 1000.0 < freshSeconds;
+        const bool fresh =
+            updated.isValid() && static_cast<double>(updated.msecsTo(clock().now())) / 1000.0 < freshSeconds;
         if (force || !fresh) {
             const auto now = business();
             auto loading = m_alerts->load(id, now ? std::optional(now->name) : std::nullopt);
@@ -103,8 +105,8 @@ QCoro::Task<> ShellModel::reloadSection(Section section, QString id, bool force)
 bool ShellModel::brainFresh(const QString &brandID) const
 {
     const auto &updatedAt = m_brain->updatedAt();
-    return m_brain->brandID() == brandID && updatedAt &&
-           static_cast<double>(updatedAt->msecsTo(clock().now())) / 1000.0 < freshSeconds;
+    return m_brain->brandID() == brandID && updatedAt
+           && static_cast<double>(updatedAt->msecsTo(clock().now())) / 1000.0 < freshSeconds;
 }
 
 void ShellModel::sectionUpdatedAt(Section section, std::optional<QDateTime> &updatedAt) const
@@ -114,7 +116,8 @@ void ShellModel::sectionUpdatedAt(Section section, std::optional<QDateTime> &upd
     else if (section == Section::brain)
         updatedAt = m_brain->updatedAt();
     if (const auto selected = business(); section == Section::alerts && selected) {
-        if (const auto found = m_alerts->updatedAt().constFind(selected->brandId); found != m_alerts->updatedAt().cend())
+        if (const auto found = m_alerts->updatedAt().constFind(selected->brandId);
+            found != m_alerts->updatedAt().cend())
             updatedAt = *found;
     }
 }

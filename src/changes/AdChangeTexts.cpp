@@ -2,9 +2,9 @@
 // change log's lines and the campaign's live line.
 #include "changes/AdChanges.h"
 
-#include "metrics/BackendTimestamp.h"
 #include "kit/Formatters.h"
 #include "kit/LocalizedText.h"
+#include "metrics/BackendTimestamp.h"
 #include "metrics/Money.h"
 #include "session/JSONBody.h"
 #include "session/SessionError.h"
@@ -77,7 +77,8 @@ const QHash<QString, QString> &conflicts()
          tr("One change can cut a budget to a tenth at most. Make a smaller cut now and another later.")},
         {QStringLiteral("budget_unchanged"), tr("That is already the budget on Meta.")},
         {QStringLiteral("invalid_budget_amount"), tr("Enter a budget greater than zero.")},
-        {QStringLiteral("campaign_not_active"), tr("This campaign is not running on Meta, so there is nothing to pause.")},
+        {QStringLiteral("campaign_not_active"),
+         tr("This campaign is not running on Meta, so there is nothing to pause.")},
         {QStringLiteral("adset_not_active"), tr("This ad set is not running on Meta, so there is nothing to pause.")},
         {QStringLiteral("ad_not_active"), tr("This ad is not running on Meta, so there is nothing to pause.")},
         {QStringLiteral("campaign_not_paused"), tr("This campaign is not paused on Meta.")},
@@ -88,7 +89,8 @@ const QHash<QString, QString> &conflicts()
         {QStringLiteral("adset_has_no_budget"),
          tr("This ad set has no budget of its own on Meta; its campaign carries the budget.")},
         {QStringLiteral("changed_since_so_undo_is_unsafe"),
-         tr("The budget was changed on Meta after this, so Undo would overwrite that. Set the budget you want instead.")},
+         tr("The budget was changed on Meta after this, so Undo would overwrite that. Set the budget you want "
+            "instead.")},
         {QStringLiteral("already_undone"), tr("This change was already undone.")},
         {QStringLiteral("nothing_to_undo"), tr("Only a change Meta confirmed can be undone.")},
         {QStringLiteral("undo_window_passed"), tr("Undo is available for 7 days. Make a new change instead.")},
@@ -252,11 +254,10 @@ Words words(Action action, Object object, const QString &name, const std::option
     case Action::pause:
         result.listTitle = tr("Pause %@", {name});
         result.change = tr("Status: Active → Paused");
-        result.approveLabel =
-            tr(byObject("Approve & pause campaign", "Approve & pause ad set", "Approve & pause ad"));
-        sentence = byObject("I approve pausing campaign %@ and understand this affects its ad sets and ads.",
-                            "I approve pausing ad set %@ and understand this affects its ads.",
-                            "I approve pausing ad %@.");
+        result.approveLabel = tr(byObject("Approve & pause campaign", "Approve & pause ad set", "Approve & pause ad"));
+        sentence =
+            byObject("I approve pausing campaign %@ and understand this affects its ad sets and ads.",
+                     "I approve pausing ad set %@ and understand this affects its ads.", "I approve pausing ad %@.");
         result.succeeded = tr(byObject(
             "Meta’s configured campaign status was read back as PAUSED. This is not proof of stopped billing or an "
             "instant delivery change.",
@@ -270,10 +271,9 @@ Words words(Action action, Object object, const QString &name, const std::option
         result.change = tr("Status: Paused → Active");
         result.approveLabel =
             tr(byObject("Approve & turn on campaign", "Approve & turn on ad set", "Approve & turn on ad"));
-        sentence =
-            byObject("I approve turning on campaign %@ and understand it can start spending its budget.",
-                     "I approve turning on ad set %@ and understand it can start spending its budget.",
-                     "I approve turning on ad %@ and understand it can start spending its budget.");
+        sentence = byObject("I approve turning on campaign %@ and understand it can start spending its budget.",
+                            "I approve turning on ad set %@ and understand it can start spending its budget.",
+                            "I approve turning on ad %@ and understand it can start spending its budget.");
         result.succeeded = tr(byObject(
             "Meta’s configured campaign status was read back as ACTIVE. Delivery still depends on Meta’s review and "
             "on anything above it being on.",

@@ -80,8 +80,8 @@ QString rawValue(Action action)
 
 std::optional<Action> action(const QString &raw)
 {
-    for (Action candidate : {Action::pause, Action::resume, Action::budget, Action::createCampaign,
-                             Action::createAdset, Action::createAd, Action::duplicate}) {
+    for (Action candidate : {Action::pause, Action::resume, Action::budget, Action::createCampaign, Action::createAdset,
+                             Action::createAd, Action::duplicate}) {
         if (rawValue(candidate) == raw)
             return candidate;
     }

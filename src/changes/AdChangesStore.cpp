@@ -9,8 +9,7 @@ namespace kivo {
 
 AdChangesStore::AdChangesStore(APIWriting &api, Clock &clock, QObject *parent)
     : QObject(parent), m_api(api), m_clock(clock)
-{
-}
+{}
 
 AdChangesStore::~AdChangesStore()
 {
@@ -39,8 +38,7 @@ QCoro::Task<> AdChangesStore::open(QString brandID, bool enabled, bool force)
     m_enabled = enabled;
     Q_EMIT changed();
     if (enabled) {
-        const bool fresh = !force && m_entries && m_updatedAt
-                           && m_updatedAt->secsTo(m_clock.now()) < freshSeconds;
+        const bool fresh = !force && m_entries && m_updatedAt && m_updatedAt->secsTo(m_clock.now()) < freshSeconds;
         if (!fresh) {
             auto reading = reload();
             co_await std::move(reading);
@@ -106,8 +104,7 @@ QCoro::Task<> AdChangesStore::reload()
 QCoro::Task<> AdChangesStore::undo(AdChanges::Entry entry)
 {
     const QString key = entry.key();
-    if (!m_brandID || !entry.canUndo || m_undoing.contains(key) || m_reviews.contains(key)
-        || m_results.contains(key))
+    if (!m_brandID || !entry.canUndo || m_undoing.contains(key) || m_reviews.contains(key) || m_results.contains(key))
         co_return;
     const QString brandID = *m_brandID;
     m_undoing.insert(key);

@@ -3,8 +3,8 @@
 #include "kit/Log.h"
 #include "session/BrandQuery.h"
 #include "session/JSONBody.h"
-#include "session/SessionError.h"
 #include "session/OptionalRead.h"
+#include "session/SessionError.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -58,10 +58,12 @@ QString trimHorizontal(const QString &text)
 
 CampaignChangeModel::CampaignChangeModel(APIWriting &api, QString brandID, QString campaignID,
                                          std::function<void()> logChanged, QObject *parent)
-    : QObject(parent), m_api(api), m_brandID(std::move(brandID)), m_campaignID(std::move(campaignID)),
-      m_logChanged(std::move(logChanged))
-{
-}
+    : QObject(parent)
+    , m_api(api)
+    , m_brandID(std::move(brandID))
+    , m_campaignID(std::move(campaignID))
+    , m_logChanged(std::move(logChanged))
+{}
 
 CampaignChangeModel::~CampaignChangeModel()
 {
@@ -162,9 +164,8 @@ QCoro::Task<> CampaignChangeModel::load()
 
 QCoro::Task<std::optional<AdChanges::AccountChoice>> CampaignChangeModel::readAccountChoice()
 {
-    auto read = optionalRead(m_api, accountsPath, brandQuery(m_brandID), [](const APIResponse &response) {
-        return AdChanges::accountChoice(response.data);
-    });
+    auto read = optionalRead(m_api, accountsPath, brandQuery(m_brandID),
+                             [](const APIResponse &response) { return AdChanges::accountChoice(response.data); });
     co_return (co_await std::move(read)).value_or(std::nullopt);
 }
 

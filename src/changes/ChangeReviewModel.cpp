@@ -47,12 +47,15 @@ QCoro::Task<PreparedChange> prepareChange(APIWriting &api, QString path, QByteAr
     co_return prepared;
 }
 
-ChangeReviewModel::ChangeReviewModel(AdChanges::Change change, APIWriting &api, Finished finished,
-                                     Cancelled cancelled, Unconfirmed unconfirmed, QObject *parent)
-    : QObject(parent), m_change(std::move(change)), m_api(api), m_finished(std::move(finished)),
-      m_cancelled(std::move(cancelled)), m_unconfirmed(std::move(unconfirmed))
-{
-}
+ChangeReviewModel::ChangeReviewModel(AdChanges::Change change, APIWriting &api, Finished finished, Cancelled cancelled,
+                                     Unconfirmed unconfirmed, QObject *parent)
+    : QObject(parent)
+    , m_change(std::move(change))
+    , m_api(api)
+    , m_finished(std::move(finished))
+    , m_cancelled(std::move(cancelled))
+    , m_unconfirmed(std::move(unconfirmed))
+{}
 
 void ChangeReviewModel::setConfirmed(bool confirmed)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/SourceStatus.h"
 #include "metrics/CampaignRecord.h"
+#include "session/SourceStatus.h"
 
 #include <QList>
 #include <QString>

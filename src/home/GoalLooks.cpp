@@ -25,18 +25,17 @@ double goalBarFill(double width, double progress)
     return progress > 0 ? width * progress : 0;
 }
 
-QString goalTarget(const QString &goal) { return localizedText(QStringLiteral("goal %@"), {goal}); }
+QString goalTarget(const QString &goal)
+{
+    return localizedText(QStringLiteral("goal %@"), {goal});
+}
 
 GoalsCardParts goalsCardParts(const GoalsPace::Card &card)
 {
     GoalsCardParts parts;
     switch (card.kind) {
-    case GoalsPace::Card::Kind::monthFailed:
-        parts.failure = true;
-        break;
-    case GoalsPace::Card::Kind::invite:
-        parts.invite = true;
-        break;
+    case GoalsPace::Card::Kind::monthFailed: parts.failure = true; break;
+    case GoalsPace::Card::Kind::invite: parts.invite = true; break;
     case GoalsPace::Card::Kind::pace:
         parts.box = true;
         parts.waiting = card.lines.isEmpty();

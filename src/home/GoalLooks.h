@@ -19,12 +19,12 @@ QString goalTarget(const QString &goal);
 // Which parts the Home goals card shows.
 struct GoalsCardParts
 {
-    bool failure = false;  // the month's figures failed: only an inline failure
-    bool invite = false;   // no goals: only the invitation
-    bool box = false;      // the pace box with its day and its link
-    bool waiting = false;  // pace without lines yet
-    bool offLine = false;  // pace with at least one line off
-    bool grid = false;     // pace with lines
+    bool failure = false; // the month's figures failed: only an inline failure
+    bool invite = false;  // no goals: only the invitation
+    bool box = false;     // the pace box with its day and its link
+    bool waiting = false; // pace without lines yet
+    bool offLine = false; // pace with at least one line off
+    bool grid = false;    // pace with lines
     bool operator==(const GoalsCardParts &) const = default;
 };
 GoalsCardParts goalsCardParts(const GoalsPace::Card &card);

@@ -13,8 +13,8 @@ namespace kivo {
 namespace {
 
 // Queries are built apart from the reads: GCC 12 miscompiles braced lists inside co_await.
-QueryItems windowQuery(const QString &brandID, const QString &startKey, const QString &start,
-                       const QString &endKey, const QString &end)
+QueryItems windowQuery(const QString &brandID, const QString &startKey, const QString &start, const QString &endKey,
+                       const QString &end)
 {
     QueryItems query = brandQuery(brandID);
     query.insert(startKey, start);
@@ -32,8 +32,7 @@ QCoro::Task<HomeInputs> HomeInputs::fetch(APIReading &api, QString brandID, int 
     BusinessReportContext context = BusinessReportContext::decode(readiness.data, brandID);
     ReportWindow window = ReportWindow::make(days, readiness.serverTime, context.timezone);
 
-    const QueryItems byDates =
-        windowQuery(brandID, u"start_date"_s, window.startDate, u"end_date"_s, window.endDate);
+    const QueryItems byDates = windowQuery(brandID, u"start_date"_s, window.startDate, u"end_date"_s, window.endDate);
     auto metricsRead = api.response(u"/overview/metrics"_s, byDates);
     const APIResponse metricsAnswer = co_await std::move(metricsRead);
     // An answer that does not name this business is refused, not trusted.
@@ -50,9 +49,8 @@ QCoro::Task<HomeInputs> HomeInputs::fetch(APIReading &api, QString brandID, int 
 
     const QueryItems googleQuery =
         windowQuery(brandID, u"from_date"_s, inputs.window.startDate, u"to_date"_s, inputs.window.endDate);
-    auto googleRead = optionalRead(api, u"/google/overview"_s, googleQuery, [](const APIResponse &answer) {
-        return GoogleSummary::decode(answer.data);
-    });
+    auto googleRead = optionalRead(api, u"/google/overview"_s, googleQuery,
+                                   [](const APIResponse &answer) { return GoogleSummary::decode(answer.data); });
     inputs.google = co_await std::move(googleRead);
 
     auto campaignsRead = optionalRead(api, u"/campaigns"_s, byBrand, [](const APIResponse &answer) {
@@ -63,9 +61,8 @@ QCoro::Task<HomeInputs> HomeInputs::fetch(APIReading &api, QString brandID, int 
     auto goalsRead = GoalsPace::fetch(api, brandID);
     inputs.goals = co_await std::move(goalsRead);
 
-    auto storefrontRead = optionalRead(api, u"/storefront"_s, byBrand, [](const APIResponse &answer) {
-        return parseJSON(answer.data, true);
-    });
+    auto storefrontRead = optionalRead(api, u"/storefront"_s, byBrand,
+                                       [](const APIResponse &answer) { return parseJSON(answer.data, true); });
     inputs.storefront = (co_await std::move(storefrontRead)).value_or(std::nullopt);
 
     inputs.sources = SourceStatus::decodeList(readiness.data);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "session/SourceStatus.h"
 #include "metrics/BusinessContext.h"
 #include "metrics/CampaignRecord.h"
 #include "metrics/GoalsPace.h"
@@ -9,6 +8,7 @@
 #include "metrics/ReportWindow.h"
 #include "metrics/RevenueChart.h"
 #include "session/APIReading.h"
+#include "session/SourceStatus.h"
 
 #include <QCoroTask>
 #include <QJsonValue>

@@ -45,8 +45,8 @@ std::optional<HomeSnapshot::Trend> profitTrend(const MetricValue &profit, const 
 }
 
 HomeSnapshot::Headline makeHeadline(const MetricsData &data, bool authoritative, const std::optional<MetricsMeta> &meta,
-                                std::optional<double> returnOnAds, int days, const QString &period,
-                                const std::optional<QString> &currency)
+                                    std::optional<double> returnOnAds, int days, const QString &period,
+                                    const std::optional<QString> &currency)
 {
     const QString profitLabel = localizedText(u"Estimated profit \u00B7 %@"_s, {period});
     if (authoritative && data.profit) {
@@ -58,8 +58,8 @@ HomeSnapshot::Headline makeHeadline(const MetricsData &data, bool authoritative,
                                            {Money::format(1, currency, 0), Money::format(*returnOnAds, currency, 2)}));
         }
         return {profitLabel, Money::format(data.profit->value, currency, 0),
-                sentences.isEmpty() ? std::nullopt : std::optional(sentences.join(u' ')),
-                HomeSnapshot::profitHelp(), meta && meta->defaultMargin == true};
+                sentences.isEmpty() ? std::nullopt : std::optional(sentences.join(u' ')), HomeSnapshot::profitHelp(),
+                meta && meta->defaultMargin == true};
     }
     if (authoritative)
         return {profitLabel, FigureText::noFigure, localizedText(u"Profit isn't available for this period."_s),
@@ -68,11 +68,12 @@ HomeSnapshot::Headline makeHeadline(const MetricsData &data, bool authoritative,
         return {localizedText(u"Ad spend \u00B7 %@"_s, {period}), Money::format(data.spend->value, currency, 0),
                 localizedText(u"Connect your store (Shopify, KivoCart or Stripe) to see real sales and profit."_s),
                 localizedText(u"Meta and Google ad spend for this period."_s), false};
-    return {profitLabel, FigureText::noFigure, localizedText(u"No numbers for this period yet."_s), HomeSnapshot::profitHelp(), false};
+    return {profitLabel, FigureText::noFigure, localizedText(u"No numbers for this period yet."_s),
+            HomeSnapshot::profitHelp(), false};
 }
 
 QList<HomeSnapshot::Tile> makeTiles(const MetricsData &data, bool authoritative, std::optional<double> returnOnAds,
-                                const std::optional<QString> &currency)
+                                    const std::optional<QString> &currency)
 {
     const QString needsStore = localizedText(u"Needs your store"_s);
     const auto changeOf = [](const std::optional<MetricValue> &metric) -> std::optional<QString> {
@@ -119,13 +120,16 @@ QList<HomeSnapshot::Tile> makeTiles(const MetricsData &data, bool authoritative,
     return {sales, spend, roas, orders};
 }
 
-QList<HomeSnapshot::Channel> makeChannels(const MetricsData &data, bool authoritative, const std::optional<MetricsMeta> &meta,
-                                      const std::optional<GoogleSummary> &google, const std::optional<QString> &currency)
+QList<HomeSnapshot::Channel> makeChannels(const MetricsData &data, bool authoritative,
+                                          const std::optional<MetricsMeta> &meta,
+                                          const std::optional<GoogleSummary> &google,
+                                          const std::optional<QString> &currency)
 {
     QList<HomeSnapshot::Channel> rows;
     const auto money = [&currency](double value) { return Money::format(value, currency, 0); };
     if (data.spend && !google) {
-        rows.append({localizedText(u"Meta and Google"_s), money(data.spend->value), localizedText(u"Split unavailable"_s)});
+        rows.append(
+            {localizedText(u"Meta and Google"_s), money(data.spend->value), localizedText(u"Split unavailable"_s)});
     } else if (data.spend) {
         const double total = data.spend->value;
         double meta = total - google->spend;
@@ -210,8 +214,7 @@ QString HomeSnapshot::trendSentence(const Trend &trend, int days)
     case Trend::Kind::amountDown:
         return oneDay ? localizedText(u"Down %@ on the previous day."_s, {trend.text})
                       : localizedText(u"Down %@ on the previous %@ days."_s, {trend.text, count});
-    case Trend::Kind::level:
-        break;
+    case Trend::Kind::level: break;
     }
     return oneDay ? localizedText(u"Level with the previous day."_s)
                   : localizedText(u"Level with the previous %@ days."_s, {count});

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "session/SourceStatus.h"
 #include "home/ChangeNote.h"
 #include "home/StorefrontDisplay.h"
 #include "kit/Tone.h"
 #include "metrics/GoalsPace.h"
 #include "metrics/RevenueChart.h"
+#include "session/SourceStatus.h"
 
 #include <QDateTime>
 #include <QList>

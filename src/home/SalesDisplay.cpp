@@ -79,8 +79,8 @@ std::optional<QString> leadBody(const MetricsData &data, int days, const std::op
 } // namespace
 
 SalesDisplay SalesDisplay::make(const MetricsEnvelope &metrics, int days, const QString &periodText,
-                          const std::optional<QString> &currency, const std::optional<QJsonValue> &rto,
-                          const std::optional<QJsonValue> &products, const std::optional<QJsonValue> &pnl)
+                                const std::optional<QString> &currency, const std::optional<QJsonValue> &rto,
+                                const std::optional<QJsonValue> &products, const std::optional<QJsonValue> &pnl)
 {
     SalesDisplay view;
     view.trusted = metrics.meta && metrics.meta->salesAreAuthoritative();
@@ -102,12 +102,13 @@ SalesDisplay SalesDisplay::make(const MetricsEnvelope &metrics, int days, const 
     const QString salesHelp = store ? localizedText(u"Sales recorded by %@, cancelled orders left out."_s, {*store})
                                     : localizedText(u"Sales recorded by your store, cancelled orders left out."_s);
     view.tiles.append(tile(localizedText(u"Sales"_s), data.revenue, salesHelp, money));
-    view.tiles.append(tile(localizedText(u"Orders"_s), data.purchases, localizedText(u"Orders placed in this period."_s),
-                           count));
-    view.tiles.append(tile(localizedText(u"Average order"_s), data.aov, localizedText(u"Sales \u00F7 orders."_s), money));
-    auto returned = tile(localizedText(u"Returned (RTO)"_s), data.rto,
-                         localizedText(u"Share of shipped orders returned to origin (refused or undelivered)."_s),
-                         rateText);
+    view.tiles.append(
+        tile(localizedText(u"Orders"_s), data.purchases, localizedText(u"Orders placed in this period."_s), count));
+    view.tiles.append(
+        tile(localizedText(u"Average order"_s), data.aov, localizedText(u"Sales \u00F7 orders."_s), money));
+    auto returned =
+        tile(localizedText(u"Returned (RTO)"_s), data.rto,
+             localizedText(u"Share of shipped orders returned to origin (refused or undelivered)."_s), rateText);
     const Points points = returnsPoints(data.rto);
     returned.detail = points.text;
     returned.tone = points.tone;
@@ -120,7 +121,7 @@ SalesDisplay SalesDisplay::make(const MetricsEnvelope &metrics, int days, const 
 }
 
 std::optional<SalesDisplay::Returns> SalesDisplay::makeReturns(const std::optional<QJsonValue> &value,
-                                                         const std::optional<QString> &currency)
+                                                               const std::optional<QString> &currency)
 {
     if (!value || !value->isObject())
         return std::nullopt;
@@ -169,7 +170,7 @@ std::optional<SalesDisplay::Returns> SalesDisplay::makeReturns(const std::option
 }
 
 QList<SalesDisplay::BestSeller> SalesDisplay::makeBestSellers(const std::optional<QJsonValue> &value, int limit,
-                                                        const std::optional<QString> &currency)
+                                                              const std::optional<QString> &currency)
 {
     struct Sold
     {
@@ -206,7 +207,7 @@ QList<SalesDisplay::BestSeller> SalesDisplay::makeBestSellers(const std::optiona
 }
 
 QList<SalesDisplay::Month> SalesDisplay::makeMonths(const std::optional<QJsonValue> &value,
-                                              const std::optional<QString> &currency)
+                                                    const std::optional<QString> &currency)
 {
     // "March 2024" becomes "Mar 2024".
     static const QRegularExpression shortName(u"^(\\w{3})\\w*"_s, QRegularExpression::UseUnicodePropertiesOption);

@@ -86,8 +86,8 @@ struct SalesDisplay
     // Untrusted metrics give the connect-your-store lead and nothing else; the three
     // answers are then not looked at.
     static SalesDisplay make(const MetricsEnvelope &metrics, int days, const QString &periodText,
-                          const std::optional<QString> &currency, const std::optional<QJsonValue> &rto,
-                          const std::optional<QJsonValue> &products, const std::optional<QJsonValue> &pnl);
+                             const std::optional<QString> &currency, const std::optional<QJsonValue> &rto,
+                             const std::optional<QJsonValue> &products, const std::optional<QJsonValue> &pnl);
 
     static std::optional<Returns> makeReturns(const std::optional<QJsonValue> &value,
                                               const std::optional<QString> &currency);

@@ -1,10 +1,10 @@
 #include "home/SalesScreenData.h"
 
 #include "kit/Error.h"
-#include "session/BrandQuery.h"
-#include "session/OptionalRead.h"
 #include "metrics/BusinessContext.h"
+#include "session/BrandQuery.h"
 #include "session/JSONBody.h"
+#include "session/OptionalRead.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,8 +13,8 @@ namespace kivo {
 namespace {
 
 // Queries are built apart from the reads: GCC 12 miscompiles braced lists inside co_await.
-QueryItems query(const QString &brandID, const QString &key = {}, const QString &value = {},
-                 const QString &key2 = {}, const QString &value2 = {})
+QueryItems query(const QString &brandID, const QString &key = {}, const QString &value = {}, const QString &key2 = {},
+                 const QString &value2 = {})
 {
     QueryItems items = brandQuery(brandID);
     if (!key.isEmpty())
@@ -52,7 +52,7 @@ QCoro::Task<SalesScreenData> SalesScreenData::fetch(APIReading &api, QString bra
     data.sources = period.sources;
     if (!metrics.meta || !metrics.meta->salesAreAuthoritative()) {
         data.view = SalesDisplay::make(metrics, days, periodText, period.context.currency, std::nullopt, std::nullopt,
-                                    std::nullopt);
+                                       std::nullopt);
         co_return data;
     }
 
@@ -81,7 +81,7 @@ QCoro::Task<SalesScreenData> SalesScreenData::fetch(APIReading &api, QString bra
         data.failed.insert(Part::months);
 
     data.view = SalesDisplay::make(metrics, days, periodText, period.context.currency, usable(returns),
-                                usable(products), usable(months));
+                                   usable(products), usable(months));
     co_return data;
 }
 

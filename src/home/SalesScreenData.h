@@ -1,9 +1,9 @@
 #pragma once
 
-#include "session/SourceStatus.h"
 #include "home/SalesDisplay.h"
 #include "metrics/RevenueChart.h"
 #include "session/APIReading.h"
+#include "session/SourceStatus.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -132,9 +132,10 @@ Row productsRow(const QList<QJsonObject> &products, const Words &words)
             goneTitles.append(title);
         } else if (state == u"sold_out"_s && ads > 0) {
             advertisedSoldOut = true;
-            QString sentence =
-                ads == 1 ? localizedText(u"\u201C%@\u201D sold out while %@ ad sends people to it"_s, {title, jsNumber(ads)})
-                         : localizedText(u"\u201C%@\u201D sold out while %@ ads send people to it"_s, {title, jsNumber(ads)});
+            QString sentence = ads == 1 ? localizedText(u"\u201C%@\u201D sold out while %@ ad sends people to it"_s,
+                                                        {title, jsNumber(ads)})
+                                        : localizedText(u"\u201C%@\u201D sold out while %@ ads send people to it"_s,
+                                                        {title, jsNumber(ads)});
             const auto spend = numberAt(product, u"spend_yesterday"_s);
             if (spend && *spend != 0)
                 sentence = localizedText(u"%@, %@ spent on them yesterday"_s, {sentence, words.money(*spend)});
@@ -190,8 +191,8 @@ Row pagesRow(const QList<QJsonObject> &pages, const Words &words)
         row.ok = false;
         row.detail = down.join(separator);
     } else {
-        row.detail = pages.size() == 1 ? localizedText(u"Loads"_s)
-                                       : localizedText(u"All %@ load"_s, {count(pages.size())});
+        row.detail =
+            pages.size() == 1 ? localizedText(u"Loads"_s) : localizedText(u"All %@ load"_s, {count(pages.size())});
     }
     return row;
 }
@@ -203,9 +204,9 @@ Row ordersRow(const QJsonObject &check, const Words &words)
     Row row{u"orders"_s, localizedText(u"Orders"_s), std::nullopt, {}};
     if (state == u"stopped"_s) {
         row.ok = false;
-        row.detail = localizedText(u"None for %@ hours; about %@ usually come in that time"_s,
-                                   {jsNumber(numberAt(orders, u"gap_hours"_s)),
-                                    jsNumber(numberAt(orders, u"expected"_s))});
+        row.detail =
+            localizedText(u"None for %@ hours; about %@ usually come in that time"_s,
+                          {jsNumber(numberAt(orders, u"gap_hours"_s)), jsNumber(numberAt(orders, u"expected"_s))});
         return row;
     }
     if (state == u"ok"_s)
@@ -252,8 +253,8 @@ Row pixelRow(const QJsonObject &check, const Words &words)
     return row;
 }
 
-std::optional<Row> funnelRow(const QJsonObject &funnel, const QString &key, const QString &label,
-                             const QString &usual, const QString &against, const Words &words)
+std::optional<Row> funnelRow(const QJsonObject &funnel, const QString &key, const QString &label, const QString &usual,
+                             const QString &against, const Words &words)
 {
     const auto entry = funnel.value(key);
     if (!entry.isObject())
@@ -298,7 +299,8 @@ std::optional<Card> Card::make(const std::optional<QJsonValue> &json, const Word
     const auto check = object.value(u"check"_s);
     if (!check.isObject()) {
         card.title = localizedText(u"Your store"_s);
-        card.note = localizedText(u"The watchdog checks your store every hour. Its first check shows here within the hour."_s);
+        card.note =
+            localizedText(u"The watchdog checks your store every hour. Its first check shows here within the hour."_s);
         return card;
     }
 
@@ -368,8 +370,7 @@ QString names(const QStringList &names)
     case 1: return quoted[0];
     case 2: return localizedText(u"%@ and %@"_s, quoted);
     case 3: return localizedText(u"%@ and %@ and %@"_s, quoted);
-    default:
-        return localizedText(u"%@, %@, %@ and %@ more"_s, quoted + QStringList{QString::number(names.size() - 3)});
+    default: return localizedText(u"%@, %@, %@ and %@ more"_s, quoted + QStringList{QString::number(names.size() - 3)});
     }
 }
 

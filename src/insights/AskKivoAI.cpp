@@ -1,9 +1,9 @@
 #include "insights/AskKivoAI.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/UserCharacters.h"
 #include "kit/ViewJSON.h"
 #include "session/JSONBody.h"
-#include "kit/UserCharacters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -198,9 +198,9 @@ const QString &title()
 
 const QString &lead()
 {
-    static const QString text = localizedText(
-        u"Answers come from your own sales, ad spend, profit after returns, the autopilot’s graded calls "
-        u"and your goals. Kivo AI can’t change anything; it tells you what to do and where."_s);
+    static const QString text =
+        localizedText(u"Answers come from your own sales, ad spend, profit after returns, the autopilot’s graded calls "
+                      u"and your goals. Kivo AI can’t change anything; it tells you what to do and where."_s);
     return text;
 }
 

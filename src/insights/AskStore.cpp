@@ -27,12 +27,11 @@ bool present(const std::optional<QString> &text)
 } // namespace
 
 AskStore::AskStore(APIWriting &api, std::unique_ptr<AskTurnsStoring> saved, Clock &clock, QObject *parent)
-    : QObject(parent),
-      m_api(api),
-      m_saved(saved ? std::move(saved) : std::make_unique<AskTurnsDefaults>()),
-      m_clock(clock)
-{
-}
+    : QObject(parent)
+    , m_api(api)
+    , m_saved(saved ? std::move(saved) : std::make_unique<AskTurnsDefaults>())
+    , m_clock(clock)
+{}
 
 AskStore::~AskStore() = default;
 

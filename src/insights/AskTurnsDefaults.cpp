@@ -4,7 +4,8 @@
 
 namespace kivo {
 
-AskTurnsDefaults::AskTurnsDefaults(Defaults *defaults, QString key) : m_defaults(defaults), m_key(std::move(key)) {}
+AskTurnsDefaults::AskTurnsDefaults(Defaults *defaults, QString key) : m_defaults(defaults), m_key(std::move(key))
+{}
 
 QList<AskKivoAI::Turn> AskTurnsDefaults::turns(const QString &brandID) const
 {

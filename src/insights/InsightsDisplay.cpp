@@ -54,12 +54,9 @@ const QString &everyDay()
 QString InsightsDisplay::Proposal::rawValue(Review review)
 {
     switch (review) {
-    case Review::pendingReview:
-        return QStringLiteral("pending_review");
-    case Review::approved:
-        return QStringLiteral("approved");
-    case Review::rejected:
-        return QStringLiteral("rejected");
+    case Review::pendingReview: return QStringLiteral("pending_review");
+    case Review::approved: return QStringLiteral("approved");
+    case Review::rejected: return QStringLiteral("rejected");
     }
     return {};
 }
@@ -79,12 +76,9 @@ QString InsightsDisplay::Proposal::label(Review review)
     static const QString approved = localizedText(QStringLiteral("Approved"));
     static const QString rejected = localizedText(QStringLiteral("Rejected"));
     switch (review) {
-    case Review::pendingReview:
-        return pending;
-    case Review::approved:
-        return approved;
-    case Review::rejected:
-        return rejected;
+    case Review::pendingReview: return pending;
+    case Review::approved: return approved;
+    case Review::rejected: return rejected;
     }
     return {};
 }
@@ -126,8 +120,8 @@ const QString &InsightsDisplay::upgradeBody()
 
 const QString &InsightsDisplay::freeStaysFree()
 {
-    static const QString sentence = localizedText(
-        QStringLiteral("Your free dashboard keeps working: Home, Ads, Sales and Connections stay free."));
+    static const QString sentence =
+        localizedText(QStringLiteral("Your free dashboard keeps working: Home, Ads, Sales and Connections stay free."));
     return sentence;
 }
 
@@ -199,8 +193,8 @@ const QList<std::pair<QString, QString>> &InsightsDisplay::example()
         {localizedText(QStringLiteral("What changed")),
          localizedText(QStringLiteral("Sales held up, but Meta’s cost per order rose 14% this week."))},
         {localizedText(QStringLiteral("Why it may be")),
-         localizedText(QStringLiteral(
-             "Your retargeting ads reach the same people too often. Could also be the end of a sale."))},
+         localizedText(
+             QStringLiteral("Your retargeting ads reach the same people too often. Could also be the end of a sale."))},
         {localizedText(QStringLiteral("What to try")),
          localizedText(
              QStringLiteral("Test two new retargeting ads. You’ll know in 7 days if cost per order drops 10%."))},
@@ -208,7 +202,8 @@ const QList<std::pair<QString, QString>> &InsightsDisplay::example()
     return pairs;
 }
 
-std::optional<InsightsDisplay::Report> InsightsDisplay::parseReport(const QJsonValue &latest, const QList<Listed> &proposals)
+std::optional<InsightsDisplay::Report> InsightsDisplay::parseReport(const QJsonValue &latest,
+                                                                    const QList<Listed> &proposals)
 {
     const QJsonValue dataValue = ViewJSON::dataOf(latest);
     if (!dataValue.isObject())
@@ -277,8 +272,8 @@ InsightsDisplay::Operating InsightsDisplay::parseOperating(const QJsonValue &ope
         const auto version = versionNumber ? exactInteger(std::trunc(*versionNumber)) : std::nullopt;
         if (!id || !state || !instruction || !version)
             continue;
-        result.proposals.append({Proposal{*id, *version, *state}, textOrEmpty(record, QStringLiteral("cycle_id")),
-                                 *instruction});
+        result.proposals.append(
+            {Proposal{*id, *version, *state}, textOrEmpty(record, QStringLiteral("cycle_id")), *instruction});
     }
 
     for (const QJsonObject &record : ViewJSON::records(data.value(u"drafts"))) {
@@ -370,8 +365,7 @@ std::optional<QString> InsightsDisplay::blockerLine(const QString &code)
         return localizedText(QStringLiteral(
             "Reports are paused while Kivo Ads finishes setup on our side. Nothing is needed from you."));
     if (usedUp.match(code).hasMatch())
-        return localizedText(
-            QStringLiteral("This month’s AI reports are used up. More arrive when the month resets."));
+        return localizedText(QStringLiteral("This month’s AI reports are used up. More arrive when the month resets."));
     return std::nullopt;
 }
 
@@ -389,8 +383,8 @@ QStringList InsightsDisplay::ownerBlockers(const QJsonValue &readiness)
     return sentences;
 }
 
-InsightsDisplay InsightsDisplay::make(const QJsonValue &entitlement, const QJsonValue &readiness, const QJsonValue &latest,
-                                const QJsonValue &operating)
+InsightsDisplay InsightsDisplay::make(const QJsonValue &entitlement, const QJsonValue &readiness,
+                                      const QJsonValue &latest, const QJsonValue &operating)
 {
     const std::optional<bool> free = isFreePlan(entitlement);
     const Operating answer = parseOperating(operating);

@@ -137,7 +137,7 @@ struct InsightsDisplay
 
     // Absent answers are QJsonValue::Undefined.
     static InsightsDisplay make(const QJsonValue &entitlement, const QJsonValue &readiness, const QJsonValue &latest,
-                             const QJsonValue &operating);
+                                const QJsonValue &operating);
     static std::optional<Report> parseReport(const QJsonValue &latest, const QList<Listed> &proposals);
     static Operating parseOperating(const QJsonValue &operating);
     static std::optional<QString> scheduleText(const QJsonValue &readiness);

@@ -1,9 +1,9 @@
 #include "insights/InsightsScreenData.h"
 
-#include "session/BrandQuery.h"
-#include "session/OptionalRead.h"
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
+#include "session/BrandQuery.h"
+#include "session/OptionalRead.h"
 
 #include <QJsonObject>
 
@@ -60,17 +60,16 @@ QCoro::Task<InsightsScreenData> InsightsScreenData::fetch(APIReading &api, QStri
     const QueryItems query = brandQuery(brandID);
     InsightsScreenData data;
 
-    auto entitlementRead = optionalRead(api, path("/billing/entitlement"), query,
-                                        [brandID](const APIResponse &response) {
-                                            return entitlementFor(parsed(response.data), brandID);
-                                        });
+    auto entitlementRead =
+        optionalRead(api, path("/billing/entitlement"), query,
+                     [brandID](const APIResponse &response) { return entitlementFor(parsed(response.data), brandID); });
     const QJsonValue entitlement = (co_await std::move(entitlementRead)).value_or(absent);
 
-    auto readinessRead = optionalRead(api, path("/brain/recovery/readiness"), query,
-                                      [brandID](const APIResponse &response) {
-                                          return std::pair(ViewJSON::forBrand(parsed(response.data), brandID),
-                                                           SourceStatus::decodeList(response.data));
-                                      });
+    auto readinessRead =
+        optionalRead(api, path("/brain/recovery/readiness"), query, [brandID](const APIResponse &response) {
+            return std::pair(ViewJSON::forBrand(parsed(response.data), brandID),
+                             SourceStatus::decodeList(response.data));
+        });
     const auto readinessAnswer = co_await std::move(readinessRead);
     const QJsonValue readiness = readinessAnswer ? readinessAnswer->first : absent;
     if (readinessAnswer)
@@ -97,11 +96,11 @@ QCoro::Task<InsightsScreenData> InsightsScreenData::fetch(APIReading &api, QStri
         data.history = QList<ReportHistory::Item>();
     } else {
         const QueryItems limited = historyQuery(brandID);
-        auto historyRead = optionalRead(api, path("/brain/recovery/history"), limited,
-                                        [brandID, zone = data.timeZone](const APIResponse &response) {
-                                            return ReportHistory::items(ViewJSON::forBrand(parsed(response.data), brandID),
-                                                                        zone);
-                                        });
+        auto historyRead =
+            optionalRead(api, path("/brain/recovery/history"), limited,
+                         [brandID, zone = data.timeZone](const APIResponse &response) {
+                             return ReportHistory::items(ViewJSON::forBrand(parsed(response.data), brandID), zone);
+                         });
         data.history = (co_await std::move(historyRead)).value_or(std::nullopt);
     }
     data.historyFailed = !data.history.has_value();

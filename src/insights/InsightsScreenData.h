@@ -1,9 +1,9 @@
 #pragma once
 
-#include "session/SourceStatus.h"
 #include "insights/InsightsDisplay.h"
 #include "insights/ReportHistory.h"
 #include "session/APIReading.h"
+#include "session/SourceStatus.h"
 
 #include <QCoroTask>
 #include <QList>

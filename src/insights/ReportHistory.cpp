@@ -55,7 +55,8 @@ QString Past::heading() const
 
 bool isPathID(const QString &id)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,128}")));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,128}")));
     return pattern.match(id).hasMatch();
 }
 

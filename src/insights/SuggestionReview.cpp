@@ -3,10 +3,10 @@
 #include "insights/ReportHistory.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "kit/UserCharacters.h"
 #include "session/BrandQuery.h"
 #include "session/JSONBody.h"
 #include "session/SessionError.h"
-#include "kit/UserCharacters.h"
 
 #include <QJsonObject>
 

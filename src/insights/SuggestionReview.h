@@ -21,8 +21,7 @@ const QString &notSaved();
 const QString &notePrompt();
 
 // Records one decision: nothing when it was recorded, else the sentence to show.
-using Operation =
-    std::function<QCoro::Task<std::optional<QString>>(InsightsDisplay::Proposal, Decision, QString)>;
+using Operation = std::function<QCoro::Task<std::optional<QString>>(InsightsDisplay::Proposal, Decision, QString)>;
 
 // The longest note sent with a decision, in characters as a reader sees them.
 inline constexpr int noteLimit = 2000;

@@ -40,25 +40,25 @@ namespace ButtonLooks {
 
 inline constexpr int cornerRadius = 6;
 
-inline constexpr std::array<ButtonStyle, 4> all{ButtonStyle::accent, ButtonStyle::quiet,
-                                                ButtonStyle::inlineQuiet, ButtonStyle::inlineAccent};
+inline constexpr std::array<ButtonStyle, 4> all{ButtonStyle::accent, ButtonStyle::quiet, ButtonStyle::inlineQuiet,
+                                                ButtonStyle::inlineAccent};
 
 constexpr ButtonLook of(ButtonStyle style)
 {
     using B = ButtonLook::Border;
     switch (style) {
     case ButtonStyle::accent:
-        return {FontToken::bodyMedium, ColorToken::onAccent, 12, 6, true,
-                ColorToken::accent, ColorToken::accent, 0.85, B::none, 1};
+        return {FontToken::bodyMedium, ColorToken::onAccent, 12,   6,       true,
+                ColorToken::accent,    ColorToken::accent,   0.85, B::none, 1};
     case ButtonStyle::quiet:
-        return {FontToken::body, ColorToken::textPrimary, 10, 5, false,
-                ColorToken::surface1, ColorToken::surface2, 1, B::hairline, 1};
+        return {FontToken::body,      ColorToken::textPrimary, 10, 5,           false,
+                ColorToken::surface1, ColorToken::surface2,    1,  B::hairline, 1};
     case ButtonStyle::inlineQuiet:
-        return {FontToken::body, ColorToken::textPrimary, 12, 5, false,
-                ColorToken::surface1, ColorToken::surface2, 1, B::hairline, 0.45};
+        return {FontToken::body,      ColorToken::textPrimary, 12, 5,           false,
+                ColorToken::surface1, ColorToken::surface2,    1,  B::hairline, 0.45};
     case ButtonStyle::inlineAccent:
-        return {FontToken::bodyMedium, ColorToken::onAccent, 12, 5, false,
-                ColorToken::accent, ColorToken::accent, 0.85, B::clear, 0.45};
+        return {FontToken::bodyMedium, ColorToken::onAccent, 12,   5,        false,
+                ColorToken::accent,    ColorToken::accent,   0.85, B::clear, 0.45};
     }
     return of(ButtonStyle::quiet);
 }

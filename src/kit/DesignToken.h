@@ -51,11 +51,10 @@ struct FontSpec
 namespace DesignToken {
 
 inline constexpr std::array<ColorToken, 15> colors{
-    ColorToken::canvas,        ColorToken::sidebar,       ColorToken::surface1,
-    ColorToken::surface2,      ColorToken::hairline,      ColorToken::hairlineStrong,
-    ColorToken::selection,     ColorToken::textPrimary,   ColorToken::textSecondary,
-    ColorToken::textTertiary,  ColorToken::accent,        ColorToken::onAccent,
-    ColorToken::positive,      ColorToken::negative,      ColorToken::caution,
+    ColorToken::canvas,        ColorToken::sidebar,        ColorToken::surface1,  ColorToken::surface2,
+    ColorToken::hairline,      ColorToken::hairlineStrong, ColorToken::selection, ColorToken::textPrimary,
+    ColorToken::textSecondary, ColorToken::textTertiary,   ColorToken::accent,    ColorToken::onAccent,
+    ColorToken::positive,      ColorToken::negative,       ColorToken::caution,
 };
 
 inline constexpr std::array<FontToken, 8> fonts{

@@ -14,7 +14,8 @@ QString CancelledError::description() const
     return QStringLiteral("The operation was cancelled.");
 }
 
-URLError::URLError(Code code, QString detail) : m_code(code), m_detail(std::move(detail)) {}
+URLError::URLError(Code code, QString detail) : m_code(code), m_detail(std::move(detail))
+{}
 
 QString URLError::description() const
 {

@@ -43,8 +43,8 @@ std::optional<QDateTime> parse(const std::optional<QString> &text)
         return std::nullopt;
     // "EEE, dd MMM yyyy HH:mm:ss GMT": every position is fixed.
     const QStringView t(*text);
-    if (t.size() != 29 || t.mid(3, 2) != u", " || t[7] != u' ' || t[11] != u' ' || t[16] != u' '
-        || t[19] != u':' || t[22] != u':' || t.mid(25) != u" GMT")
+    if (t.size() != 29 || t.mid(3, 2) != u", " || t[7] != u' ' || t[11] != u' ' || t[16] != u' ' || t[19] != u':'
+        || t[22] != u':' || t.mid(25) != u" GMT")
         return std::nullopt;
     if (!nameIndex(t.mid(0, 3), weekdays))
         return std::nullopt;

@@ -17,8 +17,8 @@ QString string(double value, int digits)
 
     // to_chars ignores the process locale, so the separator is always ".".
     std::string expansion(400 + digits, '\0');
-    const auto [end, error] = std::to_chars(expansion.data(), expansion.data() + expansion.size(),
-                                            std::fabs(value), std::chars_format::fixed, digits + 25);
+    const auto [end, error] = std::to_chars(expansion.data(), expansion.data() + expansion.size(), std::fabs(value),
+                                            std::chars_format::fixed, digits + 25);
     expansion.resize(error == std::errc() ? end - expansion.data() : 0);
 
     const auto point = expansion.find('.');

@@ -11,8 +11,8 @@ std::optional<MetricPeriod> metricPeriodFromRaw(qint64 raw)
     return std::nullopt;
 }
 
-QMap<QString, QString> metricsQuery(MetricPeriod period, const QString &brandId,
-                                    const QTimeZone &timeZone, const QDateTime &now)
+QMap<QString, QString> metricsQuery(MetricPeriod period, const QString &brandId, const QTimeZone &timeZone,
+                                    const QDateTime &now)
 {
     if (period == MetricPeriod::yesterday) {
         const QString day = yesterdayISO(timeZone, now);
@@ -20,8 +20,7 @@ QMap<QString, QString> metricsQuery(MetricPeriod period, const QString &brandId,
                 {QStringLiteral("start_date"), day},
                 {QStringLiteral("end_date"), day}};
     }
-    return {{QStringLiteral("brand_id"), brandId},
-            {QStringLiteral("days"), QString::number(rawValue(period))}};
+    return {{QStringLiteral("brand_id"), brandId}, {QStringLiteral("days"), QString::number(rawValue(period))}};
 }
 
 QString yesterdayISO(const QTimeZone &timeZone, const QDateTime &now)

@@ -15,16 +15,19 @@ enum class MetricPeriod { today = 1, yesterday = -1, week = 7, month = 30 };
 
 namespace MetricPeriods {
 // In the order the panel's picker shows them.
-inline const QList<MetricPeriod> allCases{MetricPeriod::today, MetricPeriod::yesterday,
-                                          MetricPeriod::week, MetricPeriod::month};
+inline const QList<MetricPeriod> allCases{MetricPeriod::today, MetricPeriod::yesterday, MetricPeriod::week,
+                                          MetricPeriod::month};
 } // namespace MetricPeriods
 
 std::optional<MetricPeriod> metricPeriodFromRaw(qint64 raw);
-inline int rawValue(MetricPeriod period) { return static_cast<int>(period); }
+inline int rawValue(MetricPeriod period)
+{
+    return static_cast<int>(period);
+}
 
 // The query of the metrics read for one business; yesterday is the business's own.
-QMap<QString, QString> metricsQuery(MetricPeriod period, const QString &brandId,
-                                    const QTimeZone &timeZone, const QDateTime &now);
+QMap<QString, QString> metricsQuery(MetricPeriod period, const QString &brandId, const QTimeZone &timeZone,
+                                    const QDateTime &now);
 
 // The business's yesterday as "yyyy-MM-dd", counted in its zone.
 QString yesterdayISO(const QTimeZone &timeZone, const QDateTime &now);

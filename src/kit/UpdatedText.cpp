@@ -22,8 +22,7 @@ icu::Locale icuLocale(const QLocale &locale)
 
 } // namespace
 
-QString text(const std::optional<QDateTime> &date, bool loading, const QDateTime &now,
-             const QLocale &locale)
+QString text(const std::optional<QDateTime> &date, bool loading, const QDateTime &now, const QLocale &locale)
 {
     if (loading)
         return localizedText(QStringLiteral("Updating…"));
@@ -40,8 +39,7 @@ QString relative(const QDateTime &date, const QDateTime &now, const QLocale &loc
 
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale where = icuLocale(locale);
-    icu::RelativeDateTimeFormatter formatter(where, nullptr, UDAT_STYLE_SHORT,
-                                             UDISPCTX_CAPITALIZATION_NONE, status);
+    icu::RelativeDateTimeFormatter formatter(where, nullptr, UDAT_STYLE_SHORT, UDISPCTX_CAPITALIZATION_NONE, status);
     std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(where, status));
     if (U_FAILURE(status))
         return localizedText(QStringLiteral("just now"));

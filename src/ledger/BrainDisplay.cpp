@@ -1,8 +1,8 @@
 #include "ledger/BrainDisplay.h"
 
 #include "kit/LocalizedText.h"
-#include "platform/Preferences.h"
 #include "kit/UserCharacters.h"
+#include "platform/Preferences.h"
 
 namespace kivo::BrainDisplay {
 
@@ -153,7 +153,8 @@ QString weekAccessibleLabel(const Week &week)
 {
     if (!week.rightPct)
         return tr(u"Week of %@: no clear result", {weekLabel(week)});
-    return tr(u"Week of %@: %@%% of %@", {weekLabel(week), plain(*week.rightPct), plain(countSum({week.right, week.wrong}))});
+    return tr(u"Week of %@: %@%% of %@",
+              {weekLabel(week), plain(*week.rightPct), plain(countSum({week.right, week.wrong}))});
 }
 
 double weekFill(const Week &week)
@@ -185,8 +186,8 @@ LessonMoney lessonMoney(const Lesson &lesson, const Cash &cash)
 {
     LessonMoney money;
     if (lesson.saved.value_or(0) > 0)
-        money.saved = lesson.estimate ? tr(u"%@ saved (est.)", {cash(*lesson.saved)})
-                                      : tr(u"%@ saved", {cash(*lesson.saved)});
+        money.saved =
+            lesson.estimate ? tr(u"%@ saved (est.)", {cash(*lesson.saved)}) : tr(u"%@ saved", {cash(*lesson.saved)});
     if (lesson.blunders.value_or(0) > 0)
         money.missed = tr(u"%@ missed", {cash(*lesson.blunders)});
     return money;

@@ -1,8 +1,8 @@
 #include "ledger/BrainLedger.h"
 
 #include "kit/ICUText.h"
-#include "kit/ViewJSON.h"
 #include "kit/UserCharacters.h"
+#include "kit/ViewJSON.h"
 
 #include <QJsonObject>
 
@@ -172,8 +172,7 @@ struct Reader
         if (!value.isObject())
             return {};
         const auto object = value.toObject();
-        return {whole(object.value(u"calls")), text(object.value(u"first_day")),
-                text(object.value(u"last_day"))};
+        return {whole(object.value(u"calls")), text(object.value(u"first_day")), text(object.value(u"last_day"))};
     }
 
     Measured measured(const QJsonValue &value)
@@ -181,9 +180,8 @@ struct Reader
         if (!value.isObject())
             return {};
         const auto object = value.toObject();
-        return {whole(object.value(u"count")), whole(object.value(u"measured")),
-                real(object.value(u"before_per_day")), real(object.value(u"after_per_day")),
-                real(object.value(u"change_per_day"))};
+        return {whole(object.value(u"count")), whole(object.value(u"measured")), real(object.value(u"before_per_day")),
+                real(object.value(u"after_per_day")), real(object.value(u"change_per_day"))};
     }
 };
 

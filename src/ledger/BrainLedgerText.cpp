@@ -1,7 +1,7 @@
 #include "ledger/BrainLedgerText.h"
 
-#include "metrics/BackendTimestamp.h"
 #include "kit/LocalizedText.h"
+#include "metrics/BackendTimestamp.h"
 
 #include <QLocale>
 
@@ -81,9 +81,9 @@ QString sourcesText(const Overview &overview)
     const bool replay = overview.replay.calls > 0 && overview.replay.firstDay && overview.replay.lastDay;
     const bool test = overview.test.calls > 0 && overview.test.firstDay;
     if (replay && test)
-        return tr(u"Calls were replayed on your past days from %@ to %@, and decided live in test mode since %@.",
-                  {dayText(*overview.replay.firstDay), dayText(*overview.replay.lastDay),
-                   dayText(*overview.test.firstDay)});
+        return tr(
+            u"Calls were replayed on your past days from %@ to %@, and decided live in test mode since %@.",
+            {dayText(*overview.replay.firstDay), dayText(*overview.replay.lastDay), dayText(*overview.test.firstDay)});
     if (replay)
         return tr(u"Calls were replayed on your past days from %@ to %@.",
                   {dayText(*overview.replay.firstDay), dayText(*overview.replay.lastDay)});
@@ -134,7 +134,8 @@ QString crossCheckNote(const CrossCheck &check, const Cash &cash)
                            plain(check.waiting)};
         if (check.failed >= 1) {
             counts << plain(check.failed);
-            sentences << tr(u"Suggestions: %@ approved, %@ rejected, %@ expired, %@ waiting, %@ failed on Meta.", counts);
+            sentences << tr(u"Suggestions: %@ approved, %@ rejected, %@ expired, %@ waiting, %@ failed on Meta.",
+                            counts);
         } else {
             sentences << tr(u"Suggestions: %@ approved, %@ rejected, %@ expired, %@ waiting.", counts);
         }
@@ -177,28 +178,28 @@ std::optional<QString> costliest(const QList<Lesson> &lessons)
 
 const QString &gradingHelp()
 {
-    static const QString text = tr(
-        u"A call is right when the campaign then did what the call expected: a paused or cut campaign kept losing, "
-        u"a scaled one stayed under breakeven cost per order, a held one didn’t lose more than the hold limit. "
-        u"Calls on campaigns that spent almost nothing prove nothing either way and aren’t counted.");
+    static const QString text =
+        tr(u"A call is right when the campaign then did what the call expected: a paused or cut campaign kept losing, "
+           u"a scaled one stayed under breakeven cost per order, a held one didn’t lose more than the hold limit. "
+           u"Calls on campaigns that spent almost nothing prove nothing either way and aren’t counted.");
     return text;
 }
 
 const QString &savedHelp()
 {
-    static const QString text = tr(
-        u"Losses a pause or cut would have avoided, plus a fifth of the profit of each campaign it said to scale. "
-        u"Extra budget’s returns can’t be seen without spending it, so scale gains are estimates.");
+    static const QString text =
+        tr(u"Losses a pause or cut would have avoided, plus a fifth of the profit of each campaign it said to scale. "
+           u"Extra budget’s returns can’t be seen without spending it, so scale gains are estimates.");
     return text;
 }
 
 const QString &crossCheckHelp()
 {
-    static const QString text = tr(
-        u"A call counts as followed when the campaign did what it said within 3 days, whoever made the change "
-        u"(you in Ads Manager, Kivo Ads, an agency), or when you approved it in Suggestions. Profit per day is "
-        u"measured on Meta’s own numbers for the 7 days before and after, at your current margins and return "
-        u"costs.");
+    static const QString text =
+        tr(u"A call counts as followed when the campaign did what it said within 3 days, whoever made the change "
+           u"(you in Ads Manager, Kivo Ads, an agency), or when you approved it in Suggestions. Profit per day is "
+           u"measured on Meta’s own numbers for the 7 days before and after, at your current margins and return "
+           u"costs.");
     return text;
 }
 
@@ -273,8 +274,8 @@ const QMap<QString, QString> &holdWords()
 
 QString title(const Row &row)
 {
-    return wordOf(actionWords(), row.action) + separator +
-           (row.campaignName.isEmpty() ? row.campaignID : row.campaignName);
+    return wordOf(actionWords(), row.action) + separator
+           + (row.campaignName.isEmpty() ? row.campaignID : row.campaignName);
 }
 
 std::optional<QString> budgetText(const Row &row, const Cash &cash)

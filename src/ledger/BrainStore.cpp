@@ -1,11 +1,11 @@
 #include "ledger/BrainStore.h"
 
 #include "kit/Log.h"
-#include "session/BrandQuery.h"
-#include "session/OptionalRead.h"
 #include "kit/ViewJSON.h"
 #include "metrics/Money.h"
 #include "metrics/ReportWindow.h"
+#include "session/BrandQuery.h"
+#include "session/OptionalRead.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -19,10 +19,22 @@ using namespace BrainLedger;
 namespace {
 
 // Built outside the coroutines: string literals do not compile inside them.
-QString readinessPath() { return QStringLiteral("/brain/recovery/readiness"); }
-QString overviewPath() { return QStringLiteral("/brain/ledger/overview"); }
-QString crossCheckPath() { return QStringLiteral("/brain/ledger/crosscheck"); }
-QString decisionsPath() { return QStringLiteral("/brain/ledger/decisions"); }
+QString readinessPath()
+{
+    return QStringLiteral("/brain/recovery/readiness");
+}
+QString overviewPath()
+{
+    return QStringLiteral("/brain/ledger/overview");
+}
+QString crossCheckPath()
+{
+    return QStringLiteral("/brain/ledger/crosscheck");
+}
+QString decisionsPath()
+{
+    return QStringLiteral("/brain/ledger/decisions");
+}
 
 QueryItems withBrand(QueryItems items, const QString &brandID)
 {
@@ -53,8 +65,7 @@ std::pair<std::optional<QString>, std::optional<QTimeZone>> readinessContext(con
 
 BrainStore::BrainStore(APIReading &api, Clock &clock, QObject *parent)
     : QObject(parent), m_api(api), m_clock(clock), m_today(todayISO(clock.now()))
-{
-}
+{}
 
 Filters BrainStore::defaultFilters()
 {
@@ -239,8 +250,7 @@ QString BrainStore::logSummary(const std::optional<Loaded<Overview>> &overview, 
     if (const auto reason = overview->reason())
         return *reason == Unavailable::noCallsYet ? QStringLiteral("nothing learned yet") : QStringLiteral("not ready");
     const Overview &figures = *overview->value();
-    const QString right =
-        figures.rightPct ? QString::number(*figures.rightPct) + u'%' : QStringLiteral("not graded");
+    const QString right = figures.rightPct ? QString::number(*figures.rightPct) + u'%' : QStringLiteral("not graded");
     return QStringLiteral("%1 calls, right %2, log %3 rows")
         .arg(QString::number(figures.calls), right, QString::number(page ? page->rows.size() : -1));
 }

@@ -46,9 +46,9 @@ QString MenuBarTitle::toolTip(const std::optional<QString> &business, MetricPeri
         parts.append(when);
     }
     if (unreadAlerts > 0)
-        parts.append(localizedText(unreadAlerts == 1 ? QStringLiteral("%@ unread alert")
-                                                     : QStringLiteral("%@ unread alerts"),
-                                   {QString::number(unreadAlerts)}));
+        parts.append(
+            localizedText(unreadAlerts == 1 ? QStringLiteral("%@ unread alert") : QStringLiteral("%@ unread alerts"),
+                          {QString::number(unreadAlerts)}));
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "menubar/PopoverPhase.h"
 #include "kit/MetricPeriod.h"
+#include "menubar/PopoverPhase.h"
 
 #include <QString>
 

@@ -5,14 +5,10 @@
 namespace kivo {
 
 PopoverBackend::PopoverBackend(APIReading &api, Defaults *defaults, const Clock &clock)
-    : m_api(api)
-    , m_clock(clock)
-    , m_rates(defaults, clock)
-{
-}
+    : m_api(api), m_clock(clock), m_rates(defaults, clock)
+{}
 
-QCoro::Task<PopoverReader::Figures> PopoverBackend::figures(QString selection, QList<Brand> brands,
-                                                            MetricPeriod period,
+QCoro::Task<PopoverReader::Figures> PopoverBackend::figures(QString selection, QList<Brand> brands, MetricPeriod period,
                                                             std::optional<QString> displayCurrency,
                                                             std::optional<QString> viewerCurrency)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "metrics/GoalsPace.h"
 #include "kit/MetricPeriod.h"
+#include "metrics/GoalsPace.h"
 #include "metrics/PopoverMetrics.h"
 #include "session/Brand.h"
 

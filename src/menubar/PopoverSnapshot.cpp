@@ -64,8 +64,7 @@ void profitChange(const MetricValue &profit, const std::optional<QString> &curre
 
 // A sales-based tile: its value, change and series only when trusted and present.
 PopoverSnapshot::Tile salesTile(const QString &title, const std::optional<MetricValue> &metric, bool trusted,
-                                PopoverSnapshot::Direction direction,
-                                const std::function<QString(double)> &valueText)
+                                PopoverSnapshot::Direction direction, const std::function<QString(double)> &valueText)
 {
     PopoverSnapshot::Tile tile{title, emDash, std::nullopt, Tone::neutral, {}};
     if (!trusted || !metric)
@@ -112,9 +111,9 @@ PopoverSnapshot PopoverSnapshot::make(const MetricsData &data, const std::option
         spend.sparkline = chartOf(data.spend->sparkline);
     }
 
-    const Tile orders = salesTile(localizedText(QStringLiteral("Orders")), data.purchases, trusted,
-                                  Direction::higherIsBetter,
-                                  [&currency](double value) { return Money::count(value, currency); });
+    const Tile orders =
+        salesTile(localizedText(QStringLiteral("Orders")), data.purchases, trusted, Direction::higherIsBetter,
+                  [&currency](double value) { return Money::count(value, currency); });
 
     Tile mer{localizedText(QStringLiteral("Return on ads")), emDash, std::nullopt, Tone::neutral, {}};
     if (const auto ratio = merMetric(data, trusted)) {
@@ -126,11 +125,11 @@ PopoverSnapshot PopoverSnapshot::make(const MetricsData &data, const std::option
         mer.sparkline = chartOf(ratio->sparkline);
     }
 
-    const Tile aov = salesTile(localizedText(QStringLiteral("Avg. order")), data.aov, trusted,
-                               Direction::higherIsBetter, money);
-    const Tile rto = salesTile(localizedText(QStringLiteral("Returned (RTO)")), data.rto, trusted,
-                               Direction::lowerIsBetter,
-                               [](double value) { return QString::asprintf("%.1f%%", value); });
+    const Tile aov =
+        salesTile(localizedText(QStringLiteral("Avg. order")), data.aov, trusted, Direction::higherIsBetter, money);
+    const Tile rto =
+        salesTile(localizedText(QStringLiteral("Returned (RTO)")), data.rto, trusted, Direction::lowerIsBetter,
+                  [](double value) { return QString::asprintf("%.1f%%", value); });
 
     snapshot.tiles = {profit, spend, orders, mer, aov, rto};
     snapshot.footer = footerSentence(meta, trusted);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Tone.h"
 #include "kit/MetricPeriod.h"
+#include "kit/Tone.h"
 #include "metrics/MetricsEnvelope.h"
 
 #include <QList>
@@ -49,8 +49,8 @@ struct PopoverSnapshot
 
     bool operator==(const PopoverSnapshot &) const = default;
 
-    static PopoverSnapshot make(const MetricsData &data, const std::optional<MetricsMeta> &meta,
-                                MetricPeriod period, const std::optional<QString> &currency, bool approximate);
+    static PopoverSnapshot make(const MetricsData &data, const std::optional<MetricsMeta> &meta, MetricPeriod period,
+                                const std::optional<QString> &currency, bool approximate);
 
     // As Money::approximately.
     static QString approximately(const QString &text, bool approximate);

@@ -77,8 +77,8 @@ std::optional<QString> PopoverState::goalName() const
 }
 
 PopoverStore::PopoverStore(PopoverReader &reader, std::optional<QString> savedSelection, MetricPeriod period,
-                           CurrencySource displayCurrency, Persist persist, CurrencySource viewerCurrency,
-                           Clock &clock, QObject *parent)
+                           CurrencySource displayCurrency, Persist persist, CurrencySource viewerCurrency, Clock &clock,
+                           QObject *parent)
     : QObject(parent)
     , m_reader(reader)
     , m_displayCurrency(std::move(displayCurrency))
@@ -87,8 +87,7 @@ PopoverStore::PopoverStore(PopoverReader &reader, std::optional<QString> savedSe
     , m_clock(clock)
     , m_selection(std::move(savedSelection))
     , m_period(period)
-{
-}
+{}
 
 bool PopoverStore::isAllBrands() const
 {
@@ -99,8 +98,7 @@ PopoverPhase PopoverStore::phase() const
 {
     using Kind = PopoverPhase::Kind;
     switch (m_session) {
-    case SessionState::restoring:
-        return PopoverPhase::of(m_data ? Kind::ready : Kind::firstLoad);
+    case SessionState::restoring: return PopoverPhase::of(m_data ? Kind::ready : Kind::firstLoad);
     case SessionState::signedIn:
         if (m_brands.isEmpty())
             return PopoverPhase::of(Kind::noBusiness);
@@ -109,8 +107,7 @@ PopoverPhase PopoverStore::phase() const
         if (m_data)
             return PopoverPhase::of(Kind::ready);
         return PopoverPhase::of(m_loading ? Kind::firstLoad : Kind::idle);
-    case SessionState::signedOut:
-        return PopoverPhase::of(Kind::signedOut);
+    case SessionState::signedOut: return PopoverPhase::of(Kind::signedOut);
     case SessionState::unavailable:
         return m_data ? PopoverPhase::stale(unreachable()) : PopoverPhase::failed(unreachable());
     }

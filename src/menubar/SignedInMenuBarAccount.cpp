@@ -3,8 +3,7 @@
 namespace kivo {
 
 SignedInMenuBarAccount::SignedInMenuBarAccount(PelorinAccount &account, QObject *parent)
-    : MenuBarAccount(parent)
-    , m_account(account)
+    : MenuBarAccount(parent), m_account(account)
 {
     connect(&account, &PelorinAccount::sessionStateChanged, this, &MenuBarAccount::changed);
     connect(&account, &PelorinAccount::brandsChanged, this, &MenuBarAccount::changed);

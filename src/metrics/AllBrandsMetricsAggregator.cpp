@@ -133,8 +133,8 @@ Result aggregate(const QList<BrandMetricsSnapshot> &snapshots, int totalBrandCou
     meta.source = u"live"_s;
     meta.commerce = CommerceMeta{u"aggregate"_s, localizedText(u"All Brands"_s), authoritativeCount > 0};
     meta.revenueSource = u"aggregate"_s;
-    meta.revenueAuthoritative = totalBrandCount > 0 && fetched == totalBrandCount
-                                && authoritativeCount == totalBrandCount;
+    meta.revenueAuthoritative =
+        totalBrandCount > 0 && fetched == totalBrandCount && authoritativeCount == totalBrandCount;
     meta.allBrandsCoverage = AllBrandsCoverage{totalBrandCount, fetched, authoritativeCount};
     return result;
 }

@@ -80,8 +80,7 @@ BusinessReportContext BusinessReportContext::decode(const QByteArray &body, cons
     return BusinessReportContext{
         brandID.toString(),
         timezone.toString(),
-        currency.isString() && isCurrencyCode(currency.toString()) ? std::optional(currency.toString())
-                                                                   : std::nullopt,
+        currency.isString() && isCurrencyCode(currency.toString()) ? std::optional(currency.toString()) : std::nullopt,
         sourceSyncLines(object.value(QLatin1String("sources"))),
     };
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "session/SourceStatus.h"
 #include "metrics/ReportWindow.h"
 #include "session/APIReading.h"
+#include "session/SourceStatus.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -36,7 +36,8 @@ QList<CampaignRecord> CampaignRecord::decodeList(const QByteArray &bytes)
 {
     const QJsonValue data = parseJSON(bytes).value_or(QJsonValue()).toObject().value(u"data"_s);
     if (!data.isArray())
-        throw DecodingError(data.isUndefined() ? DecodingError::Kind::missing : DecodingError::Kind::malformed, u"data"_s);
+        throw DecodingError(data.isUndefined() ? DecodingError::Kind::missing : DecodingError::Kind::malformed,
+                            u"data"_s);
 
     QList<CampaignRecord> campaigns;
     for (const QJsonValue element : data.toArray()) {

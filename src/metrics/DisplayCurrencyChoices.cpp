@@ -41,8 +41,8 @@ QStringList quick(const std::optional<QString> &viewer)
     QStringList choices;
     if (const auto own = Money::normalizedCode(viewer))
         choices.append(*own);
-    for (const QString &code : {u"USD"_s, u"EUR"_s, u"GBP"_s, u"INR"_s, u"AED"_s, u"SGD"_s, u"AUD"_s, u"CAD"_s,
-                                u"JPY"_s}) {
+    for (const QString &code :
+         {u"USD"_s, u"EUR"_s, u"GBP"_s, u"INR"_s, u"AED"_s, u"SGD"_s, u"AUD"_s, u"CAD"_s, u"JPY"_s}) {
         if (!choices.contains(code))
             choices.append(code);
     }

@@ -29,13 +29,11 @@ QCoro::Task<std::optional<ExchangeTable>> ExchangeRateStore::read(std::shared_pt
     const auto held = [&state] { return std::optional<ExchangeTable>(state->table); };
 
     // A clock that went back since the read gives a negative age, which counts as fresh.
-    if (state->readAt && state->table
-        && state->readAt->msecsTo(state->clock->now()) < maxAgeSeconds * 1000)
+    if (state->readAt && state->table && state->readAt->msecsTo(state->clock->now()) < maxAgeSeconds * 1000)
         co_return held();
 
-    auto reading = optionalRead(api, u"/fx/rates"_s, QueryItems(), [](const APIResponse &answer) {
-        return ExchangeTable::decode(answer.data);
-    });
+    auto reading = optionalRead(api, u"/fx/rates"_s, QueryItems(),
+                                [](const APIResponse &answer) { return ExchangeTable::decode(answer.data); });
     auto table = co_await std::move(reading);
     if (!table)
         co_return held();

@@ -1,7 +1,7 @@
 #include "metrics/ExchangeTable.h"
 
-#include "kit/LocalizedText.h"
 #include "kit/DecodingError.h"
+#include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
 #include "metrics/Money.h"
 
@@ -44,7 +44,9 @@ ExchangeTable ExchangeTable::decode(const QByteArray &bytes)
         throw DecodingError(DecodingError::Kind::malformed);
     const QJsonValue dataValue = document->toObject().value(u"data"_s);
     if (!dataValue.isObject())
-        throw DecodingError(dataValue.isUndefined() || dataValue.isNull() ? DecodingError::Kind::missing : DecodingError::Kind::malformed, u"data"_s);
+        throw DecodingError(dataValue.isUndefined() || dataValue.isNull() ? DecodingError::Kind::missing
+                                                                          : DecodingError::Kind::malformed,
+                            u"data"_s);
     const QJsonObject data = dataValue.toObject();
 
     const auto base = StrictJSON::optionalString(data, u"base"_s);
@@ -102,8 +104,7 @@ std::optional<ExchangeTable> ExchangeTable::fromStoredForm(const QJsonValue &sto
     }
 }
 
-std::optional<double> ExchangeTable::factor(const std::optional<QString> &from,
-                                            const std::optional<QString> &to) const
+std::optional<double> ExchangeTable::factor(const std::optional<QString> &from, const std::optional<QString> &to) const
 {
     const auto source = Money::normalizedCode(from);
     const auto target = Money::normalizedCode(to);

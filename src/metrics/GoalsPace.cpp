@@ -1,12 +1,12 @@
 #include "metrics/GoalsPace.h"
 
-#include "session/BrandQuery.h"
-#include "session/OptionalRead.h"
 #include "kit/Error.h"
 #include "kit/JSFixed.h"
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
+#include "session/BrandQuery.h"
 #include "session/JSONBody.h"
+#include "session/OptionalRead.h"
 
 #include <QDate>
 
@@ -49,8 +49,7 @@ QString text(const char16_t *key, const QStringList &arguments = {})
 }
 
 // Sales and profit read alike: on pace when the projection reaches the goal.
-Line reachLine(Key key, const char16_t *label, double amount, double goal, double projection,
-               const MoneyText &cash)
+Line reachLine(Key key, const char16_t *label, double amount, double goal, double projection, const MoneyText &cash)
 {
     const bool onPace = projection >= goal;
     return Line{
@@ -103,12 +102,9 @@ std::optional<View> View::decode(const QByteArray &bytes)
     if (const QJsonValue goals = object.value(u"goals"_s); goals.isObject()) {
         const QJsonObject numbers = goals.toObject();
         view.goals = Goals{
-            ViewJSON::number(numbers.value(u"monthly_budget"_s)),
-            ViewJSON::number(numbers.value(u"daily_cap"_s)),
-            ViewJSON::number(numbers.value(u"target_roas"_s)),
-            ViewJSON::number(numbers.value(u"target_cpa"_s)),
-            ViewJSON::number(numbers.value(u"monthly_sales"_s)),
-            ViewJSON::number(numbers.value(u"monthly_profit"_s)),
+            ViewJSON::number(numbers.value(u"monthly_budget"_s)), ViewJSON::number(numbers.value(u"daily_cap"_s)),
+            ViewJSON::number(numbers.value(u"target_roas"_s)),    ViewJSON::number(numbers.value(u"target_cpa"_s)),
+            ViewJSON::number(numbers.value(u"monthly_sales"_s)),  ViewJSON::number(numbers.value(u"monthly_profit"_s)),
         };
     }
     return view;
@@ -132,9 +128,8 @@ QCoro::Task<std::optional<FetchResult>> fetch(APIReading &api, QString brandID)
 {
     // Queries are built apart: GCC 12 miscompiles braced lists inside co_await.
     const QueryItems goalsQuery = brandQuery(brandID);
-    auto goalsRead = optionalRead(api, u"/goals"_s, goalsQuery, [](const APIResponse &answer) {
-        return View::decode(answer.data);
-    });
+    auto goalsRead =
+        optionalRead(api, u"/goals"_s, goalsQuery, [](const APIResponse &answer) { return View::decode(answer.data); });
     const auto view = (co_await std::move(goalsRead)).value_or(std::nullopt);
     if (!view)
         co_return std::nullopt;
@@ -197,8 +192,15 @@ QList<Line> lines(const View &view, const Month &month, const QString &today, co
     if (goals.monthlyBudget && month.spend) {
         const double budget = *goals.monthlyBudget;
         const double projection = project(*month.spend);
-        Line line{Key::monthlyBudget, text(u"Ad budget"), cash(*month.spend), cash(budget), {}, Tone::neutral,
-                  progressShare(*month.spend, budget), budget, projection};
+        Line line{Key::monthlyBudget,
+                  text(u"Ad budget"),
+                  cash(*month.spend),
+                  cash(budget),
+                  {},
+                  Tone::neutral,
+                  progressShare(*month.spend, budget),
+                  budget,
+                  projection};
         if (projection > 1.05 * budget) {
             line.detail = text(u"On pace to spend %@, %@ over budget", {cash(projection), cash(projection - budget)});
             line.tone = Tone::bad;
@@ -210,8 +212,8 @@ QList<Line> lines(const View &view, const Month &month, const QString &today, co
         result.append(line);
     }
     if (goals.monthlySales && month.revenue && month.salesTrusted)
-        result.append(reachLine(Key::monthlySales, u"Sales", *month.revenue, *goals.monthlySales,
-                                project(*month.revenue), cash));
+        result.append(
+            reachLine(Key::monthlySales, u"Sales", *month.revenue, *goals.monthlySales, project(*month.revenue), cash));
     if (goals.monthlyProfit && month.profit)
         result.append(reachLine(Key::monthlyProfit, u"Profit", *month.profit, *goals.monthlyProfit,
                                 project(*month.profit), cash));
@@ -219,21 +221,20 @@ QList<Line> lines(const View &view, const Month &month, const QString &today, co
         const double target = *goals.targetROAS;
         const double roas = *month.revenue / *month.spend;
         const bool reached = roas >= target;
-        result.append(Line{
-            Key::targetROAS, text(u"Return on ad spend"), JSFixed::string(roas, 2), JSFixed::string(target, 2),
-            reached ? text(u"Store sales ÷ all ad spend this month, at or above the goal")
-                    : text(u"Store sales ÷ all ad spend this month, under the goal"),
-            reached ? Tone::good : Tone::bad, std::nullopt, target, roas});
+        result.append(Line{Key::targetROAS, text(u"Return on ad spend"), JSFixed::string(roas, 2),
+                           JSFixed::string(target, 2),
+                           reached ? text(u"Store sales ÷ all ad spend this month, at or above the goal")
+                                   : text(u"Store sales ÷ all ad spend this month, under the goal"),
+                           reached ? Tone::good : Tone::bad, std::nullopt, target, roas});
     }
     if (goals.targetCPA && month.spend && month.purchases && *month.purchases != 0) {
         const double target = *goals.targetCPA;
         const double costPerOrder = *month.spend / *month.purchases;
         const bool reached = target >= costPerOrder;
-        result.append(Line{
-            Key::targetCPA, text(u"Cost per order"), cash(costPerOrder), cash(target),
-            reached ? text(u"All ad spend ÷ orders this month, at or under the goal")
-                    : text(u"All ad spend ÷ orders this month, over the goal"),
-            reached ? Tone::good : Tone::bad, std::nullopt, target, costPerOrder});
+        result.append(Line{Key::targetCPA, text(u"Cost per order"), cash(costPerOrder), cash(target),
+                           reached ? text(u"All ad spend ÷ orders this month, at or under the goal")
+                                   : text(u"All ad spend ÷ orders this month, over the goal"),
+                           reached ? Tone::good : Tone::bad, std::nullopt, target, costPerOrder});
     }
     return result;
 }
@@ -242,13 +243,15 @@ std::optional<MenuLine> menuLine(const QList<Line> &lines, const MoneyText &comp
 {
     QList<Line> ordered;
     for (const Key key : {Key::monthlySales, Key::monthlyProfit, Key::monthlyBudget, Key::targetROAS, Key::targetCPA}) {
-        const auto found = std::find_if(lines.cbegin(), lines.cend(), [key](const Line &line) { return line.key == key; });
+        const auto found =
+            std::find_if(lines.cbegin(), lines.cend(), [key](const Line &line) { return line.key == key; });
         if (found != lines.cend())
             ordered.append(*found);
     }
     if (ordered.isEmpty())
         return std::nullopt;
-    const auto bad = std::find_if(ordered.cbegin(), ordered.cend(), [](const Line &line) { return line.tone == Tone::bad; });
+    const auto bad =
+        std::find_if(ordered.cbegin(), ordered.cend(), [](const Line &line) { return line.tone == Tone::bad; });
     const Line &chosen = bad != ordered.cend() ? *bad : ordered.first();
 
     const QStringList pace{compact(chosen.figure), compact(chosen.goalValue)};
@@ -280,8 +283,8 @@ std::optional<Card> Card::make(const std::optional<View> &view, const std::optio
         return Card{Kind::monthFailed, 0, 0, {}, 0};
 
     Card card{Kind::pace, soFar->elapsed, soFar->days, GoalsPace::lines(*view, *figures, view->today, cash), 0};
-    card.off = int(std::count_if(card.lines.cbegin(), card.lines.cend(),
-                                 [](const Line &line) { return line.tone == Tone::bad; }));
+    card.off = int(
+        std::count_if(card.lines.cbegin(), card.lines.cend(), [](const Line &line) { return line.tone == Tone::bad; }));
     return card;
 }
 

@@ -99,7 +99,7 @@ struct MenuLine
 
 struct MonthSoFar
 {
-    QString start; // the month's first day, "yyyy-MM-01"
+    QString start;   // the month's first day, "yyyy-MM-01"
     int elapsed = 0; // days of the month up to and including today
     int days = 0;    // days in the month
 

@@ -1,7 +1,7 @@
 #include "metrics/MetricsEnvelope.h"
 
-#include "kit/ViewJSON.h"
 #include "kit/DecodingError.h"
+#include "kit/ViewJSON.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -191,7 +191,9 @@ MetricsEnvelope MetricsEnvelope::fromJSON(const QJsonObject &json)
 {
     const QJsonValue data = json.value(u"data"_s);
     if (!data.isObject())
-        throw DecodingError(data.isUndefined() || data.isNull() ? DecodingError::Kind::missing : DecodingError::Kind::malformed, u"data"_s);
+        throw DecodingError(data.isUndefined() || data.isNull() ? DecodingError::Kind::missing
+                                                                : DecodingError::Kind::malformed,
+                            u"data"_s);
     const QJsonValue meta = json.value(u"meta"_s);
     if (!meta.isUndefined() && !meta.isNull() && !meta.isObject())
         throw DecodingError(DecodingError::Kind::malformed, u"meta"_s);

@@ -33,8 +33,8 @@ icu::Locale localeFor(const std::optional<QString> &code)
 QString fixedText(double value, int digits)
 {
     std::array<char, 400> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::fixed, digits);
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, digits);
     if (error != std::errc())
         return u"nan"_s;
     return QString::fromLatin1(buffer.data(), end - buffer.data());
@@ -102,9 +102,9 @@ QString symbol(const std::optional<QString> &currency)
     UErrorCode status = U_ZERO_ERROR;
     UBool isChoiceFormat = false;
     int32_t length = 0;
-    const UChar *name = ucurr_getName(reinterpret_cast<const UChar *>(code->utf16()),
-                                      isIndian(code) ? "en_IN" : "en_US", UCURR_SYMBOL_NAME,
-                                      &isChoiceFormat, &length, &status);
+    const UChar *name =
+        ucurr_getName(reinterpret_cast<const UChar *>(code->utf16()), isIndian(code) ? "en_IN" : "en_US",
+                      UCURR_SYMBOL_NAME, &isChoiceFormat, &length, &status);
     if (U_FAILURE(status) || !name || length == 0)
         return *code;
     return QString(reinterpret_cast<const QChar *>(name), length);
@@ -121,8 +121,8 @@ QString compact(double amount, const std::optional<QString> &currency)
     if (std::isnan(magnitude))
         return prefix + u"nan"_s;
 
-    const auto rows = isIndian(code) ? std::span<const SuffixRow>(indianSuffixes)
-                                     : std::span<const SuffixRow>(internationalSuffixes);
+    const auto rows =
+        isIndian(code) ? std::span<const SuffixRow>(indianSuffixes) : std::span<const SuffixRow>(internationalSuffixes);
     for (const SuffixRow &row : rows) {
         if (row.threshold <= magnitude) {
             QString text = fixedText(magnitude / row.threshold, 1);

@@ -19,8 +19,7 @@ inline constexpr double rupeesPerDollar = 96.73;
 // Units per US dollar of the 28 currencies with fixed thresholds.
 const QHash<QString, double> &perDollar();
 
-double fromRupees(double amount, const std::optional<QString> &currency,
-                  const std::optional<ExchangeTable> &table);
+double fromRupees(double amount, const std::optional<QString> &currency, const std::optional<ExchangeTable> &table);
 
 } // namespace MoneyThreshold
 } // namespace kivo

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kit/Error.h"
+#include "kit/MetricPeriod.h"
 #include "metrics/BusinessContext.h"
 #include "metrics/ExchangeRateStore.h"
-#include "kit/MetricPeriod.h"
 #include "metrics/MetricsEnvelope.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"

@@ -6,16 +6,16 @@ namespace kivo {
 
 ReportContextError ReportContextError::unconfirmedContext()
 {
-    return ReportContextError(localizedText(QStringLiteral(
-        "The backend has not confirmed this business's timezone. Metrics are unavailable until its "
-        "business context can be verified.")));
+    return ReportContextError(localizedText(
+        QStringLiteral("The backend has not confirmed this business's timezone. Metrics are unavailable until its "
+                       "business context can be verified.")));
 }
 
 ReportContextError ReportContextError::unverifiedWindow()
 {
-    return ReportContextError(localizedText(QStringLiteral(
-        "A verified backend time and business timezone are required to select reporting dates. "
-        "Refresh to retry.")));
+    return ReportContextError(localizedText(
+        QStringLiteral("A verified backend time and business timezone are required to select reporting dates. "
+                       "Refresh to retry.")));
 }
 
 } // namespace kivo

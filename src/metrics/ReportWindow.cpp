@@ -29,8 +29,8 @@ std::optional<QTimeZone> ReportWindow::timeZone(const QString &identifier)
     UBool isSystemID = false;
     UErrorCode status = U_ZERO_ERROR;
     const std::u16string utf16 = identifier.toStdU16String();
-    icu::TimeZone::getCanonicalID(icu::UnicodeString(utf16.data(), int32_t(utf16.size())), canonical,
-                                  isSystemID, status);
+    icu::TimeZone::getCanonicalID(icu::UnicodeString(utf16.data(), int32_t(utf16.size())), canonical, isSystemID,
+                                  status);
     if (U_FAILURE(status) || !isSystemID)
         return std::nullopt;
     QTimeZone zone(identifier.toUtf8());

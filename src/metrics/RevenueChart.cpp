@@ -1,7 +1,7 @@
 #include "metrics/RevenueChart.h"
 
-#include "kit/Error.h"
 #include "kit/DecodingError.h"
+#include "kit/Error.h"
 #include "kit/ViewJSON.h"
 #include "metrics/MetricsEnvelope.h"
 #include "session/JSONBody.h"
@@ -22,7 +22,8 @@ RevenueChart RevenueChart::decode(const QByteArray &bytes, const QString &expect
     const QJsonObject answer = parseJSON(bytes).value_or(QJsonValue()).toObject();
     const QJsonValue days = answer.value(u"data"_s);
     if (!days.isArray())
-        throw DecodingError(days.isUndefined() ? DecodingError::Kind::missing : DecodingError::Kind::malformed, u"data"_s);
+        throw DecodingError(days.isUndefined() ? DecodingError::Kind::missing : DecodingError::Kind::malformed,
+                            u"data"_s);
 
     RevenueChart chart;
     for (const QJsonValue day : days.toArray()) {

@@ -36,10 +36,8 @@ std::optional<QString> entryValue(const QString &content, QLatin1String key)
 } // namespace
 
 AutostartLoginItem::AutostartLoginItem(QString entryPath, QString programPath)
-    : m_entryPath(std::move(entryPath))
-    , m_programPath(std::move(programPath))
-{
-}
+    : m_entryPath(std::move(entryPath)), m_programPath(std::move(programPath))
+{}
 
 QString AutostartLoginItem::standardEntryPath()
 {
@@ -105,8 +103,8 @@ bool AutostartLoginItem::registerItem()
     if (program.isEmpty())
         return false;
     const QString path = entryPath();
-    const QString content = groupHeader + QLatin1String("\nType=Application\nName=Kivo Ads\nExec=")
-                            + execLine(program) + QLatin1String("\nTerminal=false\n");
+    const QString content = groupHeader + QLatin1String("\nType=Application\nName=Kivo Ads\nExec=") + execLine(program)
+                            + QLatin1String("\nTerminal=false\n");
     return PrivateFiles::makeDirectory(QFileInfo(path).absolutePath())
            && PrivateFiles::writeAtomically(path, content.toUtf8());
 }

@@ -12,14 +12,11 @@ QString loginStatus(const LoginItem &item)
 QString statusText(LoginItem::Status status)
 {
     switch (status) {
-    case LoginItem::Status::notRegistered:
-        return localizedText(QStringLiteral("Off"));
-    case LoginItem::Status::enabled:
-        return localizedText(QStringLiteral("Enabled"));
+    case LoginItem::Status::notRegistered: return localizedText(QStringLiteral("Off"));
+    case LoginItem::Status::enabled: return localizedText(QStringLiteral("Enabled"));
     case LoginItem::Status::requiresApproval:
         return localizedText(QStringLiteral("Waiting for the desktop's approval"));
-    case LoginItem::Status::notFound:
-        return localizedText(QStringLiteral("App not registered"));
+    case LoginItem::Status::notFound: return localizedText(QStringLiteral("App not registered"));
     }
     return localizedText(QStringLiteral("Unknown"));
 }

@@ -10,8 +10,7 @@
 
 namespace kivo {
 
-JsonFileDefaults::JsonFileDefaults(QString path)
-    : m_path(std::move(path))
+JsonFileDefaults::JsonFileDefaults(QString path) : m_path(std::move(path))
 {
     load();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Preferences.h"
 #include "platform/LoginItem.h"
+#include "platform/Preferences.h"
 
 namespace kivo {
 

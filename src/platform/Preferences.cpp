@@ -25,10 +25,8 @@ bool isBlank(QChar c)
 
 } // namespace
 
-Preferences::Preferences(Defaults &defaults)
-    : m_defaults(&defaults)
-{
-}
+Preferences::Preferences(Defaults &defaults) : m_defaults(&defaults)
+{}
 
 Preferences &Preferences::shared()
 {

@@ -34,7 +34,7 @@ int injected(Step step)
 }
 
 // Runs one system call unless a test fails it first; like the call, -1 with errno.
-template <typename Call>
+template<typename Call>
 auto run(Step step, Call call) -> decltype(call())
 {
     if (const int code = injected(step)) {
@@ -93,7 +93,8 @@ bool makeDirectory(const QString &path, QString *error)
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     const auto failed = [&](int code) {
-        report(error, localizedText(QStringLiteral("The file “%@” could not be written: %@"), {path, qt_error_string(code)}));
+        report(error,
+               localizedText(QStringLiteral("The file “%@” could not be written: %@"), {path, qt_error_string(code)}));
         return false;
     };
 
@@ -118,9 +119,8 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
     int code = ::fchmod(fd, privateFile) == 0 ? 0 : errno;
     qsizetype done = 0;
     while (code == 0 && done < bytes.size()) {
-        const auto written = run(Step::write, [&] {
-            return ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        });
+        const auto written =
+            run(Step::write, [&] { return ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done)); });
         if (written > 0)
             done += written;
         else if (written == 0)
@@ -156,7 +156,8 @@ std::optional<QString> setAside(const QString &path, QString *error)
     const QByteArray from = QFile::encodeName(path);
     const QByteArray to = QFile::encodeName(aside);
     if (run(Step::replace, [&] { return ::rename(from.constData(), to.constData()); }) != 0) {
-        report(error, localizedText(QStringLiteral("“%@” could not be moved aside: %@"), {path, qt_error_string(errno)}));
+        report(error,
+               localizedText(QStringLiteral("“%@” could not be moved aside: %@"), {path, qt_error_string(errno)}));
         return std::nullopt;
     }
     return aside;

@@ -36,8 +36,7 @@ public:
     // literal. Gives what the function returns. Throws PageScriptError when it throws,
     // URLError timedOut when it has not answered within `limit`, and
     // SessionError notReady when the document or its process goes away first.
-    virtual QCoro::Task<QJsonValue> runScript(QString body, QJsonObject arguments,
-                                             std::chrono::milliseconds limit) = 0;
+    virtual QCoro::Task<QJsonValue> runScript(QString body, QJsonObject arguments, std::chrono::milliseconds limit) = 0;
 
 Q_SIGNALS:
     // A document finished loading at url(), whatever its HTTP status.

@@ -4,8 +4,7 @@
 
 namespace kivo {
 
-QCoro::Task<std::optional<QJsonValue>> optionalRead(APIReading &api, QString path, QueryItems query,
-                                                    QString brandID)
+QCoro::Task<std::optional<QJsonValue>> optionalRead(APIReading &api, QString path, QueryItems query, QString brandID)
 {
     return optionalRead(api, std::move(path), std::move(query), [brandID](const APIResponse &answer) {
         const auto parsed = parseJSON(answer.data, true);

@@ -38,7 +38,6 @@ auto optionalRead(APIReading &api, QString path, QueryItems query, Decode decode
 // The common case: nothing: the read failed. An undefined value: an answer with no
 // usable value (not JSON, or it names another business). Otherwise the whole parsed
 // body, still in its envelope.
-QCoro::Task<std::optional<QJsonValue>> optionalRead(APIReading &api, QString path, QueryItems query,
-                                                    QString brandID);
+QCoro::Task<std::optional<QJsonValue>> optionalRead(APIReading &api, QString path, QueryItems query, QString brandID);
 
 } // namespace kivo

@@ -2,14 +2,14 @@
 
 #include "BuildSettings.h"
 #include "kit/DecodingError.h"
-#include "kit/ViewJSON.h"
-#include "session/DesktopRuntime.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "kit/ViewJSON.h"
 #include "platform/Clock.h"
 #include "session/AccountPage.h"
-#include "session/SessionError.h"
+#include "session/DesktopRuntime.h"
 #include "session/PageFetch.h"
+#include "session/SessionError.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,8 +34,7 @@ QString origin()
 
 // The client's two functions hold the account weakly: once it is gone they fail as
 // cancelled instead of reaching into it.
-QCoro::Task<SessionResponse> transportOf(QPointer<PelorinAccount> account, QString path,
-                                               QueryItems query, bool post)
+QCoro::Task<SessionResponse> transportOf(QPointer<PelorinAccount> account, QString path, QueryItems query, bool post)
 {
     if (!account)
         throw CancelledError();
@@ -73,8 +72,7 @@ QCoro::Task<> expire(Clock &clock, std::chrono::milliseconds after, OneShot<QByt
 
 PelorinAccount::PelorinAccount(AccountPage *page, SessionTiming timing, QObject *parent)
     : PelorinAccount(page, std::move(timing), Clock::system(), parent)
-{
-}
+{}
 
 PelorinAccount::PelorinAccount(AccountPage *page, SessionTiming timing, Clock &clock, QObject *parent)
     : QObject(parent)
@@ -127,15 +125,13 @@ QString PelorinAccount::statusTitle() const
 QString PelorinAccount::statusDetail() const
 {
     switch (m_sessionState) {
-    case AccountSessionState::restoring:
-        return localizedText(QStringLiteral("Checking your saved Kivo Ads session…"));
+    case AccountSessionState::restoring: return localizedText(QStringLiteral("Checking your saved Kivo Ads session…"));
     case AccountSessionState::signedIn:
         return localizedText(QStringLiteral("Your session renews automatically while you use Kivo Ads."));
     case AccountSessionState::signedOut:
         return localizedText(QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
     case AccountSessionState::unavailable:
-        return localizedText(
-            QStringLiteral("Your saved session is retained. Retry when the connection is available."));
+        return localizedText(QStringLiteral("Your saved session is retained. Retry when the connection is available."));
     }
     return {};
 }
@@ -209,8 +205,9 @@ void PelorinAccount::navigationFailed(bool cancelled)
         return;
     cancelLoadWatchdog();
     m_loadStarted.reset();
-    becomeUnavailable(localizedText(QStringLiteral("Could not reach Kivo Ads. Your saved session has not been removed.")),
-                      "navigation unavailable");
+    becomeUnavailable(
+        localizedText(QStringLiteral("Could not reach Kivo Ads. Your saved session has not been removed.")),
+        "navigation unavailable");
 }
 
 void PelorinAccount::contentProcessEnded()
@@ -460,9 +457,9 @@ QString PelorinAccount::readyEndpoint(const QString &path, const QueryItems &que
 QCoro::Task<SessionResponse> PelorinAccount::transport(QString path, QueryItems query, bool post)
 {
     const QString endpoint = readyEndpoint(path, query);
-    const QJsonValue result = co_await m_page->runScript(PageFetch::readScript(),
-                                                         PageFetch::readArguments(origin(), endpoint, post),
-                                                         PageFetch::readLimit + PageFetch::answerGrace);
+    const QJsonValue result =
+        co_await m_page->runScript(PageFetch::readScript(), PageFetch::readArguments(origin(), endpoint, post),
+                                   PageFetch::readLimit + PageFetch::answerGrace);
     const auto answer = PageFetch::response(result);
     if (!answer)
         throw URLError(URLError::Code::badServerResponse);
@@ -472,7 +469,8 @@ QCoro::Task<SessionResponse> PelorinAccount::transport(QString path, QueryItems 
 QCoro::Task<SessionResponse> PelorinAccount::post(WriteRequest write)
 {
     const QString endpoint = readyEndpoint(write.path, write.query);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString payload = decoder(write.body);
     if (decoder.hasError())
         throw URLError(URLError::Code::cannotDecodeRawData);

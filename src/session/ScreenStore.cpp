@@ -4,8 +4,7 @@ namespace kivo {
 
 ScreenStoreBase::ScreenStoreBase(APIReading &api, Clock &clock, QObject *parent)
     : QObject(parent), m_api(api), m_clock(clock)
-{
-}
+{}
 
 ScreenStoreBase::~ScreenStoreBase() = default;
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "kit/ConnectionDot.h"
-#include "session/SourceStatus.h"
 #include "kit/Error.h"
 #include "kit/ScreenStatus.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"
+#include "session/SourceStatus.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -84,8 +84,7 @@ public:
 
     ScreenStore(APIReading &api, Loader loader, Clock &clock = Clock::system(), QObject *parent = nullptr)
         : ScreenStoreBase(api, clock, parent), m_loader(std::move(loader))
-    {
-    }
+    {}
 
     const std::optional<Snapshot> &snapshot() const { return m_snapshot; }
     bool hasSnapshot() const override { return m_snapshot.has_value(); }

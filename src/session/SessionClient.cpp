@@ -19,9 +19,9 @@ bool isSuccess(int status)
 const QSet<QString> &commonKeys()
 {
     static const QSet<QString> keys{
-        QStringLiteral("brand_id"),   QStringLiteral("days"),     QStringLiteral("limit"),
-        QStringLiteral("page"),       QStringLiteral("per_page"), QStringLiteral("start_date"),
-        QStringLiteral("end_date"),   QStringLiteral("from_date"), QStringLiteral("to_date"),
+        QStringLiteral("brand_id"), QStringLiteral("days"),      QStringLiteral("limit"),
+        QStringLiteral("page"),     QStringLiteral("per_page"),  QStringLiteral("start_date"),
+        QStringLiteral("end_date"), QStringLiteral("from_date"), QStringLiteral("to_date"),
         QStringLiteral("months"),
     };
     return keys;
@@ -69,13 +69,11 @@ constexpr qint64 failedRenewalStandsMs = 1000;
 
 SessionClient::SessionClient(Transport transport, Sender sender)
     : SessionClient(std::move(transport), std::move(sender), Clock::system())
-{
-}
+{}
 
 SessionClient::SessionClient(Transport transport, Sender sender, Clock &clock)
     : m_state(std::make_shared<State>(State{std::move(transport), std::move(sender), &clock, {}, 0, 0, {}}))
-{
-}
+{}
 
 qint64 SessionClient::renewalVersion() const
 {
@@ -175,8 +173,8 @@ QCoro::Task<APIResponse> SessionClient::read(std::shared_ptr<State> state, QStri
     throw SessionError::http(answer.status);
 }
 
-QCoro::Task<APIResponse> SessionClient::write(std::shared_ptr<State> state, QString path,
-                                                          QueryItems query, QByteArray body)
+QCoro::Task<APIResponse> SessionClient::write(std::shared_ptr<State> state, QString path, QueryItems query,
+                                              QByteArray body)
 {
     const auto route = WriteRoutes::route(path, query);
     if (!route)
@@ -213,8 +211,9 @@ QCoro::Task<SessionResponse> SessionClient::renew(std::shared_ptr<State> state, 
     // after, so a burst of expired reads cannot hammer a refusing service.
     if (!state->renewal.isValid() || state->renewal.isFinished()) {
         if (const auto &failed = state->failed;
-            failed && (state->renewalsEnded != endedNoted
-                       || state->clock->monotonicMs() - failed->endedAtMs < failedRenewalStandsMs)) {
+            failed
+            && (state->renewalsEnded != endedNoted
+                || state->clock->monotonicMs() - failed->endedAtMs < failedRenewalStandsMs)) {
             if (failed->error)
                 std::rethrow_exception(failed->error);
             co_return *failed->answer;

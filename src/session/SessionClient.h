@@ -80,7 +80,7 @@ private:
 
     static QCoro::Task<APIResponse> read(std::shared_ptr<State> state, QString path, QueryItems query);
     static QCoro::Task<APIResponse> write(std::shared_ptr<State> state, QString path, QueryItems query,
-                                                QByteArray body);
+                                          QByteArray body);
     static QCoro::Task<SessionResponse> renew(std::shared_ptr<State> state, qint64 endedNoted);
     static QCoro::Task<SessionResponse> runRenewal(std::shared_ptr<State> state);
 

@@ -22,8 +22,8 @@ QString SessionError::description() const
     case Kind::renewedTryAgain:
         return localizedText(QStringLiteral("Your sign-in was refreshed. Nothing was changed; try again."));
     case Kind::unconfirmed:
-        return localizedText(QStringLiteral(
-            "Kivo Ads didn't confirm this in time. Check whether it went through before trying again."));
+        return localizedText(
+            QStringLiteral("Kivo Ads didn't confirm this in time. Check whether it went through before trying again."));
     }
     return {};
 }
@@ -31,8 +31,8 @@ QString SessionError::description() const
 WriteRefusal WriteRefusal::from(int status, const QByteArray &data)
 {
     const auto body = parseJSON(data, true);
-    const QJsonValue detail = body && body->isObject() ? body->toObject().value(QLatin1String("detail"))
-                                                       : QJsonValue(QJsonValue::Undefined);
+    const QJsonValue detail =
+        body && body->isObject() ? body->toObject().value(QLatin1String("detail")) : QJsonValue(QJsonValue::Undefined);
     if (auto text = ViewJSON::string(detail))
         return {status, text, std::nullopt};
     if (detail.isObject()) {

@@ -24,10 +24,7 @@ public:
     int status() const { return m_status; }
 
     QString description() const override;
-    bool operator==(const SessionError &other) const
-    {
-        return m_kind == other.m_kind && m_status == other.m_status;
-    }
+    bool operator==(const SessionError &other) const { return m_kind == other.m_kind && m_status == other.m_status; }
 
 private:
     explicit SessionError(Kind kind, int status = 0) : m_kind(kind), m_status(status) {}
@@ -47,8 +44,7 @@ public:
     WriteRefusal() = default;
     WriteRefusal(int status, std::optional<QString> code, std::optional<QString> message)
         : status(status), code(std::move(code)), message(std::move(message))
-    {
-    }
+    {}
 
     // Reads the server's "detail"; never fails.
     static WriteRefusal from(int status, const QByteArray &data);

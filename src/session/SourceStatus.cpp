@@ -16,10 +16,8 @@ bool isCaseIgnorable(QChar c)
     case QChar::Mark_Enclosing:
     case QChar::Other_Format:
     case QChar::Letter_Modifier:
-    case QChar::Symbol_Modifier:
-        return true;
-    default:
-        break;
+    case QChar::Symbol_Modifier: return true;
+    default: break;
     }
     switch (c.unicode()) {
     case u'\'':
@@ -28,10 +26,8 @@ bool isCaseIgnorable(QChar c)
     case u'\u00B7':
     case u'\u2018':
     case u'\u2019':
-    case u'\u2024':
-        return true;
-    default:
-        return false;
+    case u'\u2024': return true;
+    default: return false;
     }
 }
 
@@ -120,8 +116,7 @@ ConnectionDot connectionHealth(const QList<SourceStatus> &statuses)
             return ConnectionDot::problem;
     }
     for (const auto &status : statuses) {
-        if (status.state == QLatin1String("stale")
-            || (status.required && status.state == QLatin1String("missing")))
+        if (status.state == QLatin1String("stale") || (status.required && status.state == QLatin1String("missing")))
             return ConnectionDot::attention;
     }
     return ConnectionDot::ok;

@@ -11,8 +11,8 @@ Route make(const char *pattern, QSet<QString> queryKeys, int timeoutSeconds, qsi
 {
     const QString text = QString::fromLatin1(pattern);
     // \A and \z around it: a bare "$" would also match before a final line break.
-    return Route{text, std::move(queryKeys), std::move(headers), timeoutSeconds, maxBodyBytes,
-                 QRegularExpression(QRegularExpression::anchoredPattern(text))};
+    return Route{text,           std::move(queryKeys), std::move(headers),
+                 timeoutSeconds, maxBodyBytes,         QRegularExpression(QRegularExpression::anchoredPattern(text))};
 }
 
 } // namespace
@@ -25,7 +25,7 @@ bool Route::matches(const QString &path) const
 bool Route::operator==(const Route &other) const
 {
     return pattern == other.pattern && queryKeys == other.queryKeys && headers == other.headers
-        && timeoutSeconds == other.timeoutSeconds && maxBodyBytes == other.maxBodyBytes;
+           && timeoutSeconds == other.timeoutSeconds && maxBodyBytes == other.maxBodyBytes;
 }
 
 const QMap<QString, QString> &connect()

@@ -72,8 +72,9 @@ QList<Item> items(const QList<Named> &workspaces, const QList<NamedBusiness> &bu
                       Target::toSection(section)});
     }
     for (const auto &[id, name] : workspaces) {
-        built.append({QStringLiteral("workspace:") + UUIDText::text(id), name, localizedText(QStringLiteral("Open in…")),
-                      QStringLiteral("safari"), std::nullopt, Target::toWorkspace(id)});
+        built.append({QStringLiteral("workspace:") + UUIDText::text(id), name,
+                      localizedText(QStringLiteral("Open in…")), QStringLiteral("safari"), std::nullopt,
+                      Target::toWorkspace(id)});
     }
     // With one business there is nothing to switch to.
     if (businesses.size() >= 2) {

@@ -25,20 +25,15 @@ bool isScreenSection(ShellSection section)
     case ShellSection::ads:
     case ShellSection::sales:
     case ShellSection::insights:
-    case ShellSection::connections:
-        return true;
-    default:
-        return false;
+    case ShellSection::connections: return true;
+    default: return false;
     }
 }
 
 } // namespace
 
 SectionHost::SectionHost(ShellWorkspace &workspace, ShellAccount &account, Clock &clock, QObject *parent)
-    : QObject(parent),
-      m_workspace(workspace),
-      m_account(account),
-      m_clock(clock)
+    : QObject(parent), m_workspace(workspace), m_account(account), m_clock(clock)
 {
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
     m_announcedBusiness = business();
@@ -127,25 +122,20 @@ void SectionHost::perform(const QuickSwitcher::Target &target)
 {
     setShowingSwitcher(false);
     switch (target.kind) {
-    case QuickSwitcher::Target::Kind::section:
-        setSection(target.section);
-        break;
+    case QuickSwitcher::Target::Kind::section: setSection(target.section); break;
     case QuickSwitcher::Target::Kind::workspace:
         m_workspace.selectWorkspace(target.workspace);
         setSection(Section::openIn);
         break;
-    case QuickSwitcher::Target::Kind::business:
-        selectBusiness(target.business);
-        break;
+    case QuickSwitcher::Target::Kind::business: selectBusiness(target.business); break;
     }
 }
 
 QString SectionHost::reloadKey() const
 {
     const auto selected = business();
-    return QStringList{ShellAccount::name(m_account.sessionState()),
-                       selected ? selected->brandId : QStringLiteral("-"), QString::number(m_days),
-                       sectionID(m_section)}
+    return QStringList{ShellAccount::name(m_account.sessionState()), selected ? selected->brandId : QStringLiteral("-"),
+                       QString::number(m_days), sectionID(m_section)}
         .join(QLatin1Char('|'));
 }
 
@@ -252,9 +242,8 @@ QCoro::Task<std::optional<PlanSummary>> SectionHost::loadPlan(QString brandID)
     if (!client)
         co_return std::nullopt;
     const QueryItems query = brandQuery(brandID);
-    auto read = optionalRead(*client, planPath, query, [](const APIResponse &answer) {
-        return PlanSummary::decode(answer.data);
-    });
+    auto read = optionalRead(*client, planPath, query,
+                             [](const APIResponse &answer) { return PlanSummary::decode(answer.data); });
     co_return co_await std::move(read);
 }
 
@@ -274,8 +263,10 @@ QCoro::Task<> SectionHost::reloadSection(Section, QString, bool)
     co_return;
 }
 
-void SectionHost::sectionUpdatedAt(Section, std::optional<QDateTime> &) const {}
+void SectionHost::sectionUpdatedAt(Section, std::optional<QDateTime> &) const
+{}
 
-void SectionHost::clearSections() {}
+void SectionHost::clearSections()
+{}
 
 } // namespace kivo

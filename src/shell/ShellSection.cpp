@@ -73,8 +73,9 @@ QString sectionSymbol(ShellSection section)
 
 int sectionNumber(ShellSection section)
 {
-    return static_cast<int>(std::find(allShellSections.begin(), allShellSections.end(), section) -
-                            allShellSections.begin()) + 1;
+    return static_cast<int>(std::find(allShellSections.begin(), allShellSections.end(), section)
+                            - allShellSections.begin())
+           + 1;
 }
 
 QString sectionShortcut(ShellSection section)

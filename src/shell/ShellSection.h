@@ -13,9 +13,8 @@ namespace kivo {
 enum class ShellSection { home, ads, sales, insights, connections, openIn, alerts, ask, brain };
 
 inline constexpr std::array<ShellSection, 9> allShellSections = {
-    ShellSection::home,   ShellSection::ads,    ShellSection::sales,
-    ShellSection::insights, ShellSection::connections, ShellSection::openIn,
-    ShellSection::alerts, ShellSection::ask,    ShellSection::brain,
+    ShellSection::home,   ShellSection::ads,    ShellSection::sales, ShellSection::insights, ShellSection::connections,
+    ShellSection::openIn, ShellSection::alerts, ShellSection::ask,   ShellSection::brain,
 };
 
 // The section's identifier ("home", "openIn", ...), also its raw value in alert links.

@@ -1,22 +1,21 @@
 #include "shell/SidebarSalesStore.h"
 
-#include "platform/Preferences.h"
 #include "metrics/ReportWindow.h"
+#include "platform/Preferences.h"
 
 #include <QPointer>
 
 namespace kivo {
 
-SidebarSalesStore::SidebarSalesStore(APIReading &api, std::shared_ptr<ExchangeRateStore> rates, CurrencySource displayCurrency,
-                                     Clock &clock, QObject *parent)
-    : QObject(parent),
-      m_api(api),
-      m_rates(std::move(rates)),
-      m_displayCurrency(displayCurrency ? std::move(displayCurrency)
-                                        : CurrencySource([] { return Preferences::shared().displayCurrency(); })),
-      m_clock(clock)
-{
-}
+SidebarSalesStore::SidebarSalesStore(APIReading &api, std::shared_ptr<ExchangeRateStore> rates,
+                                     CurrencySource displayCurrency, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_rates(std::move(rates))
+    , m_displayCurrency(displayCurrency ? std::move(displayCurrency)
+                                        : CurrencySource([] { return Preferences::shared().displayCurrency(); }))
+    , m_clock(clock)
+{}
 
 void SidebarSalesStore::setLine(std::optional<SidebarSalesLine> line)
 {
@@ -44,8 +43,8 @@ bool SidebarSalesStore::mayKeep(const QString &brandID, const QTimeZone &zone) c
 {
     const QDateTime now = m_clock.now();
     // A line of yesterday never outlives the business's midnight.
-    return m_line && m_shownBrand == brandID && m_loadedDay == day(now, zone) && m_loadedAt &&
-           m_loadedAt->secsTo(now) < keepSeconds;
+    return m_line && m_shownBrand == brandID && m_loadedDay == day(now, zone) && m_loadedAt
+           && m_loadedAt->secsTo(now) < keepSeconds;
 }
 
 QCoro::Task<> SidebarSalesStore::load(std::optional<QString> brandID)

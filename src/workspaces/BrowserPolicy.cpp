@@ -20,8 +20,8 @@ std::optional<QUrl> typedAddress(const QString &text)
     if (!address.contains(QStringLiteral("://")))
         address.prepend(QStringLiteral("https://"));
     const QUrl url(address);
-    if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty()
-        || !url.userName().isEmpty() || !url.password().isEmpty())
+    if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty() || !url.userName().isEmpty()
+        || !url.password().isEmpty())
         return std::nullopt;
     return url;
 }
@@ -37,8 +37,10 @@ QString sessionLabel(const QUrl &url, const QStringList &signInDomains)
         provider = provider || host == lower || host.endsWith(u'.' + lower);
     }
     static const QStringList checkPages = {
-        QStringLiteral("login"), QStringLiteral("login.php"),
-        QStringLiteral("checkpoint"), QStringLiteral("two_factor"),
+        QStringLiteral("login"),
+        QStringLiteral("login.php"),
+        QStringLiteral("checkpoint"),
+        QStringLiteral("two_factor"),
     };
     if (provider) {
         const QStringList pieces = url.path(QUrl::FullyDecoded).toLower().split(u'/', Qt::SkipEmptyParts);

@@ -10,8 +10,7 @@ namespace {
 
 qsizetype indexOf(const QList<WorkspaceTab> &tabs, const QUuid &tabID)
 {
-    const auto found = std::find_if(tabs.begin(), tabs.end(),
-                                    [&](const WorkspaceTab &tab) { return tab.id == tabID; });
+    const auto found = std::find_if(tabs.begin(), tabs.end(), [&](const WorkspaceTab &tab) { return tab.id == tabID; });
     return found == tabs.end() ? -1 : found - tabs.begin();
 }
 

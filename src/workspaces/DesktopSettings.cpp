@@ -59,8 +59,8 @@ public:
     int integer(const QString &key, const QJsonValue &value) const
     {
         const double number = value.toDouble();
-        if (!value.isDouble() || std::trunc(number) != number
-            || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        if (!value.isDouble() || std::trunc(number) != number || number < std::numeric_limits<int>::min()
+            || number > std::numeric_limits<int>::max())
             wrong(key, QStringLiteral("a whole number"));
         return static_cast<int>(number);
     }
@@ -78,8 +78,7 @@ public:
         const double seconds = value.toDouble();
         if (!value.isDouble() || !std::isfinite(seconds) || std::abs(seconds) > largestDateSeconds)
             wrong(key, QStringLiteral("a date"));
-        return QDateTime::fromMSecsSinceEpoch(referenceEpochMSecs + std::llround(seconds * 1000.0),
-                                              Qt::UTC);
+        return QDateTime::fromMSecsSinceEpoch(referenceEpochMSecs + std::llround(seconds * 1000.0), Qt::UTC);
     }
 
     QJsonArray array(const QString &key, const QJsonValue &value) const
@@ -241,8 +240,7 @@ DesktopSettings DesktopSettings::decode(const QByteArray &json)
     const ObjectReader in(document.object(), QString());
     DesktopSettings settings;
     settings.version = in.integer(QStringLiteral("version"), in.required(QStringLiteral("version")));
-    const QJsonArray workspaces =
-        in.array(QStringLiteral("workspaces"), in.required(QStringLiteral("workspaces")));
+    const QJsonArray workspaces = in.array(QStringLiteral("workspaces"), in.required(QStringLiteral("workspaces")));
     for (qsizetype i = 0; i < workspaces.size(); ++i) {
         const QString key = element(QStringLiteral("workspaces"), i);
         settings.workspaces.append(readWorkspace(in.object(key, workspaces.at(i))));
@@ -251,8 +249,7 @@ DesktopSettings DesktopSettings::decode(const QByteArray &json)
         in.uuid(QStringLiteral("selectedWorkspace"), in.required(QStringLiteral("selectedWorkspace")));
     settings.lastPelorinURL =
         in.string(QStringLiteral("lastPelorinURL"), in.required(QStringLiteral("lastPelorinURL")));
-    settings.lastSection =
-        in.string(QStringLiteral("lastSection"), in.required(QStringLiteral("lastSection")));
+    settings.lastSection = in.string(QStringLiteral("lastSection"), in.required(QStringLiteral("lastSection")));
     if (const auto value = in.optional(QStringLiteral("reportDays")))
         settings.reportDays = in.integer(QStringLiteral("reportDays"), *value);
     if (const auto value = in.optional(QStringLiteral("decisionDays")))

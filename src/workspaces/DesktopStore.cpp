@@ -1,11 +1,11 @@
 #include "workspaces/DesktopStore.h"
 
-#include "session/DesktopRuntime.h"
 #include "kit/LocalizedText.h"
+#include "kit/UserCharacters.h"
 #include "platform/Preferences.h"
 #include "platform/PrivateFiles.h"
+#include "session/DesktopRuntime.h"
 #include "workspaces/DesktopStoreError.h"
-#include "kit/UserCharacters.h"
 
 #include <QDir>
 #include <QFile>

@@ -20,10 +20,7 @@ public:
         invalidName,
     };
 
-    explicit DesktopStoreError(Kind kind, QString detail = {})
-        : m_kind(kind), m_detail(std::move(detail))
-    {
-    }
+    explicit DesktopStoreError(Kind kind, QString detail = {}) : m_kind(kind), m_detail(std::move(detail)) {}
 
     Kind kind() const { return m_kind; }
     const QString &detail() const { return m_detail; }

@@ -41,8 +41,7 @@ public:
     // A popup's browser on the configuration the opening page supplied; the engine loads
     // the popup's first page itself.
     virtual std::unique_ptr<TabBrowser> makePopup(const QUuid &workspace, const WorkspaceTab &tab,
-                                                  WorkspaceModel &owner,
-                                                  const BrowserConfiguration &configuration) = 0;
+                                                  WorkspaceModel &owner, const BrowserConfiguration &configuration) = 0;
 };
 
 } // namespace kivo

@@ -49,15 +49,9 @@ Effect effect(TabShortcut shortcut, const State &state)
         if (state.activeIsWeb)
             effect.page = state.loading ? Effect::Page::stop : Effect::Page::reload;
         break;
-    case TabShortcut::reopenClosedTab:
-        effect.reopen = true;
-        break;
-    case TabShortcut::previousTab:
-        effect.select = cycled(state.webTabs, state.active, -1);
-        break;
-    case TabShortcut::nextTab:
-        effect.select = cycled(state.webTabs, state.active, 1);
-        break;
+    case TabShortcut::reopenClosedTab: effect.reopen = true; break;
+    case TabShortcut::previousTab: effect.select = cycled(state.webTabs, state.active, -1); break;
+    case TabShortcut::nextTab: effect.select = cycled(state.webTabs, state.active, 1); break;
     }
     return effect;
 }

@@ -12,8 +12,8 @@ QString text(const QUuid &id)
 std::optional<QUuid> parse(const QString &text)
 {
     // QUuid alone also takes braces; the file's format does not.
-    static const QRegularExpression canonical(QStringLiteral(
-        "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
+    static const QRegularExpression canonical(
+        QStringLiteral("\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
     if (!canonical.match(text).hasMatch())
         return std::nullopt;
     const QUuid id = QUuid::fromString(text);

@@ -1,8 +1,8 @@
 #include "workspaces/WorkspaceModel.h"
 
 #include "kit/LocalizedText.h"
-#include "workspaces/DesktopStoreError.h"
 #include "kit/UserCharacters.h"
+#include "workspaces/DesktopStoreError.h"
 
 namespace kivo {
 
@@ -16,10 +16,10 @@ WorkspaceTab webTab(const QString &title, const QString &address)
 } // namespace
 
 WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, Services services, QObject *parent)
-    : QObject(parent),
-      m_store(std::move(store)),
-      m_services(std::move(services)),
-      m_account(new PelorinAccount(m_services.accountPage, sessionTiming(), *m_services.clock, this))
+    : QObject(parent)
+    , m_store(std::move(store))
+    , m_services(std::move(services))
+    , m_account(new PelorinAccount(m_services.accountPage, sessionTiming(), *m_services.clock, this))
 {
     const std::optional<int> days = m_store->settings().reportDays;
     if (days == 1 || days == 7 || days == 30)
@@ -195,8 +195,8 @@ void WorkspaceModel::duplicateTab(QUuid tab)
 
 void WorkspaceModel::close(QUuid tab, std::optional<QUuid> workspaceID)
 {
-    BrowserWorkspace *workspace = workspaceID ? m_store->settings().workspace(*workspaceID)
-                                              : &m_store->settings().selected();
+    BrowserWorkspace *workspace =
+        workspaceID ? m_store->settings().workspace(*workspaceID) : &m_store->settings().selected();
     if (!workspace || workspace->tabs.size() < 2)
         return;
     m_browsers.erase(tab);
@@ -264,8 +264,8 @@ void WorkspaceModel::nameWorkspace(bool rename)
     WorkspaceNamePrompt::Request request;
     request.message = rename ? localizedText(QStringLiteral("Rename workspace"))
                              : localizedText(QStringLiteral("Add a login workspace"));
-    request.informativeText = localizedText(QStringLiteral(
-        "This label stays on this computer. Each workspace keeps separate browser storage and tabs."));
+    request.informativeText = localizedText(
+        QStringLiteral("This label stays on this computer. Each workspace keeps separate browser storage and tabs."));
     request.text = rename ? m_store->selected().name : QString();
     request.placeholder = localizedText(QStringLiteral("Workspace name"));
     request.saveTitle = localizedText(QStringLiteral("Save"));

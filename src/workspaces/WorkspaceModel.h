@@ -83,11 +83,9 @@ public:
     void reopenClosedTab();
     // A page of a workspace asks for a new window: admitted only on the workspace's own
     // store, as a new selected tab. Gives the popup's browser, or nothing when refused.
-    TabBrowser *popup(QUuid workspace, const std::optional<QUrl> &url,
-                      const BrowserConfiguration &configuration);
+    TabBrowser *popup(QUuid workspace, const std::optional<QUrl> &url, const BrowserConfiguration &configuration);
     // A page finished loading: its cleaned address and title become the tab's.
-    void browserFinished(QUuid workspace, QUuid tab, const QUrl &url,
-                         const std::optional<QString> &title);
+    void browserFinished(QUuid workspace, QUuid tab, const QUrl &url, const std::optional<QString> &title);
     // Asks for a name, then renames the selected workspace or adds a new one.
     void nameWorkspace(bool rename);
 

@@ -7,8 +7,8 @@ namespace kivo {
 QList<WorkspaceTab> WorkspaceTab::initial(const OutsideHosts &hosts)
 {
     const auto tab = [](const char *title, const char *kind, std::optional<QString> url) {
-        return WorkspaceTab{QUuid::createUuid(), localizedText(QString::fromUtf8(title)),
-                            QString::fromUtf8(kind), std::move(url)};
+        return WorkspaceTab{QUuid::createUuid(), localizedText(QString::fromUtf8(title)), QString::fromUtf8(kind),
+                            std::move(url)};
     };
     return {
         tab("Overview", "overview", std::nullopt),
@@ -38,7 +38,7 @@ std::optional<QString> WorkspaceTab::safeURL(const QUrl &url)
     }
 
     static const QStringList secretKeys = {
-        QStringLiteral("access_token"), QStringLiteral("refresh_token"), QStringLiteral("code"),
+        QStringLiteral("access_token"), QStringLiteral("refresh_token"),  QStringLiteral("code"),
         QStringLiteral("state"),        QStringLiteral("signed_request"), QStringLiteral("nonce"),
         QStringLiteral("token"),
     };

@@ -27,8 +27,8 @@ TEST(AIHealthDisplayTest, AnEmptyBodyGivesTheDefaults)
     const auto view = make(R"({"data":{}})");
     ASSERT_TRUE(view);
     EXPECT_EQ(*view, (AIHealthDisplay{ConnectionDot::attention, u"Unknown"_s,
-                                   u"Couldn’t tell how changes are being made right now."_s, std::nullopt,
-                                   learning(0, 30), std::nullopt}));
+                                      u"Couldn’t tell how changes are being made right now."_s, std::nullopt,
+                                      learning(0, 30), std::nullopt}));
 }
 
 TEST(AIHealthDisplayTest, OnlyAnObjectBodyGivesAView)

@@ -102,16 +102,18 @@ TEST_F(AdsDisplayTest, RoundsOrdersHalfUp)
         qint64 orders;
     } cases[] = {{"2.5", 3}, {"2.4", 2}, {"-2.5", -2}, {R"("7")", 7}, {"null", 0}, {R"("x")", 0}};
     for (const auto &c : cases) {
-        const auto row = metaRow(("{\"name\":\"A\",\"spend\":5,\"purchases\":" + QByteArray(c.purchases) + "}").constData());
+        const auto row =
+            metaRow(("{\"name\":\"A\",\"spend\":5,\"purchases\":" + QByteArray(c.purchases) + "}").constData());
         EXPECT_EQ(row->orders, c.orders) << c.purchases;
     }
     EXPECT_EQ(metaRow(R"({"name":"A","spend":5})")->cpa, std::nullopt);
     // A count no integer can hold makes the record unusable rather than wrong.
     EXPECT_FALSE(metaRow(R"({"name":"A","spend":5,"purchases":1e300})"));
     // Google counts conversions, not purchases.
-    EXPECT_EQ(AdsDisplay::row(object(R"({"name":"A","spend":5,"purchases":4,"conversions":6})"), Platform::google, {}, inr)
-                  ->orders,
-              6);
+    EXPECT_EQ(
+        AdsDisplay::row(object(R"({"name":"A","spend":5,"purchases":4,"conversions":6})"), Platform::google, {}, inr)
+            ->orders,
+        6);
 }
 
 TEST_F(AdsDisplayTest, ReturnIsKeptOnlyWithSpend)
@@ -211,8 +213,8 @@ TEST_F(AdsDisplayTest, NoSpendGivesTheEmptySummary)
 {
     const QJsonValue absent(QJsonValue::Undefined);
     const AdsDisplay none = AdsDisplay::make(absent, absent, absent, inr);
-    const AdsDisplay zero = AdsDisplay::make(answer({campaign(u"1"_s, u"A"_s, 0)}), answer({campaign(u"2"_s, u"B"_s, -3)}),
-                                       absent, inr);
+    const AdsDisplay zero =
+        AdsDisplay::make(answer({campaign(u"1"_s, u"A"_s, 0)}), answer({campaign(u"2"_s, u"B"_s, -3)}), absent, inr);
     for (const AdsDisplay &view : {none, zero}) {
         EXPECT_TRUE(view.rows.isEmpty());
         EXPECT_EQ(view.totals, AdsDisplay::Totals{});
@@ -248,8 +250,7 @@ TEST_F(AdsDisplayTest, HeadlinesAndSentences)
         ten << plain(i);
     const AdsDisplay mixed = AdsDisplay::make(answer(ten), absent, absent, inr);
     EXPECT_EQ(mixed.headline, u"₹600 isn’t paying back"_s);
-    EXPECT_EQ(mixed.sentence,
-              u"1 of 10 campaigns has no orders or a return below break-even. 2 are winners."_s);
+    EXPECT_EQ(mixed.sentence, u"1 of 10 campaigns has no orders or a return below break-even. 2 are winners."_s);
     EXPECT_EQ(mixed.totals, (AdsDisplay::Totals{1500, 600, 1, 2}));
 
     QStringList threeWasting{wasting(1), wasting(2), wasting(3)};
@@ -341,8 +342,8 @@ TEST_F(AdsDisplayTest, SortPutsMissingValuesLastEitherWay)
 TEST_F(AdsDisplayTest, FactsOfMetaAndGoogleRows)
 {
     const AdsDisplay::Statuses statuses{{u"7"_s, {AdRow::Status::active, 0, 2.25}}};
-    const auto meta = metaRow(R"({"id":"7","name":"A","spend":1500,"revenue":4500,"purchases":3,"ctr":1.125,"cpc":12.5})",
-                              statuses);
+    const auto meta =
+        metaRow(R"({"id":"7","name":"A","spend":1500,"revenue":4500,"purchases":3,"ctr":1.125,"cpc":12.5})", statuses);
     const QList<AdsDisplay::Fact> expected{
         {u"Spend"_s, u"₹1,500"_s},
         {u"Sales (reported)"_s, u"₹4,500"_s},

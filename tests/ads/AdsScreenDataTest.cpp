@@ -51,8 +51,8 @@ TEST_F(AdsScreenDataTest, LoadsTheWholeScreenInOrder)
     EXPECT_EQ(paths(api), (QStringList{u"/brain/recovery/readiness"_s, u"/facebook/overview"_s, u"/google/overview"_s,
                                        u"/campaigns"_s, u"/overview/ai-health"_s, u"/overview/day-of-week"_s,
                                        u"/overview/top-interests"_s, u"/connect/status"_s}));
-    const QueryItems window{{u"brand_id"_s, test::adsBrand}, {u"from_date"_s, u"2024-06-03"_s},
-                            {u"to_date"_s, u"2024-06-09"_s}};
+    const QueryItems window{
+        {u"brand_id"_s, test::adsBrand}, {u"from_date"_s, u"2024-06-03"_s}, {u"to_date"_s, u"2024-06-09"_s}};
     EXPECT_EQ(api.requests[1].query, window);
     EXPECT_EQ(api.requests[2].query, window);
     EXPECT_EQ(api.requests[3].query, (QueryItems{{u"brand_id"_s, test::adsBrand}}));
@@ -64,10 +64,9 @@ TEST_F(AdsScreenDataTest, LoadsTheWholeScreenInOrder)
     EXPECT_EQ(data.sources.size(), 3);
     EXPECT_TRUE(data.extras.changesEnabled);
 
-    EXPECT_EQ(names(data.view.rows),
-              (QStringList{u"Summer Sale – Advantage+"_s, u"Performance Max – all products"_s,
-                           u"Search – brand terms"_s, u"Retargeting – cart viewers"_s,
-                           u"Prospecting – lookalike 1%"_s, u"Brand video views"_s}));
+    EXPECT_EQ(names(data.view.rows), (QStringList{u"Summer Sale – Advantage+"_s, u"Performance Max – all products"_s,
+                                                  u"Search – brand terms"_s, u"Retargeting – cart viewers"_s,
+                                                  u"Prospecting – lookalike 1%"_s, u"Brand video views"_s}));
     const AdRow &summer = data.view.rows[0];
     EXPECT_EQ(summer.status, AdRow::Status::active);
     EXPECT_EQ(summer.dailyBudget, 2500);
@@ -119,12 +118,14 @@ TEST_F(AdsScreenDataTest, BothPlatformsFailingThrowsTheMetaError)
     } catch (const SessionError &error) {
         EXPECT_EQ(error, SessionError::http(500));
     }
-    EXPECT_EQ(paths(api), (QStringList{u"/brain/recovery/readiness"_s, u"/facebook/overview"_s, u"/google/overview"_s}));
+    EXPECT_EQ(paths(api),
+              (QStringList{u"/brain/recovery/readiness"_s, u"/facebook/overview"_s, u"/google/overview"_s}));
 }
 
 TEST_F(AdsScreenDataTest, AnswersOfAnotherBusinessOrNotJSONAreEmptyNotFailed)
 {
-    api.answer(u"/facebook/overview"_s, R"({"meta":{"brand_id":"other"},"data":{"campaigns":[{"name":"X","spend":9}]}})");
+    api.answer(u"/facebook/overview"_s,
+               R"({"meta":{"brand_id":"other"},"data":{"campaigns":[{"name":"X","spend":9}]}})");
     api.answer(u"/google/overview"_s, "<html>");
     const AdsScreenData data = fetch();
     EXPECT_FALSE(data.metaFailed);

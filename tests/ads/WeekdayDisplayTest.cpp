@@ -42,11 +42,12 @@ TEST(WeekdayDisplayTest, BestDayNeedsSpendAndAStrictlyHigherReturn)
         {"day":"Wed","roas":2.5,"spend":50}]})");
     EXPECT_FALSE(view.empty);
     EXPECT_EQ(view.title, u"Monday returns the most: 2.5×"_s);
-    EXPECT_EQ(view.days, (QList<WeekdayDisplay::Day>{{u"Mon"_s, u"2.5×"_s, 100, true},
-                                                  {u"Tue"_s, u"—"_s, 0, false},
-                                                  {u"Wed"_s, u"2.5×"_s, 50, false}}));
+    EXPECT_EQ(view.days,
+              (QList<WeekdayDisplay::Day>{
+                  {u"Mon"_s, u"2.5×"_s, 100, true}, {u"Tue"_s, u"—"_s, 0, false}, {u"Wed"_s, u"2.5×"_s, 50, false}}));
 
-    const WeekdayDisplay later = make(R"({"data":[{"day":"Mon","roas":1,"spend":10},{"day":"Fri","roas":1.2,"spend":0.4}]})");
+    const WeekdayDisplay later =
+        make(R"({"data":[{"day":"Mon","roas":1,"spend":10},{"day":"Fri","roas":1.2,"spend":0.4}]})");
     EXPECT_EQ(later.title, u"Friday returns the most: 1.2×"_s);
     EXPECT_TRUE(later.days[1].best);
 }

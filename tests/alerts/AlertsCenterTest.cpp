@@ -48,7 +48,8 @@ QByteArray answer(std::initializer_list<std::pair<QString, bool>> alerts)
     QJsonArray array;
     for (const auto &[id, read] : alerts)
         array.append(QJsonObject{{u"alert_id"_s, id}, {u"title"_s, u"Title "_s + id}, {u"read"_s, read}});
-    return QJsonDocument(QJsonObject{{u"data"_s, QJsonObject{{u"alerts"_s, array}, {u"storage_ready"_s, true}}}}).toJson();
+    return QJsonDocument(QJsonObject{{u"data"_s, QJsonObject{{u"alerts"_s, array}, {u"storage_ready"_s, true}}}})
+        .toJson();
 }
 
 QStringList idsOf(const QList<Posted> &posted)
@@ -332,7 +333,9 @@ TEST(AlertsSeenDefaultsTest, EntriesOfTheWrongKindCountAsNeverLooked)
 {
     test::MemoryDefaults defaults;
     AlertsSeenDefaults store(defaults);
-    defaults.setValue(u"alerts.seen.v1"_s, QJsonObject{{u"mixed"_s, QJsonArray{u"a"_s, 1}}, {u"text"_s, u"a"_s}, {u"ok"_s, QJsonArray{u"z"_s}}});
+    defaults.setValue(
+        u"alerts.seen.v1"_s,
+        QJsonObject{{u"mixed"_s, QJsonArray{u"a"_s, 1}}, {u"text"_s, u"a"_s}, {u"ok"_s, QJsonArray{u"z"_s}}});
     EXPECT_EQ(store.seen(u"mixed"_s), std::nullopt);
     EXPECT_EQ(store.seen(u"text"_s), std::nullopt);
     store.save({u"n"_s}, u"mixed"_s);

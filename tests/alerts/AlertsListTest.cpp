@@ -97,14 +97,10 @@ TEST(AlertsListTest, UnreadCountAndStorageFlag)
     const char *twoUnread = R"([{"alert_id":"a","title":"A"},{"alert_id":"b","title":"B","read":1},
                                  {"alert_id":"c","title":"C","read":true}])";
     const std::pair<const char *, qint64> cases[] = {
-        {R"(,"unread":7)", 7},
-        {R"(,"unread":2.9)", 2},
-        {R"(,"unread":-2.9)", -2},
-        {R"(,"unread":9007199254740993)", 9007199254740993},
-        {R"(,"unread":true)", 2},
-        {R"(,"unread":"7")", 2},
-        {R"(,"unread":null)", 2},
-        {"", 2},
+        {R"(,"unread":7)", 7},     {R"(,"unread":2.9)", 2},
+        {R"(,"unread":-2.9)", -2}, {R"(,"unread":9007199254740993)", 9007199254740993},
+        {R"(,"unread":true)", 2},  {R"(,"unread":"7")", 2},
+        {R"(,"unread":null)", 2},  {"", 2},
     };
     for (const auto &[extra, unread] : cases) {
         const auto list = decodeAlerts(twoUnread, extra);

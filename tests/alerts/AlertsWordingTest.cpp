@@ -77,7 +77,8 @@ TEST(AlertsWordingTest, RowAges)
 TEST(AlertsWordingTest, IconsAndHints)
 {
     using Severity = AlertItem::Severity;
-    EXPECT_EQ(AlertsWording::icon(Severity::info), (AlertsWording::Icon{u"info.circle"_s, ColorToken::textSecondary, u"Note"_s}));
+    EXPECT_EQ(AlertsWording::icon(Severity::info),
+              (AlertsWording::Icon{u"info.circle"_s, ColorToken::textSecondary, u"Note"_s}));
     EXPECT_EQ(AlertsWording::icon(Severity::warning),
               (AlertsWording::Icon{u"exclamationmark.triangle"_s, ColorToken::caution, u"Warning"_s}));
     EXPECT_EQ(AlertsWording::icon(Severity::alert),

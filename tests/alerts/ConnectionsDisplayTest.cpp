@@ -65,11 +65,12 @@ TEST(ConnectionsDisplayTest, NothingConnected)
 {
     const auto view = ConnectionsDisplay::make(std::nullopt, {}, u"b1"_s, now);
     ASSERT_EQ(view.cards.size(), 5);
-    const SourceID order[] = {SourceID::store, SourceID::meta, SourceID::googleAds, SourceID::ga4, SourceID::shiprocket};
+    const SourceID order[] = {SourceID::store, SourceID::meta, SourceID::googleAds, SourceID::ga4,
+                              SourceID::shiprocket};
     const char *names[] = {"Your store", "Meta Ads", "Google Ads", "Google Analytics", "Shiprocket"};
     const bool required[] = {true, true, false, false, false};
-    const QString paths[] = {u"/onboarding?reconnect=shopify&brand_id=b1"_s, u"/onboarding?reconnect=meta&brand_id=b1"_s,
-                             settings, settings, settings};
+    const QString paths[] = {u"/onboarding?reconnect=shopify&brand_id=b1"_s,
+                             u"/onboarding?reconnect=meta&brand_id=b1"_s, settings, settings, settings};
     for (int i = 0; i < 5; ++i) {
         const Card &card = view.cards.at(i);
         EXPECT_EQ(card.id, order[i]);
@@ -89,7 +90,7 @@ TEST(ConnectionsDisplayTest, NothingConnected)
 TEST(ConnectionsDisplayTest, PlatformsAndReadinessTogether)
 {
     const auto view = ConnectionsDisplay::make(json(fixture("platforms.json").constData()),
-                                            SourceStatus::decodeList(fixture("readiness.json")), u"b1"_s, now);
+                                               SourceStatus::decodeList(fixture("readiness.json")), u"b1"_s, now);
     EXPECT_EQ(cardOf(view, SourceID::store),
               (Card{SourceID::store, u"Stripe"_s, u"Sales, orders and refunds from Shopify, KivoCart or Stripe"_s, true,
                     Dot::ok, u"Updated 3 min ago"_s, u"Northwind Payments"_s, Action{u"Manage"_s, settings}}));
@@ -132,50 +133,125 @@ TEST(ConnectionsDisplayTest, CardRules)
     const Action manage{u"Manage"_s, settings};
     const Action reconnectStore{u"Reconnect"_s, u"/onboarding?reconnect=shopify&brand_id=b1"_s};
     const Case cases[] = {
-        {"store error without platform", R"({"data":[]})", {source(u"shopify"_s, u"error"_s)}, SourceID::store,
-         Dot::off, u"Not connected"_s, Action{u"Connect"_s, u"/onboarding?reconnect=shopify&brand_id=b1"_s}},
-        {"current without platform counts as connected", R"({"data":[]})",
-         {source(u"shopify"_s, u"current"_s, minutesAgo(60))}, SourceID::store, Dot::ok, u"Updated 1 hour ago"_s,
+        {"store error without platform",
+         R"({"data":[]})",
+         {source(u"shopify"_s, u"error"_s)},
+         SourceID::store,
+         Dot::off,
+         u"Not connected"_s,
+         Action{u"Connect"_s, u"/onboarding?reconnect=shopify&brand_id=b1"_s}},
+        {"current without platform counts as connected",
+         R"({"data":[]})",
+         {source(u"shopify"_s, u"current"_s, minutesAgo(60))},
+         SourceID::store,
+         Dot::ok,
+         u"Updated 1 hour ago"_s,
          manage},
-        {"revoked in capitals", R"({"data":[{"platform":"shopify","status":"ReVoKeD"}]})", {}, SourceID::store,
-         Dot::problem, u"Lost access. Reconnect to keep numbers updating."_s, reconnectStore},
+        {"revoked in capitals",
+         R"({"data":[{"platform":"shopify","status":"ReVoKeD"}]})",
+         {},
+         SourceID::store,
+         Dot::problem,
+         u"Lost access. Reconnect to keep numbers updating."_s,
+         reconnectStore},
         {"access loss inside a longer status, before pending",
-         R"({"data":[{"platform":"shopify","status":"pending_disconnected"}]})", {}, SourceID::store, Dot::problem,
-         u"Lost access. Reconnect to keep numbers updating."_s, reconnectStore},
-        {"pending store", R"({"data":[{"platform":"shopify","status":"Pending"}]})", {}, SourceID::store,
-         Dot::attention, u"Finish setup: choose which account to use."_s,
+         R"({"data":[{"platform":"shopify","status":"pending_disconnected"}]})",
+         {},
+         SourceID::store,
+         Dot::problem,
+         u"Lost access. Reconnect to keep numbers updating."_s,
+         reconnectStore},
+        {"pending store",
+         R"({"data":[{"platform":"shopify","status":"Pending"}]})",
+         {},
+         SourceID::store,
+         Dot::attention,
+         u"Finish setup: choose which account to use."_s,
          Action{u"Finish setup"_s, u"/onboarding?reconnect=shopify&brand_id=b1"_s}},
-        {"stale without platform or age", R"({"data":[]})", {source(u"meta"_s, u"stale"_s)}, SourceID::meta,
-         Dot::attention, u"Not updated recently."_s, manage},
+        {"stale without platform or age",
+         R"({"data":[]})",
+         {source(u"meta"_s, u"stale"_s)},
+         SourceID::meta,
+         Dot::attention,
+         u"Not updated recently."_s,
+         manage},
         {"failing health beats current",
          R"({"data":[{"platform":"meta","status":"active","sync_health":{"state":"failing"}}]})",
-         {source(u"meta"_s, u"current"_s)}, SourceID::meta, Dot::problem,
+         {source(u"meta"_s, u"current"_s)},
+         SourceID::meta,
+         Dot::problem,
          u"Updates are failing. Kivo Ads keeps retrying; reconnect if it lasts."_s,
          Action{u"Reconnect"_s, u"/onboarding?reconnect=meta&brand_id=b1"_s}},
         {"health compared as sent",
-         R"({"data":[{"platform":"meta","sync_health":{"state":"Failing"}}]})", {}, SourceID::meta, Dot::ok,
-         u"Connected"_s, manage},
-        {"first import", R"({"data":[{"platform":"shopify","status":"active"}]})", {source(u"shopify"_s, u"missing"_s)},
-         SourceID::store, Dot::attention, u"Connected. The first import is still running."_s, std::nullopt},
+         R"({"data":[{"platform":"meta","sync_health":{"state":"Failing"}}]})",
+         {},
+         SourceID::meta,
+         Dot::ok,
+         u"Connected"_s,
+         manage},
+        {"first import",
+         R"({"data":[{"platform":"shopify","status":"active"}]})",
+         {source(u"shopify"_s, u"missing"_s)},
+         SourceID::store,
+         Dot::attention,
+         u"Connected. The first import is still running."_s,
+         std::nullopt},
         {"import finished once",
          R"({"data":[{"platform":"shopify","sync_health":{"last_completed_at":"2024-01-15T11:30:00Z"}}]})",
-         {source(u"shopify"_s, u"missing"_s)}, SourceID::store, Dot::ok, u"Updated 30 min ago"_s, manage},
+         {source(u"shopify"_s, u"missing"_s)},
+         SourceID::store,
+         Dot::ok,
+         u"Updated 30 min ago"_s,
+         manage},
         {"shopify preferred over stripe",
-         R"({"data":[{"platform":"stripe"},{"platform":"shopify","status":"expired"}]})", {}, SourceID::store,
-         Dot::problem, u"Lost access. Reconnect to keep numbers updating."_s, reconnectStore},
-        {"platform keys keep their case", R"({"data":[{"platform":"Shopify"}]})", {}, SourceID::store, Dot::off,
-         u"Not connected"_s, Action{u"Connect"_s, u"/onboarding?reconnect=shopify&brand_id=b1"_s}},
+         R"({"data":[{"platform":"stripe"},{"platform":"shopify","status":"expired"}]})",
+         {},
+         SourceID::store,
+         Dot::problem,
+         u"Lost access. Reconnect to keep numbers updating."_s,
+         reconnectStore},
+        {"platform keys keep their case",
+         R"({"data":[{"platform":"Shopify"}]})",
+         {},
+         SourceID::store,
+         Dot::off,
+         u"Not connected"_s,
+         Action{u"Connect"_s, u"/onboarding?reconnect=shopify&brand_id=b1"_s}},
         {"a later entry replaces an earlier one",
-         R"({"data":[{"platform":"ga4","status":"revoked"},{"platform":"ga4","status":"active"}]})", {},
-         SourceID::ga4, Dot::ok, u"Connected"_s, manage},
-        {"google analytics by its second key", R"({"data":[{"platform":"google_analytics"}]})", {}, SourceID::ga4,
-         Dot::ok, u"Connected"_s, manage},
-        {"google ads ignores readiness", R"({"data":[]})", {source(u"google_ads"_s, u"current"_s)},
-         SourceID::googleAds, Dot::off, u"Not connected"_s, Action{u"Connect"_s, settings}},
-        {"shipping reads the fulfilment status", R"({"data":[]})", {source(u"fulfilment"_s, u"stale"_s)},
-         SourceID::shiprocket, Dot::attention, u"Not updated recently."_s, manage},
-        {"a bare array gives no platforms", R"([{"platform":"meta"}])", {}, SourceID::meta, Dot::off,
-         u"Not connected"_s, Action{u"Connect"_s, u"/onboarding?reconnect=meta&brand_id=b1"_s}},
+         R"({"data":[{"platform":"ga4","status":"revoked"},{"platform":"ga4","status":"active"}]})",
+         {},
+         SourceID::ga4,
+         Dot::ok,
+         u"Connected"_s,
+         manage},
+        {"google analytics by its second key",
+         R"({"data":[{"platform":"google_analytics"}]})",
+         {},
+         SourceID::ga4,
+         Dot::ok,
+         u"Connected"_s,
+         manage},
+        {"google ads ignores readiness",
+         R"({"data":[]})",
+         {source(u"google_ads"_s, u"current"_s)},
+         SourceID::googleAds,
+         Dot::off,
+         u"Not connected"_s,
+         Action{u"Connect"_s, settings}},
+        {"shipping reads the fulfilment status",
+         R"({"data":[]})",
+         {source(u"fulfilment"_s, u"stale"_s)},
+         SourceID::shiprocket,
+         Dot::attention,
+         u"Not updated recently."_s,
+         manage},
+        {"a bare array gives no platforms",
+         R"([{"platform":"meta"}])",
+         {},
+         SourceID::meta,
+         Dot::off,
+         u"Not connected"_s,
+         Action{u"Connect"_s, u"/onboarding?reconnect=meta&brand_id=b1"_s}},
     };
     for (const auto &c : cases) {
         const QJsonValue platforms = QJsonDocument::fromJson(QByteArray(c.platforms)).isArray()
@@ -202,8 +278,9 @@ TEST(ConnectionsDisplayTest, Headlines)
     EXPECT_EQ(one.title, u"1 connection needs attention"_s);
     EXPECT_EQ(one.body, u"Meta Ads needs a look. Each card below says what to do."_s);
 
-    const auto two = make(R"({"data":[{"platform":"shopify"},{"platform":"meta"},{"platform":"google_ads","status":"pending"}]})",
-                          {source(u"meta"_s, u"stale"_s)});
+    const auto two =
+        make(R"({"data":[{"platform":"shopify"},{"platform":"meta"},{"platform":"google_ads","status":"pending"}]})",
+             {source(u"meta"_s, u"stale"_s)});
     EXPECT_EQ(two.title, u"2 connections need attention"_s);
     EXPECT_EQ(two.body, u"Meta Ads and Google Ads need a look. Each card below says what to do."_s);
 }
@@ -217,7 +294,8 @@ TEST(ConnectionsDisplayTest, PrimaryCard)
     EXPECT_EQ(cardOf(setup, SourceID::store).action->label, u"Finish setup"_s);
     EXPECT_EQ(ConnectionsDisplay::primaryCard(setup.cards), 1);
     // Optional cards never take it.
-    const auto optional = make(R"({"data":[{"platform":"shopify"},{"platform":"meta"},{"platform":"ga4","status":"revoked"}]})", {});
+    const auto optional =
+        make(R"({"data":[{"platform":"shopify"},{"platform":"meta"},{"platform":"ga4","status":"revoked"}]})", {});
     EXPECT_EQ(ConnectionsDisplay::primaryCard(optional.cards), std::nullopt);
 }
 
@@ -233,7 +311,9 @@ TEST(ConnectionsDisplayTest, ConnectPaths)
 
 TEST(ConnectionsDisplayTest, Ages)
 {
-    const auto ago = [](qint64 seconds) { return ConnectionsDisplay::ago(now.addSecs(-seconds).toString(Qt::ISODate), now); };
+    const auto ago = [](qint64 seconds) {
+        return ConnectionsDisplay::ago(now.addSecs(-seconds).toString(Qt::ISODate), now);
+    };
     const std::pair<qint64, const char *> cases[] = {
         {-600, "just now"},
         {29, "just now"},
@@ -267,7 +347,8 @@ TEST(ConnectionsScreenDataTest, BothReadsWell)
         EXPECT_EQ(request.query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
     EXPECT_FALSE(data.platformsFailed);
     EXPECT_EQ(data.sources.size(), 4);
-    EXPECT_EQ(data.view, ConnectionsDisplay::make(json(fixture("platforms.json").constData()), data.sources, u"b1"_s, now));
+    EXPECT_EQ(data.view,
+              ConnectionsDisplay::make(json(fixture("platforms.json").constData()), data.sources, u"b1"_s, now));
 }
 
 TEST(ConnectionsScreenDataTest, OneReadFailingIsNotTheLoadFailing)
@@ -300,7 +381,8 @@ TEST(ConnectionsScreenDataTest, AnswersOfAnotherBusinessAreNotUsed)
 {
     test::FakeAPI api;
     api.answer(u"/oauth/platforms"_s, R"({"meta":{"brand_id":"b2"},"data":[{"platform":"meta"}]})");
-    api.answer(u"/brain/recovery/readiness"_s, R"({"data":{"brand_id":"b2","sources":[{"source":"shopify","state":"current"}]}})");
+    api.answer(u"/brain/recovery/readiness"_s,
+               R"({"data":{"brand_id":"b2","sources":[{"source":"shopify","state":"current"}]}})");
     const auto data = test::runTask(ConnectionsScreenData::fetch(api, u"b1"_s, now));
     EXPECT_FALSE(data.platformsFailed);
     EXPECT_TRUE(data.sources.isEmpty());

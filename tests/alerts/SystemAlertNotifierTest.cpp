@@ -160,10 +160,10 @@ TEST_F(AlertNotifyingTest, ARepeatedAlertReplacesItsBubbleWhileItIsOnScreen)
     defaults.setValue(QStringLiteral("notifyAlerts"), true);
     AlertItem other = alert;
     other.id = QStringLiteral("a2");
-    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));  // 41
-    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));  // replaces 41
-    notifier.post(other, QStringLiteral("Shop One"), QStringLiteral("b1"));  // another alert
-    notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2"));  // another business
+    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1")); // 41
+    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1")); // replaces 41
+    notifier.post(other, QStringLiteral("Shop One"), QStringLiteral("b1")); // another alert
+    notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2")); // another business
     EXPECT_EQ(center->replaces, (QList<quint32>{0, 41, 0, 0}));
 
     center->close(42); // the bubble that took the first one's place

@@ -63,9 +63,9 @@ TEST(CancelledOptionalReadTest, EndsTheLoadInsteadOfCountingAsAbsent)
          }},
         {"ad account choice", CampaignChangeModel::accountsPath,
          [](test::FakeAPI &api) {
-             api.fail(CampaignChangeModel::targetPath,
-                      std::make_exception_ptr(WriteRefusal(409, u"one_explicit_meta_account_required"_s,
-                                                                 std::nullopt)));
+             api.fail(
+                 CampaignChangeModel::targetPath,
+                 std::make_exception_ptr(WriteRefusal(409, u"one_explicit_meta_account_required"_s, std::nullopt)));
              CampaignChangeModel model(api, u"b1"_s, u"12345"_s, [] {});
              runTask(model.load());
              // Shown as a cancelled campaign read, not as "no account to offer".

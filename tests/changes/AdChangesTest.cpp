@@ -13,7 +13,7 @@ using namespace kivo::test;
 
 namespace {
 
-template <typename E>
+template<typename E>
 std::exception_ptr err(E e)
 {
     return std::make_exception_ptr(e);
@@ -85,8 +85,9 @@ TEST(AdChangesDecodeTest, OneBadLogEntryHidesTheLog)
     EXPECT_FALSE(AdChanges::log(logOf(logEntry(u"1"_s) + "," + logEntry(u"2"_s) + "," + bad)));
     EXPECT_FALSE(AdChanges::log(logOf(logEntry(u"1"_s).replace("\"120210000000001\"", "12345"))));
 
-    const auto nullTarget = AdChanges::log(logOf(
-        logEntry(u"1"_s).replace("\"120210000000001\"", "null").replace("\"status\"", "\"created_id\":12345,\"status\"")));
+    const auto nullTarget = AdChanges::log(logOf(logEntry(u"1"_s)
+                                                     .replace("\"120210000000001\"", "null")
+                                                     .replace("\"status\"", "\"created_id\":12345,\"status\"")));
     ASSERT_TRUE(nullTarget);
     EXPECT_EQ(nullTarget->first().targetID, std::nullopt);
     EXPECT_EQ(nullTarget->first().createdID, std::nullopt);
@@ -145,8 +146,10 @@ TEST(AdChangesFailureTest, SentencesByErrorStatusAndCode)
     const QList<std::pair<std::exception_ptr, QString>> cases = {
         {err(refusal(409, u"budget_unchanged"_s)), u"That is already the budget on Meta."_s},
         {err(refusal(409)), conflict409},
-        {err(refusal(403, u"owner_only"_s)), u"Only the owner of this business can do this, with an active connection."_s},
-        {err(refusal(409, u"meta_rejected: Budget too low."_s)), u"Meta refused this: Budget too low. Nothing was changed."_s},
+        {err(refusal(403, u"owner_only"_s)),
+         u"Only the owner of this business can do this, with an active connection."_s},
+        {err(refusal(409, u"meta_rejected: Budget too low."_s)),
+         u"Meta refused this: Budget too low. Nothing was changed."_s},
         {err(refusal(409, u"meta_rejected: "_s)), u"Meta refused this:  Nothing was changed."_s},
         {err(refusal(409, u"meta_rejected:"_s)), conflict409},
         {err(refusal(503)), unverified},
@@ -171,7 +174,8 @@ TEST(AdChangesFailureTest, AccountChoiceSentencesAndProblemCodes)
     EXPECT_EQ(AdChanges::selectionFailureText(err(refusal(409, u"Some sentence"_s))),
               u"This request changed or was already reviewed. Reload its status."_s);
 
-    EXPECT_EQ(AdChanges::problemCode(err(refusal(409, u"too_many_changes_try_later"_s))), u"too_many_changes_try_later"_s);
+    EXPECT_EQ(AdChanges::problemCode(err(refusal(409, u"too_many_changes_try_later"_s))),
+              u"too_many_changes_try_later"_s);
     EXPECT_EQ(AdChanges::problemCode(err(refusal(409, u"meta_rejected: x"_s))), u"status 409"_s);
     EXPECT_EQ(AdChanges::problemCode(err(refusal(403))), u"status 403"_s);
     EXPECT_EQ(AdChanges::problemCode(err(SessionError::http(502))), u"status 502"_s);
@@ -198,13 +202,13 @@ TEST(AdChangesWordingTest, BudgetChangeLinesAndPercentages)
 
 TEST(AdChangesWordingTest, TitlesAndApprovalSentences)
 {
-    const auto pause = AdChanges::words(AdChanges::Action::pause, AdChanges::Object::campaign, u"Sale"_s,
-                                        std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_EQ(pause.confirm, (QStringList{u"I approve pausing campaign "_s,
-                                          u" and understand this affects its ad sets and ads."_s}));
+    const auto pause = AdChanges::words(AdChanges::Action::pause, AdChanges::Object::campaign, u"Sale"_s, std::nullopt,
+                                        std::nullopt, std::nullopt);
+    EXPECT_EQ(pause.confirm,
+              (QStringList{u"I approve pausing campaign "_s, u" and understand this affects its ad sets and ads."_s}));
     EXPECT_EQ(pause.approveLabel, u"Approve & pause campaign"_s);
-    const auto budget = AdChanges::words(AdChanges::Action::budget, AdChanges::Object::adset, u"S"_s, u"USD"_s,
-                                         daily(5), daily(6));
+    const auto budget =
+        AdChanges::words(AdChanges::Action::budget, AdChanges::Object::adset, u"S"_s, u"USD"_s, daily(5), daily(6));
     EXPECT_EQ(budget.confirm, (QStringList{u"I approve setting the daily budget of ad set "_s, u" to $6."_s}));
     EXPECT_EQ(AdChanges::words(AdChanges::Action::createAdset, AdChanges::Object::campaign, u"N"_s, std::nullopt,
                                std::nullopt, std::nullopt)
@@ -221,8 +225,9 @@ TEST(AdChangesWordingTest, ResultTexts)
                                              "delivery, and spend can still vary day to day."_s);
     change.status = u"failed"_s;
     change.outcomeReason.reset();
-    EXPECT_EQ(AdChanges::resultText(change),
-              u"Nothing was changed on Meta: it no longer matched the preview, or the connection changed. Start again."_s);
+    EXPECT_EQ(
+        AdChanges::resultText(change),
+        u"Nothing was changed on Meta: it no longer matched the preview, or the connection changed. Start again."_s);
     change.outcomeReason = u"Too low."_s;
     EXPECT_EQ(AdChanges::resultText(change), u"Meta refused this: Too low. Nothing was changed."_s);
     change.status = u"outcome_unknown"_s;

@@ -77,8 +77,8 @@ TEST(ChangeReviewModelTest, AppliesOnceAndOnlyWhenTicked)
     runTask(std::move(first));
     runTask(std::move(second));
     ASSERT_EQ(api.requests.size(), 1);
-    EXPECT_EQ(api.requests[0].body, (u"{\"confirmed_target_id\":\"120210000000001\",\"content_hash\":\""_s + hash
-                                     + u"\"}"_s).toUtf8());
+    EXPECT_EQ(api.requests[0].body,
+              (u"{\"confirmed_target_id\":\"120210000000001\",\"content_hash\":\""_s + hash + u"\"}"_s).toUtf8());
     ASSERT_TRUE(probe.finished);
     EXPECT_EQ(probe.finished->status, u"succeeded"_s);
     EXPECT_EQ(probe.cancelled, 0);
@@ -149,9 +149,9 @@ TEST(CampaignChangeModelTest, AmountValue)
     FakeAPI api;
     CampaignChangeModel model(api, u"b1"_s, u"12345"_s, [] {});
     const QList<std::pair<QString, std::optional<double>>> cases = {
-        {u"  12.5\t"_s, 12.5}, {u""_s, std::nullopt},  {u"0"_s, std::nullopt},   {u"-3"_s, std::nullopt},
+        {u"  12.5\t"_s, 12.5},      {u""_s, std::nullopt},     {u"0"_s, std::nullopt},   {u"-3"_s, std::nullopt},
         {u"1,000"_s, std::nullopt}, {u"12 5"_s, std::nullopt}, {u"abc"_s, std::nullopt}, {u"inf"_s, std::nullopt},
-        {u"nan"_s, std::nullopt}, {u"12\n"_s, std::nullopt}, {u"1e3"_s, 1000.0}};
+        {u"nan"_s, std::nullopt},   {u"12\n"_s, std::nullopt}, {u"1e3"_s, 1000.0}};
     for (const auto &[text, value] : cases) {
         model.setAmount(text);
         EXPECT_EQ(model.amountValue(), value) << text.toStdString();
@@ -164,8 +164,9 @@ TEST(CampaignChangeModelTest, AmountValue)
 TEST(CampaignChangeModelTest, PreviewApplyReadBackAndUndo)
 {
     FakeAPI api;
-    api.answer(CampaignChangeModel::targetPath,
-               R"({"data":{"target_id":"12345","name":"S","status":"ACTIVE","budget":500,"budget_field":"daily_budget"}})");
+    api.answer(
+        CampaignChangeModel::targetPath,
+        R"({"data":{"target_id":"12345","name":"S","status":"ACTIVE","budget":500,"budget_field":"daily_budget"}})");
     int logChanged = 0;
     CampaignChangeModel model(api, u"b1"_s, u"12345"_s, [&] { ++logChanged; });
     runTask(model.load());
@@ -189,8 +190,9 @@ TEST(CampaignChangeModelTest, PreviewApplyReadBackAndUndo)
     runTask(std::move(first));
     runTask(std::move(second));
     EXPECT_EQ(sent(api, CampaignChangeModel::previewPath), 2);
-    EXPECT_EQ(api.requests.last().body,
-              QByteArray(R"({"action":"BUDGET","amount":750,"brand_id":"b1","object_id":"12345","object_type":"campaign"})"));
+    EXPECT_EQ(
+        api.requests.last().body,
+        QByteArray(R"({"action":"BUDGET","amount":750,"brand_id":"b1","object_id":"12345","object_type":"campaign"})"));
     ASSERT_TRUE(model.review());
     EXPECT_FALSE(model.editing());
     EXPECT_FALSE(model.failure());
@@ -301,8 +303,8 @@ TEST_F(AdChangesStoreTest, TheLatestLogReadWins)
 
 TEST_F(AdChangesStoreTest, UndoFromTheLog)
 {
-    api.answer(AdChangesStore::logPath, logOf(logEntry(u"7"_s, u"you"_s) + "," + logEntry(u"7"_s, u"assistant"_s)
-                                              + "," + logEntry(u"8"_s, u"you"_s, false)));
+    api.answer(AdChangesStore::logPath, logOf(logEntry(u"7"_s, u"you"_s) + "," + logEntry(u"7"_s, u"assistant"_s) + ","
+                                              + logEntry(u"8"_s, u"you"_s, false)));
     runTask(store.open(u"b1"_s, true, false));
     const auto entries = *store.entries();
 

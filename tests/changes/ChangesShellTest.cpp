@@ -1,6 +1,6 @@
+#include "app/ShellModel.h"
 #include "changes/AdChangesStore.h"
 #include "shell/ShellFakes.h"
-#include "app/ShellModel.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 

@@ -66,14 +66,14 @@ TEST(ChangeNoteTest, OneNotePerTroubledSource)
 
 TEST(ChangeNoteTest, CampaignsThatSpendWithoutSalesAndTheStrongest)
 {
-    const auto notes = ChangeNotes::make(
-        {},
-        {campaign(u"Tiny"_s, 9, {u"ZERO_PURCHASES"_s, u"STRONG"_s}, 99),
-         campaign(u"First"_s, 500, {u"ZERO_PURCHASES"_s}), campaign(u"Second"_s, 500, {u"ZERO_PURCHASES"_s}),
-         campaign(u"Both"_s, 491, {u"ZERO_PURCHASES"_s, u"STRONG"_s}, 3.456),
-         campaign(u"Paused"_s, 90000, {u"STRONG"_s}, 50, u"paused"_s),
-         campaign(u"Capital"_s, 800, {u"STRONG"_s}, 50, u"Active"_s)},
-        u"USD"_s);
+    const auto notes = ChangeNotes::make({},
+                                         {campaign(u"Tiny"_s, 9, {u"ZERO_PURCHASES"_s, u"STRONG"_s}, 99),
+                                          campaign(u"First"_s, 500, {u"ZERO_PURCHASES"_s}),
+                                          campaign(u"Second"_s, 500, {u"ZERO_PURCHASES"_s}),
+                                          campaign(u"Both"_s, 491, {u"ZERO_PURCHASES"_s, u"STRONG"_s}, 3.456),
+                                          campaign(u"Paused"_s, 90000, {u"STRONG"_s}, 50, u"paused"_s),
+                                          campaign(u"Capital"_s, 800, {u"STRONG"_s}, 50, u"Active"_s)},
+                                         u"USD"_s);
     // Active spend 1500 makes 15 the floor, so "Tiny" is never named.
     EXPECT_EQ(notes, (QList<ChangeNote>{
                          {ChangeNote::Kind::attention, u"\u201CFirst\u201D has spent $500 with no sales"_s},
@@ -81,9 +81,9 @@ TEST(ChangeNoteTest, CampaignsThatSpendWithoutSalesAndTheStrongest)
                      }));
 
     // Spends 1000 and 9: the floor is 10.09.
-    EXPECT_TRUE(ChangeNotes::make({}, {campaign(u"Big"_s, 1000, {}), campaign(u"Small"_s, 9, {u"STRONG"_s}, 8)},
-                                  u"USD"_s)
-                    .isEmpty());
+    EXPECT_TRUE(
+        ChangeNotes::make({}, {campaign(u"Big"_s, 1000, {}), campaign(u"Small"_s, 9, {u"STRONG"_s}, 8)}, u"USD"_s)
+            .isEmpty());
     // No active spend at all.
     EXPECT_TRUE(ChangeNotes::make({}, {campaign(u"Zero"_s, 0, {u"STRONG"_s}, 8)}, u"USD"_s).isEmpty());
 }

@@ -20,7 +20,8 @@ TEST(GoalLooksTest, GoalLinesColourABadPaceInCaution)
     EXPECT_DOUBLE_EQ(GoalLooks::goalBarFill(300, std::nan("")), 0);
     EXPECT_EQ(GoalLooks::goalTarget(QStringLiteral("₹3,00,000")), QStringLiteral("goal ₹3,00,000"));
     EXPECT_EQ(GoalLooks::goalsDay(10, 30), QStringLiteral("Day 10 of 30"));
-    EXPECT_EQ(GoalLooks::goalsInviteTooltip(QStringLiteral("kivo.localhost")), QStringLiteral("Set goals on kivo.localhost"));
+    EXPECT_EQ(GoalLooks::goalsInviteTooltip(QStringLiteral("kivo.localhost")),
+              QStringLiteral("Set goals on kivo.localhost"));
 }
 
 TEST(GoalLooksTest, GoalsCardPartsByKindLinesAndOff)

@@ -2,8 +2,8 @@
 #include "home/HomeLoader.h"
 
 #include "home/HomeFixtures.h"
-#include "kit/Error.h"
 #include "kit/DecodingError.h"
+#include "kit/Error.h"
 #include "metrics/ReportContextError.h"
 #include "session/SessionError.h"
 #include "support/RunTask.h"
@@ -45,12 +45,14 @@ TEST(HomeInputsTest, ReadsEverythingInOrder)
     EXPECT_EQ(paths(api), (QStringList{u"/brain/recovery/readiness"_s, u"/overview/metrics"_s,
                                        u"/overview/revenue-chart"_s, u"/google/overview"_s, u"/campaigns"_s,
                                        u"/goals"_s, u"/overview/metrics"_s, u"/storefront"_s}));
-    const QueryItems window{{u"brand_id"_s, u"b1"_s}, {u"start_date"_s, u"2024-03-03"_s}, {u"end_date"_s, u"2024-03-09"_s}};
+    const QueryItems window{
+        {u"brand_id"_s, u"b1"_s}, {u"start_date"_s, u"2024-03-03"_s}, {u"end_date"_s, u"2024-03-09"_s}};
     EXPECT_EQ(api.requests[0].query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
     EXPECT_EQ(api.requests[1].query, window);
     EXPECT_EQ(api.requests[2].query, window);
-    EXPECT_EQ(api.requests[3].query, (QueryItems{{u"brand_id"_s, u"b1"_s}, {u"from_date"_s, u"2024-03-03"_s},
-                                                 {u"to_date"_s, u"2024-03-09"_s}}));
+    EXPECT_EQ(
+        api.requests[3].query,
+        (QueryItems{{u"brand_id"_s, u"b1"_s}, {u"from_date"_s, u"2024-03-03"_s}, {u"to_date"_s, u"2024-03-09"_s}}));
     EXPECT_EQ(api.requests[4].query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
     EXPECT_EQ(api.requests[7].query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
 
@@ -80,8 +82,7 @@ TEST(HomeInputsTest, RequiredStepsFailTheFetch)
     {
         FakeAPI api;
         answerHome(api);
-        api.answer(u"/brain/recovery/readiness"_s, R"({"data":{"brand_id":"b2","timezone":"UTC"}})",
-                   homeServerTime());
+        api.answer(u"/brain/recovery/readiness"_s, R"({"data":{"brand_id":"b2","timezone":"UTC"}})", homeServerTime());
         expectFailure<ReportContextError>(api);
     }
     {
@@ -92,9 +93,9 @@ TEST(HomeInputsTest, RequiredStepsFailTheFetch)
         expectFailure<ReportContextError>(api);
     }
     // Metrics that do not name the business, complete or not, are refused.
-    for (const char *body : {R"({"data":{"spend":{"value":1}},"meta":{}})",
-                             R"({"data":{"spend":{"value":1}},"meta":{"brand_id":"b2"}})",
-                             R"({"data":{"spend":{"value":1}}})"}) {
+    for (const char *body :
+         {R"({"data":{"spend":{"value":1}},"meta":{}})", R"({"data":{"spend":{"value":1}},"meta":{"brand_id":"b2"}})",
+          R"({"data":{"spend":{"value":1}}})"}) {
         FakeAPI api;
         answerHome(api);
         api.answer(u"/overview/metrics"_s, body);
@@ -143,8 +144,8 @@ TEST(HomeInputsTest, OptionalPartsAreLeftOut)
 
 TEST(HomeInputsTest, ACancelledOptionalReadEndsTheFetch)
 {
-    for (const QString &path : {u"/overview/revenue-chart"_s, u"/google/overview"_s, u"/campaigns"_s, u"/goals"_s,
-                                u"/storefront"_s}) {
+    for (const QString &path :
+         {u"/overview/revenue-chart"_s, u"/google/overview"_s, u"/campaigns"_s, u"/goals"_s, u"/storefront"_s}) {
         FakeAPI api;
         answerHome(api);
         api.fail(path, std::make_exception_ptr(CancelledError()));

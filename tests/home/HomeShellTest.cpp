@@ -1,9 +1,9 @@
 #include "home/HomeSnapshot.h"
 #include "home/SalesScreenData.h"
 
+#include "app/ShellModel.h"
 #include "home/HomeFixtures.h"
 #include "shell/ShellFakes.h"
-#include "app/ShellModel.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 

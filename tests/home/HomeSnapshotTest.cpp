@@ -1,5 +1,5 @@
-#include "home/HomeInputs.h"
 #include "home/HomeSnapshot.h"
+#include "home/HomeInputs.h"
 #include "home/SalesDisplay.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +59,13 @@ TEST(HomeSnapshotTest, ToneFollowsTheRoundedChange)
         std::optional<double> change;
         Tone tone;
     } cases[] = {
-        {std::nullopt, Tone::neutral}, {0.4, Tone::neutral}, {-0.4, Tone::neutral}, {0.5, Tone::good},
-        {-0.5, Tone::bad},             {-2, Tone::bad},      {1e300, Tone::neutral},
+        {std::nullopt, Tone::neutral},
+        {0.4, Tone::neutral},
+        {-0.4, Tone::neutral},
+        {0.5, Tone::good},
+        {-0.5, Tone::bad},
+        {-2, Tone::bad},
+        {1e300, Tone::neutral},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SalesDisplay::tone(c.change), c.tone) << c.change.value_or(-999);
@@ -98,30 +103,30 @@ TEST(HomeSnapshotTest, HeadlineSentenceFromProfitTrendAndReturn)
     for (const auto &c : cases) {
         const auto headline = HomeSnapshot::make(inputs(c.data, true, c.days)).headline;
         EXPECT_EQ(headline.sentence, c.sentence) << c.data.toStdString();
-        EXPECT_EQ(headline.label, c.days == 1 ? u"Estimated profit \u00B7 today so far"_s
-                                              : u"Estimated profit \u00B7 last 7 days"_s);
+        EXPECT_EQ(headline.label,
+                  c.days == 1 ? u"Estimated profit \u00B7 today so far"_s : u"Estimated profit \u00B7 last 7 days"_s);
         EXPECT_EQ(headline.help, HomeSnapshot::profitHelp());
     }
 }
 
 TEST(HomeSnapshotTest, HeadlineCases)
 {
-    const auto profit = HomeSnapshot::make(inputs(uR"("profit":{"value":1234.5})"_s, true, 7,
-                                                  uR"(,"default_margin":true)"_s))
-                            .headline;
+    const auto profit =
+        HomeSnapshot::make(inputs(uR"("profit":{"value":1234.5})"_s, true, 7, uR"(,"default_margin":true)"_s)).headline;
     EXPECT_EQ(profit.value, u"$1,234"_s);
     EXPECT_TRUE(profit.usesDefaultMargin);
 
-    EXPECT_EQ(HomeSnapshot::make(inputs(uR"("spend":{"value":400})"_s)).headline,
-              (HomeSnapshot::Headline{u"Estimated profit \u00B7 last 7 days"_s, u"\u2014"_s,
-                                      u"Profit isn't available for this period."_s, HomeSnapshot::profitHelp(), false}));
-    EXPECT_EQ(HomeSnapshot::make(inputs(uR"("spend":{"value":400},"profit":{"value":9})"_s, false, 30,
-                                        uR"(,"default_margin":true)"_s))
-                  .headline,
-              (HomeSnapshot::Headline{
-                  u"Ad spend \u00B7 last 30 days"_s, u"$400"_s,
-                  u"Connect your store (Shopify, KivoCart or Stripe) to see real sales and profit."_s,
-                  u"Meta and Google ad spend for this period."_s, false}));
+    EXPECT_EQ(
+        HomeSnapshot::make(inputs(uR"("spend":{"value":400})"_s)).headline,
+        (HomeSnapshot::Headline{u"Estimated profit \u00B7 last 7 days"_s, u"\u2014"_s,
+                                u"Profit isn't available for this period."_s, HomeSnapshot::profitHelp(), false}));
+    EXPECT_EQ(
+        HomeSnapshot::make(
+            inputs(uR"("spend":{"value":400},"profit":{"value":9})"_s, false, 30, uR"(,"default_margin":true)"_s))
+            .headline,
+        (HomeSnapshot::Headline{u"Ad spend \u00B7 last 30 days"_s, u"$400"_s,
+                                u"Connect your store (Shopify, KivoCart or Stripe) to see real sales and profit."_s,
+                                u"Meta and Google ad spend for this period."_s, false}));
     EXPECT_EQ(HomeSnapshot::make(inputs(uR"("profit":{"value":9})"_s, false)).headline,
               (HomeSnapshot::Headline{u"Estimated profit \u00B7 last 7 days"_s, u"\u2014"_s,
                                       u"No numbers for this period yet."_s, HomeSnapshot::profitHelp(), false}));
@@ -186,11 +191,11 @@ TEST(HomeSnapshotTest, ChannelSplit)
         Channels channels;
     } cases[] = {
         {GoogleSummary{250, 3.456}, Channels{{u"Meta Ads"_s, u"$750"_s, u"75% of ad spend"_s},
-                                            {u"Google Ads"_s, u"$250"_s, u"3.46\u00D7 Google-reported"_s}}},
+                                             {u"Google Ads"_s, u"$250"_s, u"3.46\u00D7 Google-reported"_s}}},
         {GoogleSummary{1500, 2}, Channels{{u"Google Ads"_s, u"$1,500"_s, u"2.00\u00D7 Google-reported"_s}}},
         {GoogleSummary{0, 2}, Channels{{u"Meta Ads"_s, u"$1,000"_s, u"100% of ad spend"_s}}},
         {GoogleSummary{400, 0}, Channels{{u"Meta Ads"_s, u"$600"_s, u"60% of ad spend"_s},
-                                        {u"Google Ads"_s, u"$400"_s, u"No conversions reported"_s}}},
+                                         {u"Google Ads"_s, u"$400"_s, u"No conversions reported"_s}}},
         {std::nullopt, Channels{{u"Meta and Google"_s, u"$1,000"_s, u"Split unavailable"_s}}},
     };
     for (const auto &c : cases) {

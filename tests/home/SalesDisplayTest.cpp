@@ -41,11 +41,12 @@ SalesDisplay make(const MetricsEnvelope &envelope, int days = 7)
 
 TEST(SalesDisplayTest, UntrustedMetricsAskForTheStore)
 {
-    const QString body = u"Connect your store to see sales. Ad-platform sales aren\u2019t shown here because they overcount."_s;
+    const QString body =
+        u"Connect your store to see sales. Ad-platform sales aren\u2019t shown here because they overcount."_s;
     for (const auto &envelope : {metrics(uR"("revenue":{"value":5})"_s, false),
                                  MetricsEnvelope::decode(R"({"data":{"revenue":{"value":5}}})")}) {
         const auto view = SalesDisplay::make(envelope, 7, u"last 7 days"_s, u"USD"_s, fixture("rto.json"),
-                                          fixture("products.json"), fixture("pnl.json"));
+                                             fixture("products.json"), fixture("pnl.json"));
         EXPECT_FALSE(view.trusted);
         EXPECT_EQ(view.lead, (SalesDisplay::Lead{u"Store sales \u00B7 last 7 days"_s, u"\u2014"_s, body}));
         EXPECT_TRUE(view.tiles.isEmpty());
@@ -61,7 +62,7 @@ TEST(SalesDisplayTest, LeadAndTiles)
         "aov":{"value":66.6},"rto":{"value":12.345,"change":0.05})"_s));
     EXPECT_TRUE(view.trusted);
     EXPECT_EQ(view.lead, (SalesDisplay::Lead{u"Store sales \u00B7 last 7 days"_s, u"$80,000"_s,
-                                          u"1,200 orders, $67 average order. Up 25% on the previous 7 days."_s}));
+                                             u"1,200 orders, $67 average order. Up 25% on the previous 7 days."_s}));
     const QList<HomeSnapshot::Tile> tiles{
         {u"Sales"_s, u"$80,000"_s, u"+25%"_s, Tone::good, u"Sales recorded by Northwind, cancelled orders left out."_s},
         {u"Orders"_s, u"1,200"_s, u"\u22125%"_s, Tone::bad, u"Orders placed in this period."_s},
@@ -148,8 +149,8 @@ TEST(SalesDisplayTest, ReturnsBlock)
         {R"({"data":{"source":"shiprocket","overview":{"rto_rate":5,"total_orders":10},
              "by_payment":[{"method":"cod","rto_rate":5,"orders":5},{"method":"upi","rto_rate":4,"orders":0},
                            {"method":"card","orders":3},7]}})",
-         SalesDisplay::Returns{u"5.0%"_s, u"0 of 10 shipped orders came back."_s,
-                            {{u"cod"_s, u"5.0%"_s, u"5 orders"_s, false}}}},
+         SalesDisplay::Returns{
+             u"5.0%"_s, u"0 of 10 shipped orders came back."_s, {{u"cod"_s, u"5.0%"_s, u"5 orders"_s, false}}}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SalesDisplay::makeReturns(json(c.answer), u"USD"_s), c.returns) << c.answer;
@@ -168,10 +169,11 @@ TEST(SalesDisplayTest, BestSellers)
                        }));
 
     // Units 5, 9, 9, 0: B and C keep their order, D is dropped; a bare list works too.
-    const auto ranked = SalesDisplay::makeBestSellers(json(R"([{"title":"A","units_sold":5},{"title":"B","units_sold":9},
+    const auto ranked =
+        SalesDisplay::makeBestSellers(json(R"([{"title":"A","units_sold":5},{"title":"B","units_sold":9},
         {"title":"C","units_sold":9,"stock_qty":19},{"title":"D","units_sold":0},{"units_sold":50},
         {"title":"E","units_sold":"7"},{"title":"F","units_sold":1,"stock_qty":20}])"),
-                                                   5, u"USD"_s);
+                                      5, u"USD"_s);
     QStringList titles;
     for (const auto &seller : ranked)
         titles.append(seller.title);
@@ -193,7 +195,7 @@ TEST(SalesDisplayTest, Months)
                       }));
     const auto labels = SalesDisplay::makeMonths(json(R"([{"label":"Q1 2024","gross_revenue":1,"true_net_profit":1},
         {"label":"Mai","gross_revenue":1,"true_net_profit":1},{"label":"Décembre","gross_revenue":1,"true_net_profit":1}])"),
-                                              u"USD"_s);
+                                                 u"USD"_s);
     EXPECT_EQ(labels[0].label, u"Q1 2024"_s);
     EXPECT_EQ(labels[1].label, u"Mai"_s);
     EXPECT_EQ(labels[2].label, u"Déc"_s);

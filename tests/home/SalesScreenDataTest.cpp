@@ -36,10 +36,11 @@ TEST(SalesScreenDataTest, TrustedStoreReadsEveryPart)
     answerHome(api);
     const auto data = runTask(SalesScreenData::fetch(api, u"b1"_s, 7));
 
-    EXPECT_EQ(paths(api), (QStringList{u"/brain/recovery/readiness"_s, u"/overview/metrics"_s,
-                                       u"/overview/revenue-chart"_s, u"/analytics/rto"_s, u"/products"_s,
-                                       u"/analytics/rto/pnl"_s}));
-    const QueryItems window{{u"brand_id"_s, u"b1"_s}, {u"start_date"_s, u"2024-03-03"_s}, {u"end_date"_s, u"2024-03-09"_s}};
+    EXPECT_EQ(paths(api),
+              (QStringList{u"/brain/recovery/readiness"_s, u"/overview/metrics"_s, u"/overview/revenue-chart"_s,
+                           u"/analytics/rto"_s, u"/products"_s, u"/analytics/rto/pnl"_s}));
+    const QueryItems window{
+        {u"brand_id"_s, u"b1"_s}, {u"start_date"_s, u"2024-03-03"_s}, {u"end_date"_s, u"2024-03-09"_s}};
     EXPECT_EQ(api.requests[1].query, window);
     EXPECT_EQ(api.requests[2].query, window);
     EXPECT_EQ(api.requests[3].query, window);
@@ -60,8 +61,9 @@ TEST(SalesScreenDataTest, TrustedStoreReadsEveryPart)
 
 TEST(SalesScreenDataTest, UntrustedStoreStopsAfterTheMetrics)
 {
-    for (const char *metrics : {R"({"data":{"revenue":{"value":9}},"meta":{"brand_id":"b1"}})",
-                                R"({"data":{"revenue":{"value":9}},"meta":{"brand_id":"b1","commerce":{"source":"shopify",
+    for (const char *metrics :
+         {R"({"data":{"revenue":{"value":9}},"meta":{"brand_id":"b1"}})",
+          R"({"data":{"revenue":{"value":9}},"meta":{"brand_id":"b1","commerce":{"source":"shopify",
                                     "connected":true},"revenue_source":"meta"}})"}) {
         FakeAPI api;
         answerHome(api);

@@ -61,13 +61,20 @@ QDateTime utc(const char *iso)
 
 TEST(StorefrontDisplayTest, CardExistsOnlyOnceStorageIsReady)
 {
-    const char *none[] = {R"({"data":{"storage_ready":false}})", R"({"data":{"check":{}}})",
-                          R"({"data":{"storage_ready":1,"check":{}}})", R"({"data":[1]})", "\"text\"", "null"};
+    const char *none[] = {R"({"data":{"storage_ready":false}})",
+                          R"({"data":{"check":{}}})",
+                          R"({"data":{"storage_ready":1,"check":{}}})",
+                          R"({"data":[1]})",
+                          "\"text\"",
+                          "null"};
     for (const char *answer : none)
         EXPECT_EQ(Card::make(json(answer), words()), std::nullopt) << answer;
     EXPECT_EQ(Card::make(std::nullopt, words()), std::nullopt);
 
-    const Card waiting{u"Your store"_s, {}, 0, std::nullopt,
+    const Card waiting{u"Your store"_s,
+                       {},
+                       0,
+                       std::nullopt,
                        u"The watchdog checks your store every hour. Its first check shows here within the hour."_s};
     EXPECT_EQ(Card::make(json(R"({"data":{"storage_ready":true}})"), words()), waiting);
     EXPECT_EQ(Card::make(json(R"({"data":{"storage_ready":true,"check":null}})"), words()), waiting);
@@ -82,12 +89,13 @@ TEST(StorefrontDisplayTest, BareCheckGivesThreeUncheckedRows)
     EXPECT_EQ(card->title, u"Your store"_s);
     EXPECT_EQ(card->checked, u"Checked ago(T)"_s);
     EXPECT_EQ(card->note, std::nullopt);
-    EXPECT_EQ(card->rows, (QList<Row>{
-                              {u"home"_s, u"Home page"_s, std::nullopt, u"Add your store\u2019s address in Connections"_s},
-                              {u"cart"_s, u"Cart"_s, std::nullopt, u"Not checked"_s},
-                              {u"orders"_s, u"Orders"_s, std::nullopt, u"Not enough orders yet to judge the pace"_s},
-                              {u"pixel"_s, u"Meta pixel"_s, std::nullopt, u"Not checked"_s},
-                          }));
+    EXPECT_EQ(card->rows,
+              (QList<Row>{
+                  {u"home"_s, u"Home page"_s, std::nullopt, u"Add your store\u2019s address in Connections"_s},
+                  {u"cart"_s, u"Cart"_s, std::nullopt, u"Not checked"_s},
+                  {u"orders"_s, u"Orders"_s, std::nullopt, u"Not enough orders yet to judge the pace"_s},
+                  {u"pixel"_s, u"Meta pixel"_s, std::nullopt, u"Not checked"_s},
+              }));
 }
 
 TEST(StorefrontDisplayTest, ProblemsComeFirstAndAreCounted)
@@ -116,19 +124,24 @@ TEST(StorefrontDisplayTest, HomeCartAndButtonRows)
         QStringList keys;
         Row home;
     } cases[] = {
-        {R"({"home":{"state":"password"},"cart_form":{"state":"seen"}})", {u"home"_s, u"orders"_s, u"pixel"_s},
+        {R"({"home":{"state":"password"},"cart_form":{"state":"seen"}})",
+         {u"home"_s, u"orders"_s, u"pixel"_s},
          {u"home"_s, u"Home page"_s, false, u"Behind its password page"_s}},
         {R"({"home":{"state":"down","status":503},"cart_form":{"state":"seen"}})",
          {u"home"_s, u"cart"_s, u"orders"_s, u"pixel"_s},
          {u"home"_s, u"Home page"_s, false, u"Not loading (status 503)"_s}},
-        {R"({"home":{"state":"down","status":0}})", {u"home"_s, u"cart"_s, u"orders"_s, u"pixel"_s},
+        {R"({"home":{"state":"down","status":0}})",
+         {u"home"_s, u"cart"_s, u"orders"_s, u"pixel"_s},
          {u"home"_s, u"Home page"_s, false, u"Not loading"_s}},
-        {R"({"home":{"state":"blocked"},"store_url":" shop.example "})", {u"home"_s, u"cart"_s, u"orders"_s, u"pixel"_s},
+        {R"({"home":{"state":"blocked"},"store_url":" shop.example "})",
+         {u"home"_s, u"cart"_s, u"orders"_s, u"pixel"_s},
          {u"home"_s, u"Home page"_s, std::nullopt, u"Couldn\u2019t check (the store turned the check away)"_s}},
-        {R"({"home":{"state":"ok"},"cart_form":{"state":"unchecked"}})", {u"home"_s, u"cart"_s, u"orders"_s, u"pixel"_s},
+        {R"({"home":{"state":"ok"},"cart_form":{"state":"unchecked"}})",
+         {u"home"_s, u"cart"_s, u"orders"_s, u"pixel"_s},
          {u"home"_s, u"Home page"_s, true, u"Loads"_s}},
         {R"({"home":{"state":"ok"},"cart_form":{"state":"seen"}})",
-         {u"home"_s, u"cart"_s, u"cart_form"_s, u"orders"_s, u"pixel"_s}, {u"home"_s, u"Home page"_s, true, u"Loads"_s}},
+         {u"home"_s, u"cart"_s, u"cart_form"_s, u"orders"_s, u"pixel"_s},
+         {u"home"_s, u"Home page"_s, true, u"Loads"_s}},
     };
     for (const auto &c : cases) {
         const auto rows = rowsOf(c.check);
@@ -146,7 +159,8 @@ TEST(StorefrontDisplayTest, HomeCartAndButtonRows)
          {u"cart_form"_s, u"Add to cart button"_s, false,
           u"Missing from \u201CA\u201D, \u201CB\u201D, \u201CC\u201D and 1 more"_s}},
         {R"({"state":"missing","seen_before":1})",
-         {u"cart_form"_s, u"Add to cart button"_s, std::nullopt, u"Not found in the page (some themes add it by script)"_s}},
+         {u"cart_form"_s, u"Add to cart button"_s, std::nullopt,
+          u"Not found in the page (some themes add it by script)"_s}},
     };
     for (const auto &f : forms) {
         const auto check = QByteArray(R"({"home":{"state":"ok"},"cart_form":)") + f.form + "}";
@@ -165,10 +179,11 @@ TEST(StorefrontDisplayTest, ProductsRow)
         {"state":"sold_out","title":"Sandals","ads":1,"spend_yesterday":1250},
         {"state":"sold_out","title":"Hat","ads":0},
         {"state":"gone","title":"Scarf"}]})");
-    EXPECT_EQ(row(rows, u"products"_s),
-              (Row{u"products"_s, u"Best sellers and advertised products"_s, false,
-                   u"7 of 10 in stock \u00B7 \u201CSandals\u201D sold out while 1 ad sends people to it, $1250 spent on "
-                   "them yesterday \u00B7 \u201CHat\u201D sold out \u00B7 \u201CScarf\u201D page is gone"_s}));
+    EXPECT_EQ(
+        row(rows, u"products"_s),
+        (Row{u"products"_s, u"Best sellers and advertised products"_s, false,
+             u"7 of 10 in stock \u00B7 \u201CSandals\u201D sold out while 1 ad sends people to it, $1250 spent on "
+             "them yesterday \u00B7 \u201CHat\u201D sold out \u00B7 \u201CScarf\u201D page is gone"_s}));
 
     const struct
     {
@@ -234,9 +249,11 @@ TEST(StorefrontDisplayTest, OrdersPaymentsPixelAndFunnelRows)
          Row{u"orders"_s, u"Orders"_s, std::nullopt, u"Last order at clock(T)"_s}},
         {R"({"payments":{"state":"ok"}})", u"payments"_s, std::nullopt},
         {R"({"payments":{"state":"down","recent":12,"usual_share":0.625}})", u"payments"_s,
-         Row{u"payments"_s, u"Online payments"_s, false, u"None of the last 12 orders paid online; usually about 63% do"_s}},
+         Row{u"payments"_s, u"Online payments"_s, false,
+             u"None of the last 12 orders paid online; usually about 63% do"_s}},
         {R"({"payments":{"state":"down","usual_share":1e300}})", u"payments"_s,
-         Row{u"payments"_s, u"Online payments"_s, false, u"None of the last ? orders paid online; usually about 0% do"_s}},
+         Row{u"payments"_s, u"Online payments"_s, false,
+             u"None of the last ? orders paid online; usually about 0% do"_s}},
         {R"({"pixel":{"state":"ok","last_fired_at":"T"}})", u"pixel"_s,
          Row{u"pixel"_s, u"Meta pixel"_s, true, u"Last events ago(T)"_s}},
         {R"({"pixel":{"state":"ok"},"meta":{"state":"not_connected"}})", u"pixel"_s,
@@ -263,8 +280,8 @@ TEST(StorefrontDisplayTest, OrdersPaymentsPixelAndFunnelRows)
     // Every row, in the fixed order.
     const auto all = rowsOf(R"({"home":{"state":"ok"},"cart_form":{"state":"seen"},"products":[{}],
         "ad_pages":[{}],"payments":{"state":"down"},"funnel":{"checkout":{"state":"ok"},"add_to_cart":{"state":"ok"}}})");
-    EXPECT_EQ(keys(all), (QStringList{u"home"_s, u"cart"_s, u"cart_form"_s, u"products"_s, u"ad_pages"_s,
-                                      u"orders"_s, u"payments"_s, u"pixel"_s, u"add_to_cart"_s, u"checkout"_s}));
+    EXPECT_EQ(keys(all), (QStringList{u"home"_s, u"cart"_s, u"cart_form"_s, u"products"_s, u"ad_pages"_s, u"orders"_s,
+                                      u"payments"_s, u"pixel"_s, u"add_to_cart"_s, u"checkout"_s}));
 }
 
 TEST(StorefrontDisplayTest, NamesAndNumbers)
@@ -272,7 +289,8 @@ TEST(StorefrontDisplayTest, NamesAndNumbers)
     EXPECT_EQ(StorefrontDisplay::names({}), QString());
     EXPECT_EQ(StorefrontDisplay::names({u"A"_s}), u"\u201CA\u201D"_s);
     EXPECT_EQ(StorefrontDisplay::names({u"A"_s, u"B"_s}), u"\u201CA\u201D and \u201CB\u201D"_s);
-    EXPECT_EQ(StorefrontDisplay::names({u"A"_s, u"B"_s, u"C"_s}), u"\u201CA\u201D and \u201CB\u201D and \u201CC\u201D"_s);
+    EXPECT_EQ(StorefrontDisplay::names({u"A"_s, u"B"_s, u"C"_s}),
+              u"\u201CA\u201D and \u201CB\u201D and \u201CC\u201D"_s);
     EXPECT_EQ(StorefrontDisplay::names({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}),
               u"\u201CA\u201D, \u201CB\u201D, \u201CC\u201D and 2 more"_s);
 
@@ -295,12 +313,18 @@ TEST(StorefrontDisplayTest, AgeOfACheck)
         const char *text;
         QString age;
     } cases[] = {
-        {"2024-03-10T11:58:30Z", u"2 min ago"_s},   {"2024-03-10T11:59:31Z", u"just now"_s},
-        {"2024-03-10T10:31:00Z", u"1 h ago"_s},     {"2024-03-10T10:30:00Z", u"2 h ago"_s},
-        {"2024-03-09T00:00:00Z", u"2 d ago"_s},     {"2024-03-10T13:00:00Z", u"just now"_s},
-        {"2024-03-10T17:28:30+05:30", u"2 min ago"_s}, {"2024-03-10T11:58:29.750Z", u"2 min ago"_s},
-        {"2024-03-10 11:58:30Z", u"a while ago"_s}, {"2024-03-10T11:58:30", u"a while ago"_s},
-        {"2024-03-10", u"a while ago"_s},           {"soon", u"a while ago"_s},
+        {"2024-03-10T11:58:30Z", u"2 min ago"_s},
+        {"2024-03-10T11:59:31Z", u"just now"_s},
+        {"2024-03-10T10:31:00Z", u"1 h ago"_s},
+        {"2024-03-10T10:30:00Z", u"2 h ago"_s},
+        {"2024-03-09T00:00:00Z", u"2 d ago"_s},
+        {"2024-03-10T13:00:00Z", u"just now"_s},
+        {"2024-03-10T17:28:30+05:30", u"2 min ago"_s},
+        {"2024-03-10T11:58:29.750Z", u"2 min ago"_s},
+        {"2024-03-10 11:58:30Z", u"a while ago"_s},
+        {"2024-03-10T11:58:30", u"a while ago"_s},
+        {"2024-03-10", u"a while ago"_s},
+        {"soon", u"a while ago"_s},
         {"2024-03-10T11:58:30Z\n", u"a while ago"_s},
     };
     for (const auto &c : cases)
@@ -312,11 +336,10 @@ TEST(StorefrontDisplayTest, ClockOfACheck)
     const QDateTime now = utc("2024-03-10T12:00:00Z");
     const QTimeZone zone("UTC");
     EXPECT_EQ(StorefrontDisplay::clock(u"2024-03-10T09:05:00Z"_s, now, zone, u"en_US"_s), u"9:05\u202FAM"_s);
-    EXPECT_EQ(StorefrontDisplay::clock(u"2024-03-09T21:15:00.5Z"_s, now, zone, u"en_US"_s),
-              u"9:15\u202FPM on Mar 9"_s);
+    EXPECT_EQ(StorefrontDisplay::clock(u"2024-03-09T21:15:00.5Z"_s, now, zone, u"en_US"_s), u"9:15\u202FPM on Mar 9"_s);
     // The day is judged in the user's zone: 23:30 in Kolkata is the 10th there.
     EXPECT_EQ(StorefrontDisplay::clock(u"2024-03-10T18:00:00Z"_s, utc("2024-03-10T12:00:00Z"),
-                                    QTimeZone("Asia/Kolkata"), u"en_US"_s),
+                                       QTimeZone("Asia/Kolkata"), u"en_US"_s),
               u"11:30\u202FPM"_s);
     EXPECT_EQ(StorefrontDisplay::clock(u"yesterday"_s, now, zone, u"en_US"_s), u"yesterday"_s);
 }

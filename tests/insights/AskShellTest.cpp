@@ -1,7 +1,7 @@
 #include "insights/AskStore.h"
 
-#include "shell/ShellFakes.h"
 #include "app/ShellModel.h"
+#include "shell/ShellFakes.h"
 #include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"

@@ -41,8 +41,9 @@ TEST(AskTurnsDefaultsTest, EachBusinessKeepsItsLastThirtyTurnsUnderTheKey)
     // One object under "ask.turns.v1", each entry the conversation's JSON text.
     const QJsonObject entries = defaults.values.value(u"ask.turns.v1"_s).toObject();
     EXPECT_EQ(entries.keys(), (QStringList{u"b1"_s, u"b2"_s}));
-    EXPECT_EQ(entries.value(u"b2"_s).toString(),
-              uR"([{"content":"q0","role":"user"},{"answeredBy":"Kivo AI","content":"a1","followUps":["next"],"role":"assistant"}])"_s);
+    EXPECT_EQ(
+        entries.value(u"b2"_s).toString(),
+        uR"([{"content":"q0","role":"user"},{"answeredBy":"Kivo AI","content":"a1","followUps":["next"],"role":"assistant"}])"_s);
 
     // A new store over the same defaults, as after a restart, reads the same.
     EXPECT_EQ(AskTurnsDefaults(&defaults).turns(u"b2"_s), conversation(2));

@@ -52,7 +52,8 @@ TEST(InsightsDisplayTest, ReportReadsFindingsSuggestionsAndProposals)
 {
     const auto operating = InsightsDisplay::parseOperating(json(operatingAnswer));
     ASSERT_EQ(operating.proposals.size(), 3);
-    EXPECT_EQ(operating.proposals[0].proposal, (InsightsDisplay::Proposal{u"p1"_s, 4, InsightsDisplay::Proposal::Review::pendingReview}));
+    EXPECT_EQ(operating.proposals[0].proposal,
+              (InsightsDisplay::Proposal{u"p1"_s, 4, InsightsDisplay::Proposal::Review::pendingReview}));
     EXPECT_TRUE(operating.canReview);
 
     const auto report = InsightsDisplay::parseReport(json(reportAnswer), operating.proposals);
@@ -64,8 +65,8 @@ TEST(InsightsDisplayTest, ReportReadsFindingsSuggestionsAndProposals)
     QStringList sure;
     for (const auto &finding : report->findings)
         sure.append(finding.sure);
-    EXPECT_EQ(sure, (QStringList{u"73% sure"_s, u"Unrated"_s, u"100% sure"_s, u"0% sure"_s, u"1% sure"_s,
-                                 u"0% sure"_s}));
+    EXPECT_EQ(sure,
+              (QStringList{u"73% sure"_s, u"Unrated"_s, u"100% sure"_s, u"0% sure"_s, u"1% sure"_s, u"0% sure"_s}));
     EXPECT_EQ(report->findings[0].alternative, u"Sale ended"_s);
     EXPECT_EQ(report->findings[0].check, u"Compare weeks"_s);
     EXPECT_EQ(report->findings[1].alternative, std::nullopt);
@@ -95,9 +96,9 @@ TEST(InsightsDisplayTest, MissingCycleIdsMatchOnInstructionAlone)
 
 TEST(InsightsDisplayTest, ReportNeedsASummary)
 {
-    for (const char *answer : {R"({"data":{"report":{"diagnoses":[{"explanation":"x"}]}}})",
-                               R"({"data":{"report":{"summary":"   "}}})", R"({"data":{"report":"x"}})",
-                               R"([1])", "null"}) {
+    for (const char *answer :
+         {R"({"data":{"report":{"diagnoses":[{"explanation":"x"}]}}})", R"({"data":{"report":{"summary":"   "}}})",
+          R"({"data":{"report":"x"}})", R"([1])", "null"}) {
         EXPECT_EQ(InsightsDisplay::parseReport(json(answer), {}), std::nullopt) << answer;
     }
     EXPECT_EQ(InsightsDisplay::parseReport(json(R"({"data":{"report":{"summary":"S"}}})"), {})->date, std::nullopt);
@@ -144,7 +145,8 @@ TEST(InsightsDisplayTest, ScheduleSentence)
         const char *schedule;
         std::optional<QString> sentence;
     } cases[] = {
-        {R"({"allowed":true,"weekdays_utc":[1,4],"cadence":"weekly"})", u"A new report arrives every Monday and Thursday."_s},
+        {R"({"allowed":true,"weekdays_utc":[1,4],"cadence":"weekly"})",
+         u"A new report arrives every Monday and Thursday."_s},
         {R"({"allowed":true,"weekdays_utc":[3]})", u"A new report arrives every Wednesday."_s},
         {R"({"allowed":true,"weekdays_utc":[5,1]})", u"A new report arrives every Friday and Monday."_s},
         {R"({"allowed":true,"weekdays_utc":[1,3,5]})", u"A new report arrives every Monday, Wednesday and Friday."_s},
@@ -208,8 +210,8 @@ TEST(InsightsDisplayTest, StateChoice)
 {
     const QJsonValue freePlan = json(R"({"data":{"plan":{"id":"free_v1"}}})");
     const QJsonValue paid = json(R"({"data":{"plan":{"id":"pro"}}})");
-    const QJsonValue readiness = json(
-        R"({"data":{"report_schedule":{"allowed":true,"weekdays_utc":[1,4]},"blockers":["meta_missing"]}})");
+    const QJsonValue readiness =
+        json(R"({"data":{"report_schedule":{"allowed":true,"weekdays_utc":[1,4]},"blockers":["meta_missing"]}})");
     const QJsonValue operating = json(operatingAnswer);
 
     auto view = InsightsDisplay::make(freePlan, readiness, json(reportAnswer), operating);

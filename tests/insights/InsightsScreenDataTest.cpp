@@ -52,8 +52,7 @@ TEST(InsightsScreenDataTest, FullLoad)
     EXPECT_EQ(paths(backend.api),
               (QStringList{u"/billing/entitlement"_s, u"/brain/recovery/readiness"_s, u"/brain/recovery/latest"_s,
                            u"/brain/recovery/operating"_s, u"/brain/recovery/history"_s}));
-    EXPECT_EQ(backend.api.requests.last().query,
-              (QueryItems{{u"brand_id"_s, u"b1"_s}, {u"limit"_s, u"20"_s}}));
+    EXPECT_EQ(backend.api.requests.last().query, (QueryItems{{u"brand_id"_s, u"b1"_s}, {u"limit"_s, u"20"_s}}));
     EXPECT_EQ(data.view.state, InsightsDisplay::State::report);
     EXPECT_EQ(data.reportDate, u"4 Mar, 5:06 pm"_s);
     EXPECT_EQ(data.timeZone, u"Asia/Kolkata"_s);

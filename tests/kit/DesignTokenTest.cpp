@@ -1,5 +1,5 @@
-#include "kit/ButtonLook.h"
 #include "kit/DesignToken.h"
+#include "kit/ButtonLook.h"
 
 #include <QSet>
 

@@ -16,8 +16,7 @@ TEST(MetricPeriodTest, YesterdayIsTheBusinesssOwn)
 {
     // 19:00 UTC on 1 March is 00:30 on 2 March in UTC+5:30.
     const QDateTime now(QDate(2025, 3, 1), QTime(19, 0), Qt::UTC);
-    const auto query = metricsQuery(MetricPeriod::yesterday, QStringLiteral("b1"),
-                                    QTimeZone("Asia/Kolkata"), now);
+    const auto query = metricsQuery(MetricPeriod::yesterday, QStringLiteral("b1"), QTimeZone("Asia/Kolkata"), now);
     const QMap<QString, QString> expected{{QStringLiteral("brand_id"), QStringLiteral("b1")},
                                           {QStringLiteral("start_date"), QStringLiteral("2025-03-01")},
                                           {QStringLiteral("end_date"), QStringLiteral("2025-03-01")}};

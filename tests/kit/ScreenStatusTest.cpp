@@ -54,8 +54,7 @@ TEST(ScreenStatusTest, LayoutBySnapshotAndStatus)
         {ScreenStatus::idle(), true, {false, Body::content}},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(c.status.layout(c.hasSnapshot), c.expected)
-            << static_cast<int>(c.status.kind) << c.hasSnapshot;
+        EXPECT_EQ(c.status.layout(c.hasSnapshot), c.expected) << static_cast<int>(c.status.kind) << c.hasSnapshot;
     }
 }
 

@@ -1,5 +1,5 @@
-#include "kit/Error.h"
 #include "kit/SharedTask.h"
+#include "kit/Error.h"
 #include "support/RunTask.h"
 
 #include <QCoroSignal>

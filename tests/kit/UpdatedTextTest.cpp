@@ -38,8 +38,7 @@ TEST(UpdatedTextTest, RelativeAgeByLargestUnit)
         {400 * 86400, QStringLiteral("1 yr. ago")},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(UpdatedText::relative(now.addSecs(-c.ageSeconds), now, english), c.expected)
-            << c.ageSeconds;
+        EXPECT_EQ(UpdatedText::relative(now.addSecs(-c.ageSeconds), now, english), c.expected) << c.ageSeconds;
     }
 }
 

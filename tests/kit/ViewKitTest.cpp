@@ -33,7 +33,8 @@ TEST(ViewKitTest, DotsAreSolidExceptOff)
 
 TEST(ViewKitTest, SentencesFillTheirPart)
 {
-    EXPECT_EQ(ViewKit::inlineFailureText(QStringLiteral("Best sellers")), QStringLiteral("Best sellers couldn’t load."));
+    EXPECT_EQ(ViewKit::inlineFailureText(QStringLiteral("Best sellers")),
+              QStringLiteral("Best sellers couldn’t load."));
     // A service text holding a placeholder is not filled again.
     EXPECT_EQ(ViewKit::staleBannerText(QStringLiteral("Bad %@ answer.")),
               QStringLiteral("Showing your last numbers. Bad %@ answer."));

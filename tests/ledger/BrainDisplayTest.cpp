@@ -44,8 +44,9 @@ TEST(BrainDisplayTest, StateFollowsTheOverviewAndItsFailure)
 
 TEST(BrainDisplayTest, RangeControlOffersFourChoicesInOrder)
 {
-    EXPECT_EQ(rangeOptions(), (QList<Option>{{u"7"_s, u"7 days"_s}, {u"30"_s, u"30 days"_s}, {u"90"_s, u"90 days"_s},
-                                             {u"all"_s, u"All"_s}}));
+    EXPECT_EQ(
+        rangeOptions(),
+        (QList<Option>{{u"7"_s, u"7 days"_s}, {u"30"_s, u"30 days"_s}, {u"90"_s, u"90 days"_s}, {u"all"_s, u"All"_s}}));
 }
 
 TEST(BrainDisplayTest, HeaderTexts)
@@ -70,8 +71,10 @@ TEST(BrainDisplayTest, SummaryNamesTheRangeAndTheBusiness)
     EXPECT_EQ(summary(overview, Range::all, std::nullopt),
               u"Kivo Ads has made 1,500 calls on your campaigns and graded 920 of them against what each campaign did "
               u"over the next 7 days. "_s);
-    EXPECT_TRUE(summary(overview, Range::d30, u"Acme"_s).startsWith(u"Last 30 days: Kivo Ads made 1,500 calls on Acme"_s));
-    EXPECT_TRUE(summary(overview, Range::d7, std::nullopt).startsWith(u"Last 7 days: Kivo Ads made 1,500 calls on your"_s));
+    EXPECT_TRUE(
+        summary(overview, Range::d30, u"Acme"_s).startsWith(u"Last 30 days: Kivo Ads made 1,500 calls on Acme"_s));
+    EXPECT_TRUE(
+        summary(overview, Range::d7, std::nullopt).startsWith(u"Last 7 days: Kivo Ads made 1,500 calls on your"_s));
     overview.test = {3, u"2025-01-20"_s, std::nullopt};
     EXPECT_TRUE(summary(overview, Range::all, std::nullopt)
                     .endsWith(u"next 7 days. Calls were decided live in test mode since 20 Jan 2025."_s));
@@ -101,7 +104,8 @@ TEST(BrainDisplayTest, Tiles)
     overview.lessons = {{u"cut"_s, 1, 0, 1, std::nullopt, 900}};
     const auto next = tiles(overview, cash);
     EXPECT_EQ(next[1].detailColor, ColorToken::textSecondary);
-    EXPECT_EQ(next[3], (Tile{u"Cost of wrong calls"_s, u"$42100"_s, u"Mostly from cutting budgets"_s, ColorToken::negative}));
+    EXPECT_EQ(next[3],
+              (Tile{u"Cost of wrong calls"_s, u"$42100"_s, u"Mostly from cutting budgets"_s, ColorToken::negative}));
     overview.rightPct.reset();
     EXPECT_EQ(tiles(overview, cash)[1].value, u"\u2013"_s);
 }
@@ -222,7 +226,8 @@ TEST(BrainDisplayTest, WhatOptionsCarryTheirCounts)
     titles.clear();
     for (const auto &option : countedWhatOptions(page))
         titles << option.title;
-    EXPECT_EQ(titles, (QStringList{u"Everything"_s, u"Carried out 0"_s, u"Ignored 7"_s, u"Waiting 3"_s, u"Holds kept 0"_s}));
+    EXPECT_EQ(titles,
+              (QStringList{u"Everything"_s, u"Carried out 0"_s, u"Ignored 7"_s, u"Waiting 3"_s, u"Holds kept 0"_s}));
     EXPECT_EQ(actionOptions().size(), 6);
     EXPECT_EQ(actionOptions()[2], (Option{u"pause"_s, u"Pause"_s}));
 }

@@ -20,8 +20,8 @@ QDateTime utcMidnight(int year, int month, int day)
 // An available overview with the four required counts and one extra member.
 QJsonValue overviewWith(const QByteArray &extra)
 {
-    return json(R"({"data": {"available": true, "calls": 1, "graded": 1, "right": 1, "wrong": 0)" +
-                (extra.isEmpty() ? QByteArray() : ", " + extra) + "}}");
+    return json(R"({"data": {"available": true, "calls": 1, "graded": 1, "right": 1, "wrong": 0)"
+                + (extra.isEmpty() ? QByteArray() : ", " + extra) + "}}");
 }
 
 const char *const crossCheckBase = R"({"available": true, "range": {"from": " 2025-03-01 ", "to": "2025-03-09"},
@@ -29,8 +29,8 @@ const char *const crossCheckBase = R"({"available": true, "range": {"from": " 20
 
 QJsonValue pageWith(const QByteArray &rows, const QByteArray &extra = {})
 {
-    return json(R"({"available": true, "range": {"from": "2025-03-03", "to": "2025-03-09"}, "total": 3, "rows": )" +
-                rows + (extra.isEmpty() ? QByteArray() : ", " + extra) + "}");
+    return json(R"({"available": true, "range": {"from": "2025-03-03", "to": "2025-03-09"}, "total": 3, "rows": )"
+                + rows + (extra.isEmpty() ? QByteArray() : ", " + extra) + "}");
 }
 
 const char *const fullRow = R"({"id": "r1", "kind": "autopilot", "day": "2025-03-04", "action": "cut", "what": "kept")";
@@ -109,11 +109,13 @@ TEST(BrainLedgerTest, TheLogOfEveryCallReachesBack399DaysAtMost)
 
 TEST(BrainLedgerTest, FiltersQuerySendsOnlyWhatIsSet)
 {
-    EXPECT_EQ((Filters{u""_s, u""_s, u"   "_s}.query(25)),
-              (QueryItems{{u"offset"_s, u"0"_s}, {u"limit"_s, u"25"_s}}));
+    EXPECT_EQ((Filters{u""_s, u""_s, u"   "_s}.query(25)), (QueryItems{{u"offset"_s, u"0"_s}, {u"limit"_s, u"25"_s}}));
     EXPECT_EQ((Filters{u"carried_out"_s, u"changes"_s, u"\n sale \t"_s}.query(50)),
-              (QueryItems{{u"offset"_s, u"0"_s}, {u"limit"_s, u"50"_s}, {u"what"_s, u"carried_out"_s},
-                          {u"action"_s, u"changes"_s}, {u"q"_s, u"sale"_s}}));
+              (QueryItems{{u"offset"_s, u"0"_s},
+                          {u"limit"_s, u"50"_s},
+                          {u"what"_s, u"carried_out"_s},
+                          {u"action"_s, u"changes"_s},
+                          {u"q"_s, u"sale"_s}}));
 
     const QString longSearch = u"   "_s + QString(150, u'x');
     EXPECT_EQ((Filters{{}, {}, longSearch}.query(25).value(u"q"_s)), QString(100, u'x'));
@@ -163,7 +165,8 @@ TEST(BrainLedgerTest, OverviewUnavailableCases)
         {R"({"data": {"available": false, "reason": " no_calls_yet"}})", L::unavailable(Unavailable::notReady)},
         {R"({"data": {"available": false, "reason": "NO_CALLS_YET"}})", L::unavailable(Unavailable::notReady)},
         // Nothing else of an unavailable answer is read.
-        {R"({"available": false, "calls": "many", "weeks": 5, "right_pct": 1e300})", L::unavailable(Unavailable::notReady)},
+        {R"({"available": false, "calls": "many", "weeks": 5, "right_pct": 1e300})",
+         L::unavailable(Unavailable::notReady)},
         {R"({"data": {"available": 1}})", std::nullopt},
         {R"({"data": {"available": "true"}})", std::nullopt},
         {R"({"data": {"available": null}})", std::nullopt},
@@ -206,12 +209,14 @@ TEST(BrainLedgerTest, OverviewWholeNumbersRoundOrRejectTheAnswer)
         QByteArray calls;
         std::optional<qint64> result;
     } cases[] = {
-        {"12.5", 13}, {"-0.5", -1}, {"2.4999", 2}, {"-2.5", -3},
-        {"true", std::nullopt}, {"\"12\"", std::nullopt}, {"1e19", std::nullopt}, {"-1e19", std::nullopt},
+        {"12.5", 13},           {"-0.5", -1},
+        {"2.4999", 2},          {"-2.5", -3},
+        {"true", std::nullopt}, {"\"12\"", std::nullopt},
+        {"1e19", std::nullopt}, {"-1e19", std::nullopt},
     };
     for (const auto &c : cases) {
-        const auto loaded = overview(json(R"({"available": true, "graded": 1, "right": 1, "wrong": 0, "calls": )" +
-                                          c.calls + "}"));
+        const auto loaded =
+            overview(json(R"({"available": true, "graded": 1, "right": 1, "wrong": 0, "calls": )" + c.calls + "}"));
         ASSERT_EQ(loaded.has_value(), c.result.has_value()) << c.calls.toStdString();
         if (c.result) {
             EXPECT_EQ(loaded->value()->calls, *c.result);
@@ -332,7 +337,8 @@ TEST(BrainLedgerTest, PageRequiresRangeAndTotal)
 
 TEST(BrainLedgerTest, PageCountsKeepOnlyNumbers)
 {
-    const auto decoded = page(pageWith("[]", R"("counts": {"what": {"kept": 3, "waiting": true, "failed": 1.5, " x": 1}})"));
+    const auto decoded =
+        page(pageWith("[]", R"("counts": {"what": {"kept": 3, "waiting": true, "failed": 1.5, " x": 1}})"));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->whatCounts, (QMap<QString, qint64>{{u"kept"_s, 3}, {u"failed"_s, 2}, {u" x"_s, 1}}));
     EXPECT_EQ(page(pageWith("[]", R"("counts": {"what": {"kept": 1e19}})")), std::nullopt);

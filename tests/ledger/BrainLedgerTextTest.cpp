@@ -143,7 +143,8 @@ TEST(BrainLedgerTextTest, CostliestKindOfCall)
 TEST(BrainLedgerTextTest, UnavailableTexts)
 {
     EXPECT_TRUE(unavailableText(Unavailable::noCallsYet).startsWith(u"The Brain learns from autopilot’s calls."_s));
-    EXPECT_EQ(unavailableText(Unavailable::notReady), u"The Brain’s records aren’t available right now. Reload in a minute."_s);
+    EXPECT_EQ(unavailableText(Unavailable::notReady),
+              u"The Brain’s records aren’t available right now. Reload in a minute."_s);
 }
 
 TEST(BrainLedgerTextTest, LessonSentence)

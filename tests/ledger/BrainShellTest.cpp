@@ -1,8 +1,8 @@
 #include "ledger/BrainStore.h"
 
 #include "LedgerFixtures.h"
-#include "shell/ShellFakes.h"
 #include "app/ShellModel.h"
+#include "shell/ShellFakes.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 
@@ -33,8 +33,9 @@ protected:
 
     int overviewReads() const
     {
-        return static_cast<int>(std::count_if(account.backend.requests.cbegin(), account.backend.requests.cend(),
-                                              [](const auto &request) { return request.path == u"/brain/ledger/overview"; }));
+        return static_cast<int>(
+            std::count_if(account.backend.requests.cbegin(), account.backend.requests.cend(),
+                          [](const auto &request) { return request.path == u"/brain/ledger/overview"; }));
     }
 
     void reload(bool force = false) { test::runTask(shell.reload(force)); }

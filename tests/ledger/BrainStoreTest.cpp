@@ -78,11 +78,14 @@ TEST_F(BrainStoreTest, LoadReadsFourAnswersInOrderWithTheirQueries)
     EXPECT_EQ(api.requests[0].query, (QueryItems{{u"brand_id"_s, u"brand-1"_s}}));
     EXPECT_EQ(api.requests[1].query, (QueryItems{{u"brand_id"_s, u"brand-1"_s}}));
     // Every call: from the first call, up to the business's own today.
-    EXPECT_EQ(api.requests[2].query, (QueryItems{{u"brand_id"_s, u"brand-1"_s}, {u"from"_s, u"2024-06-01"_s},
-                                                 {u"to"_s, u"2025-03-10"_s}}));
-    EXPECT_EQ(api.requests[3].query,
-              (QueryItems{{u"brand_id"_s, u"brand-1"_s}, {u"from"_s, u"2024-06-01"_s}, {u"to"_s, u"2025-03-10"_s},
-                          {u"offset"_s, u"0"_s}, {u"limit"_s, u"25"_s}, {u"action"_s, u"changes"_s}}));
+    EXPECT_EQ(api.requests[2].query,
+              (QueryItems{{u"brand_id"_s, u"brand-1"_s}, {u"from"_s, u"2024-06-01"_s}, {u"to"_s, u"2025-03-10"_s}}));
+    EXPECT_EQ(api.requests[3].query, (QueryItems{{u"brand_id"_s, u"brand-1"_s},
+                                                 {u"from"_s, u"2024-06-01"_s},
+                                                 {u"to"_s, u"2025-03-10"_s},
+                                                 {u"offset"_s, u"0"_s},
+                                                 {u"limit"_s, u"25"_s},
+                                                 {u"action"_s, u"changes"_s}}));
 
     EXPECT_EQ(store.brandID(), u"brand-1"_s);
     EXPECT_EQ(store.currency(), u"INR"_s);
@@ -270,10 +273,14 @@ TEST_F(BrainStoreTest, FiltersAndMoreRowsReadOnlyTheLog)
     EXPECT_EQ(store.shown(), 25);
     EXPECT_EQ(api.paths(), (QStringList{decisionsPath, decisionsPath}));
     EXPECT_EQ(api.requests[0].query.value(u"limit"_s), u"50"_s);
-    EXPECT_EQ(api.requests[1].query,
-              (QueryItems{{u"brand_id"_s, u"brand-1"_s}, {u"from"_s, u"2024-06-01"_s}, {u"to"_s, u"2025-03-10"_s},
-                          {u"offset"_s, u"0"_s}, {u"limit"_s, u"25"_s}, {u"what"_s, u"carried_out"_s},
-                          {u"action"_s, u"scale"_s}, {u"q"_s, u"sale"_s}}));
+    EXPECT_EQ(api.requests[1].query, (QueryItems{{u"brand_id"_s, u"brand-1"_s},
+                                                 {u"from"_s, u"2024-06-01"_s},
+                                                 {u"to"_s, u"2025-03-10"_s},
+                                                 {u"offset"_s, u"0"_s},
+                                                 {u"limit"_s, u"25"_s},
+                                                 {u"what"_s, u"carried_out"_s},
+                                                 {u"action"_s, u"scale"_s},
+                                                 {u"q"_s, u"sale"_s}}));
     EXPECT_EQ(store.filters().search, u"  sale "_s);
 }
 
@@ -390,5 +397,6 @@ TEST(BrainStoreLogTest, SummaryOfEachState)
     EXPECT_EQ(BrainStore::logSummary(L::unavailable(Unavailable::noCallsYet), std::nullopt), u"nothing learned yet"_s);
     EXPECT_EQ(BrainStore::logSummary(L::unavailable(Unavailable::notReady), page), u"not ready"_s);
     EXPECT_EQ(BrainStore::logSummary(L::available(graded), page), u"42 calls, right 61%, log 25 rows"_s);
-    EXPECT_EQ(BrainStore::logSummary(L::available(ungraded), std::nullopt), u"3 calls, right not graded, log -1 rows"_s);
+    EXPECT_EQ(BrainStore::logSummary(L::available(ungraded), std::nullopt),
+              u"3 calls, right not graded, log -1 rows"_s);
 }

@@ -22,7 +22,8 @@ TEST(MenuBarAlertsCenterTest, CountsRefreshesAndSwitchesThroughTheCentre)
     int changes = 0;
     QObject::connect(&menuBar, &MenuBarAlerts::listsChanged, [&changes] { ++changes; });
 
-    api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"a","title":"A"},{"alert_id":"b","title":"B","read":true}]})");
+    api.answer(AlertsCenter::path,
+               R"({"alerts":[{"alert_id":"a","title":"A"},{"alert_id":"b","title":"B","read":true}]})");
     test::runTask(menuBar.refresh({u"b1"_s, u"b2"_s}, {{u"b1"_s, u"One"_s}}));
     EXPECT_EQ(menuBar.unreadTotal(), 2);
     EXPECT_EQ(changes, 2);

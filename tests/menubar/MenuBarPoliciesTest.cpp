@@ -1,10 +1,10 @@
 #include "menubar/MenuBarLinks.h"
-#include "platform/MenuBarRefresh.h"
 #include "menubar/MenuBarTitle.h"
 #include "menubar/PanelPlacement.h"
 #include "menubar/PopoverSelection.h"
 #include "menubar/PopoverSparkline.h"
 #include "metrics/PopoverMetrics.h"
+#include "platform/MenuBarRefresh.h"
 
 #include <gtest/gtest.h>
 
@@ -68,20 +68,18 @@ TEST(PanelPlacementTest, HangsFromThePointerInsideTheAvailableArea)
         {"centred under the item", QPoint(640, 12), available, QSize(340, 400), QPoint(470, 29)},
         {"near the right edge keeps 8 inside", QPoint(1270, 12), available, QSize(340, 400), QPoint(932, 29)},
         {"near the left edge keeps 8 inside", QPoint(10, 12), available, QSize(340, 400), QPoint(8, 29)},
-        {"too wide for both margins: the right one wins", QPoint(640, 12), QRect(0, 24, 300, 776),
-         QSize(340, 400), QPoint(-48, 29)},
+        {"too wide for both margins: the right one wins", QPoint(640, 12), QRect(0, 24, 300, 776), QSize(340, 400),
+         QPoint(-48, 29)},
         {"too tall: sits on the bottom edge", QPoint(640, 12), QRect(0, 24, 1280, 376), QSize(340, 390),
          QPoint(470, 10)},
-        {"odd width rounds halves away from zero", QPoint(640, 12), available, QSize(341, 400),
-         QPoint(470, 29)},
-        {"negative halves round away from zero too", QPoint(-1000, 12), QRect(-1280, 24, 1280, 776),
-         QSize(341, 400), QPoint(-1171, 29)},
+        {"odd width rounds halves away from zero", QPoint(640, 12), available, QSize(341, 400), QPoint(470, 29)},
+        {"negative halves round away from zero too", QPoint(-1000, 12), QRect(-1280, 24, 1280, 776), QSize(341, 400),
+         QPoint(-1171, 29)},
         {"tray at the bottom: over the item", QPoint(640, 790), QRect(0, 0, 1280, 776), QSize(340, 400),
          QPoint(470, 371)},
         {"tray at the bottom, panel too tall: on the top edge", QPoint(640, 790), QRect(0, 0, 1280, 300),
          QSize(340, 400), QPoint(470, 0)},
-        {"unreserved tray inside the area", QPoint(640, 12), QRect(0, 0, 1280, 800), QSize(340, 400),
-         QPoint(470, 29)},
+        {"unreserved tray inside the area", QPoint(640, 12), QRect(0, 0, 1280, 800), QSize(340, 400), QPoint(470, 29)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PanelPlacement::origin(c.click, c.available, c.panel), c.expected) << c.name;
@@ -115,7 +113,8 @@ TEST(MenuBarTitleTest, TextDotAndLabel)
     };
     const Case cases[] = {
         {"sales turned off", false, PopoverPhase::of(Kind::ready), figure, false, QString()},
-        {"restoring without figures", true, PopoverPhase::of(Kind::firstLoad), loading, false, QStringLiteral(" \u2026")},
+        {"restoring without figures", true, PopoverPhase::of(Kind::firstLoad), loading, false,
+         QStringLiteral(" \u2026")},
         {"store sales", true, PopoverPhase::of(Kind::ready), figure, false, QStringLiteral(" $1.2K")},
         {"converted", true, PopoverPhase::of(Kind::ready), figure, true, QStringLiteral(" \u2248$1.2K")},
         {"converted but not sales", true, PopoverPhase::of(Kind::ready), dash, true, QStringLiteral(" \u2014")},
@@ -170,7 +169,8 @@ TEST(MenuBarTitleTest, TheTooltipReadsAsOneSentence)
 
 TEST(MenuBarLinksTest, CreateCampaignIsOnTheOrigin)
 {
-    EXPECT_EQ(MenuBarLinks::createCampaign().toString(), QStringLiteral("https://kivo.localhost/dashboard/action-queue"));
+    EXPECT_EQ(MenuBarLinks::createCampaign().toString(),
+              QStringLiteral("https://kivo.localhost/dashboard/action-queue"));
 }
 
 } // namespace

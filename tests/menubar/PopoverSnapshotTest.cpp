@@ -44,18 +44,21 @@ MetricsData fullData()
 
 TEST(PopoverSnapshotTest, TrustedFigures)
 {
-    const PopoverSnapshot s = PopoverSnapshot::make(fullData(), trustedMeta(QStringLiteral(" Acme Store\n"),
-                                                                           QStringLiteral("healthy")),
-                                                    MetricPeriod::today, usd, false);
+    const PopoverSnapshot s =
+        PopoverSnapshot::make(fullData(), trustedMeta(QStringLiteral(" Acme Store\n"), QStringLiteral("healthy")),
+                              MetricPeriod::today, usd, false);
     EXPECT_EQ(s.hero, (PopoverSnapshot::Hero{QStringLiteral("Today's sales"), QStringLiteral("$1,234"),
-                                            QStringLiteral("+12% vs previous period"), Tone::good}));
+                                             QStringLiteral("+12% vs previous period"), Tone::good}));
     ASSERT_EQ(s.tiles.size(), 6);
-    EXPECT_EQ(s.tiles[0], (Tile{QStringLiteral("Est. profit"), QStringLiteral("$1,000"), QStringLiteral("+25%"),
-                                Tone::good, {1, 2}}));
-    EXPECT_EQ(s.tiles[1], (Tile{QStringLiteral("Ad spend"), QStringLiteral("$400"), QStringLiteral("0%"),
-                                Tone::neutral, {50, 100, 100}}));
-    EXPECT_EQ(s.tiles[2], (Tile{QStringLiteral("Orders"), QStringLiteral("1,234"), QStringLiteral("\u22123%"),
-                                Tone::bad, {4, 5}}));
+    EXPECT_EQ(
+        s.tiles[0],
+        (Tile{QStringLiteral("Est. profit"), QStringLiteral("$1,000"), QStringLiteral("+25%"), Tone::good, {1, 2}}));
+    EXPECT_EQ(
+        s.tiles[1],
+        (Tile{
+            QStringLiteral("Ad spend"), QStringLiteral("$400"), QStringLiteral("0%"), Tone::neutral, {50, 100, 100}}));
+    EXPECT_EQ(s.tiles[2],
+              (Tile{QStringLiteral("Orders"), QStringLiteral("1,234"), QStringLiteral("\u22123%"), Tone::bad, {4, 5}}));
     // 1234 / 400 now against 1097.9 / 400 before; printf rounds the binary 3.085 down.
     EXPECT_EQ(s.tiles[3].title, QStringLiteral("Return on ads"));
     EXPECT_EQ(s.tiles[3].value, QStringLiteral("3.08\u00D7"));
@@ -63,11 +66,11 @@ TEST(PopoverSnapshotTest, TrustedFigures)
     EXPECT_EQ(s.tiles[3].tone, Tone::good);
     EXPECT_EQ(s.tiles[3].sparkline, (QList<double>{2, 2, 3}));
     // A change that rounds to zero is neutral.
-    EXPECT_EQ(s.tiles[4], (Tile{QStringLiteral("Avg. order"), QStringLiteral("$55"), QStringLiteral("0%"),
-                                Tone::neutral, {}}));
+    EXPECT_EQ(s.tiles[4],
+              (Tile{QStringLiteral("Avg. order"), QStringLiteral("$55"), QStringLiteral("0%"), Tone::neutral, {}}));
     // Fewer returns are better; a one-point series is no chart.
-    EXPECT_EQ(s.tiles[5], (Tile{QStringLiteral("Returned (RTO)"), QStringLiteral("4.3%"), QStringLiteral("+10%"),
-                                Tone::bad, {}}));
+    EXPECT_EQ(s.tiles[5],
+              (Tile{QStringLiteral("Returned (RTO)"), QStringLiteral("4.3%"), QStringLiteral("+10%"), Tone::bad, {}}));
     EXPECT_EQ(s.footer, QStringLiteral("Acme Store sales \u00B7 Meta + Google spend"));
     EXPECT_EQ(s.health, Health::good);
 }
@@ -93,12 +96,15 @@ TEST(PopoverSnapshotTest, UntrustedSalesShowOnlyAdSpend)
     for (const Case &c : cases) {
         const PopoverSnapshot s = PopoverSnapshot::make(fullData(), c.meta, MetricPeriod::week, usd, true);
         EXPECT_EQ(s.hero, (PopoverSnapshot::Hero{QStringLiteral("Sales \u00B7 last 7 days"), dash, std::nullopt,
-                                                Tone::neutral}))
+                                                 Tone::neutral}))
             << c.name;
         for (int i : {0, 2, 3, 4, 5})
             EXPECT_EQ(s.tiles[i], (Tile{s.tiles[i].title, dash, std::nullopt, Tone::neutral, {}})) << c.name << i;
-        EXPECT_EQ(s.tiles[1], (Tile{QStringLiteral("Ad spend"), QStringLiteral("$400"), QStringLiteral("0%"),
-                                    Tone::neutral, {50, 100, 100}}))
+        EXPECT_EQ(s.tiles[1], (Tile{QStringLiteral("Ad spend"),
+                                    QStringLiteral("$400"),
+                                    QStringLiteral("0%"),
+                                    Tone::neutral,
+                                    {50, 100, 100}}))
             << c.name;
         EXPECT_EQ(s.footer, c.footer) << c.name;
         EXPECT_EQ(s.health, Health::caution) << c.name;
@@ -223,10 +229,14 @@ TEST(PopoverSnapshotTest, Tone)
     using D = PopoverSnapshot::Direction;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::tuple<std::optional<double>, D, Tone> cases[] = {
-        {std::nullopt, D::higherIsBetter, Tone::neutral}, {0.4, D::higherIsBetter, Tone::neutral},
-        {-0.4, D::lowerIsBetter, Tone::neutral},          {0.5, D::higherIsBetter, Tone::good},
-        {-0.5, D::higherIsBetter, Tone::bad},             {3, D::lowerIsBetter, Tone::bad},
-        {-3, D::lowerIsBetter, Tone::good},               {nan, D::higherIsBetter, Tone::neutral},
+        {std::nullopt, D::higherIsBetter, Tone::neutral},
+        {0.4, D::higherIsBetter, Tone::neutral},
+        {-0.4, D::lowerIsBetter, Tone::neutral},
+        {0.5, D::higherIsBetter, Tone::good},
+        {-0.5, D::higherIsBetter, Tone::bad},
+        {3, D::lowerIsBetter, Tone::bad},
+        {-3, D::lowerIsBetter, Tone::good},
+        {nan, D::higherIsBetter, Tone::neutral},
     };
     for (const auto &[percentage, direction, expected] : cases)
         EXPECT_EQ(PopoverSnapshot::tone(percentage, direction), expected) << percentage.value_or(-999);

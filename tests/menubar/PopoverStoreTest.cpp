@@ -1,5 +1,5 @@
-#include "menubar/PopoverSelection.h"
 #include "menubar/PopoverStore.h"
+#include "menubar/PopoverSelection.h"
 #include "session/SessionError.h"
 #include "support/FakeAPI.h"
 #include "support/FakePopoverReader.h"
@@ -43,7 +43,9 @@ protected:
     {
         store = std::make_unique<PopoverStore>(
             reader, std::move(saved), period, [this] { return displayCurrency; },
-            [this](const std::optional<QString> &selection, MetricPeriod p) { saves.append(Saved{selection, p}); },
+            [this](const std::optional<QString> &selection, MetricPeriod p) {
+                saves.append(Saved{selection, p});
+            },
             [] { return std::optional<QString>(QStringLiteral("INR")); }, clock);
         return *store;
     }
@@ -263,7 +265,8 @@ TEST_F(PopoverStoreTest, PhaseBySession)
 
 TEST_F(PopoverStoreTest, GoalLineOnlyForOneBusinessWithFigures)
 {
-    reader.goal = GoalsPace::MenuLine{QStringLiteral("Sales: on pace for $9K of $10K this month"), GoalsPace::Tone::bad};
+    reader.goal =
+        GoalsPace::MenuLine{QStringLiteral("Sales: on pace for $9K of $10K this month"), GoalsPace::Tone::bad};
     PopoverStore &s = make(QStringLiteral("b1"));
     s.update(State::signedIn, twoBrands, std::nullopt);
     test::runTask(s.loadGoal());
@@ -316,8 +319,9 @@ TEST_F(PopoverStoreTest, GoalLineFromTheBackend)
                 R"({"currency": "INR", "today": "2024-06-10", "storage_ready": true, "goals": null})");
     EXPECT_FALSE(test::runTask(PopoverStore::goalLine(none, QStringLiteral("b1"))));
     test::FakeAPI notReady;
-    notReady.answer(QStringLiteral("/goals"),
-                    R"({"currency": "INR", "today": "2024-06-10", "storage_ready": false, "goals": {"monthly_budget": 5}})");
+    notReady.answer(
+        QStringLiteral("/goals"),
+        R"({"currency": "INR", "today": "2024-06-10", "storage_ready": false, "goals": {"monthly_budget": 5}})");
     EXPECT_FALSE(test::runTask(PopoverStore::goalLine(notReady, QStringLiteral("b1"))));
     test::FakeAPI monthFails;
     monthFails.answer(QStringLiteral("/goals"), goals);

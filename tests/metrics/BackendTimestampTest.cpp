@@ -55,7 +55,8 @@ TEST(BackendTimestampTest, WhenWritesTheBusinessZoneOrSaysNothingWasRecorded)
     EXPECT_EQ(BackendTimestamp::when(u"2025-03-04T18:30:00Z"_s, u"Asia/Kolkata"_s), u"5 Mar, 12:00 am"_s);
     EXPECT_EQ(BackendTimestamp::when(u"2025-03-04T06:30:00Z"_s, u"Asia/Kolkata"_s), u"4 Mar, 12:00 pm"_s);
 
-    for (const std::optional<QString> &text : {std::optional<QString>(), std::optional(u""_s), std::optional(u"soon"_s)})
+    for (const std::optional<QString> &text :
+         {std::optional<QString>(), std::optional(u""_s), std::optional(u"soon"_s)})
         EXPECT_EQ(BackendTimestamp::when(text, u"Asia/Kolkata"_s), u"date not recorded"_s);
 }
 

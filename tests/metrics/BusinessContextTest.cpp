@@ -1,5 +1,5 @@
-#include "kit/DecodingError.h"
 #include "metrics/BusinessContext.h"
+#include "kit/DecodingError.h"
 #include "metrics/ReportContextError.h"
 #include "session/SessionError.h"
 #include "support/FakeAPI.h"
@@ -30,15 +30,17 @@ QDateTime utc(const char *iso)
 
 TEST(BusinessReportContextTest, AcceptsAConfirmedBusinessAndZone)
 {
-    const auto context = BusinessReportContext::decode(
-        answer(R"({"brand_id":"b1","timezone":"Asia/Kolkata","currency":"INR","sources":[
+    const auto context =
+        BusinessReportContext::decode(answer(R"({"brand_id":"b1","timezone":"Asia/Kolkata","currency":"INR","sources":[
             {"source":"shopify","last_sync_at":"2024-05-01T10:00:00Z","state":"current"},
             {"source":"meta","last_sync_at":"2024-05-01T09:00:00Z"},
             {"source":"ga4","state":"missing"},
             {"source":"fulfilment","last_sync_at":5,"state":"stale"},
             {"source":"google_ads","last_sync_at":"","state":7}]})"),
-        brand);
-    EXPECT_EQ(context, (BusinessReportContext{brand, QStringLiteral("Asia/Kolkata"), QStringLiteral("INR"),
+                                      brand);
+    EXPECT_EQ(context, (BusinessReportContext{brand,
+                                              QStringLiteral("Asia/Kolkata"),
+                                              QStringLiteral("INR"),
                                               {QStringLiteral("shopify: 2024-05-01T10:00:00Z (current)"),
                                                QStringLiteral("meta: 2024-05-01T09:00:00Z (unknown)"),
                                                QStringLiteral("google_ads:  (unknown)")}}));
@@ -59,16 +61,11 @@ TEST(BusinessReportContextTest, DropsABadCurrencyOrSourceListWithoutFailing)
 TEST(BusinessReportContextTest, RefusesAnUnconfirmedContext)
 {
     const char *bodies[] = {
-        R"({"data":{"brand_id":"b2","timezone":"UTC"}})",
-        R"({"data":{"brand_id":1,"timezone":"UTC"}})",
-        R"({"data":{"brand_id":"B1","timezone":"UTC"}})",
-        R"({"data":{"brand_id":"b1","timezone":"Nowhere/City"}})",
-        R"({"data":{"brand_id":"b1","timezone":""}})",
-        R"({"data":{"brand_id":"b1","timezone":"XYZ+3"}})",
-        R"({"data":{"brand_id":"b1","timezone":5}})",
-        R"({"data":{"brand_id":"b1"}})",
-        R"({"data":[{"brand_id":"b1","timezone":"UTC"}]})",
-        R"({"brand_id":"b1","timezone":"UTC"})",
+        R"({"data":{"brand_id":"b2","timezone":"UTC"}})",   R"({"data":{"brand_id":1,"timezone":"UTC"}})",
+        R"({"data":{"brand_id":"B1","timezone":"UTC"}})",   R"({"data":{"brand_id":"b1","timezone":"Nowhere/City"}})",
+        R"({"data":{"brand_id":"b1","timezone":""}})",      R"({"data":{"brand_id":"b1","timezone":"XYZ+3"}})",
+        R"({"data":{"brand_id":"b1","timezone":5}})",       R"({"data":{"brand_id":"b1"}})",
+        R"({"data":[{"brand_id":"b1","timezone":"UTC"}]})", R"({"brand_id":"b1","timezone":"UTC"})",
         R"([{"data":{"brand_id":"b1","timezone":"UTC"}}])",
     };
     for (const char *body : bodies) {

@@ -21,9 +21,9 @@ TEST(CampaignRecordTest, FillsOptionalFieldsWithDefaults)
 
 TEST(CampaignRecordTest, ACampaignWithoutNameOrSpendFailsTheList)
 {
-    for (const char *bad : {R"({"data": [{"name": "A"}]})", R"({"data": [{"spend": 1}]})",
-                            R"({"data": [{"name": "A", "spend": "1"}]})", R"({"data": [1]})", R"({"data": {}})",
-                            R"({})", "x"})
+    for (const char *bad :
+         {R"({"data": [{"name": "A"}]})", R"({"data": [{"spend": 1}]})", R"({"data": [{"name": "A", "spend": "1"}]})",
+          R"({"data": [1]})", R"({"data": {}})", R"({})", "x"})
         EXPECT_THROW(CampaignRecord::decodeList(bad), DecodingError) << bad;
     EXPECT_TRUE(CampaignRecord::decodeList(R"({"data": []})").isEmpty());
 }

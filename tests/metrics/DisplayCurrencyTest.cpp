@@ -34,7 +34,8 @@ TEST(DisplayCurrencyTest, AllBrandsTargetPrefersChoiceThenSharedThenViewer)
 
 TEST(DisplayCurrencyTest, QuickChoicesPutTheViewerFirstOnce)
 {
-    const QStringList quickList{u"USD"_s, u"EUR"_s, u"GBP"_s, u"INR"_s, u"AED"_s, u"SGD"_s, u"AUD"_s, u"CAD"_s, u"JPY"_s};
+    const QStringList quickList{u"USD"_s, u"EUR"_s, u"GBP"_s, u"INR"_s, u"AED"_s,
+                                u"SGD"_s, u"AUD"_s, u"CAD"_s, u"JPY"_s};
     EXPECT_EQ(DisplayCurrencyChoices::quick(u"USD"_s), quickList);
     EXPECT_EQ(DisplayCurrencyChoices::quick(std::nullopt), quickList);
     EXPECT_EQ(DisplayCurrencyChoices::quick(u"eur"_s),

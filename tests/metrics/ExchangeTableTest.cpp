@@ -1,5 +1,5 @@
-#include "kit/DecodingError.h"
 #include "metrics/ExchangeTable.h"
+#include "kit/DecodingError.h"
 
 #include <QJsonDocument>
 

@@ -1,11 +1,11 @@
 #include "metrics/GoalsPace.h"
 
-#include "support/FakeAPI.h"
-#include "support/RunTask.h"
-#include "kit/Error.h"
 #include "kit/DecodingError.h"
+#include "kit/Error.h"
 #include "metrics/Money.h"
 #include "session/SessionError.h"
+#include "support/FakeAPI.h"
+#include "support/RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -128,11 +128,13 @@ TEST(GoalsPaceTest, SalesProfitAndRatioLines)
     const auto built = lines(viewWith(goals, u"2023-02-28"_s), month(140, 280, 90, 14), u"2023-02-28"_s, rupees);
     ASSERT_EQ(built.size(), 4);
 
-    EXPECT_EQ(built[0], (Line{Key::monthlySales, u"Sales"_s, u"₹280"_s, u"₹280"_s, u"On pace for ₹280"_s, Tone::good, 1.0}));
+    EXPECT_EQ(built[0],
+              (Line{Key::monthlySales, u"Sales"_s, u"₹280"_s, u"₹280"_s, u"On pace for ₹280"_s, Tone::good, 1.0}));
     EXPECT_EQ(built[1], (Line{Key::monthlyProfit, u"Profit"_s, u"₹90"_s, u"₹100"_s, u"On pace for ₹90, ₹10 short"_s,
                               Tone::bad, 0.9}));
-    EXPECT_EQ(built[2], (Line{Key::targetROAS, u"Return on ad spend"_s, u"2.00"_s, u"2.00"_s,
-                              u"Store sales ÷ all ad spend this month, at or above the goal"_s, Tone::good, std::nullopt}));
+    EXPECT_EQ(built[2],
+              (Line{Key::targetROAS, u"Return on ad spend"_s, u"2.00"_s, u"2.00"_s,
+                    u"Store sales ÷ all ad spend this month, at or above the goal"_s, Tone::good, std::nullopt}));
     EXPECT_EQ(built[3], (Line{Key::targetCPA, u"Cost per order"_s, u"₹10"_s, u"₹10"_s,
                               u"All ad spend ÷ orders this month, at or under the goal"_s, Tone::good, std::nullopt}));
     EXPECT_EQ(built[2].figure, 2);
@@ -175,12 +177,14 @@ TEST(GoalsPaceTest, MenuLinePrefersAnOffPaceGoal)
     EXPECT_EQ(chosen({lineWith(Key::monthlyBudget, Tone::neutral), lineWith(Key::monthlySales, Tone::good),
                       lineWith(Key::targetCPA, Tone::bad, 250, 200)}),
               (MenuLine{u"Cost per order ₹250 this month, goal ₹200"_s, Tone::bad}));
-    EXPECT_EQ(chosen({lineWith(Key::monthlyBudget, Tone::neutral), lineWith(Key::monthlyProfit, Tone::good, 1'250'000, 1'000'000)}),
+    EXPECT_EQ(chosen({lineWith(Key::monthlyBudget, Tone::neutral),
+                      lineWith(Key::monthlyProfit, Tone::good, 1'250'000, 1'000'000)}),
               (MenuLine{u"Profit: on pace for ₹12.5L of ₹10L this month"_s, Tone::good}));
     EXPECT_EQ(chosen({lineWith(Key::monthlyBudget, Tone::neutral, 360000, 300000)}),
               (MenuLine{u"Ad budget: on pace to spend ₹3.6L of ₹3L this month"_s, Tone::neutral}));
-    EXPECT_EQ(chosen({lineWith(Key::targetCPA, Tone::good), lineWith(Key::monthlySales, Tone::good, 12'000'000, 10'000'000)}),
-              (MenuLine{u"Sales: on pace for ₹1.2Cr of ₹1Cr this month"_s, Tone::good}));
+    EXPECT_EQ(
+        chosen({lineWith(Key::targetCPA, Tone::good), lineWith(Key::monthlySales, Tone::good, 12'000'000, 10'000'000)}),
+        (MenuLine{u"Sales: on pace for ₹1.2Cr of ₹1Cr this month"_s, Tone::good}));
     EXPECT_EQ(chosen({lineWith(Key::targetROAS, Tone::bad)}),
               (MenuLine{u"Return on ad spend actual this month, goal goal"_s, Tone::bad}));
     EXPECT_EQ(chosen({}), std::nullopt);
@@ -264,8 +268,9 @@ TEST(GoalsPaceTest, FetchReadsTheMonthSoFarForTheBusiness)
     ASSERT_EQ(api.requests.size(), 2);
     EXPECT_EQ(api.requests[0].query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
     EXPECT_EQ(api.requests[1].path, u"/overview/metrics"_s);
-    EXPECT_EQ(api.requests[1].query, (QueryItems{{u"brand_id"_s, u"b1"_s}, {u"start_date"_s, u"2024-06-01"_s},
-                                                 {u"end_date"_s, u"2024-06-10"_s}}));
+    EXPECT_EQ(
+        api.requests[1].query,
+        (QueryItems{{u"brand_id"_s, u"b1"_s}, {u"start_date"_s, u"2024-06-01"_s}, {u"end_date"_s, u"2024-06-10"_s}}));
 }
 
 TEST(GoalsPaceTest, FetchKeepsTheGoalsWhenTheMonthFails)

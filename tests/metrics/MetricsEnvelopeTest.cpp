@@ -1,5 +1,5 @@
-#include "kit/DecodingError.h"
 #include "metrics/MetricsEnvelope.h"
+#include "kit/DecodingError.h"
 
 #include <QJsonDocument>
 
@@ -96,12 +96,18 @@ TEST(MetricsEnvelopeTest, SalesAreAuthoritativeOnlyForAConnectedKnownStore)
         bool authoritative;
     } cases[] = {
         {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify"})", true},
-        {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify", "revenue_authoritative": false})", false},
-        {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify", "revenue_authoritative": 1})", true},
-        {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify", "revenue_authoritative": 0})", false},
-        {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify", "revenue_authoritative": null})", false},
-        {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify", "revenue_authoritative": "true"})", false},
-        {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify", "revenue_authoritative": 0.5})", false},
+        {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify", "revenue_authoritative": false})",
+         false},
+        {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify", "revenue_authoritative": 1})",
+         true},
+        {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify", "revenue_authoritative": 0})",
+         false},
+        {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify", "revenue_authoritative": null})",
+         false},
+        {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify", "revenue_authoritative": "true"})",
+         false},
+        {R"({"commerce": {"source": "shopify", "connected": true}, "revenue_source": "shopify", "revenue_authoritative": 0.5})",
+         false},
         {R"({"commerce": {"source": "shopify", "connected": 1}, "revenue_source": "shopify"})", true},
         {R"({"commerce": {"source": "shopify", "connected": "true"}, "revenue_source": "shopify"})", false},
         {R"({"commerce": {"source": "shopify"}, "revenue_source": "shopify"})", false},

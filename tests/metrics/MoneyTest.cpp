@@ -21,17 +21,11 @@ TEST(MoneyTest, NormalizesCurrencyCodes)
         std::optional<QString> text;
         std::optional<QString> code;
     } cases[] = {
-        {u"INR"_s, u"INR"_s},
-        {u" inr\t"_s, u"INR"_s},
-        {u"\u00a0usd\u2009"_s, u"USD"_s}, // space separators of any kind are trimmed
-        {u"INR."_s, std::nullopt},
-        {u"IN"_s, std::nullopt},
-        {u"EURO"_s, std::nullopt},
-        {u"U1D"_s, std::nullopt},
+        {u"INR"_s, u"INR"_s},       {u" inr\t"_s, u"INR"_s}, {u"\u00a0usd\u2009"_s, u"USD"_s}, // space separators of
+                                                                                               // any kind are trimmed
+        {u"INR."_s, std::nullopt},  {u"IN"_s, std::nullopt}, {u"EURO"_s, std::nullopt},        {u"U1D"_s, std::nullopt},
         {u"\nINR"_s, std::nullopt}, // a line break is not trimmed
-        {u"INR\n"_s, std::nullopt},
-        {u""_s, std::nullopt},
-        {std::nullopt, std::nullopt},
+        {u"INR\n"_s, std::nullopt}, {u""_s, std::nullopt},   {std::nullopt, std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Money::normalizedCode(c.text), c.code) << c.text.value_or(u"<none>"_s).toStdString();
@@ -123,14 +117,10 @@ TEST(MoneyTest, ChangeRoundsHalfAwayFromZeroWithUnicodeMinus)
         double percentage;
         QString text;
     } cases[] = {
-        {12.5, u"+13%"_s},
-        {0.5, u"+1%"_s},
-        {0.4, u"0%"_s},
-        {-0.4, u"0%"_s},
-        {-12.5, u"\u221213%"_s},
-        {1e20, u"+100000000000000000000%"_s},
-        {std::nan(""), u"—"_s},
-        {-std::numeric_limits<double>::infinity(), u"—"_s},
+        {12.5, u"+13%"_s},       {0.5, u"+1%"_s},
+        {0.4, u"0%"_s},          {-0.4, u"0%"_s},
+        {-12.5, u"\u221213%"_s}, {1e20, u"+100000000000000000000%"_s},
+        {std::nan(""), u"—"_s},  {-std::numeric_limits<double>::infinity(), u"—"_s},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Money::change(c.percentage), c.text) << c.percentage;

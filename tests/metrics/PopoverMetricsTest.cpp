@@ -65,8 +65,8 @@ private:
         if (path == u"/brain/recovery/readiness"_s) {
             if (!business.currency)
                 throw SessionError::http(500);
-            const QJsonObject data{{u"brand_id"_s, brandID}, {u"timezone"_s, u"Asia/Kolkata"_s},
-                                   {u"currency"_s, *business.currency}};
+            const QJsonObject data{
+                {u"brand_id"_s, brandID}, {u"timezone"_s, u"Asia/Kolkata"_s}, {u"currency"_s, *business.currency}};
             return {QJsonDocument(QJsonObject{{u"data"_s, data}}).toJson(), std::nullopt};
         }
         if (business.metricsError)
@@ -146,8 +146,9 @@ TEST_F(PopoverMetricsTest, SingleReadsInTheBusinessZoneWithItsCurrency)
     // 19:00 UTC on 1 March is already 2 March in India: its yesterday is 1 March.
     test::runTask(PopoverMetrics::single(api, u"a"_s, MetricPeriod::yesterday, contexts, clock));
     EXPECT_EQ(api.requests.size(), 3); // the context is read once
-    EXPECT_EQ(api.requests[2].second, (QueryItems{{u"brand_id"_s, u"a"_s}, {u"start_date"_s, u"2024-03-01"_s},
-                                                  {u"end_date"_s, u"2024-03-01"_s}}));
+    EXPECT_EQ(
+        api.requests[2].second,
+        (QueryItems{{u"brand_id"_s, u"a"_s}, {u"start_date"_s, u"2024-03-01"_s}, {u"end_date"_s, u"2024-03-01"_s}}));
 }
 
 TEST_F(PopoverMetricsTest, SingleWithoutContextHasNoCurrency)

@@ -1,5 +1,5 @@
-#include "metrics/ReportContextError.h"
 #include "metrics/ReportWindow.h"
+#include "metrics/ReportContextError.h"
 
 #include <gtest/gtest.h>
 
@@ -62,15 +62,9 @@ TEST(ReportWindowTest, RefusesWhatItCannotVerify)
         const char *zone;
     };
     const Case cases[] = {
-        {14, now, "UTC"},
-        {0, now, "UTC"},
-        {-7, now, "UTC"},
-        {7, std::nullopt, "UTC"},
-        {7, QDateTime(), "UTC"},
-        {7, now, ""},
-        {7, now, "Nowhere/City"},
-        {7, now, "XYZ+3"},
-        {7, now, "asia/kolkata"},
+        {14, now, "UTC"},         {0, now, "UTC"},         {-7, now, "UTC"},
+        {7, std::nullopt, "UTC"}, {7, QDateTime(), "UTC"}, {7, now, ""},
+        {7, now, "Nowhere/City"}, {7, now, "XYZ+3"},       {7, now, "asia/kolkata"},
     };
     for (const auto &c : cases) {
         try {

@@ -1,5 +1,5 @@
-#include "kit/DecodingError.h"
 #include "metrics/RevenueChart.h"
+#include "kit/DecodingError.h"
 
 #include "kit/Error.h"
 
@@ -33,8 +33,9 @@ URLError::Code urlErrorOf(const QByteArray &bytes)
 TEST(RevenueChartTest, DecodesDaysInOrder)
 {
     const auto decoded = RevenueChart::decode(
-        chart(R"([{"date": "2024-06-02", "revenue": 120.5, "spend": 30}, {"date": "2024-06-01", "revenue": 0, "spend": 0}])",
-              authoritativeMeta),
+        chart(
+            R"([{"date": "2024-06-02", "revenue": 120.5, "spend": 30}, {"date": "2024-06-01", "revenue": 0, "spend": 0}])",
+            authoritativeMeta),
         u"b1"_s);
     EXPECT_EQ(decoded.points, (QList<ChartPoint>{{u"2024-06-02"_s, 120.5, 30}, {u"2024-06-01"_s, 0, 0}}));
     EXPECT_TRUE(decoded.salesAreAuthoritative);

@@ -106,7 +106,7 @@ TEST(AutostartLoginItemTest, RegisterFailsWhenTheFolderCannotBeMade)
 
 TEST(AutostartLoginItemTest, StandardEntryIsInTheUsersAutostartFolder)
 {
-    EXPECT_TRUE(AutostartLoginItem::standardEntryPath().endsWith(
-        QStringLiteral("/autostart/com.pelorin.desktop.desktop")));
+    EXPECT_TRUE(
+        AutostartLoginItem::standardEntryPath().endsWith(QStringLiteral("/autostart/com.pelorin.desktop.desktop")));
     EXPECT_TRUE(AutostartLoginItem::standardEntryPath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
 }

@@ -57,7 +57,9 @@ TEST_F(JsonFileDefaultsTest, KindsSurviveARestart)
     EXPECT_TRUE(reread.value(QStringLiteral("flag")).isBool());
     EXPECT_FALSE(reread.value(QStringLiteral("flag")).toBool(true));
     EXPECT_EQ(reread.value(QStringLiteral("big")).toInteger(), big);
-    EXPECT_EQ(reread.value(QStringLiteral("table")).toObject().value(QStringLiteral("rates")).toArray().at(1).toDouble(), 2.5);
+    EXPECT_EQ(
+        reread.value(QStringLiteral("table")).toObject().value(QStringLiteral("rates")).toArray().at(1).toDouble(),
+        2.5);
     EXPECT_TRUE(reread.value(QStringLiteral("gone")).isUndefined());
     EXPECT_TRUE(reread.value(QStringLiteral("never")).isUndefined());
 
@@ -105,7 +107,9 @@ TEST_F(JsonFileDefaultsTest, UnreadableFileIsMovedAsideNotOverwritten)
 
         const QStringList aside = QDir(folder()).entryList({QStringLiteral("defaults.json.broken-*")});
         ASSERT_EQ(aside.size(), 1) << unreadable.name;
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^defaults\\.json\\.broken-\\d{8}T\\d{6}Z$")).match(aside.first()).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^defaults\\.json\\.broken-\\d{8}T\\d{6}Z$"))
+                        .match(aside.first())
+                        .hasMatch())
             << qPrintable(aside.first());
         QFile kept(QDir(folder()).filePath(aside.first()));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

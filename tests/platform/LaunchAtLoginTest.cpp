@@ -1,5 +1,5 @@
-#include "platform/DesktopStartup.h"
 #include "platform/LaunchAtLogin.h"
+#include "platform/DesktopStartup.h"
 
 #include "support/FakeLoginItem.h"
 #include "support/MemoryDefaults.h"
@@ -70,7 +70,8 @@ TEST(LaunchAtLoginTest, StatusTexts)
 {
     EXPECT_EQ(DesktopStartup::statusText(Status::notRegistered), QStringLiteral("Off"));
     EXPECT_EQ(DesktopStartup::statusText(Status::enabled), QStringLiteral("Enabled"));
-    EXPECT_EQ(DesktopStartup::statusText(Status::requiresApproval), QStringLiteral("Waiting for the desktop's approval"));
+    EXPECT_EQ(DesktopStartup::statusText(Status::requiresApproval),
+              QStringLiteral("Waiting for the desktop's approval"));
     EXPECT_EQ(DesktopStartup::statusText(Status::notFound), QStringLiteral("App not registered"));
     EXPECT_EQ(DesktopStartup::statusText(static_cast<Status>(42)), QStringLiteral("Unknown"));
 

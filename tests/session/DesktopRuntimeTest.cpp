@@ -22,8 +22,8 @@ QString on(const char *prefix, const char *rest = "")
 TEST(DesktopRuntimeTest, RootIsTheRedirectOrTheUsersDataFolder)
 {
     QProcessEnvironment environment;
-    EXPECT_EQ(DesktopRuntime::root(environment),
-              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/PelorinDesktop"));
+    EXPECT_EQ(DesktopRuntime::root(environment), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                                     + QStringLiteral("/PelorinDesktop"));
     environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), QStringLiteral("/tmp/not yet there"));
     EXPECT_EQ(DesktopRuntime::root(environment), QStringLiteral("/tmp/not yet there"));
     environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), QStringLiteral("relative/data"));

@@ -2,7 +2,6 @@
 
 #include "platform/Preferences.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace kivo;

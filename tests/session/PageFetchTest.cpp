@@ -1,7 +1,7 @@
+#include "session/PageFetch.h"
 #include "kit/DecodingError.h"
 #include "session/PelorinAccount.h"
 #include "session/SessionError.h"
-#include "session/PageFetch.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
@@ -42,7 +42,8 @@ TEST(PageFetchTest, QueryItemsAreSortedAndCannotBreakOut)
 TEST(PageFetchTest, OnlyAStatusAndABodyMakeAnAnswer)
 {
     const auto full = PageFetch::response(
-        QJsonObject{{QStringLiteral("status"), 401}, {QStringLiteral("body"), QStringLiteral("{\"é\":1}")},
+        QJsonObject{{QStringLiteral("status"), 401},
+                    {QStringLiteral("body"), QStringLiteral("{\"é\":1}")},
                     {QStringLiteral("serverDate"), QStringLiteral("Sun, 06 Nov 1994 08:49:37 GMT")}});
     ASSERT_TRUE(full);
     EXPECT_EQ(full->status, 401);
@@ -51,8 +52,9 @@ TEST(PageFetchTest, OnlyAStatusAndABodyMakeAnAnswer)
 
     // A missing or unreadable date leaves the rest of the answer.
     for (const QJsonValue &date : {QJsonValue(), QJsonValue(QStringLiteral("yesterday")), QJsonValue(5)}) {
-        const auto answer = PageFetch::response(QJsonObject{
-            {QStringLiteral("status"), 204}, {QStringLiteral("body"), QString()}, {QStringLiteral("serverDate"), date}});
+        const auto answer = PageFetch::response(QJsonObject{{QStringLiteral("status"), 204},
+                                                            {QStringLiteral("body"), QString()},
+                                                            {QStringLiteral("serverDate"), date}});
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 204);
         EXPECT_FALSE(answer->serverTime);
@@ -128,9 +130,9 @@ E errorOf(QCoro::Task<APIResponse> task)
 TEST_F(BridgeTest, AReadRunsTheReadScriptWithItsArguments)
 {
     answer = fetchResult(200, "{\"ok\":true}", QStringLiteral("Tue, 02 Jan 2024 10:00:00 GMT"));
-    const APIResponse response = runTask(account->response(
-        QStringLiteral("/overview/metrics"), {{QStringLiteral("days"), QStringLiteral("7")},
-                                              {QStringLiteral("brand_id"), QStringLiteral("b&1")}}));
+    const APIResponse response = runTask(
+        account->response(QStringLiteral("/overview/metrics"), {{QStringLiteral("days"), QStringLiteral("7")},
+                                                                {QStringLiteral("brand_id"), QStringLiteral("b&1")}}));
     EXPECT_EQ(response.data, QByteArray("{\"ok\":true}"));
     EXPECT_EQ(response.serverTime, QDateTime(QDate(2024, 1, 2), QTime(10, 0), Qt::UTC));
 
@@ -148,8 +150,7 @@ TEST_F(BridgeTest, AReadRunsTheReadScriptWithItsArguments)
 TEST_F(BridgeTest, TheRenewalPostsThroughTheReadScript)
 {
     answer = fetchResult(401, "{}");
-    EXPECT_EQ(errorOf<SessionError>(account->response(QStringLiteral("/alerts"), {})),
-              SessionError::signedOut());
+    EXPECT_EQ(errorOf<SessionError>(account->response(QStringLiteral("/alerts"), {})), SessionError::signedOut());
     ASSERT_EQ(page->calls.size(), 3);
     const auto &renewal = *page->calls.at(1);
     EXPECT_EQ(renewal.body, PageFetch::readScript());
@@ -174,8 +175,8 @@ TEST_F(BridgeTest, ReadFailures)
 
     // An answer too large to take fails as undecodable, a write's too.
     page->responder = [](const FakeAccountPage::Call &) -> std::optional<QJsonValue> {
-        return QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("body"), QString()},
-                           {QStringLiteral("oversized"), true}};
+        return QJsonObject{
+            {QStringLiteral("status"), 200}, {QStringLiteral("body"), QString()}, {QStringLiteral("oversized"), true}};
     };
     EXPECT_NO_THROW(errorOf<DecodingError>(account->response(QStringLiteral("/alerts"), {})));
     EXPECT_NO_THROW(errorOf<DecodingError>(account->send(QStringLiteral("/alerts/read"), {}, "{}")));
@@ -183,10 +184,8 @@ TEST_F(BridgeTest, ReadFailures)
     // A page that left the origin runs nothing.
     const auto calls = page->calls.size();
     page->navigate(QUrl(QStringLiteral("https://accounts.example/signin")));
-    EXPECT_EQ(errorOf<SessionError>(account->response(QStringLiteral("/alerts"), {})),
-              SessionError::notReady());
-    EXPECT_EQ(errorOf<SessionError>(account->send(QStringLiteral("/alerts/read"), {}, "{}")),
-              SessionError::notReady());
+    EXPECT_EQ(errorOf<SessionError>(account->response(QStringLiteral("/alerts"), {})), SessionError::notReady());
+    EXPECT_EQ(errorOf<SessionError>(account->send(QStringLiteral("/alerts/read"), {}, "{}")), SessionError::notReady());
     EXPECT_EQ(page->calls.size(), calls);
 }
 
@@ -200,13 +199,14 @@ TEST_F(BridgeTest, AWriteRunsTheWriteScriptWithItsRoute)
     ASSERT_EQ(page->calls.size(), 1);
     const auto &call = *page->calls.first();
     EXPECT_EQ(call.body, PageFetch::writeScript());
-    EXPECT_EQ(call.arguments,
-              (QJsonObject{{QStringLiteral("trustedOrigin"), QStringLiteral("https://kivo.localhost")},
-                           {QStringLiteral("endpoint"), QStringLiteral("https://kivo.localhost/api/v1/connect/changes")},
-                           {QStringLiteral("payload"), QString::fromUtf8(body)},
-                           {QStringLiteral("extraHeaders"),
-                            QJsonObject{{QStringLiteral("X-Requested-With"), QStringLiteral("KivoAdsDesktop")}}},
-                           {QStringLiteral("limit"), 45000}}));
+    EXPECT_EQ(
+        call.arguments,
+        (QJsonObject{{QStringLiteral("trustedOrigin"), QStringLiteral("https://kivo.localhost")},
+                     {QStringLiteral("endpoint"), QStringLiteral("https://kivo.localhost/api/v1/connect/changes")},
+                     {QStringLiteral("payload"), QString::fromUtf8(body)},
+                     {QStringLiteral("extraHeaders"),
+                      QJsonObject{{QStringLiteral("X-Requested-With"), QStringLiteral("KivoAdsDesktop")}}},
+                     {QStringLiteral("limit"), 45000}}));
     EXPECT_GT(call.limit, 45s);
 }
 
@@ -225,7 +225,8 @@ TEST_F(BridgeTest, AWriteWithoutAnAnswerIsUnconfirmed)
 
     // A body that is not UTF-8 is never sent.
     const auto calls = page->calls.size();
-    EXPECT_EQ(errorOf<URLError>(account->send(QStringLiteral("/alerts/read"), {}, QByteArray("{\"a\":\"\xff\"}"))).code(),
-              URLError::Code::cannotDecodeRawData);
+    EXPECT_EQ(
+        errorOf<URLError>(account->send(QStringLiteral("/alerts/read"), {}, QByteArray("{\"a\":\"\xff\"}"))).code(),
+        URLError::Code::cannotDecodeRawData);
     EXPECT_EQ(page->calls.size(), calls);
 }

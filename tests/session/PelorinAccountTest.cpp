@@ -310,7 +310,8 @@ TEST_F(PelorinAccountTest, TheServersSignOutClearsTheAccountAndStopsRetrying)
     EXPECT_FALSE(account->user());
     EXPECT_TRUE(account->brands().isEmpty());
     EXPECT_EQ(account->error(), QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
-    EXPECT_EQ(account->statusDetail(), QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
+    EXPECT_EQ(account->statusDetail(),
+              QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
 
     const int asked = count(QStringLiteral("/auth/me"));
     clock.advance(5min);

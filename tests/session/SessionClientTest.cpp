@@ -1,6 +1,6 @@
+#include "session/SessionClient.h"
 #include "BuildSettings.h"
 #include "kit/Error.h"
-#include "session/SessionClient.h"
 #include "session/SessionError.h"
 #include "session/WriteRoutes.h"
 #include "support/ManualClock.h"
@@ -40,9 +40,7 @@ public:
     }
     SessionClient::Sender sender()
     {
-        return [this](WriteRequest write) {
-            return wait(add(Call{write.path, write.query, true, write, {}, {}, {}}));
-        };
+        return [this](WriteRequest write) { return wait(add(Call{write.path, write.query, true, write, {}, {}, {}})); };
     }
 
     void answer(size_t index, int status, QByteArray body = {}, std::optional<QDateTime> serverTime = {})
@@ -157,8 +155,7 @@ struct ClientTest : ::testing::Test
 {
     ManualPage page;
     test::ManualClock clock;
-    std::unique_ptr<SessionClient> client =
-        std::make_unique<SessionClient>(page.transport(), page.sender(), clock);
+    std::unique_ptr<SessionClient> client = std::make_unique<SessionClient>(page.transport(), page.sender(), clock);
 
     std::shared_ptr<Outcome> read(const char *path = "/alerts", QueryItems query = {})
     {
@@ -186,8 +183,9 @@ TEST(SessionAllowListTest, ReadPathsAndKeys)
     };
     const Case cases[] = {
         {str("/auth/me"), keys({"brand_id"}), true},
-        {str("/auth/me"), keys({"brand_id", "days", "limit", "page", "per_page", "start_date", "end_date",
-                                "from_date", "to_date", "months"}),
+        {str("/auth/me"),
+         keys({"brand_id", "days", "limit", "page", "per_page", "start_date", "end_date", "from_date", "to_date",
+               "months"}),
          true},
         {str("/auth/me"), keys({"q"}), false},
         {str("/auth/me"), keys({"Brand_id"}), false},
@@ -334,8 +332,7 @@ TEST_F(ClientTest, ReadsAndWritesReachThePageUnchanged)
     const QString apply = QStringLiteral("/connect/changes/%1/apply").arg(QString(16, QLatin1Char('c')));
     const auto writing = start(client->send(apply, {}, "{\"a\":1}"));
     ASSERT_EQ(page.calls.size(), 2u);
-    EXPECT_EQ(page.calls[1]->write,
-              (WriteRequest{apply, {}, "{\"a\":1}", WriteRoutes::connect(), 90}));
+    EXPECT_EQ(page.calls[1]->write, (WriteRequest{apply, {}, "{\"a\":1}", WriteRoutes::connect(), 90}));
     page.answer(1, 201, "{}");
     EXPECT_EQ(writing->value, (APIResponse{"{}", std::nullopt}));
 }
@@ -356,8 +353,8 @@ TEST_F(ClientTest, ReadAnswersByStatus)
         std::optional<int> httpStatus;
     };
     const Case cases[] = {
-        {"/alerts", 403, 403}, {"/alerts", 409, 409}, {"/alerts", 500, 500}, {"/alerts", 302, 302},
-        {"/connect/status", 404, 404}, {"/connect/status", 409, std::nullopt},
+        {"/alerts", 403, 403}, {"/alerts", 409, 409},         {"/alerts", 500, 500},
+        {"/alerts", 302, 302}, {"/connect/status", 404, 404}, {"/connect/status", 409, std::nullopt},
     };
     for (const auto &c : cases) {
         const size_t index = page.calls.size();
@@ -536,7 +533,7 @@ TEST_F(ClientTest, AWriteMeeting401IsNeverRepeated)
             page.fail(index + 1, std::make_exception_ptr(SessionError::notReady()));
         EXPECT_EQ(outcome->errorOf<SessionError>(), c.expected);
         EXPECT_EQ(page.calls.size(), index + 2); // nothing sent again
-        clock.advance(std::chrono::seconds(1)); // past a failed renewal's standing
+        clock.advance(std::chrono::seconds(1));  // past a failed renewal's standing
     }
 }
 

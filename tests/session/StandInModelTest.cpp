@@ -159,8 +159,7 @@ TEST(StandInModelTest, EveryScreensFiguresAgreeForEveryPeriod)
             const std::string dates = "&start_date=" + iso(period.first) + "&end_date=" + iso(period.last);
             const QJsonObject byDates = standIn.get("/overview/metrics?brand_id=" + brand + dates);
             if (period.days) {
-                const QJsonObject byDays =
-                    standIn.get("/overview/metrics?brand_id=" + brand + "&days=" + period.days);
+                const QJsonObject byDays = standIn.get("/overview/metrics?brand_id=" + brand + "&days=" + period.days);
                 EXPECT_EQ(dataOf(byDays), dataOf(byDates)) << "the tray panel and Home read one period";
             }
             const ChartSum chart = chartSum(standIn, brand, period.first, period.last);
@@ -170,11 +169,12 @@ TEST(StandInModelTest, EveryScreensFiguresAgreeForEveryPeriod)
             EXPECT_NEAR(metric(byDates, "roas"), metric(byDates, "revenue") / metric(byDates, "spend"), 1e-3);
 
             // The ad platforms' spend is the spend.
-            const QJsonObject meta = standIn.get("/facebook/overview?brand_id=" + brand + "&from_date="
-                                                 + iso(period.first) + "&to_date=" + iso(period.last));
+            const QJsonObject meta = standIn.get("/facebook/overview?brand_id=" + brand
+                                                 + "&from_date=" + iso(period.first) + "&to_date=" + iso(period.last));
             const QJsonObject google = standIn.get("/google/overview?brand_id=" + brand + "&from_date="
                                                    + iso(period.first) + "&to_date=" + iso(period.last));
-            double platforms = dataOf(google).value(QStringLiteral("kpis")).toObject().value(QStringLiteral("spend")).toDouble();
+            double platforms =
+                dataOf(google).value(QStringLiteral("kpis")).toObject().value(QStringLiteral("spend")).toDouble();
             for (const QJsonValue row : dataOf(meta).value(QStringLiteral("campaigns")).toArray())
                 platforms += row.toObject().value(QStringLiteral("spend")).toDouble();
             EXPECT_NEAR(platforms, metric(byDates, "spend"), 0.05);
@@ -195,9 +195,8 @@ TEST(StandInModelTest, EveryScreensFiguresAgreeForEveryPeriod)
         const ChartSum monthChart = chartSum(standIn, brand, monthStart, today);
         EXPECT_EQ(monthChart.days, today.day());
         EXPECT_NEAR(metric(month, "revenue"), monthChart.sales, 0.01 * monthChart.days);
-        const QJsonArray months = standIn.get("/analytics/rto/pnl?brand_id=" + brand + "&months=6")
-                                      .value(QStringLiteral("data"))
-                                      .toArray();
+        const QJsonArray months =
+            standIn.get("/analytics/rto/pnl?brand_id=" + brand + "&months=6").value(QStringLiteral("data")).toArray();
         ASSERT_EQ(months.size(), 6);
         const QJsonObject thisMonth = months.last().toObject();
         EXPECT_EQ(thisMonth.value(QStringLiteral("label")).toString(),
@@ -226,7 +225,13 @@ TEST(StandInModelTest, EachBusinessHasItsOwnFiguresAndTheyHoldStillAcrossReads)
     const QJsonObject early = standIn.get("/overview/metrics?brand_id=brand_saffron&start_date=2020-01-01"
                                           "&end_date=2020-01-07");
     EXPECT_EQ(metric(early, "revenue"), 0);
-    EXPECT_EQ(early.value(QStringLiteral("meta")).toObject().value(QStringLiteral("data_health")).toObject().value(QStringLiteral("days_with_data")).toInt(), 0);
+    EXPECT_EQ(early.value(QStringLiteral("meta"))
+                  .toObject()
+                  .value(QStringLiteral("data_health"))
+                  .toObject()
+                  .value(QStringLiteral("days_with_data"))
+                  .toInt(),
+              0);
     standIn.get("/overview/metrics?brand_id=brand_saffron&start_date=2026-12-10&end_date=2026-12-01", 422);
     standIn.get("/overview/metrics?brand_id=brand_saffron&start_date=2026-02-30&end_date=2026-03-01", 422);
 }
@@ -242,7 +247,9 @@ TEST(StandInModelTest, WritesShowOnTheNextRead)
     };
     ASSERT_EQ(unread("brand_saffron"), 2);
     ASSERT_EQ(unread("brand_northwind"), 1);
-    EXPECT_EQ(standIn.post("/alerts/read" + saffron, {{u"ids"_s, QJsonArray{u"alt_01HZX4K2M9"_s}}, {u"all"_s, false}}).first, 200);
+    EXPECT_EQ(
+        standIn.post("/alerts/read" + saffron, {{u"ids"_s, QJsonArray{u"alt_01HZX4K2M9"_s}}, {u"all"_s, false}}).first,
+        200);
     EXPECT_EQ(unread("brand_saffron"), 1);
     EXPECT_EQ(unread("brand_northwind"), 1);
 
@@ -256,9 +263,10 @@ TEST(StandInModelTest, WritesShowOnTheNextRead)
         return QString();
     };
     ASSERT_EQ(status(), QStringLiteral("active"));
-    const auto [previewed, preview] = standIn.post(
-        "/connect/changes",
-        {{u"action"_s, u"PAUSE"_s}, {u"brand_id"_s, u"brand_saffron"_s}, {u"object_id"_s, campaign}, {u"object_type"_s, u"campaign"_s}});
+    const auto [previewed, preview] = standIn.post("/connect/changes", {{u"action"_s, u"PAUSE"_s},
+                                                                        {u"brand_id"_s, u"brand_saffron"_s},
+                                                                        {u"object_id"_s, campaign},
+                                                                        {u"object_type"_s, u"campaign"_s}});
     ASSERT_EQ(previewed, 200);
     const QJsonObject change = dataOf(preview);
     EXPECT_EQ(change.value(QStringLiteral("action")).toString(), QStringLiteral("PAUSE"));
@@ -266,38 +274,57 @@ TEST(StandInModelTest, WritesShowOnTheNextRead)
     EXPECT_EQ(change.value(QStringLiteral("target_name")).toString(), QStringLiteral("Retargeting | Cart viewers 14d"));
     EXPECT_EQ(status(), QStringLiteral("active")) << "a preview changes nothing";
 
-    const std::string apply = "/connect/changes/" + change.value(QStringLiteral("id")).toString().toStdString() + "/apply";
-    EXPECT_EQ(standIn.post(apply, {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, QString(64, u'0')}}).first, 409)
+    const std::string apply =
+        "/connect/changes/" + change.value(QStringLiteral("id")).toString().toStdString() + "/apply";
+    EXPECT_EQ(standIn.post(apply, {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, QString(64, u'0')}}).first,
+              409)
         << "a stale preview is refused";
-    const auto [applied, result] = standIn.post(
-        apply, {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, change.value(QStringLiteral("content_hash"))}});
+    const auto [applied, result] =
+        standIn.post(apply, {{u"confirmed_target_id"_s, campaign},
+                             {u"content_hash"_s, change.value(QStringLiteral("content_hash"))}});
     ASSERT_EQ(applied, 200);
     EXPECT_EQ(dataOf(result).value(QStringLiteral("status")).toString(), QStringLiteral("succeeded"));
     EXPECT_EQ(status(), QStringLiteral("paused"));
-    EXPECT_EQ(standIn.post(apply, {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, change.value(QStringLiteral("content_hash"))}}).first, 409)
+    EXPECT_EQ(standIn
+                  .post(apply, {{u"confirmed_target_id"_s, campaign},
+                                {u"content_hash"_s, change.value(QStringLiteral("content_hash"))}})
+                  .first,
+              409)
         << "a change is applied once";
 
     const auto firstLogEntry = [&] {
-        return dataOf(standIn.get("/connect/changes" + saffron)).value(QStringLiteral("changes")).toArray().first().toObject();
+        return dataOf(standIn.get("/connect/changes" + saffron))
+            .value(QStringLiteral("changes"))
+            .toArray()
+            .first()
+            .toObject();
     };
     const QJsonObject logged = firstLogEntry();
     EXPECT_EQ(logged.value(QStringLiteral("id")), change.value(QStringLiteral("id")));
     EXPECT_TRUE(logged.value(QStringLiteral("can_undo")).toBool());
 
-    const auto [undoPreviewed, undoPreview] =
-        standIn.post("/connect/changes/undo", {{u"brand_id"_s, u"brand_saffron"_s}, {u"source"_s, u"you"_s}, {u"id"_s, logged.value(QStringLiteral("id"))}});
+    const auto [undoPreviewed, undoPreview] = standIn.post(
+        "/connect/changes/undo",
+        {{u"brand_id"_s, u"brand_saffron"_s}, {u"source"_s, u"you"_s}, {u"id"_s, logged.value(QStringLiteral("id"))}});
     ASSERT_EQ(undoPreviewed, 200);
     const QJsonObject reverse = dataOf(undoPreview);
     EXPECT_EQ(reverse.value(QStringLiteral("action")).toString(), QStringLiteral("RESUME"));
-    ASSERT_EQ(standIn.post("/connect/changes/" + reverse.value(QStringLiteral("id")).toString().toStdString() + "/apply",
-                           {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, reverse.value(QStringLiteral("content_hash"))}})
+    ASSERT_EQ(standIn
+                  .post("/connect/changes/" + reverse.value(QStringLiteral("id")).toString().toStdString() + "/apply",
+                        {{u"confirmed_target_id"_s, campaign},
+                         {u"content_hash"_s, reverse.value(QStringLiteral("content_hash"))}})
                   .first,
               200);
     EXPECT_EQ(status(), QStringLiteral("active"));
     const QJsonArray log = dataOf(standIn.get("/connect/changes" + saffron)).value(QStringLiteral("changes")).toArray();
     EXPECT_EQ(log[0].toObject().value(QStringLiteral("action")).toString(), QStringLiteral("RESUME"));
     EXPECT_TRUE(log[1].toObject().value(QStringLiteral("undone")).toBool());
-    EXPECT_EQ(standIn.post("/connect/changes/undo", {{u"brand_id"_s, u"brand_saffron"_s}, {u"source"_s, u"you"_s}, {u"id"_s, logged.value(QStringLiteral("id"))}}).first, 409);
+    EXPECT_EQ(standIn
+                  .post("/connect/changes/undo", {{u"brand_id"_s, u"brand_saffron"_s},
+                                                  {u"source"_s, u"you"_s},
+                                                  {u"id"_s, logged.value(QStringLiteral("id"))}})
+                  .first,
+              409);
 
     // A suggestion's decision is kept; a decision on an old version is refused.
     const QJsonObject approve{{u"decision"_s, u"approved"_s}, {u"note"_s, u"Go ahead"_s}, {u"expected_version"_s, 1}};
@@ -309,17 +336,25 @@ TEST(StandInModelTest, WritesShowOnTheNextRead)
     EXPECT_EQ(proposals[0].toObject().value(QStringLiteral("version")).toInt(), 2);
 
     // Chat answers about the business asked for, with its own figures.
-    const QJsonObject question{{u"messages"_s, QJsonArray{QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"How was my week?"_s}}}}};
-    const QString saffronReply = dataOf(standIn.post("/ai/chat" + saffron, question).second).value(QStringLiteral("reply")).toString();
-    const QString northwindReply =
-        dataOf(standIn.post("/ai/chat?brand_id=brand_northwind", question).second).value(QStringLiteral("reply")).toString();
+    const QJsonObject question{
+        {u"messages"_s, QJsonArray{QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"How was my week?"_s}}}}};
+    const QString saffronReply =
+        dataOf(standIn.post("/ai/chat" + saffron, question).second).value(QStringLiteral("reply")).toString();
+    const QString northwindReply = dataOf(standIn.post("/ai/chat?brand_id=brand_northwind", question).second)
+                                       .value(QStringLiteral("reply"))
+                                       .toString();
     EXPECT_TRUE(saffronReply.contains(QStringLiteral("Saffron & Sage"))) << saffronReply.toStdString();
     EXPECT_TRUE(northwindReply.contains(QStringLiteral("Northwind Goods"))) << northwindReply.toStdString();
 
     // A reset forgets every write.
     standIn.service->reset();
     EXPECT_EQ(unread("brand_saffron"), 2);
-    EXPECT_EQ(dataOf(standIn.get("/brain/recovery/operating" + saffron)).value(QStringLiteral("proposals")).toArray()[0].toObject().value(QStringLiteral("state")).toString(),
+    EXPECT_EQ(dataOf(standIn.get("/brain/recovery/operating" + saffron))
+                  .value(QStringLiteral("proposals"))
+                  .toArray()[0]
+                  .toObject()
+                  .value(QStringLiteral("state"))
+                  .toString(),
               QStringLiteral("pending_review"));
 }
 
@@ -330,7 +365,10 @@ TEST(StandInModelTest, ReportsLedgerAndAlertsSayTheFiguresTheOtherScreensShow)
 
     // The 7-day report names the 7-day sales of Home and the campaign returns of Ads.
     const QString summary = dataOf(standIn.get("/brain/recovery/latest?brand_id=brand_saffron"))
-                                .value(u"report"_s).toObject().value(u"summary"_s).toString();
+                                .value(u"report"_s)
+                                .toObject()
+                                .value(u"summary"_s)
+                                .toString();
     const double week = metric(standIn.get("/overview/metrics?brand_id=brand_saffron&days=7"), "revenue");
     EXPECT_TRUE(summary.contains(u"INR "_s + QLocale(QLocale::English).toString(qlonglong(std::llround(week)))))
         << summary.toStdString();
@@ -346,7 +384,10 @@ TEST(StandInModelTest, ReportsLedgerAndAlertsSayTheFiguresTheOtherScreensShow)
                                 + u" times its spend"_s))
         << report.toStdString();
     EXPECT_EQ(summary, dataOf(standIn.get("/brain/recovery/cycles/cyc_20417?brand_id=brand_saffron"))
-                           .value(u"report"_s).toObject().value(u"summary"_s).toString());
+                           .value(u"report"_s)
+                           .toObject()
+                           .value(u"summary"_s)
+                           .toString());
 
     // A ledger row's budget is the budget Ads shows, as a number.
     const QJsonArray rows =
@@ -357,9 +398,15 @@ TEST(StandInModelTest, ReportsLedgerAndAlertsSayTheFiguresTheOtherScreensShow)
     EXPECT_EQ(rows[0][u"budget_to"_s].toDouble(), advantageBudget);
 
     // Every business has texts of its own, every figure in them filled.
-    const char *paths[] = {"/brain/recovery/latest", "/brain/recovery/history", "/brain/recovery/operating",
-                           "/brain/ledger/overview", "/brain/ledger/decisions", "/alerts", "/campaigns",
-                           "/oauth/platforms", "/products"};
+    const char *paths[] = {"/brain/recovery/latest",
+                           "/brain/recovery/history",
+                           "/brain/recovery/operating",
+                           "/brain/ledger/overview",
+                           "/brain/ledger/decisions",
+                           "/alerts",
+                           "/campaigns",
+                           "/oauth/platforms",
+                           "/products"};
     for (const char *path : paths) {
         SCOPED_TRACE(path);
         std::set<std::string> seen;
@@ -383,7 +430,9 @@ TEST(StandInModelTest, SignInsOutlastARestartUntilSignedOut)
         StandIn first(at("2026-12-16T09:30:00Z"), file);
         cookie = first.cookie;
     }
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600);
 

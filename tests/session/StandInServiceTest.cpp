@@ -1,8 +1,8 @@
 // The stand-in of the service is what every end-to-end test leans on: these check it
 // with a plain HTTPS client, away from any browser.
+#include "StandInService.h"
 #include "FixtureText.h"
 #include "StandInControl.h"
-#include "StandInService.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,7 +125,8 @@ TEST_F(StandInServiceTest, SigningInSetsASessionCookieAndFollowsOnlyLocalCallbac
             << result->get_header_value("Set-Cookie");
     }
 
-    const auto refused = http->Post("/login", "email=asha%40example.com&password=", "application/x-www-form-urlencoded");
+    const auto refused =
+        http->Post("/login", "email=asha%40example.com&password=", "application/x-www-form-urlencoded");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 401);
     EXPECT_FALSE(refused->has_header("Set-Cookie"));
@@ -247,7 +248,8 @@ TEST_F(StandInServiceTest, SwitchesForSessionsRenewalRedirectsAndAnswers)
     service->reset();
     EXPECT_EQ(status("GET", "/api/v1/auth/me", session), 401);
     EXPECT_EQ(status("POST", "/api/v1/auth/refresh", session), 401);
-    const httplib::Headers opened = {{"Cookie", std::string(StandInService::sessionCookie) + "=" + service->openSession()}};
+    const httplib::Headers opened = {
+        {"Cookie", std::string(StandInService::sessionCookie) + "=" + service->openSession()}};
     EXPECT_EQ(status("GET", "/api/v1/auth/me", opened), 200);
 }
 
@@ -267,7 +269,8 @@ TEST_F(StandInServiceTest, AHeldAnswerGoesOutWhenReleased)
     service->delay("/api/v1/goals", std::chrono::hours(1));
     const std::string goals = "/api/v1/goals?brand_id=brand_saffron";
     auto held = std::async(std::launch::async, [&] { return status("GET", goals, session); });
-    while (service->requests().size() < 2 && held.wait_for(std::chrono::milliseconds(1)) == std::future_status::timeout) {
+    while (service->requests().size() < 2
+           && held.wait_for(std::chrono::milliseconds(1)) == std::future_status::timeout) {
     }
     ASSERT_EQ(held.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     service->release("/api/v1/goals");

@@ -1,7 +1,7 @@
 #include "shell/DesktopShellWorkspace.h"
 
-#include "shell/SignedInShellAccount.h"
 #include "app/ShellModel.h"
+#include "shell/SignedInShellAccount.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 
@@ -30,7 +30,8 @@ protected:
             if (call.path() == QLatin1String("/auth/me"))
                 return test::fetchResult(200, R"({"id":"u1","name":"Ana","email":"ana@example.com"})");
             if (call.path() == QLatin1String("/brands"))
-                return test::fetchResult(200, R"({"data":[{"brand_id":"b1","name":"One"},{"brand_id":"b2","name":"Two"}]})");
+                return test::fetchResult(200,
+                                         R"({"data":[{"brand_id":"b1","name":"One"},{"brand_id":"b2","name":"Two"}]})");
             return std::nullopt;
         };
         services.accountPage = page;

@@ -74,7 +74,10 @@ TEST(QuickSwitcherTest, BusinessesAreListedOnlyWhenThereIsAnotherToSwitchTo)
         {"one business, none selected", {one}, std::nullopt, {}},
         {"two, one selected", {one, two}, QStringLiteral("b1"), {QStringLiteral("Two")}},
         {"two, none selected", {one, two}, std::nullopt, {QStringLiteral("One"), QStringLiteral("Two")}},
-        {"two, an unknown one selected", {one, two}, QStringLiteral("gone"), {QStringLiteral("One"), QStringLiteral("Two")}},
+        {"two, an unknown one selected",
+         {one, two},
+         QStringLiteral("gone"),
+         {QStringLiteral("One"), QStringLiteral("Two")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,14 +95,16 @@ TEST(QuickSwitcherTest, FilterRanksByTierAndKeepsBuildOrderWithinATier)
     const Case cases[] = {
         // Insights starts with it, "in" is a word of Open in…, Brain holds it, Connections
         // holds i then n.
-        {"in", {QStringLiteral("Insights"), QStringLiteral("Open in…"), QStringLiteral("Brain"),
-                QStringLiteral("Connections")}},
+        {"in",
+         {QStringLiteral("Insights"), QStringLiteral("Open in…"), QStringLiteral("Brain"),
+          QStringLiteral("Connections")}},
         {"ai", {QStringLiteral("Ask Kivo AI"), QStringLiteral("Brain")}},
         {"  SALES \n", {QStringLiteral("Sales")}},
         // Every section's subtitle is "Go to".
-        {"go", {QStringLiteral("Home"), QStringLiteral("Ads"), QStringLiteral("Sales"), QStringLiteral("Insights"),
-                QStringLiteral("Connections"), QStringLiteral("Open in…"), QStringLiteral("Alerts"),
-                QStringLiteral("Ask Kivo AI"), QStringLiteral("Brain")}},
+        {"go",
+         {QStringLiteral("Home"), QStringLiteral("Ads"), QStringLiteral("Sales"), QStringLiteral("Insights"),
+          QStringLiteral("Connections"), QStringLiteral("Open in…"), QStringLiteral("Alerts"),
+          QStringLiteral("Ask Kivo AI"), QStringLiteral("Brain")}},
         // Two words never match through a word start.
         {"kivo ai", {QStringLiteral("Ask Kivo AI")}},
         {"zz", {}},
@@ -113,10 +118,10 @@ TEST(QuickSwitcherTest, FilterRanksByTierAndKeepsBuildOrderWithinATier)
 
 TEST(QuickSwitcherTest, BusinessesMatchThroughTheirSubtitleAndSameTierItemsKeepTheirPlace)
 {
-    const QList<Item> built = items({{mainDesk, QStringLiteral("Alerts")}, {brainDesk, QStringLiteral("Intake")}},
-                                    {{QStringLiteral("b1"), QStringLiteral("Acme")},
-                                     {QStringLiteral("b2"), QStringLiteral("Globex")}},
-                                    std::nullopt);
+    const QList<Item> built =
+        items({{mainDesk, QStringLiteral("Alerts")}, {brainDesk, QStringLiteral("Intake")}},
+              {{QStringLiteral("b1"), QStringLiteral("Acme")}, {QStringLiteral("b2"), QStringLiteral("Globex")}},
+              std::nullopt);
     // "Open in…" and "Switch business" both hold "in".
     EXPECT_EQ(titles(filter(built, QStringLiteral("in"))),
               (QStringList{QStringLiteral("Insights"), QStringLiteral("Intake"), QStringLiteral("Open in…"),
@@ -131,8 +136,12 @@ TEST(QuickSwitcherTest, BusinessesMatchThroughTheirSubtitleAndSameTierItemsKeepT
 
 TEST(QuickSwitcherTest, WordsAndCharactersAreWholeLettersAndDigits)
 {
-    const Item cafe{QStringLiteral("business:c"), QStringLiteral("Cafe\u0301-2 Nord"), QStringLiteral("Switch business"),
-                    QStringLiteral("building.2"), std::nullopt, Target::toBusiness(QStringLiteral("c"))};
+    const Item cafe{QStringLiteral("business:c"),
+                    QStringLiteral("Cafe\u0301-2 Nord"),
+                    QStringLiteral("Switch business"),
+                    QStringLiteral("building.2"),
+                    std::nullopt,
+                    Target::toBusiness(QStringLiteral("c"))};
     EXPECT_EQ(score(cafe, QStringLiteral("2")), 1);
     EXPECT_EQ(score(cafe, QStringLiteral("nord")), 1);
     EXPECT_EQ(score(cafe, QStringLiteral("ca")), 0);

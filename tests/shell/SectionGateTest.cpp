@@ -24,7 +24,8 @@ TEST(SectionGateTest, DecidesOnTheUserFirst)
         {"unreachable, no user", false, State::unavailable, false, QStringLiteral("Can't reach Kivo Ads"),
          Action::restore},
         {"signed out", false, State::signedOut, false, QStringLiteral("Sign in to Kivo Ads"), Action::signIn},
-        {"signed in, user not read", false, State::signedIn, true, QStringLiteral("Sign in to Kivo Ads"), Action::signIn},
+        {"signed in, user not read", false, State::signedIn, true, QStringLiteral("Sign in to Kivo Ads"),
+         Action::signIn},
         {"no business", true, State::signedIn, false, QStringLiteral("Add your first business"), Action::openWebsite},
         {"no business while restoring", true, State::restoring, false, QStringLiteral("Add your first business"),
          Action::openWebsite},
@@ -55,8 +56,9 @@ TEST(SectionGateTest, NoticeTexts)
     EXPECT_EQ(signIn->message, QStringLiteral("Sign in once and Kivo Ads keeps you signed in on this computer."));
     EXPECT_EQ(signIn->buttonTitle, QStringLiteral("Sign in"));
     const auto business = SectionGate::decide(true, State::signedIn, false, {}, QStringLiteral("kivo.example"));
-    EXPECT_EQ(business->message,
-              QStringLiteral("Finish setting up your business on kivo.example. It appears here as soon as it's ready."));
+    EXPECT_EQ(
+        business->message,
+        QStringLiteral("Finish setting up your business on kivo.example. It appears here as soon as it's ready."));
     EXPECT_EQ(business->buttonTitle, QStringLiteral("Open kivo.example"));
     EXPECT_EQ(business->symbol, QStringLiteral("building.2"));
 }

@@ -15,10 +15,7 @@ public:
 
     AccountSessionState sessionState() const override { return m_state; }
     bool hasUser() const override { return m_user; }
-    std::optional<QString> userName() const override
-    {
-        return m_user ? std::optional<QString>(name) : std::nullopt;
-    }
+    std::optional<QString> userName() const override { return m_user ? std::optional<QString>(name) : std::nullopt; }
     QList<Brand> brands() const override { return m_brands; }
     int days() const override { return m_days; }
     void setDays(int days) override { m_days = days; }

@@ -8,12 +8,12 @@ using namespace kivo;
 
 TEST(ShellSectionTest, IdentifiersTitlesAndPeriodInDeclarationOrder)
 {
-    const QStringList ids = {QStringLiteral("home"),   QStringLiteral("ads"),    QStringLiteral("sales"),
+    const QStringList ids = {QStringLiteral("home"),     QStringLiteral("ads"),         QStringLiteral("sales"),
                              QStringLiteral("insights"), QStringLiteral("connections"), QStringLiteral("openIn"),
-                             QStringLiteral("alerts"), QStringLiteral("ask"),    QStringLiteral("brain")};
-    const QStringList titles = {QStringLiteral("Home"),   QStringLiteral("Ads"),    QStringLiteral("Sales"),
+                             QStringLiteral("alerts"),   QStringLiteral("ask"),         QStringLiteral("brain")};
+    const QStringList titles = {QStringLiteral("Home"),     QStringLiteral("Ads"),         QStringLiteral("Sales"),
                                 QStringLiteral("Insights"), QStringLiteral("Connections"), QStringLiteral("Open in…"),
-                                QStringLiteral("Alerts"), QStringLiteral("Ask Kivo AI"), QStringLiteral("Brain")};
+                                QStringLiteral("Alerts"),   QStringLiteral("Ask Kivo AI"), QStringLiteral("Brain")};
     ASSERT_EQ(allShellSections.size(), 9u);
     for (int i = 0; i < 9; ++i) {
         const auto section = allShellSections[i];

@@ -44,7 +44,8 @@ class SidebarSalesStoreTest : public ::testing::Test
 protected:
     SidebarSalesStoreTest()
     {
-        api.answer(readinessPath, readiness(QStringLiteral("b1"), QStringLiteral("Asia/Kolkata"), QStringLiteral("INR")));
+        api.answer(readinessPath,
+                   readiness(QStringLiteral("b1"), QStringLiteral("Asia/Kolkata"), QStringLiteral("INR")));
         api.answer(metricsPath, metrics(QStringLiteral("b1"), 168420));
         api.answer(ratesPath, rates);
     }
@@ -57,7 +58,8 @@ protected:
     test::MemoryDefaults defaults;
     test::ManualClock clock{QDateTime(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC)};
     std::optional<QString> display;
-    SidebarSalesStore store{api, std::make_shared<ExchangeRateStore>(&defaults, clock), [this] { return display; }, clock};
+    SidebarSalesStore store{api, std::make_shared<ExchangeRateStore>(&defaults, clock), [this] { return display; },
+                            clock};
 };
 
 } // namespace
@@ -80,15 +82,20 @@ TEST(SidebarSalesLineTest, ShowsStoreSalesOnlyAndMarksConvertedFigures)
     noChange.revenue->change.reset();
     const QString label = QStringLiteral("Today's sales");
     const Case cases[] = {
-        {"own currency", {data, trusted, QStringLiteral("inr"), false},
+        {"own currency",
+         {data, trusted, QStringLiteral("inr"), false},
          {label, QStringLiteral("₹1,234"), QStringLiteral("+6%"), QStringLiteral("INR"), false}},
-        {"converted", {data, trusted, QStringLiteral("EUR"), true},
+        {"converted",
+         {data, trusted, QStringLiteral("EUR"), true},
          {label, QStringLiteral("≈€1,234"), QStringLiteral("+6%"), QStringLiteral("EUR"), true}},
-        {"no change", {noChange, trusted, QStringLiteral("USD"), false},
+        {"no change",
+         {noChange, trusted, QStringLiteral("USD"), false},
          {label, QStringLiteral("$1,234"), std::nullopt, QStringLiteral("USD"), false}},
-        {"not store sales, converted", {data, std::nullopt, QStringLiteral("EUR"), true},
+        {"not store sales, converted",
+         {data, std::nullopt, QStringLiteral("EUR"), true},
          {label, QStringLiteral("—"), std::nullopt, QStringLiteral("EUR"), false}},
-        {"no revenue", {MetricsData{}, trusted, QStringLiteral("bad!"), true},
+        {"no revenue",
+         {MetricsData{}, trusted, QStringLiteral("bad!"), true},
          {label, QStringLiteral("—"), std::nullopt, std::nullopt, true}},
     };
     for (const Case &c : cases) {
@@ -248,8 +255,8 @@ TEST_F(SidebarSalesStoreTest, WithoutAContextTheDayIsTheLocalOne)
 TEST_F(SidebarSalesStoreTest, ALoadOutlivesItsStoreSafely)
 {
     display = QStringLiteral("EUR");
-    auto owned = std::make_unique<SidebarSalesStore>(api, std::make_shared<ExchangeRateStore>(&defaults, clock),
-                                                     [this] { return display; }, clock);
+    auto owned = std::make_unique<SidebarSalesStore>(
+        api, std::make_shared<ExchangeRateStore>(&defaults, clock), [this] { return display; }, clock);
     api.hold(metricsPath);
     auto load = owned->load(QStringLiteral("b1"));
     test::drainEvents();

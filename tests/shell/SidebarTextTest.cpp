@@ -9,8 +9,8 @@ using namespace kivo;
 TEST(SidebarTextTest, InitialsTakeTheFirstLettersOfTwoWords)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"asha k rao", "AK"},   {"  Northwind  ", "N"}, {"Kivo Ads", "KA"}, {"Blue    Harbor Co", "BH"},
-        {"", ""},               {"émile zola", "ÉZ"},   {"🍩 Shop", "🍩S"},
+        {"asha k rao", "AK"}, {"  Northwind  ", "N"}, {"Kivo Ads", "KA"}, {"Blue    Harbor Co", "BH"}, {"", ""},
+        {"émile zola", "ÉZ"}, {"🍩 Shop", "🍩S"},
     };
     for (const auto &[name, expected] : cases)
         EXPECT_EQ(initials(QString::fromUtf8(name)), QString::fromUtf8(expected)) << name;

@@ -47,8 +47,8 @@ TEST(SignedInShellAccountTest, PassesTheAccountsStateOnAndReadsThroughItsSession
     EXPECT_EQ(changes, 1);
 
     ASSERT_TRUE(shellAccount.client());
-    const auto answer = test::runTask(
-        shellAccount.client()->response(QStringLiteral("/billing/entitlement"), {{QStringLiteral("brand_id"), QStringLiteral("b1")}}));
+    const auto answer = test::runTask(shellAccount.client()->response(
+        QStringLiteral("/billing/entitlement"), {{QStringLiteral("brand_id"), QStringLiteral("b1")}}));
     EXPECT_TRUE(answer.data.contains("free_v1"));
     EXPECT_TRUE(paths.last().endsWith(QLatin1String("/api/v1/billing/entitlement?brand_id=b1")))
         << paths.last().toStdString();

@@ -58,8 +58,8 @@ inline QString clippedBy(const QWidget *label, const QWidget *root)
     for (const QWidget *w = label; w != root && w->parentWidget(); w = w->parentWidget()) {
         const QWidget *parent = w->parentWidget();
         area.translate(w->pos());
-        const auto *scroller = parent->parentWidget() ? qobject_cast<const QAbstractScrollArea *>(parent->parentWidget())
-                                                      : nullptr;
+        const auto *scroller =
+            parent->parentWidget() ? qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()) : nullptr;
         if (scroller && scroller->viewport() == parent) {
             // Scrolling out of sight is no cut; only a side that cannot scroll is.
             if (scroller->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
@@ -133,8 +133,7 @@ inline QStringList cutLabels(QWidget *root)
             why = qlabelCut(label);
             // Text shortened by the screen itself, with the whole of it kept aside.
             const QString spoken = spokenName(label);
-            if (why.isEmpty() && text.endsWith(QChar(0x2026)) && spoken != text
-                && spoken.startsWith(text.chopped(1))) {
+            if (why.isEmpty() && text.endsWith(QChar(0x2026)) && spoken != text && spoken.startsWith(text.chopped(1))) {
                 why = QStringLiteral("shortened from \"%1\"").arg(spoken);
                 text = spoken;
             }

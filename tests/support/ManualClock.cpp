@@ -4,10 +4,8 @@
 
 namespace kivo::test {
 
-ManualClock::ManualClock(QDateTime start)
-    : m_now(start.toUTC())
-{
-}
+ManualClock::ManualClock(QDateTime start) : m_now(start.toUTC())
+{}
 
 QCoro::Task<> ManualClock::sleep(std::chrono::milliseconds duration)
 {
@@ -40,9 +38,10 @@ void ManualClock::advance(std::chrono::milliseconds duration)
 {
     const qint64 target = m_monotonicMs + std::max<qint64>(duration.count(), 0);
     for (;;) {
-        const auto next = std::min_element(m_sleepers.begin(), m_sleepers.end(), [](const Sleeper &a, const Sleeper &b) {
-            return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order;
-        });
+        const auto next =
+            std::min_element(m_sleepers.begin(), m_sleepers.end(), [](const Sleeper &a, const Sleeper &b) {
+                return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order;
+            });
         if (next == m_sleepers.end() || next->dueMs > target)
             break;
         const Sleeper due = *next;

@@ -2,8 +2,7 @@
 
 namespace kivo::test {
 
-MemoryDefaults::MemoryDefaults(Install install)
-    : m_installed(install == Install::asStandard)
+MemoryDefaults::MemoryDefaults(Install install) : m_installed(install == Install::asStandard)
 {
     if (m_installed)
         Defaults::setStandard(this);

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include <exception>
 #include <memory>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 
 namespace kivo::test {

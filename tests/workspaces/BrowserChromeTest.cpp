@@ -30,8 +30,8 @@ TEST(BrowserChromeTest, ProgressLineKeepsASliverAndNeverOverflows)
         double estimated;
         double shown;
     } cases[] = {
-        {0, 0.03}, {0.01, 0.03}, {0.03, 0.03}, {0.031, 0.031}, {1, 1}, {1.5, 1}, {-2, 0.03},
-        {std::numeric_limits<double>::quiet_NaN(), 0.03},
+        {0, 0.03}, {0.01, 0.03}, {0.03, 0.03}, {0.031, 0.031},
+        {1, 1},    {1.5, 1},     {-2, 0.03},   {std::numeric_limits<double>::quiet_NaN(), 0.03},
     };
     for (const auto &c : cases)
         EXPECT_EQ(BrowserChrome::of(QString(), true, c.estimated).progress, c.shown) << c.estimated;
@@ -54,8 +54,7 @@ TEST(BrowserChromeTest, SignFollowsThePagesAddress)
         {"HTTPS://example.com/", "lock"},   // schemes are read in lower case
     };
     for (const auto &c : cases)
-        EXPECT_EQ(BrowserChrome::of(QString::fromUtf8(c.address), false, 0).addressSymbol,
-                  QString::fromUtf8(c.symbol))
+        EXPECT_EQ(BrowserChrome::of(QString::fromUtf8(c.address), false, 0).addressSymbol, QString::fromUtf8(c.symbol))
             << c.address;
 }
 

@@ -1,5 +1,5 @@
-#include "support/FullDisk.h"
 #include "workspaces/DesktopStore.h"
+#include "support/FullDisk.h"
 #include "workspaces/DesktopStoreError.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +25,12 @@ const QString tabA = QStringLiteral("11111111-2222-4333-8444-555555555555");
 
 QByteArray fileWith(const std::function<void(QJsonObject &)> &change = {})
 {
-    QJsonObject tab{{QStringLiteral("id"), tabA}, {QStringLiteral("title"), QStringLiteral("Ads")},
+    QJsonObject tab{{QStringLiteral("id"), tabA},
+                    {QStringLiteral("title"), QStringLiteral("Ads")},
                     {QStringLiteral("kind"), QStringLiteral("web")},
                     {QStringLiteral("url"), QStringLiteral("https://a.example/x")}};
-    QJsonObject workspace{{QStringLiteral("id"), workspaceA}, {QStringLiteral("name"), QStringLiteral("Shop")},
+    QJsonObject workspace{{QStringLiteral("id"), workspaceA},
+                          {QStringLiteral("name"), QStringLiteral("Shop")},
                           {QStringLiteral("tabs"), QJsonArray{tab}}};
     QJsonObject top{{QStringLiteral("version"), 1},
                     {QStringLiteral("workspaces"), QJsonArray{workspace}},
@@ -85,20 +87,20 @@ TEST_F(DesktopStoreTest, FirstRunWritesOneWorkspaceOwnerOnly)
     DesktopStore store(nested);
 
     EXPECT_EQ(QFileInfo(nested).permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                           | QFileDevice::ExeOwner | QFileDevice::ReadUser
-                                                           | QFileDevice::WriteUser | QFileDevice::ExeUser);
+                                                            | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                                            | QFileDevice::WriteUser | QFileDevice::ExeUser);
     const QString path = nested + QStringLiteral("/desktop.json");
     EXPECT_EQ(store.file(), path);
-    EXPECT_EQ(QFileInfo(path).permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                         | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x7777,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QByteArray bytes = in.readAll();
     EXPECT_TRUE(bytes.contains("\n    \"")) << "indented";
     qsizetype previous = -1;
-    for (const char *key : {"\"lastPelorinURL\"", "\"lastSection\"", "\"selectedWorkspace\"", "\"version\"",
-                            "\"workspaces\""}) {
+    for (const char *key :
+         {"\"lastPelorinURL\"", "\"lastSection\"", "\"selectedWorkspace\"", "\"version\"", "\"workspaces\""}) {
         EXPECT_GT(bytes.indexOf(key), previous) << key << " in sorted order";
         previous = bytes.indexOf(key);
     }
@@ -141,8 +143,8 @@ TEST_F(DesktopStoreTest, RefusedFilesAreLeftAsTheyAre)
          Kind::corruptFile},
         {"no lastSection", fileWith([](QJsonObject &top) { top.remove(QStringLiteral("lastSection")); }),
          Kind::cannotDecode},
-        {"null lastPelorinURL", fileWith([](QJsonObject &top) { top[QStringLiteral("lastPelorinURL")] = QJsonValue(); }),
-         Kind::cannotDecode},
+        {"null lastPelorinURL",
+         fileWith([](QJsonObject &top) { top[QStringLiteral("lastPelorinURL")] = QJsonValue(); }), Kind::cannotDecode},
         {"selection not a UUID",
          fileWith([](QJsonObject &top) { top[QStringLiteral("selectedWorkspace")] = QStringLiteral("first"); }),
          Kind::cannotDecode},
@@ -285,10 +287,10 @@ TEST_F(DesktopStoreTest, RoundTripsEveryFieldAndDropsUnknownKeys)
         workspace[QStringLiteral("selectedTab")] = tabA;
         workspace[QStringLiteral("pelorinBrandID")] = QStringLiteral("brand-7");
         workspace[QStringLiteral("identityLabel")] = QStringLiteral("Ana");
-        workspace[QStringLiteral("closedTabs")] = QJsonArray{QJsonObject{
-            {QStringLiteral("id"), QStringLiteral("AAAAAAAA-2222-4333-8444-555555555555")},
-            {QStringLiteral("title"), QStringLiteral("Old")},
-            {QStringLiteral("kind"), QStringLiteral("something new")}}};
+        workspace[QStringLiteral("closedTabs")] =
+            QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("AAAAAAAA-2222-4333-8444-555555555555")},
+                                   {QStringLiteral("title"), QStringLiteral("Old")},
+                                   {QStringLiteral("kind"), QStringLiteral("something new")}}};
         workspace[QStringLiteral("future")] = true;
         setFirstWorkspace(top, workspace);
         top[QStringLiteral("selectedWorkspace")] = lowerA;
@@ -359,7 +361,8 @@ TEST_F(DesktopStoreTest, AddRenameAndReportPeriods)
     const BrowserWorkspace added = store.add(QStringLiteral("  Second  "));
     EXPECT_EQ(added.name, QStringLiteral("Second"));
     EXPECT_EQ(store.selected().id, added.id);
-    EXPECT_EQ(readObject().value(QStringLiteral("selectedWorkspace")).toString(), added.id.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(readObject().value(QStringLiteral("selectedWorkspace")).toString(),
+              added.id.toString(QUuid::WithoutBraces).toUpper());
 
     EXPECT_THROW(store.add(QStringLiteral(" ")), DesktopStoreError);
     EXPECT_EQ(store.settings().workspaces.size(), 2);
@@ -367,8 +370,9 @@ TEST_F(DesktopStoreTest, AddRenameAndReportPeriods)
     store.rename(QStringLiteral("Renamed"));
     EXPECT_EQ(firstWorkspace(readObject()).value(QStringLiteral("name")), QStringLiteral("My business"));
     EXPECT_EQ(store.selected().name, QStringLiteral("Renamed"));
-    EXPECT_EQ(readObject().value(QStringLiteral("workspaces")).toArray().last().toObject().value(QStringLiteral("name")),
-              QStringLiteral("Renamed"));
+    EXPECT_EQ(
+        readObject().value(QStringLiteral("workspaces")).toArray().last().toObject().value(QStringLiteral("name")),
+        QStringLiteral("Renamed"));
 
     // A selection naming no workspace: nothing renamed, nothing written.
     store.settings().selectedWorkspace = QUuid::createUuid();
@@ -437,5 +441,6 @@ TEST(DesktopStoreFullDiskTest, FailedSaveIsAnErrorAndTheFileStaysWhole)
     QFile after(file);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), saved);
-    EXPECT_EQ(DesktopStore(disk.path()).selected().name, DesktopStore::firstWorkspaceName()) << "the next start opens it";
+    EXPECT_EQ(DesktopStore(disk.path()).selected().name, DesktopStore::firstWorkspaceName())
+        << "the next start opens it";
 }

@@ -19,9 +19,18 @@ Effect effectWhere(Change change)
 const Effect openAndFocus = effectWhere([](Effect &e) { e.openTab = e.focusAddress = true; });
 const Effect focusOnly = effectWhere([](Effect &e) { e.focusAddress = true; });
 const Effect reopenOnly = effectWhere([](Effect &e) { e.reopen = true; });
-Effect closing(const QUuid &tab) { return effectWhere([&](Effect &e) { e.close = tab; }); }
-Effect selecting(const QUuid &tab) { return effectWhere([&](Effect &e) { e.select = tab; }); }
-Effect onPage(Effect::Page page) { return effectWhere([&](Effect &e) { e.page = page; }); }
+Effect closing(const QUuid &tab)
+{
+    return effectWhere([&](Effect &e) { e.close = tab; });
+}
+Effect selecting(const QUuid &tab)
+{
+    return effectWhere([&](Effect &e) { e.select = tab; });
+}
+Effect onPage(Effect::Page page)
+{
+    return effectWhere([&](Effect &e) { e.page = page; });
+}
 
 const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
 const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
@@ -108,8 +117,8 @@ TEST_F(TabShortcutsEffectTest, OnAWebTab)
 
 TEST_F(TabShortcutsEffectTest, WithoutAWebTabTheKeysAreTakenAndDoNothing)
 {
-    for (const TabShortcuts::State &state : {TabShortcuts::State{{a, b}, overview, false, false},
-                                             TabShortcuts::State{{}, overview, false, false}}) {
+    for (const TabShortcuts::State &state :
+         {TabShortcuts::State{{a, b}, overview, false, false}, TabShortcuts::State{{}, overview, false, false}}) {
         EXPECT_EQ(TabShortcuts::effect(TabShortcut::closeTab, state), Effect{});
         EXPECT_EQ(TabShortcuts::effect(TabShortcut::reloadOrStop, state), Effect{});
         EXPECT_EQ(TabShortcuts::effect(TabShortcut::previousTab, state), Effect{});

@@ -1,7 +1,7 @@
+#include "workspaces/WorkspaceModel.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 #include "workspaces/DesktopStoreError.h"
-#include "workspaces/WorkspaceModel.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,7 @@ struct FakeBrowser : TabBrowser
 {
     FakeBrowser(QUuid workspace, WorkspaceTab tab, std::optional<QUuid> store)
         : workspace(workspace), tab(std::move(tab)), popupStore(store)
-    {
-    }
+    {}
     QUuid workspaceID() const override { return workspace; }
     QUuid tabID() const override { return tab.id; }
 
@@ -93,7 +92,13 @@ protected:
 
     QJsonArray fileTabs(int workspace = 0) const
     {
-        return file().value(QStringLiteral("workspaces")).toArray().at(workspace).toObject().value(QStringLiteral("tabs")).toArray();
+        return file()
+            .value(QStringLiteral("workspaces"))
+            .toArray()
+            .at(workspace)
+            .toObject()
+            .value(QStringLiteral("tabs"))
+            .toArray();
     }
 
     // The only certain sign of a save: with nowhere to write, it fails and shows why.
@@ -344,7 +349,8 @@ TEST_F(WorkspaceModelTest, FinishedPageBecomesTheTabsAddressAndTitle)
 
     // A sign-in page is not remembered and nothing is saved.
     breakSaving();
-    model->browserFinished(workspace, tab.id, QUrl(QStringLiteral("https://a.example/login")), QStringLiteral("Log in"));
+    model->browserFinished(workspace, tab.id, QUrl(QStringLiteral("https://a.example/login")),
+                           QStringLiteral("Log in"));
     EXPECT_EQ(selected().tab(tab.id)->url, QStringLiteral("https://a.example/y"));
     EXPECT_EQ(model->error(), std::nullopt);
     // A tab that is gone: the file is still saved.

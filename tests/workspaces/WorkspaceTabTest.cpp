@@ -1,5 +1,5 @@
-#include "workspaces/BrowserWorkspace.h"
 #include "workspaces/WorkspaceTab.h"
+#include "workspaces/BrowserWorkspace.h"
 
 #include <gtest/gtest.h>
 

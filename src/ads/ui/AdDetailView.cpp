@@ -1,12 +1,12 @@
 #include "ads/ui/AdDetailView.h"
 
-#include "ads/AdsTable.h"
 #include "ads/AdsDisplay.h"
+#include "ads/AdsTable.h"
+#include "ads/ui/VerdictLabel.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
-#include "ads/ui/VerdictLabel.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -87,7 +87,8 @@ AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &curre
     auto *titles = new QVBoxLayout(titleBlock);
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(4);
-    titles->addWidget(Theme::label(AdsDisplay::subline(row), FontToken::caption, ColorToken::textSecondary, titleBlock));
+    titles->addWidget(
+        Theme::label(AdsDisplay::subline(row), FontToken::caption, ColorToken::textSecondary, titleBlock));
     QLabel *name = Theme::label(row.name, FontToken::title, ColorToken::textPrimary, titleBlock);
     name->setWordWrap(true);
     titles->addWidget(name);

@@ -25,9 +25,8 @@ class AdDetailView : public QDialog
 
 public:
     // `changes` is given only while the service takes changes from the app.
-    AdDetailView(const AdRow &row, const std::optional<QString> &currency,
-                 const std::optional<AdChangeSlots> &changes, const AdManagerHosts &hosts = {},
-                 QWidget *parent = nullptr);
+    AdDetailView(const AdRow &row, const std::optional<QString> &currency, const std::optional<AdChangeSlots> &changes,
+                 const AdManagerHosts &hosts = {}, QWidget *parent = nullptr);
 
     const AdRow &row() const { return m_row; }
     QPushButton *doneButton() const { return m_done; }

@@ -1,13 +1,13 @@
 #include "ads/ui/AdsContent.h"
 
+#include "ads/ui/AIHealthStrip.h"
 #include "ads/ui/AdDetailView.h"
 #include "ads/ui/AdsRowView.h"
-#include "ads/ui/AIHealthStrip.h"
 #include "ads/ui/AudiencesView.h"
-#include "kit/ui/HairlineRule.h"
 #include "ads/ui/WeekdayReturnView.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/EmptyNote.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Layouts.h"
@@ -39,16 +39,16 @@ QVBoxLayout *slot(QVBoxLayout *stack)
 
 AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const QUrl &webOrigin,
                        const AdManagerHosts &hosts, QWidget *parent)
-    : QWidget(parent),
-      m_data(data),
-      m_changes(std::move(changes)),
-      m_webOrigin(webOrigin),
-      m_hosts(hosts),
-      m_stack(new QVBoxLayout(this)),
-      m_lead(new LeadBlock(data.leadLabel(), data.view.headline, data.view.sentence, false, this)),
-      m_table(new QFrame(this)),
-      m_picker(new SegmentedPicker(m_table)),
-      m_search(new SearchField(localizedText(QStringLiteral("Search campaigns")), m_table))
+    : QWidget(parent)
+    , m_data(data)
+    , m_changes(std::move(changes))
+    , m_webOrigin(webOrigin)
+    , m_hosts(hosts)
+    , m_stack(new QVBoxLayout(this))
+    , m_lead(new LeadBlock(data.leadLabel(), data.view.headline, data.view.sentence, false, this))
+    , m_table(new QFrame(this))
+    , m_picker(new SegmentedPicker(m_table))
+    , m_search(new SearchField(localizedText(QStringLiteral("Search campaigns")), m_table))
 {
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(16);
@@ -57,9 +57,9 @@ AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const Q
     m_failureSlot = slot(m_stack);
 
     auto *emptyBox = new SectionBox(localizedText(QStringLiteral("Campaigns")), true, this);
-    auto *empty = new EmptyNote(localizedText(QStringLiteral("No campaigns spent money in this period")),
-                                localizedText(QStringLiteral(
-                                    "Pick a longer period, or check that Meta Ads and Google Ads are connected.")));
+    auto *empty = new EmptyNote(
+        localizedText(QStringLiteral("No campaigns spent money in this period")),
+        localizedText(QStringLiteral("Pick a longer period, or check that Meta Ads and Google Ads are connected.")));
     empty->setActionTitle(localizedText(QStringLiteral("Check connections")));
     connect(empty, &EmptyNote::actionTriggered, this, &AdsContent::connectionsRequested);
     emptyBox->setContent(empty);
@@ -136,8 +136,9 @@ void AdsContent::rebuild()
     clearLayout(m_statusSlot);
     if (m_data.extras.aiHealth) {
         auto *strip = new AIHealthStrip(*m_data.extras.aiHealth, this);
-        connect(strip, &AIHealthStrip::reviewRequested, this,
-                [this](const QString &path) { Q_EMIT openRequested(AIHealthDisplay::reviewAddress(path, m_webOrigin)); });
+        connect(strip, &AIHealthStrip::reviewRequested, this, [this](const QString &path) {
+            Q_EMIT openRequested(AIHealthDisplay::reviewAddress(path, m_webOrigin));
+        });
         m_statusSlot->addWidget(strip);
     } else if (m_data.extras.aiHealthFailed) {
         m_statusSlot->addWidget(Theme::label(localizedText(QStringLiteral("AI status couldn’t load right now.")),
@@ -191,9 +192,9 @@ QWidget *AdsContent::headerRow()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(0);
-    row->addWidget(Theme::label(localizedText(QStringLiteral("Campaign")), FontToken::caption,
-                                ColorToken::textSecondary, header),
-                   1);
+    row->addWidget(
+        Theme::label(localizedText(QStringLiteral("Campaign")), FontToken::caption, ColorToken::textSecondary, header),
+        1);
     for (const AdsTable::Column &column : AdsTable::columns()) {
         const bool active = column.key == m_sort.key;
         const ColorToken color = active ? ColorToken::textPrimary : ColorToken::textSecondary;
@@ -224,8 +225,9 @@ void AdsContent::rebuildTable()
     QList<QString> titles;
     for (const AdsDisplay::Filter filter : AdsDisplay::filters)
         titles << AdsTable::chipTitle(filter, m_data.view.counts);
-    m_picker->setOptions(titles, static_cast<int>(std::find(AdsDisplay::filters.begin(), AdsDisplay::filters.end(), m_filter)
-                                                  - AdsDisplay::filters.begin()));
+    m_picker->setOptions(titles,
+                         static_cast<int>(std::find(AdsDisplay::filters.begin(), AdsDisplay::filters.end(), m_filter)
+                                          - AdsDisplay::filters.begin()));
 
     clearLayout(m_bodySlot);
     m_body = new QWidget(m_table);

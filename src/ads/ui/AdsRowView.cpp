@@ -1,11 +1,11 @@
 #include "ads/ui/AdsRowView.h"
 
-#include "ads/AdsTable.h"
 #include "ads/AdsDisplay.h"
+#include "ads/AdsTable.h"
+#include "ads/ui/VerdictLabel.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
-#include "ads/ui/VerdictLabel.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>
@@ -64,7 +64,8 @@ AdsRowView::AdsRowView(const AdRow &row, const std::optional<QString> &currency,
     stack->addWidget(name);
     auto *subline = new QHBoxLayout;
     subline->setSpacing(12);
-    subline->addWidget(Theme::label(AdsDisplay::subline(row), FontToken::caption, ColorToken::textSecondary, nameBlock));
+    subline->addWidget(
+        Theme::label(AdsDisplay::subline(row), FontToken::caption, ColorToken::textSecondary, nameBlock));
     // Its font is set while it is still hidden: a font given after the style sheet first
     // polished a label is lost when the row moves into another window.
     auto *verdict = new VerdictLabel(std::nullopt, nameBlock);
@@ -83,9 +84,15 @@ AdsRowView::AdsRowView(const AdRow &row, const std::optional<QString> &currency,
     setAccessibleDescription(AdsTable::accessibilityHint());
 }
 
-QSize AdsRowView::sizeHint() const { return m_layout->sizeHint(); }
+QSize AdsRowView::sizeHint() const
+{
+    return m_layout->sizeHint();
+}
 
-QSize AdsRowView::minimumSizeHint() const { return m_layout->minimumSize(); }
+QSize AdsRowView::minimumSizeHint() const
+{
+    return m_layout->minimumSize();
+}
 
 void AdsRowView::paintEvent(QPaintEvent *)
 {

@@ -2,8 +2,8 @@
 
 #include "ads/ui/AdsContent.h"
 #include "kit/LocalizedText.h"
-#include "platform/Preferences.h"
 #include "kit/ui/ScreenStateView.h"
+#include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
 #include "shell/SectionHost.h"
 #include "shell/ui/SectionView.h"

@@ -1,9 +1,9 @@
 #include "ads/ui/AudiencesView.h"
 
-#include "kit/ui/HairlineRule.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/FitLabel.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/SectionBox.h"

@@ -36,6 +36,9 @@ void VerdictLabel::setVerdict(std::optional<AdRow::Verdict> verdict)
     Theme::setPresent(this, true);
 }
 
-QString VerdictLabel::text() const { return m_text->text(); }
+QString VerdictLabel::text() const
+{
+    return m_text->text();
+}
 
 } // namespace kivo

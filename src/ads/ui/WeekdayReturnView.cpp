@@ -77,7 +77,8 @@ WeekdayReturnView::WeekdayReturnView(const std::optional<WeekdayDisplay> &view, 
         return;
     if (view->empty) {
         m_box->setContent(new EmptyNote(
-            view->title, localizedText(QStringLiteral("Each weekday’s return appears once your ads have spent on it."))));
+            view->title,
+            localizedText(QStringLiteral("Each weekday’s return appears once your ads have spent on it."))));
         return;
     }
     auto *content = new QWidget;

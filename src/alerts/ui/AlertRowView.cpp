@@ -64,7 +64,8 @@ AlertRowView::AlertRowView(const AlertItem &alert, const QDateTime &now, QWidget
     Theme::setTextColor(m_icon, look.color);
     m_icon->setAccessibleName(look.label);
 
-    m_title = Theme::label(alert.title, unread ? FontToken::bodyMedium : FontToken::body, ColorToken::textPrimary, this);
+    m_title =
+        Theme::label(alert.title, unread ? FontToken::bodyMedium : FontToken::body, ColorToken::textPrimary, this);
     m_title->setWordWrap(true);
     m_body = new FitLabel(alert.body, this);
     m_body->setMaxLines(4);
@@ -103,8 +104,8 @@ AlertRowView::AlertRowView(const AlertItem &alert, const QDateTime &now, QWidget
     row->addWidget(lowered(m_mark, 5, this), 0, Qt::AlignTop);
     row->addWidget(lowered(m_chevron, 3, this), 0, Qt::AlignTop);
 
-    for (QWidget *piece : {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_body),
-                           static_cast<QWidget *>(m_age)})
+    for (QWidget *piece :
+         {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_body), static_cast<QWidget *>(m_age)})
         piece->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -28,12 +28,12 @@ using Body = AlertsWording::Body;
 } // namespace
 
 AlertsContent::AlertsContent(QWidget *parent)
-    : QWidget(parent),
-      m_lead(new LeadBlock(AlertsWording::leadLabel(), AlertsWording::headline(std::nullopt),
-                           AlertsWording::leadSentence(), false, this)),
-      m_switch(new QCheckBox(AlertsWording::notifyTitle(), this)),
-      m_refusal(Theme::label(AlertsWording::refusalNote(true), FontToken::caption, ColorToken::caution, this)),
-      m_partsLayout(new QVBoxLayout)
+    : QWidget(parent)
+    , m_lead(new LeadBlock(AlertsWording::leadLabel(), AlertsWording::headline(std::nullopt),
+                           AlertsWording::leadSentence(), false, this))
+    , m_switch(new QCheckBox(AlertsWording::notifyTitle(), this))
+    , m_refusal(Theme::label(AlertsWording::refusalNote(true), FontToken::caption, ColorToken::caution, this))
+    , m_partsLayout(new QVBoxLayout)
 {
     m_switch->setFont(Kivo::Fonts::body());
     Theme::setTextColor(m_switch, ColorToken::textPrimary);
@@ -123,13 +123,14 @@ void AlertsContent::rebuild()
     switch (chosen.body) {
     case Body::notReady:
         m_note = new EmptyNote(localizedText("Alerts aren’t available yet"),
-                               localizedText("They appear here once Kivo Ads starts writing them for this business."), m_parts);
+                               localizedText("They appear here once Kivo Ads starts writing them for this business."),
+                               m_parts);
         parts->addWidget(m_note);
         break;
     case Body::empty:
-        m_note = new EmptyNote(localizedText("No alerts in the last 14 days"),
-                               localizedText("Kivo Ads posts here when something about your ads or store needs a look."),
-                               m_parts);
+        m_note = new EmptyNote(
+            localizedText("No alerts in the last 14 days"),
+            localizedText("Kivo Ads posts here when something about your ads or store needs a look."), m_parts);
         parts->addWidget(m_note);
         break;
     case Body::list: {
@@ -155,16 +156,15 @@ void AlertsContent::rebuild()
         parts->addWidget(m_box);
         break;
     }
-    case Body::failure:
-        failureLine("Your alerts");
-        break;
+    case Body::failure: failureLine("Your alerts"); break;
     case Body::loading: {
         m_loading = new QWidget(m_parts);
         auto *row = new QHBoxLayout(m_loading);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         row->addWidget(new ProgressSpinner(m_loading));
-        row->addWidget(Theme::label(localizedText("Loading your alerts…"), FontToken::caption, ColorToken::textSecondary, m_loading));
+        row->addWidget(Theme::label(localizedText("Loading your alerts…"), FontToken::caption,
+                                    ColorToken::textSecondary, m_loading));
         row->addStretch(1);
         parts->addWidget(m_loading);
         break;

@@ -2,13 +2,13 @@
 
 #include "alerts/SystemAlertNotifier.h"
 #include "alerts/ui/AlertsContent.h"
-#include "session/DesktopRuntime.h"
 #include "kit/Error.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
-#include "platform/Preferences.h"
 #include "kit/ui/EmptyNote.h"
+#include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
+#include "session/DesktopRuntime.h"
 #include "shell/ui/SectionView.h"
 
 #include <QPointer>
@@ -27,12 +27,12 @@ QStringList single(const QString &id)
 
 AlertsScreen::AlertsScreen(SectionHost &shell, AlertsCenter &alerts, NotificationSwitch notifications, bool notify,
                            UrlOpener &opener, QWidget *parent)
-    : QWidget(parent),
-      m_shell(shell),
-      m_alerts(alerts),
-      m_notifications(std::move(notifications)),
-      m_opener(opener),
-      m_notify(notify)
+    : QWidget(parent)
+    , m_shell(shell)
+    , m_alerts(alerts)
+    , m_notifications(std::move(notifications))
+    , m_opener(opener)
+    , m_notify(notify)
 {
     m_frame = new SectionView(
         shell,
@@ -85,8 +85,8 @@ void AlertsScreen::redraw()
             m_content = nullptr;
         }
         if (!m_noBusiness) {
-            m_noBusiness = new EmptyNote(localizedText("No business yet"), localizedText("Alerts appear once a business is on your account."),
-                                         m_body);
+            m_noBusiness = new EmptyNote(localizedText("No business yet"),
+                                         localizedText("Alerts appear once a business is on your account."), m_body);
             m_body->layout()->addWidget(m_noBusiness);
         }
         return;
@@ -147,8 +147,7 @@ QCoro::Task<> AlertsScreen::openTask(QPointer<SectionHost> shell, QPointer<Alert
         if (DesktopRuntime::isPelorin(destination.address))
             opener.open(destination.address);
         break;
-    case AlertsList::Destination::Kind::none:
-        break;
+    case AlertsList::Destination::Kind::none: break;
     }
 }
 

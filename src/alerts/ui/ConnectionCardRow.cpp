@@ -12,20 +12,21 @@
 namespace kivo {
 
 ConnectionCardRow::ConnectionCardRow(const ConnectionsDisplay::Card &card, bool primary, QWidget *parent)
-    : QWidget(parent),
-      m_card(card),
-      m_primary(primary),
-      m_dot(new StatusDot(card.state, 8, this)),
-      m_name(Theme::label(card.name, FontToken::bodyMedium, ColorToken::textPrimary, this)),
-      m_details(Theme::label(ConnectionsDisplay::details(card), FontToken::caption, ColorToken::textSecondary, this)),
-      m_status(Theme::label(card.status, FontToken::caption, ConnectionsDisplay::statusColor(card.state), this))
+    : QWidget(parent)
+    , m_card(card)
+    , m_primary(primary)
+    , m_dot(new StatusDot(card.state, 8, this))
+    , m_name(Theme::label(card.name, FontToken::bodyMedium, ColorToken::textPrimary, this))
+    , m_details(Theme::label(ConnectionsDisplay::details(card), FontToken::caption, ColorToken::textSecondary, this))
+    , m_status(Theme::label(card.status, FontToken::caption, ConnectionsDisplay::statusColor(card.state), this))
 {
     auto *nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->setSpacing(8);
     nameRow->addWidget(m_name);
     if (card.required) {
-        m_needed = Theme::label(localizedText(QStringLiteral("Needed")), FontToken::caption, ColorToken::textTertiary, this);
+        m_needed =
+            Theme::label(localizedText(QStringLiteral("Needed")), FontToken::caption, ColorToken::textTertiary, this);
         nameRow->addWidget(m_needed);
     }
     nameRow->addStretch(1);
@@ -58,7 +59,8 @@ ConnectionCardRow::ConnectionCardRow(const ConnectionsDisplay::Card &card, bool 
         row->addWidget(m_action, 0, Qt::AlignVCenter);
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setAccessibleName(QStringList{card.name, ConnectionsDisplay::details(card), card.status}.join(QStringLiteral(", ")));
+    setAccessibleName(
+        QStringList{card.name, ConnectionsDisplay::details(card), card.status}.join(QStringLiteral(", ")));
 }
 
 } // namespace kivo

@@ -1,7 +1,6 @@
 #include "alerts/ui/ConnectionsContent.h"
 
 #include "alerts/ui/ConnectionCardRow.h"
-#include "session/KivoWeb.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ArrowLink.h"
 #include "kit/ui/HairlineRule.h"
@@ -9,6 +8,7 @@
 #include "kit/ui/LeadBlock.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
+#include "session/KivoWeb.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,18 +17,16 @@
 
 namespace kivo {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 ConnectionsContent::ConnectionsContent(QWidget *parent)
-    : QWidget(parent),
-      m_lead(new LeadBlock(localizedText(QStringLiteral("Connections")), {}, std::nullopt, false, this)),
-      m_partial(new QWidget(this)),
-      m_box(new QWidget(this)),
-      m_boxLayout(new QVBoxLayout(m_box)),
-      m_manage(new ArrowLink(ConnectionsDisplay::manageTitle(), this)),
-      m_addSource(new ArrowLink(ConnectionsDisplay::addSourceTitle(), this))
+    : QWidget(parent)
+    , m_lead(new LeadBlock(localizedText(QStringLiteral("Connections")), {}, std::nullopt, false, this))
+    , m_partial(new QWidget(this))
+    , m_box(new QWidget(this))
+    , m_boxLayout(new QVBoxLayout(m_box))
+    , m_manage(new ArrowLink(ConnectionsDisplay::manageTitle(), this))
+    , m_addSource(new ArrowLink(ConnectionsDisplay::addSourceTitle(), this))
 {
     // The note that some cards may look disconnected, with its own Retry.
     Theme::setSurface(m_partial, Theme::Surface::tile);
@@ -41,7 +39,8 @@ ConnectionsContent::ConnectionsContent(QWidget *parent)
     noteRow->setContentsMargins(12, 8, 12, 8);
     noteRow->setSpacing(8);
     noteRow->addWidget(symbol);
-    noteRow->addWidget(Theme::label(ConnectionsDisplay::partialNote(), FontToken::caption, ColorToken::textSecondary, m_partial));
+    noteRow->addWidget(
+        Theme::label(ConnectionsDisplay::partialNote(), FontToken::caption, ColorToken::textSecondary, m_partial));
     noteRow->addStretch(1);
     noteRow->addWidget(retry);
 
@@ -50,7 +49,8 @@ ConnectionsContent::ConnectionsContent(QWidget *parent)
     m_boxLayout->setContentsMargins(0, 0, 0, 0);
     m_boxLayout->setSpacing(0);
 
-    connect(m_manage, &QAbstractButton::clicked, this, [this] { Q_EMIT openRequested(KivoWeb::connectionsSettings()); });
+    connect(m_manage, &QAbstractButton::clicked, this,
+            [this] { Q_EMIT openRequested(KivoWeb::connectionsSettings()); });
     connect(m_addSource, &QAbstractButton::clicked, this,
             [this] { Q_EMIT openRequested(ConnectionsDisplay::address(ConnectionsDisplay::addSourcePath())); });
     auto *links = new QHBoxLayout;

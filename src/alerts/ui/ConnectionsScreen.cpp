@@ -1,10 +1,10 @@
 #include "alerts/ui/ConnectionsScreen.h"
 
 #include "alerts/ui/ConnectionsContent.h"
-#include "session/DesktopRuntime.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ScreenStateView.h"
 #include "platform/UrlOpener.h"
+#include "session/DesktopRuntime.h"
 #include "shell/ui/SectionView.h"
 
 #include <QVBoxLayout>

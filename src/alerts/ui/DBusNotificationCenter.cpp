@@ -47,12 +47,9 @@ std::unique_ptr<DBusNotificationCenter> DBusNotificationCenter::create(const QDB
     return std::unique_ptr<DBusNotificationCenter>(new DBusNotificationCenter(bus, appName, icon, desktopEntry));
 }
 
-DBusNotificationCenter::DBusNotificationCenter(const QDBusConnection &bus, const QString &appName,
-                                               const QString &icon, const QString &desktopEntry)
-    : m_bus(bus)
-    , m_appName(appName)
-    , m_icon(icon)
-    , m_desktopEntry(desktopEntry)
+DBusNotificationCenter::DBusNotificationCenter(const QDBusConnection &bus, const QString &appName, const QString &icon,
+                                               const QString &desktopEntry)
+    : m_bus(bus), m_appName(appName), m_icon(icon), m_desktopEntry(desktopEntry)
 {
     // Naming the service (not a unique name) lets the bus deliver only what its current
     // owner sends.
@@ -79,16 +76,17 @@ void DBusNotificationCenter::notify(const QString &title, const QString &body, q
     call << m_appName << uint(replaces) << m_icon << title << (m_bodyMarkup ? body.toHtmlEscaped() : body)
          << QStringList{defaultAction, QString()} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [posted = std::move(posted)](QDBusPendingCallWatcher *done) {
-        done->deleteLater();
-        const QDBusPendingReply<uint> reply = *done;
-        if (!reply.isValid()) {
-            qCWarning(logAlerts) << "Kivo Ads alerts: notification refused:" << reply.error().name();
-            posted(std::nullopt);
-            return;
-        }
-        posted(reply.value());
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [posted = std::move(posted)](QDBusPendingCallWatcher *done) {
+                done->deleteLater();
+                const QDBusPendingReply<uint> reply = *done;
+                if (!reply.isValid()) {
+                    qCWarning(logAlerts) << "Kivo Ads alerts: notification refused:" << reply.error().name();
+                    posted(std::nullopt);
+                    return;
+                }
+                posted(reply.value());
+            });
 }
 
 QCoro::Task<bool> DBusNotificationCenter::authorize()

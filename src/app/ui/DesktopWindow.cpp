@@ -13,9 +13,7 @@ namespace kivo {
 
 const QString DesktopWindow::frameKey = QStringLiteral("PelorinDesktopWorkspace");
 
-DesktopWindow::DesktopWindow(Defaults &defaults, QWidget *parent)
-    : QMainWindow(parent)
-    , m_defaults(defaults)
+DesktopWindow::DesktopWindow(Defaults &defaults, QWidget *parent) : QMainWindow(parent), m_defaults(defaults)
 {
     setWindowTitle(localizedText(QStringLiteral("Kivo Ads")));
     setMinimumSize(smallestSize);
@@ -24,7 +22,8 @@ DesktopWindow::DesktopWindow(Defaults &defaults, QWidget *parent)
     if (!restoreFrame()) {
         resize(initialSize);
         if (const QScreen *screen = QGuiApplication::primaryScreen())
-            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, initialSize, screen->availableGeometry()));
+            setGeometry(
+                QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, initialSize, screen->availableGeometry()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "alerts/SystemAlertNotifier.h"
 #include "alerts/ui/AlertsScreen.h"
 #include "alerts/ui/ConnectionsScreen.h"
+#include "app/ShellModel.h"
 #include "app/ui/DesktopWindow.h"
 #include "changes/ui/AdChangeViews.h"
 #include "home/HomeLoader.h"
@@ -20,11 +21,10 @@
 #include "kit/ui/ScreenStateView.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
-#include "shell/ui/AccountSheet.h"
 #include "session/web/WebAccountPage.h"
 #include "shell/DesktopShellWorkspace.h"
 #include "shell/SignedInShellAccount.h"
-#include "app/ShellModel.h"
+#include "shell/ui/AccountSheet.h"
 #include "shell/ui/AppShellView.h"
 #include "shell/ui/SidebarView.h"
 #include "workspaces/DesktopStore.h"
@@ -68,9 +68,8 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     m_view->setScreen(ShellSection::sales, [](SectionHost &shell) {
         return new SalesScreen(shell, *shell.screenStore<SalesScreenData>(ShellSection::sales));
     });
-    m_view->setScreen(ShellSection::ads, [model](SectionHost &shell) {
-        return AdsScreen::make(shell, adChangeViews(model->changes()));
-    });
+    m_view->setScreen(ShellSection::ads,
+                      [model](SectionHost &shell) { return AdsScreen::make(shell, adChangeViews(model->changes())); });
     m_view->setScreen(ShellSection::connections, [](SectionHost &shell) { return ConnectionsScreen::make(shell); });
     m_view->setScreen(ShellSection::alerts,
                       [model](SectionHost &shell) { return AlertsScreen::make(shell, model->alerts()); });

@@ -1,28 +1,28 @@
 #include "app/ui/KivoApplication.h"
 
 #include "BuildSettings.h"
-#include "menubar/MenuBarAlertsCenter.h"
 #include "alerts/SystemAlertNotifier.h"
 #include "alerts/ui/DBusNotificationCenter.h"
+#include "app/ShellModel.h"
 #include "app/ui/AppLog.h"
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/ShellMenuBarWindow.h"
 #include "app/ui/SingleInstance.h"
-#include "session/DesktopRuntime.h"
 #include "kit/Error.h"
-#include "platform/LaunchAtLogin.h"
 #include "kit/LocalizedText.h"
-#include "platform/Preferences.h"
+#include "menubar/MenuBarAlertsCenter.h"
 #include "menubar/SignedInMenuBarAccount.h"
 #include "menubar/ui/MenuBarController.h"
 #include "platform/Defaults.h"
+#include "platform/LaunchAtLogin.h"
+#include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
-#include "app/ShellModel.h"
+#include "session/DesktopRuntime.h"
 #include "shell/ShellSection.h"
-#include "workspaces/WorkspaceModel.h"
 #include "workspaces/DesktopStore.h"
+#include "workspaces/WorkspaceModel.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -49,11 +49,8 @@ KivoApplication::Options KivoApplication::standardOptions()
     return options;
 }
 
-KivoApplication::KivoApplication(Options options, QObject *parent)
-    : QObject(parent)
-    , m_options(std::move(options))
-{
-}
+KivoApplication::KivoApplication(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
+{}
 
 KivoApplication::~KivoApplication()
 {
@@ -94,8 +91,8 @@ std::optional<int> KivoApplication::launch()
         return fail(QString::fromLocal8Bit(error.what()));
     }
 
-    m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(store), Defaults::standard(),
-                                                                m_unplacedMenu.release());
+    m_desktopWindow =
+        std::make_unique<DesktopWindowController>(std::move(store), Defaults::standard(), m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account());
     m_menuBarWindow = std::make_unique<ShellMenuBarWindow>(m_desktopWindow->shell());
@@ -128,8 +125,7 @@ void KivoApplication::buildMainMenu()
         sections << sectionTitle(section);
     auto *menu = new MainMenu(sections);
     connect(menu, &MainMenu::openWindowRequested, this, &KivoApplication::openDesktopWindow);
-    connect(menu, &MainMenu::openWebsiteRequested, this,
-            [] { UrlOpener::standard().open(Preferences::websiteURL()); });
+    connect(menu, &MainMenu::openWebsiteRequested, this, [] { UrlOpener::standard().open(Preferences::websiteURL()); });
     connect(menu, &MainMenu::quitRequested, this, [] { QCoreApplication::quit(); });
     connect(menu, &MainMenu::sectionRequested, this, &KivoApplication::goToSection);
     connect(menu, &MainMenu::quickSwitcherRequested, this, &KivoApplication::showQuickSwitcher);
@@ -140,8 +136,8 @@ void KivoApplication::buildMainMenu()
 void KivoApplication::installNotifications()
 {
     auto &notifier = SystemAlertNotifier::shared();
-    notifier.setCenter(DBusNotificationCenter::create(QDBusConnection::sessionBus(), localizedText(QStringLiteral("Kivo Ads")),
-                                                      desktopID, desktopID));
+    notifier.setCenter(DBusNotificationCenter::create(QDBusConnection::sessionBus(),
+                                                      localizedText(QStringLiteral("Kivo Ads")), desktopID, desktopID));
     QPointer<KivoApplication> self(this);
     notifier.onOpen = [self](const QString &brandID) {
         if (self)
@@ -181,7 +177,8 @@ void KivoApplication::openNotification(const QString &brandID)
     ShellModel &shell = m_desktopWindow->shell();
     shell.setShowingSwitcher(false);
     const QList<Brand> &brands = m_desktopWindow->model().account().brands();
-    const bool listed = std::any_of(brands.begin(), brands.end(), [&](const Brand &brand) { return brand.brandId == brandID; });
+    const bool listed =
+        std::any_of(brands.begin(), brands.end(), [&](const Brand &brand) { return brand.brandId == brandID; });
     if (listed)
         shell.selectBusiness(brandID);
     shell.setSection(ShellSection::alerts);

@@ -54,8 +54,7 @@ void MainMenu::editFocused(EditCommand command)
         QMetaObject::invokeMethod(focused, slot);
 }
 
-MainMenu::MainMenu(const QStringList &sectionTitles, QWidget *parent)
-    : QMenuBar(parent)
+MainMenu::MainMenu(const QStringList &sectionTitles, QWidget *parent) : QMenuBar(parent)
 {
     QMenu *app = addMenu(localizedText(QStringLiteral("Kivo Ads")));
     connect(addItem(app, localizedText(QStringLiteral("Open Kivo Ads")), Qt::Key_0), &QAction::triggered, this,

@@ -23,11 +23,11 @@ public:
     static void editFocused(EditCommand command);
 
 Q_SIGNALS:
-    void openWindowRequested();      // "Open Kivo Ads"
-    void openWebsiteRequested();     // "Kivo Ads · <host>"
-    void quitRequested();            // "Quit Kivo Ads"
-    void sectionRequested(int tag);  // a Go item; the tag is the section's index
-    void quickSwitcherRequested();   // "Jump to…"
+    void openWindowRequested();     // "Open Kivo Ads"
+    void openWebsiteRequested();    // "Kivo Ads · <host>"
+    void quitRequested();           // "Quit Kivo Ads"
+    void sectionRequested(int tag); // a Go item; the tag is the section's index
+    void quickSwitcherRequested();  // "Jump to…"
 };
 
 } // namespace kivo

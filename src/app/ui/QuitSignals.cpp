@@ -25,8 +25,7 @@ void onSignal(int signal)
 
 } // namespace
 
-QuitSignals::QuitSignals(QObject *parent)
-    : QObject(parent)
+QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0) {
         qCWarning(logApp) << "Kivo Ads: cannot watch for quit signals";

@@ -29,8 +29,7 @@ constexpr qint64 longestMessage = 64;
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &appID, QString folder, QObject *parent)
-    : QObject(parent)
+SingleInstance::SingleInstance(const QString &appID, QString folder, QObject *parent) : QObject(parent)
 {
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -96,7 +96,7 @@ void CampaignChangesView::rebuild()
         auto *choice = new QVBoxLayout;
         choice->setSpacing(8);
         choice->addWidget(Theme::wrappedLabel(AdChanges::accountChoiceLine(*model.accountChoice()), FontToken::caption,
-                                  ColorToken::textSecondary));
+                                              ColorToken::textSecondary));
         auto *use = inlineButton(localizedText("Use this ad account for changes"), true);
         use->setEnabled(!model.busy() && !model.checking());
         connect(use, &QPushButton::clicked, this, [this] {

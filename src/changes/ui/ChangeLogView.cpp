@@ -86,8 +86,7 @@ QWidget *ChangeLogView::row(int index)
     const QString name = entry.targetName ? *entry.targetName
                          : entry.targetID ? *entry.targetID
                                           : localizedText("a campaign");
-    const auto words =
-        AdChanges::words(entry.action, entry.object, name, entry.currency, entry.before, entry.after);
+    const auto words = AdChanges::words(entry.action, entry.object, name, entry.currency, entry.before, entry.after);
     texts->addWidget(Theme::wrappedLabel(words.listTitle, FontToken::bodyMedium, ColorToken::textPrimary));
     texts->addWidget(Theme::label(AdChanges::entryLine(entry, QTimeZone::systemTimeZone(), QLocale()),
                                   FontToken::caption, ColorToken::textSecondary));

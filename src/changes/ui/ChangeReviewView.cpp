@@ -18,8 +18,8 @@ ChangeReviewView::ChangeReviewView(ChangeReviewModel *review, QWidget *parent)
 {
     setAccessibleName(localizedText(QStringLiteral("Review this change")));
     const AdChanges::Change &change = review->change();
-    const auto words = AdChanges::words(change.action, change.object, change.targetName, change.currency,
-                                        change.before, change.after);
+    const auto words =
+        AdChanges::words(change.action, change.object, change.targetName, change.currency, change.before, change.after);
     // "&" in "Approve & pause" is text, not a mnemonic.
     m_approveLabel = QString(words.approveLabel).replace(QLatin1Char('&'), QStringLiteral("&&"));
 

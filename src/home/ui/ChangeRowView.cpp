@@ -11,11 +11,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace kivo {
 
 ChangeRowView::ChangeRowView(const ChangeNote &note, QWidget *parent)
-    : RuledRow(true, parent),
-      m_symbol(new SymbolView(note.kind == ChangeNote::Kind::good ? u"arrow.up.right"_s
-                                                                  : u"exclamationmark.triangle"_s,
-                              11)),
-      m_text(Theme::label(note.text, FontToken::body, ColorToken::textPrimary))
+    : RuledRow(true, parent)
+    , m_symbol(
+          new SymbolView(note.kind == ChangeNote::Kind::good ? u"arrow.up.right"_s : u"exclamationmark.triangle"_s, 11))
+    , m_text(Theme::label(note.text, FontToken::body, ColorToken::textPrimary))
 {
     Theme::setTextColor(m_symbol, note.kind == ChangeNote::Kind::good ? ColorToken::positive : ColorToken::negative);
     m_text->setWordWrap(true);

@@ -9,10 +9,10 @@
 namespace kivo {
 
 ChannelRowView::ChannelRowView(const HomeSnapshot::Channel &channel, QWidget *parent)
-    : RuledRow(true, parent),
-      m_name(Theme::label(channel.name, FontToken::body, ColorToken::textPrimary)),
-      m_primary(Theme::label(channel.primary, FontToken::body, ColorToken::textPrimary)),
-      m_secondary(Theme::label(channel.secondary, FontToken::caption, ColorToken::textSecondary))
+    : RuledRow(true, parent)
+    , m_name(Theme::label(channel.name, FontToken::body, ColorToken::textPrimary))
+    , m_primary(Theme::label(channel.primary, FontToken::body, ColorToken::textPrimary))
+    , m_secondary(Theme::label(channel.secondary, FontToken::caption, ColorToken::textSecondary))
 {
     m_primary->setFont(Kivo::Fonts::monospacedDigits(Kivo::Fonts::body()));
     m_secondary->setFixedWidth(150);

@@ -25,7 +25,10 @@ void GoalBar::setProgress(double progress, GoalsPace::Tone tone)
     update();
 }
 
-double GoalBar::fillWidth() const { return GoalLooks::goalBarFill(width(), m_progress); }
+double GoalBar::fillWidth() const
+{
+    return GoalLooks::goalBarFill(width(), m_progress);
+}
 
 void GoalBar::paintEvent(QPaintEvent *)
 {
@@ -44,12 +47,12 @@ void GoalBar::paintEvent(QPaintEvent *)
 }
 
 GoalLineView::GoalLineView(const GoalsPace::Line &line, QWidget *parent)
-    : QFrame(parent),
-      m_label(Theme::label({}, FontToken::caption, ColorToken::textSecondary, this)),
-      m_goal(Theme::label({}, FontToken::captionDigits, ColorToken::textSecondary, this)),
-      m_actual(Theme::label({}, FontToken::tileValue, ColorToken::textPrimary, this)),
-      m_bar(new GoalBar(this)),
-      m_detail(Theme::label({}, FontToken::captionDigits, ColorToken::textSecondary, this))
+    : QFrame(parent)
+    , m_label(Theme::label({}, FontToken::caption, ColorToken::textSecondary, this))
+    , m_goal(Theme::label({}, FontToken::captionDigits, ColorToken::textSecondary, this))
+    , m_actual(Theme::label({}, FontToken::tileValue, ColorToken::textPrimary, this))
+    , m_bar(new GoalBar(this))
+    , m_detail(Theme::label({}, FontToken::captionDigits, ColorToken::textSecondary, this))
 {
     Theme::setSurface(this, Theme::Surface::outline);
     m_detail->setWordWrap(true);

@@ -1,10 +1,10 @@
 #include "home/ui/GoalsCardView.h"
 
 #include "BuildSettings.h"
-#include "kit/LocalizedText.h"
 #include "home/GoalLooks.h"
-#include "kit/ui/ArrowLink.h"
 #include "home/ui/GoalLineView.h"
+#include "kit/LocalizedText.h"
+#include "kit/ui/ArrowLink.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/RowButton.h"
@@ -33,15 +33,15 @@ QString inviteParagraph(const QString &title, const QString &body)
 } // namespace
 
 GoalsCardView::GoalsCardView(const GoalsPace::Card &card, QWidget *parent)
-    : QWidget(parent),
-      m_failure(new InlineFailure(localizedText(QStringLiteral("This month’s numbers")), this)),
-      m_invite(new RowButton(this)),
-      m_inviteText(new QLabel(m_invite)),
-      m_box(new SectionBox(localizedText(QStringLiteral("This month against your goals")), true, this)),
-      m_day(Theme::label({}, FontToken::captionDigits, ColorToken::textSecondary)),
-      m_waiting(Theme::label({}, FontToken::body, ColorToken::textSecondary)),
-      m_off(Theme::label({}, FontToken::body, ColorToken::caution)),
-      m_grid(new QWidget)
+    : QWidget(parent)
+    , m_failure(new InlineFailure(localizedText(QStringLiteral("This month’s numbers")), this))
+    , m_invite(new RowButton(this))
+    , m_inviteText(new QLabel(m_invite))
+    , m_box(new SectionBox(localizedText(QStringLiteral("This month against your goals")), true, this))
+    , m_day(Theme::label({}, FontToken::captionDigits, ColorToken::textSecondary))
+    , m_waiting(Theme::label({}, FontToken::body, ColorToken::textSecondary))
+    , m_off(Theme::label({}, FontToken::body, ColorToken::caution))
+    , m_grid(new QWidget)
 {
     connect(m_failure, &InlineFailure::retryRequested, this, &GoalsCardView::retryRequested);
 

@@ -2,11 +2,11 @@
 
 #include "home/ui/ChangeRowView.h"
 #include "home/ui/ChannelRowView.h"
+#include "home/ui/GoalsCardView.h"
+#include "home/ui/MetricTile.h"
 #include "home/ui/SalesSpendChart.h"
 #include "home/ui/StorefrontCardView.h"
 #include "kit/LocalizedText.h"
-#include "home/ui/GoalsCardView.h"
-#include "home/ui/MetricTile.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SectionLabel.h"
 #include "kit/ui/Theme.h"
@@ -19,8 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
 
-HomeContent::HomeContent(QWidget *parent)
-    : QWidget(parent), m_loaded(new QWidget)
+HomeContent::HomeContent(QWidget *parent) : QWidget(parent), m_loaded(new QWidget)
 {
     m_loadedStack = new QVBoxLayout(m_loaded);
     m_loadedStack->setContentsMargins(0, 0, 0, 0);

@@ -11,10 +11,10 @@
 namespace kivo {
 
 MetricTile::MetricTile(const HomeSnapshot::Tile &tile, QWidget *parent)
-    : QFrame(parent),
-      m_label(Theme::label({}, FontToken::caption, ColorToken::textSecondary, this)),
-      m_value(new FitLabel(this)),
-      m_detail(new FitLabel(this))
+    : QFrame(parent)
+    , m_label(Theme::label({}, FontToken::caption, ColorToken::textSecondary, this))
+    , m_value(new FitLabel(this))
+    , m_detail(new FitLabel(this))
 {
     Theme::setSurface(this, Theme::Surface::tile);
     auto *stack = new QVBoxLayout(this);

@@ -49,9 +49,10 @@ MonthsTable::MonthsTable(const QList<SalesDisplay::Month> &months, QWidget *pare
     auto *header = new RuledRow(false);
     auto *headLine = columns(header);
     headLine->addWidget(Theme::label(localizedText(u"Month"_s), FontToken::caption, ColorToken::textSecondary), 1);
-    headLine->addWidget(cell(localizedText(u"Sales"_s), FontToken::caption, ColorToken::textSecondary, salesWidth, false));
-    headLine->addWidget(cell(localizedText(u"Orders returned"_s), FontToken::caption, ColorToken::textSecondary,
-                             returnedWidth, false));
+    headLine->addWidget(
+        cell(localizedText(u"Sales"_s), FontToken::caption, ColorToken::textSecondary, salesWidth, false));
+    headLine->addWidget(
+        cell(localizedText(u"Orders returned"_s), FontToken::caption, ColorToken::textSecondary, returnedWidth, false));
     headLine->addWidget(cell(localizedText(u"Profit after returns"_s), FontToken::caption, ColorToken::textSecondary,
                              profitWidth, false));
     stack->addWidget(header);

@@ -11,9 +11,9 @@
 namespace kivo {
 
 ReturnsBlock::ReturnsBlock(const SalesDisplay::Returns &returns, QWidget *parent)
-    : QWidget(parent),
-      m_rate(Theme::label(returns.rate, FontToken::lead, ColorToken::textPrimary)),
-      m_sentence(Theme::label(returns.sentence, FontToken::body, ColorToken::textSecondary))
+    : QWidget(parent)
+    , m_rate(Theme::label(returns.rate, FontToken::lead, ColorToken::textPrimary))
+    , m_sentence(Theme::label(returns.sentence, FontToken::body, ColorToken::textSecondary))
 {
     m_sentence->setWordWrap(true);
     auto *stack = new QVBoxLayout(this);

@@ -6,7 +6,8 @@
 
 namespace kivo {
 
-RuledRow::RuledRow(bool ruled, QWidget *parent) : QWidget(parent), m_ruled(ruled) {}
+RuledRow::RuledRow(bool ruled, QWidget *parent) : QWidget(parent), m_ruled(ruled)
+{}
 
 void RuledRow::paintEvent(QPaintEvent *)
 {

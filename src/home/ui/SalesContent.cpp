@@ -1,5 +1,6 @@
 #include "home/ui/SalesContent.h"
 
+#include "home/ui/MetricTile.h"
 #include "home/ui/MonthsTable.h"
 #include "home/ui/ReturnsBlock.h"
 #include "home/ui/RuledRow.h"
@@ -10,7 +11,6 @@
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/LeadBlock.h"
-#include "home/ui/MetricTile.h"
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
@@ -43,8 +43,7 @@ RuledRow *bestSellerRow(const SalesDisplay::BestSeller &seller, bool ruled)
                                       seller.low ? ColorToken::caution : ColorToken::textSecondary));
     }
     line->addLayout(names, 1);
-    line->addWidget(Theme::label(seller.detail, FontToken::captionDigits, ColorToken::textSecondary), 0,
-                    Qt::AlignTop);
+    line->addWidget(Theme::label(seller.detail, FontToken::captionDigits, ColorToken::textSecondary), 0, Qt::AlignTop);
     return row;
 }
 
@@ -171,8 +170,9 @@ SectionBox *SalesContent::monthsBox(const SalesScreenData &data)
     if (data.failed.contains(Part::months)) {
         box->setContent(padded(failure(localizedText(u"Monthly profit"_s))));
     } else if (data.view.months.isEmpty()) {
-        box->setContent(padded(emptyNote(localizedText(u"Not enough history yet"_s),
-                                         localizedText(u"Months appear once orders and their returns are recorded."_s))));
+        box->setContent(
+            padded(emptyNote(localizedText(u"Not enough history yet"_s),
+                             localizedText(u"Months appear once orders and their returns are recorded."_s))));
     } else {
         m_parts.months = new MonthsTable(data.view.months);
         box->setContent(m_parts.months);

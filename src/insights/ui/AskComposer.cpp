@@ -3,11 +3,11 @@
 #include "insights/AskKivoAI.h"
 #include "insights/ui/AskShape.h"
 #include "kit/LocalizedText.h"
+#include "kit/UserCharacters.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/RowButton.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
-#include "kit/UserCharacters.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
@@ -56,11 +56,11 @@ bool isReturn(const QKeyEvent *key)
 } // namespace
 
 AskComposer::AskComposer(QWidget *parent)
-    : QWidget(parent),
-      m_startOver(new RowButton),
-      m_fieldShape(new AskShape({Kivo::surface1, Kivo::hairlineStrong, 8})),
-      m_field(new QPlainTextEdit(m_fieldShape)),
-      m_send(new SendButton(nullptr))
+    : QWidget(parent)
+    , m_startOver(new RowButton)
+    , m_fieldShape(new AskShape({Kivo::surface1, Kivo::hairlineStrong, 8}))
+    , m_field(new QPlainTextEdit(m_fieldShape))
+    , m_send(new SendButton(nullptr))
 {
     m_startOver->setButtonStyle(ButtonStyle::quiet);
     m_startOver->addSymbol(u"arrow.counterclockwise"_s, 13);
@@ -114,7 +114,10 @@ AskComposer::AskComposer(QWidget *parent)
     refresh();
 }
 
-QAbstractButton *AskComposer::startOverButton() const { return m_startOver; }
+QAbstractButton *AskComposer::startOverButton() const
+{
+    return m_startOver;
+}
 
 void AskComposer::setState(bool ready, bool pending, bool hasTurns)
 {
@@ -124,7 +127,10 @@ void AskComposer::setState(bool ready, bool pending, bool hasTurns)
     refresh();
 }
 
-QString AskComposer::draft() const { return m_field->toPlainText(); }
+QString AskComposer::draft() const
+{
+    return m_field->toPlainText();
+}
 
 void AskComposer::setDraft(const QString &text)
 {

@@ -67,9 +67,9 @@ protected:
 } // namespace
 
 AskContentView::AskContentView(QWidget *parent)
-    : QWidget(parent),
-      m_column(new QVBoxLayout),
-      m_lead(new LeadBlock(localizedText(u"Ask Kivo AI"_s), AskKivoAI::title(), AskKivoAI::lead(), false))
+    : QWidget(parent)
+    , m_column(new QVBoxLayout)
+    , m_lead(new LeadBlock(localizedText(u"Ask Kivo AI"_s), AskKivoAI::title(), AskKivoAI::lead(), false))
 {
     auto *columnWidget = new QWidget(this);
     columnWidget->setMaximumWidth(760);

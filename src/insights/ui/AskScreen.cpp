@@ -16,13 +16,11 @@ using namespace Qt::StringLiterals;
 namespace kivo {
 
 AskScreen::AskScreen(SectionHost &shell, AskStore &ask, QWidget *parent)
-    : QWidget(parent),
-      m_shell(shell),
-      m_ask(ask),
-      m_composer(new AskComposer)
+    : QWidget(parent), m_shell(shell), m_ask(ask), m_composer(new AskComposer)
 {
     // Made here, as it may build the content at once, which needs the fields above.
-    m_frame = new SectionView(shell, [this] { return buildContent(); }, true);
+    m_frame = new SectionView(
+        shell, [this] { return buildContent(); }, true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

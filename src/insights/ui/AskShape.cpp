@@ -18,7 +18,8 @@ void paintAskShape(QPainter &painter, const QRectF &bounds, const AskShapeLook &
     painter.restore();
 }
 
-AskShape::AskShape(AskShapeLook look, QWidget *parent) : QWidget(parent), m_look(std::move(look)) {}
+AskShape::AskShape(AskShapeLook look, QWidget *parent) : QWidget(parent), m_look(std::move(look))
+{}
 
 void AskShape::paintEvent(QPaintEvent *)
 {

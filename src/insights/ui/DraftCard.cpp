@@ -46,8 +46,8 @@ LimitsDisclosure::LimitsDisclosure(const QStringList &limits, QWidget *parent) :
 
     auto *header = new RowButton;
     header->row()->setSpacing(6);
-    m_chevron = header->addSymbol(QStringLiteral("chevron.right"), 9, SymbolWeight::semibold,
-                                  ColorToken::textSecondary);
+    m_chevron =
+        header->addSymbol(QStringLiteral("chevron.right"), 9, SymbolWeight::semibold, ColorToken::textSecondary);
     QLabel *title =
         header->addText(localizedText(QStringLiteral("What this report couldn’t see")), ColorToken::textSecondary);
     title->setFont(Kivo::Fonts::body());
@@ -61,7 +61,8 @@ LimitsDisclosure::LimitsDisclosure(const QStringList &limits, QWidget *parent) :
     list->setContentsMargins(15, 0, 0, 0);
     list->setSpacing(4);
     for (const QString &limit : limits) {
-        list->addWidget(Theme::wrappedLabel(InsightsDisplay::limitLine(limit), FontToken::body, ColorToken::textSecondary));
+        list->addWidget(
+            Theme::wrappedLabel(InsightsDisplay::limitLine(limit), FontToken::body, ColorToken::textSecondary));
     }
     column->addWidget(m_list);
     connect(header, &QAbstractButton::clicked, this, [this] {

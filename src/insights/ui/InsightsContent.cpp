@@ -2,7 +2,6 @@
 
 #include "insights/ui/DraftCard.h"
 #include "insights/ui/SuggestionCard.h"
-#include "session/KivoWeb.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ArrowLink.h"
 #include "kit/ui/EmptyNote.h"
@@ -16,6 +15,7 @@
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
+#include "session/KivoWeb.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -93,8 +93,8 @@ public:
         auto *box = new QVBoxLayout(this);
         box->setContentsMargins(16, 16, 16, 16);
         box->setSpacing(10);
-        box->addWidget(Theme::label(localizedText(QStringLiteral("Example")), FontToken::caption,
-                                    ColorToken::textTertiary));
+        box->addWidget(
+            Theme::label(localizedText(QStringLiteral("Example")), FontToken::caption, ColorToken::textTertiary));
         for (const auto &[label, text] : InsightsDisplay::example()) {
             auto *pair = new QVBoxLayout;
             pair->setSpacing(2);
@@ -139,7 +139,10 @@ QList<DraftEntry> draftEntries(const QList<InsightsDisplay::Draft> &drafts)
 
 InsightsContent::InsightsContent(const InsightsScreenData &data, SuggestionReview::Operation review,
                                  SuggestionCardStates *cards, QWidget *parent)
-    : QWidget(parent), m_data(data), m_review(std::move(review)), m_cards(cards ? cards : new SuggestionCardStates(this))
+    : QWidget(parent)
+    , m_data(data)
+    , m_review(std::move(review))
+    , m_cards(cards ? cards : new SuggestionCardStates(this))
 {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -281,7 +284,8 @@ QWidget *InsightsContent::reportBody(const InsightsDisplay::Report &report)
         head->addWidget(Theme::wrappedLabel(*status, FontToken::body, ColorToken::textSecondary));
     if (view.pendingCount >= 1 && view.canReview) {
         head->addSpacing(4);
-        head->addWidget(Theme::wrappedLabel(InsightsDisplay::reviewPrompt(), FontToken::caption, ColorToken::textTertiary));
+        head->addWidget(
+            Theme::wrappedLabel(InsightsDisplay::reviewPrompt(), FontToken::caption, ColorToken::textTertiary));
     }
     body->addWidget(header);
 
@@ -378,9 +382,9 @@ QWidget *InsightsContent::pastBody(const ReportHistory::Past &past)
             localizedText(QStringLiteral("Saved from this report, not a live check. Opening it carries nothing out.")),
             FontToken::caption, ColorToken::textTertiary));
     } else {
-        head->addWidget(
-            Theme::wrappedLabel(past.reason.value_or(localizedText(QStringLiteral("No report was produced by this attempt."))),
-                    FontToken::body, ColorToken::textPrimary));
+        head->addWidget(Theme::wrappedLabel(
+            past.reason.value_or(localizedText(QStringLiteral("No report was produced by this attempt."))),
+            FontToken::body, ColorToken::textPrimary));
     }
     body->addWidget(header);
     if (past.report) {
@@ -401,8 +405,8 @@ QWidget *InsightsContent::upgradePanel()
 
     QVBoxLayout *pitch;
     QWidget *left = column(460, &pitch, 8);
-    pitch->addWidget(Theme::label(localizedText(QStringLiteral("Insights")), FontToken::caption,
-                                  ColorToken::textSecondary));
+    pitch->addWidget(
+        Theme::label(localizedText(QStringLiteral("Insights")), FontToken::caption, ColorToken::textSecondary));
     pitch->addWidget(Theme::wrappedLabel(view.title, FontToken::lead, ColorToken::textPrimary));
     if (view.body)
         pitch->addWidget(Theme::wrappedLabel(*view.body, FontToken::body, ColorToken::textSecondary));
@@ -412,7 +416,8 @@ QWidget *InsightsContent::upgradePanel()
         connect(plans, &ExternalButton::clicked, this, [this] { Q_EMIT openURL(KivoWeb::billing()); });
         pitch->addWidget(plans, 0, Qt::AlignLeft);
     }
-    pitch->addWidget(Theme::wrappedLabel(InsightsDisplay::freeStaysFree(), FontToken::caption, ColorToken::textTertiary));
+    pitch->addWidget(
+        Theme::wrappedLabel(InsightsDisplay::freeStaysFree(), FontToken::caption, ColorToken::textTertiary));
     pitch->addStretch();
     row->addWidget(left, 1, Qt::AlignTop);
     row->addWidget(new ExampleCard, 0, Qt::AlignTop);
@@ -428,8 +433,8 @@ QWidget *InsightsContent::notReady()
 
     QVBoxLayout *lead;
     QWidget *words = column(640, &lead, 6);
-    lead->addWidget(Theme::label(localizedText(QStringLiteral("Insights")), FontToken::caption,
-                                 ColorToken::textSecondary));
+    lead->addWidget(
+        Theme::label(localizedText(QStringLiteral("Insights")), FontToken::caption, ColorToken::textSecondary));
     lead->addWidget(Theme::wrappedLabel(view.title, FontToken::lead, ColorToken::textPrimary));
     if (view.body)
         lead->addWidget(Theme::wrappedLabel(*view.body, FontToken::body, ColorToken::textSecondary));
@@ -501,8 +506,8 @@ QWidget *InsightsContent::historyRow(const ReportHistory::Item &item)
                               item.reportSaved ? ColorToken::textSecondary : ColorToken::caution);
     texts->addWidget(line);
     // At most two lines, each drawn whole; a longer summary ends in an ellipsis.
-    auto *summary = new FitLabel(item.summary ? *item.summary
-                                              : localizedText(QStringLiteral("No report from this attempt")));
+    auto *summary =
+        new FitLabel(item.summary ? *item.summary : localizedText(QStringLiteral("No report from this attempt")));
     summary->setMaxLines(2);
     summary->setFont(Kivo::Fonts::body());
     Theme::setTextColor(summary, item.summary ? ColorToken::textPrimary : ColorToken::textTertiary);

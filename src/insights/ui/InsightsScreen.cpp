@@ -114,8 +114,8 @@ QCoro::Task<std::optional<QString>> InsightsScreen::review(InsightsDisplay::Prop
     }
     // The shell outlives the screen; the screen may go while the decision is sent.
     SectionHost &shell = m_shell;
-    auto submit = SuggestionReview::submit(shell.account().api(), *brandID, std::move(proposal), decision,
-                                           std::move(note));
+    auto submit =
+        SuggestionReview::submit(shell.account().api(), *brandID, std::move(proposal), decision, std::move(note));
     std::optional<QString> problem = co_await std::move(submit);
     if (problem)
         co_return problem;

@@ -1,9 +1,9 @@
 #include "insights/ui/SuggestionCard.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/UserCharacters.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
-#include "kit/UserCharacters.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -25,12 +25,9 @@ using Decision = SuggestionReview::Decision;
 ColorToken badgeColor(Review review)
 {
     switch (review) {
-    case Review::pendingReview:
-        return ColorToken::accent;
-    case Review::approved:
-        return ColorToken::positive;
-    case Review::rejected:
-        return ColorToken::textTertiary;
+    case Review::pendingReview: return ColorToken::accent;
+    case Review::approved: return ColorToken::positive;
+    case Review::rejected: return ColorToken::textTertiary;
     }
     return ColorToken::textSecondary;
 }
@@ -73,8 +70,10 @@ const QString &SuggestionCard::placeholder()
 
 SuggestionCard::SuggestionCard(const InsightsDisplay::Suggestion &suggestion, SuggestionReview::Operation review,
                                SuggestionCardStates *states, QWidget *parent)
-    : QFrame(parent), m_suggestion(suggestion), m_review(std::move(review)),
-      m_states(states ? states : new SuggestionCardStates(this))
+    : QFrame(parent)
+    , m_suggestion(suggestion)
+    , m_review(std::move(review))
+    , m_states(states ? states : new SuggestionCardStates(this))
 {
     connect(m_states, &SuggestionCardStates::changed, this, &SuggestionCard::refresh);
 
@@ -123,7 +122,8 @@ QWidget *SuggestionCard::buildControls()
     auto *column = new QVBoxLayout(m_controls);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(Theme::wrappedLabel(SuggestionReview::notePrompt(), FontToken::caption, ColorToken::textSecondary));
+    column->addWidget(
+        Theme::wrappedLabel(SuggestionReview::notePrompt(), FontToken::caption, ColorToken::textSecondary));
 
     m_note = new QPlainTextEdit;
     m_note->setPlaceholderText(placeholder());
@@ -194,7 +194,7 @@ void SuggestionCard::noteChanged()
     const int lineHeight = QFontMetrics(m_note->font()).lineSpacing();
     m_note->setFixedHeight(lines * lineHeight + 12 + 2 + 4);
     m_note->setVerticalScrollBarPolicy(int(m_note->document()->size().height()) > 4 ? Qt::ScrollBarAsNeeded
-                                                                                     : Qt::ScrollBarAlwaysOff);
+                                                                                    : Qt::ScrollBarAlwaysOff);
     refresh();
 }
 
@@ -253,8 +253,8 @@ void SuggestionCard::refresh()
     const bool enabled = !working && !decided && hasNote();
     // Qt hands the focus of a control that turns off to the next one and scrolls there;
     // the card keeps it instead, so the reader stays at the card just acted on.
-    if (QWidget *focus = QApplication::focusWidget(); focus && m_controls->isAncestorOf(focus)
-        && (working || decided || (!enabled && focus != m_note)))
+    if (QWidget *focus = QApplication::focusWidget();
+        focus && m_controls->isAncestorOf(focus) && (working || decided || (!enabled && focus != m_note)))
         setFocus(Qt::OtherFocusReason);
     Theme::setPresent(m_controls, !decided);
     m_approve->setText(working == Decision::approved ? localizedText(QStringLiteral("Approving…"))

@@ -6,7 +6,8 @@
 
 namespace kivo {
 
-Card::Card(qreal radius, bool bordered, QWidget *parent) : QWidget(parent), m_radius(radius), m_bordered(bordered) {}
+Card::Card(qreal radius, bool bordered, QWidget *parent) : QWidget(parent), m_radius(radius), m_bordered(bordered)
+{}
 
 void Card::paint(QPainter &painter, const QRectF &rect, qreal radius, bool bordered)
 {

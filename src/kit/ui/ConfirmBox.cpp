@@ -10,9 +10,9 @@
 namespace kivo {
 
 ConfirmBox::ConfirmBox(const QString &label, QWidget *parent)
-    : QWidget(parent),
-      m_box(new QCheckBox(this)),
-      m_label(Theme::label(label, FontToken::caption, ColorToken::textPrimary, this))
+    : QWidget(parent)
+    , m_box(new QCheckBox(this))
+    , m_label(Theme::label(label, FontToken::caption, ColorToken::textPrimary, this))
 {
     m_label->setWordWrap(true);
     m_label->installEventFilter(this);
@@ -26,9 +26,15 @@ ConfirmBox::ConfirmBox(const QString &label, QWidget *parent)
     row->addWidget(m_label, 1);
 }
 
-bool ConfirmBox::isChecked() const { return m_box->isChecked(); }
+bool ConfirmBox::isChecked() const
+{
+    return m_box->isChecked();
+}
 
-void ConfirmBox::setChecked(bool on) { m_box->setChecked(on); }
+void ConfirmBox::setChecked(bool on)
+{
+    m_box->setChecked(on);
+}
 
 void ConfirmBox::setLabel(const QString &label)
 {

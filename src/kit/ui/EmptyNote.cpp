@@ -9,11 +9,11 @@
 namespace kivo {
 
 EmptyNote::EmptyNote(const QString &title, const std::optional<QString> &message, QWidget *parent)
-    : QWidget(parent),
-      m_title(Theme::label(title, FontToken::body, ColorToken::textPrimary, this)),
-      m_message(Theme::label({}, FontToken::caption, ColorToken::textSecondary, this)),
-      m_buttonSpace(new QWidget(this)),
-      m_button(new QPushButton(m_buttonSpace))
+    : QWidget(parent)
+    , m_title(Theme::label(title, FontToken::body, ColorToken::textPrimary, this))
+    , m_message(Theme::label({}, FontToken::caption, ColorToken::textSecondary, this))
+    , m_buttonSpace(new QWidget(this))
+    , m_button(new QPushButton(m_buttonSpace))
 {
     m_message->setWordWrap(true);
 
@@ -34,7 +34,10 @@ EmptyNote::EmptyNote(const QString &title, const std::optional<QString> &message
     setMessage(message);
 }
 
-void EmptyNote::setTitle(const QString &title) { m_title->setText(title); }
+void EmptyNote::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
 
 void EmptyNote::setMessage(const std::optional<QString> &message)
 {

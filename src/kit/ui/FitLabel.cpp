@@ -67,7 +67,8 @@ QAccessibleInterface *fitLabelFactory(const QString &, QObject *object)
 
 } // namespace
 
-FitLabel::FitLabel(QWidget *parent) : FitLabel(QString(), parent) {}
+FitLabel::FitLabel(QWidget *parent) : FitLabel(QString(), parent)
+{}
 
 FitLabel::FitLabel(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
 {
@@ -134,7 +135,10 @@ int FitLabel::wholeWidth() const
     return wide;
 }
 
-int FitLabel::lineHeight() const { return qCeil(QFontMetricsF(font()).lineSpacing()); }
+int FitLabel::lineHeight() const
+{
+    return qCeil(QFontMetricsF(font()).lineSpacing());
+}
 
 FitLabel::Fit FitLabel::fit(int width) const
 {
@@ -152,9 +156,15 @@ FitLabel::Fit FitLabel::fit(int width) const
     return {shown, wrap(m_text, shown, width, m_maxLines)};
 }
 
-int FitLabel::fittedPixelSize() const { return pixelSizeOf(fit(width()).font); }
+int FitLabel::fittedPixelSize() const
+{
+    return pixelSizeOf(fit(width()).font);
+}
 
-QStringList FitLabel::shownLines() const { return fit(width()).lines; }
+QStringList FitLabel::shownLines() const
+{
+    return fit(width()).lines;
+}
 
 QSize FitLabel::sizeHint() const
 {
@@ -166,12 +176,14 @@ QSize FitLabel::sizeHint() const
 
 QSize FitLabel::minimumSizeHint() const
 {
-    const int width = m_keepWhole ? wholeWidth()
-                                  : qCeil(QFontMetricsF(font()).horizontalAdvance(QStringLiteral("…")));
+    const int width = m_keepWhole ? wholeWidth() : qCeil(QFontMetricsF(font()).horizontalAdvance(QStringLiteral("…")));
     return {width, m_maxLines == 1 ? lineHeight() : heightForWidth(width)};
 }
 
-bool FitLabel::hasHeightForWidth() const { return m_maxLines > 1; }
+bool FitLabel::hasHeightForWidth() const
+{
+    return m_maxLines > 1;
+}
 
 int FitLabel::heightForWidth(int width) const
 {

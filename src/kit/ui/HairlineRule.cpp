@@ -7,8 +7,7 @@
 
 namespace kivo {
 
-HairlineRule::HairlineRule(QWidget *parent, Qt::Orientation orientation)
-    : QWidget(parent), m_orientation(orientation)
+HairlineRule::HairlineRule(QWidget *parent, Qt::Orientation orientation) : QWidget(parent), m_orientation(orientation)
 {
     if (orientation == Qt::Horizontal) {
         setFixedHeight(1);

@@ -12,9 +12,9 @@
 namespace kivo {
 
 InlineFailure::InlineFailure(const QString &what, QWidget *parent)
-    : QFrame(parent),
-      m_text(Theme::label({}, FontToken::caption, ColorToken::textSecondary, this)),
-      m_retry(new QPushButton(localizedText(QStringLiteral("Retry")), this))
+    : QFrame(parent)
+    , m_text(Theme::label({}, FontToken::caption, ColorToken::textSecondary, this))
+    , m_retry(new QPushButton(localizedText(QStringLiteral("Retry")), this))
 {
     Theme::setSurface(this, Theme::Surface::tile);
     auto *symbol = new SymbolView(QStringLiteral("exclamationmark.triangle"), 11, SymbolWeight::regular, this);
@@ -33,8 +33,14 @@ InlineFailure::InlineFailure(const QString &what, QWidget *parent)
     setWhat(what);
 }
 
-void InlineFailure::setWhat(const QString &what) { m_text->setText(ViewKit::inlineFailureText(what)); }
+void InlineFailure::setWhat(const QString &what)
+{
+    m_text->setText(ViewKit::inlineFailureText(what));
+}
 
-QString InlineFailure::text() const { return m_text->text(); }
+QString InlineFailure::text() const
+{
+    return m_text->text();
+}
 
 } // namespace kivo

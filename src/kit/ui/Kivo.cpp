@@ -51,8 +51,8 @@ QFont monospacedDigits(const QFont &font)
     auto found = chosen.constFind(family);
     if (found == chosen.constEnd()) {
         QString pick;
-        const QStringList candidates{family, QStringLiteral("DejaVu Sans"),
-                                     QStringLiteral("Noto Sans"), QStringLiteral("Liberation Sans")};
+        const QStringList candidates{family, QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"),
+                                     QStringLiteral("Liberation Sans")};
         for (const QString &candidate : candidates) {
             QFont probe(font);
             probe.setFamily(candidate);

@@ -12,12 +12,14 @@ namespace kivo::Kivo {
 constexpr QColor toColor(Rgba value)
 {
     // 16-bit channels keep the white overlays' opacities exact.
-    return QColor(QColor::Rgb, static_cast<ushort>(value.alpha * 65535 + 0.5),
-                  static_cast<ushort>(value.red * 0x101), static_cast<ushort>(value.green * 0x101),
-                  static_cast<ushort>(value.blue * 0x101));
+    return QColor(QColor::Rgb, static_cast<ushort>(value.alpha * 65535 + 0.5), static_cast<ushort>(value.red * 0x101),
+                  static_cast<ushort>(value.green * 0x101), static_cast<ushort>(value.blue * 0x101));
 }
 
-constexpr QColor color(ColorToken token) { return toColor(DesignToken::rgba(token)); }
+constexpr QColor color(ColorToken token)
+{
+    return toColor(DesignToken::rgba(token));
+}
 
 inline constexpr QColor canvas = color(ColorToken::canvas);
 inline constexpr QColor sidebar = color(ColorToken::sidebar);
@@ -48,14 +50,38 @@ namespace Fonts {
 
 const QFont &font(FontToken token);
 
-inline const QFont &hero() { return font(FontToken::hero); }
-inline const QFont &lead() { return font(FontToken::lead); }
-inline const QFont &tileValue() { return font(FontToken::tileValue); }
-inline const QFont &title() { return font(FontToken::title); }
-inline const QFont &body() { return font(FontToken::body); }
-inline const QFont &bodyMedium() { return font(FontToken::bodyMedium); }
-inline const QFont &caption() { return font(FontToken::caption); }
-inline const QFont &captionDigits() { return font(FontToken::captionDigits); }
+inline const QFont &hero()
+{
+    return font(FontToken::hero);
+}
+inline const QFont &lead()
+{
+    return font(FontToken::lead);
+}
+inline const QFont &tileValue()
+{
+    return font(FontToken::tileValue);
+}
+inline const QFont &title()
+{
+    return font(FontToken::title);
+}
+inline const QFont &body()
+{
+    return font(FontToken::body);
+}
+inline const QFont &bodyMedium()
+{
+    return font(FontToken::bodyMedium);
+}
+inline const QFont &caption()
+{
+    return font(FontToken::caption);
+}
+inline const QFont &captionDigits()
+{
+    return font(FontToken::captionDigits);
+}
 
 // The same font with digits of one width.
 QFont monospacedDigits(const QFont &font);

@@ -9,13 +9,13 @@
 
 namespace kivo {
 
-LeadBlock::LeadBlock(const QString &label, const QString &title, const std::optional<QString> &sentence,
-                     bool numeric, QWidget *parent)
-    : QWidget(parent),
-      m_block(new QWidget(this)),
-      m_label(Theme::label({}, FontToken::caption, ColorToken::textSecondary, m_block)),
-      m_title(Theme::label({}, FontToken::lead, ColorToken::textPrimary, m_block)),
-      m_sentence(Theme::label({}, FontToken::body, ColorToken::textSecondary, m_block))
+LeadBlock::LeadBlock(const QString &label, const QString &title, const std::optional<QString> &sentence, bool numeric,
+                     QWidget *parent)
+    : QWidget(parent)
+    , m_block(new QWidget(this))
+    , m_label(Theme::label({}, FontToken::caption, ColorToken::textSecondary, m_block))
+    , m_title(Theme::label({}, FontToken::lead, ColorToken::textPrimary, m_block))
+    , m_sentence(Theme::label({}, FontToken::body, ColorToken::textSecondary, m_block))
 {
     m_title->setWordWrap(true);
     m_sentence->setWordWrap(true);

@@ -18,8 +18,7 @@ public:
     LeadBlock(const QString &label, const QString &title, const std::optional<QString> &sentence = std::nullopt,
               bool numeric = false, QWidget *parent = nullptr);
 
-    void setContent(const QString &label, const QString &title, const std::optional<QString> &sentence,
-                    bool numeric);
+    void setContent(const QString &label, const QString &title, const std::optional<QString> &sentence, bool numeric);
 
     QLabel *labelLabel() const { return m_label; }
     QLabel *titleLabel() const { return m_title; }

@@ -13,13 +13,13 @@
 namespace kivo {
 
 NoticeCard::NoticeCard(const QString &symbol, const QString &title, const QString &message, QWidget *parent)
-    : QWidget(parent),
-      m_card(new QFrame(this)),
-      m_symbol(new SymbolView(symbol, 18, SymbolWeight::regular, m_card)),
-      m_title(Theme::label(title, FontToken::title, ColorToken::textPrimary, m_card)),
-      m_message(Theme::label(message, FontToken::body, ColorToken::textSecondary, m_card)),
-      m_buttonSpace(new QWidget(m_card)),
-      m_button(new QPushButton(m_buttonSpace))
+    : QWidget(parent)
+    , m_card(new QFrame(this))
+    , m_symbol(new SymbolView(symbol, 18, SymbolWeight::regular, m_card))
+    , m_title(Theme::label(title, FontToken::title, ColorToken::textPrimary, m_card))
+    , m_message(Theme::label(message, FontToken::body, ColorToken::textSecondary, m_card))
+    , m_buttonSpace(new QWidget(m_card))
+    , m_button(new QPushButton(m_buttonSpace))
 {
     Theme::setSurface(m_card, Theme::Surface::box);
     m_card->setMaximumWidth(460);
@@ -52,11 +52,20 @@ NoticeCard::NoticeCard(const QString &symbol, const QString &title, const QStrin
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
 }
 
-void NoticeCard::setSymbol(const QString &symbol) { m_symbol->setName(symbol); }
+void NoticeCard::setSymbol(const QString &symbol)
+{
+    m_symbol->setName(symbol);
+}
 
-void NoticeCard::setTitle(const QString &title) { m_title->setText(title); }
+void NoticeCard::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
 
-void NoticeCard::setMessage(const QString &message) { m_message->setText(message); }
+void NoticeCard::setMessage(const QString &message)
+{
+    m_message->setText(message);
+}
 
 void NoticeCard::setActionTitle(const std::optional<QString> &title)
 {

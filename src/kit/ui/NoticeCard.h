@@ -19,8 +19,7 @@ class NoticeCard : public QWidget
     Q_OBJECT
 
 public:
-    NoticeCard(const QString &symbol, const QString &title, const QString &message,
-               QWidget *parent = nullptr);
+    NoticeCard(const QString &symbol, const QString &title, const QString &message, QWidget *parent = nullptr);
 
     void setSymbol(const QString &symbol);
     void setTitle(const QString &title);

@@ -24,8 +24,7 @@ void RowButton::setButtonStyle(ButtonStyle style)
     const ButtonLook look = ButtonLooks::of(style);
     // The stroke takes its point outside the padding, as the style sheet's border does.
     const int edge = look.border == ButtonLook::Border::none ? 0 : 1;
-    m_row->setContentsMargins(look.paddingX + edge, look.paddingY + edge, look.paddingX + edge,
-                              look.paddingY + edge);
+    m_row->setContentsMargins(look.paddingX + edge, look.paddingY + edge, look.paddingX + edge, look.paddingY + edge);
     m_row->setAlignment(look.stretches ? Qt::AlignCenter : Qt::Alignment());
 }
 
@@ -55,9 +54,15 @@ SymbolView *RowButton::addSymbol(const QString &name, int pointSize, SymbolWeigh
     return symbol;
 }
 
-QSize RowButton::sizeHint() const { return m_row->sizeHint(); }
+QSize RowButton::sizeHint() const
+{
+    return m_row->sizeHint();
+}
 
-QSize RowButton::minimumSizeHint() const { return m_row->minimumSize(); }
+QSize RowButton::minimumSizeHint() const
+{
+    return m_row->minimumSize();
+}
 
 void RowButton::paintEvent(QPaintEvent *)
 {

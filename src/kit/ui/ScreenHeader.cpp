@@ -8,9 +8,9 @@
 namespace kivo {
 
 ScreenHeader::ScreenHeader(const QString &title, QWidget *trailing, QWidget *parent)
-    : QFrame(parent),
-      m_title(Theme::label(title, FontToken::title, ColorToken::textPrimary, this)),
-      m_row(new QHBoxLayout(this))
+    : QFrame(parent)
+    , m_title(Theme::label(title, FontToken::title, ColorToken::textPrimary, this))
+    , m_row(new QHBoxLayout(this))
 {
     Theme::setSurface(this, Theme::Surface::headerBar);
     setFixedHeight(52);
@@ -22,9 +22,15 @@ ScreenHeader::ScreenHeader(const QString &title, QWidget *trailing, QWidget *par
     setTrailing(trailing);
 }
 
-void ScreenHeader::setTitle(const QString &title) { m_title->setText(title); }
+void ScreenHeader::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
 
-QString ScreenHeader::title() const { return m_title->text(); }
+QString ScreenHeader::title() const
+{
+    return m_title->text();
+}
 
 void ScreenHeader::setTrailing(QWidget *trailing)
 {

@@ -10,11 +10,11 @@
 namespace kivo {
 
 ScreenStateView::ScreenStateView(const QString &failureTitle, QWidget *content, QWidget *parent)
-    : QWidget(parent),
-      m_banner(new StaleBanner({}, this)),
-      m_content(content),
-      m_notice(new NoticeCard(QStringLiteral("wifi.exclamationmark"), failureTitle, {}, this)),
-      m_progress(new QWidget(this))
+    : QWidget(parent)
+    , m_banner(new StaleBanner({}, this))
+    , m_content(content)
+    , m_notice(new NoticeCard(QStringLiteral("wifi.exclamationmark"), failureTitle, {}, this))
+    , m_progress(new QWidget(this))
 {
     m_notice->setActionTitle(localizedText(QStringLiteral("Try again")));
     connect(m_notice, &NoticeCard::actionTriggered, this, &ScreenStateView::retryRequested);

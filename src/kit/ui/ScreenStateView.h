@@ -27,7 +27,7 @@ public:
 
     // For a screen whose content is filled from a snapshot: `show` fills the content
     // when there is one, then the view follows the status.
-    template <typename Snapshot, typename Show>
+    template<typename Snapshot, typename Show>
     void setState(const std::optional<Snapshot> &snapshot, const ScreenStatus &status, Show show)
     {
         if (snapshot)

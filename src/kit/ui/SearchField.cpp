@@ -45,7 +45,10 @@ SearchField::SearchField(const QString &prompt, QWidget *parent) : QFrame(parent
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QString SearchField::text() const { return m_edit->text(); }
+QString SearchField::text() const
+{
+    return m_edit->text();
+}
 
 void SearchField::setText(const QString &text)
 {

@@ -9,11 +9,11 @@
 namespace kivo {
 
 SectionBox::SectionBox(const QString &title, bool padded, QWidget *parent)
-    : QFrame(parent),
-      m_padded(padded),
-      m_title(Theme::label(title, FontToken::bodyMedium, ColorToken::textPrimary, this)),
-      m_head(new QHBoxLayout),
-      m_body(new QVBoxLayout)
+    : QFrame(parent)
+    , m_padded(padded)
+    , m_title(Theme::label(title, FontToken::bodyMedium, ColorToken::textPrimary, this))
+    , m_head(new QHBoxLayout)
+    , m_body(new QVBoxLayout)
 {
     Theme::setSurface(this, Theme::Surface::box);
     m_head->setContentsMargins(16, 12, 16, padded ? 12 : 8);
@@ -32,9 +32,15 @@ SectionBox::SectionBox(const QString &title, bool padded, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-void SectionBox::setTitle(const QString &title) { m_title->setText(title); }
+void SectionBox::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
 
-QString SectionBox::title() const { return m_title->text(); }
+QString SectionBox::title() const
+{
+    return m_title->text();
+}
 
 void SectionBox::setContent(QWidget *content)
 {

@@ -104,9 +104,7 @@ void SegmentedPicker::setOptions(const QStringList &titles, int selection)
         auto *segment = new Segment(titles[i], m_look == Look::raised, this);
         segment->setFont(font);
         switch (m_look) {
-        case Look::chips:
-            segment->setProperty("kivoSegment", QStringLiteral("chip"));
-            break;
+        case Look::chips: segment->setProperty("kivoSegment", QStringLiteral("chip")); break;
         case Look::joined:
             segment->setProperty("kivoSegment", QStringLiteral("range"));
             if (i == 0)
@@ -114,9 +112,7 @@ void SegmentedPicker::setOptions(const QStringList &titles, int selection)
             else if (i + 1 == titles.size())
                 segment->setProperty("kivoEdge", QStringLiteral("last"));
             break;
-        case Look::raised:
-            segment->setCursor(Qt::PointingHandCursor);
-            break;
+        case Look::raised: segment->setCursor(Qt::PointingHandCursor); break;
         }
         const bool raised = m_look == Look::raised;
         segment->setSizePolicy(raised ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);

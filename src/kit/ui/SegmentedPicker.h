@@ -39,7 +39,7 @@ public:
 
     // For a list of option values: the titles come from `title` and the chosen index is
     // that of the first option equal to `selection`.
-    template <typename Option, typename Title>
+    template<typename Option, typename Title>
     void setOptions(const QList<Option> &options, const Option &selection, Title title)
     {
         QStringList titles;

@@ -13,14 +13,12 @@
 namespace kivo {
 
 StaleBanner::StaleBanner(const QString &reason, QWidget *parent)
-    : QFrame(parent),
-      m_text(new FitLabel(this)),
-      m_retry(new QPushButton(localizedText(QStringLiteral("Retry")), this))
+    : QFrame(parent), m_text(new FitLabel(this)), m_retry(new QPushButton(localizedText(QStringLiteral("Retry")), this))
 {
     Theme::setSurface(this, Theme::Surface::tile);
     // The symbol is as large as the surrounding body text, not the caption.
-    auto *symbol = new SymbolView(QStringLiteral("clock.arrow.circlepath"),
-                                  Kivo::Fonts::body().pixelSize(), SymbolWeight::regular, this);
+    auto *symbol = new SymbolView(QStringLiteral("clock.arrow.circlepath"), Kivo::Fonts::body().pixelSize(),
+                                  SymbolWeight::regular, this);
     Theme::setTextColor(symbol, ColorToken::textSecondary);
     m_text->setFont(Kivo::Fonts::caption());
     m_text->setMaxLines(2);
@@ -42,6 +40,9 @@ StaleBanner::StaleBanner(const QString &reason, QWidget *parent)
     setReason(reason);
 }
 
-void StaleBanner::setReason(const QString &reason) { m_text->setText(ViewKit::staleBannerText(reason)); }
+void StaleBanner::setReason(const QString &reason)
+{
+    m_text->setText(ViewKit::staleBannerText(reason));
+}
 
 } // namespace kivo

@@ -8,8 +8,7 @@
 
 namespace kivo {
 
-StatusDot::StatusDot(ConnectionDot state, int size, QWidget *parent)
-    : QWidget(parent), m_state(state), m_size(size)
+StatusDot::StatusDot(ConnectionDot state, int size, QWidget *parent) : QWidget(parent), m_state(state), m_size(size)
 {
     setFixedSize(size, size);
     Theme::hideFromAccessibility(this);

@@ -1,10 +1,10 @@
 #include "kit/ui/Symbol.h"
 
 #include <QHash>
-#include <QSet>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QSet>
 #include <QtMath>
 
 #include <functional>
@@ -16,7 +16,10 @@ namespace {
 // Each symbol is drawn on a 24-unit grid with the pen already set.
 using Draw = std::function<void(QPainter &)>;
 
-void circle(QPainter &p, qreal cx, qreal cy, qreal r) { p.drawEllipse(QPointF(cx, cy), r, r); }
+void circle(QPainter &p, qreal cx, qreal cy, qreal r)
+{
+    p.drawEllipse(QPointF(cx, cy), r, r);
+}
 
 void line(QPainter &p, qreal x1, qreal y1, qreal x2, qreal y2)
 {
@@ -64,42 +67,51 @@ void arcWithArrow(QPainter &p, qreal cx, qreal cy, qreal r, qreal startDegrees, 
 const QHash<QString, Draw> &symbols()
 {
     static const QHash<QString, Draw> table{
-        {QStringLiteral("magnifyingglass"), [](QPainter &p) {
+        {QStringLiteral("magnifyingglass"),
+         [](QPainter &p) {
              circle(p, 10.5, 10.5, 6.5);
              line(p, 15.3, 15.3, 20.5, 20.5);
          }},
-        {QStringLiteral("arrow.right"), [](QPainter &p) {
+        {QStringLiteral("arrow.right"),
+         [](QPainter &p) {
              line(p, 4, 12, 20, 12);
              polyline(p, {{14, 6}, {20, 12}, {14, 18}});
          }},
-        {QStringLiteral("arrow.left"), [](QPainter &p) {
+        {QStringLiteral("arrow.left"),
+         [](QPainter &p) {
              line(p, 4, 12, 20, 12);
              polyline(p, {{10, 6}, {4, 12}, {10, 18}});
          }},
-        {QStringLiteral("arrow.up"), [](QPainter &p) {
+        {QStringLiteral("arrow.up"),
+         [](QPainter &p) {
              line(p, 12, 4, 12, 20);
              polyline(p, {{6, 10}, {12, 4}, {18, 10}});
          }},
-        {QStringLiteral("arrow.down"), [](QPainter &p) {
+        {QStringLiteral("arrow.down"),
+         [](QPainter &p) {
              line(p, 12, 4, 12, 20);
              polyline(p, {{6, 14}, {12, 20}, {18, 14}});
          }},
-        {QStringLiteral("arrow.up.right"), [](QPainter &p) {
+        {QStringLiteral("arrow.up.right"),
+         [](QPainter &p) {
              line(p, 6, 18, 18, 6);
              polyline(p, {{8.5, 6}, {18, 6}, {18, 15.5}});
          }},
-        {QStringLiteral("arrow.up.right.square"), [](QPainter &p) {
+        {QStringLiteral("arrow.up.right.square"),
+         [](QPainter &p) {
              p.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 4, 4);
              line(p, 9, 15, 15, 9);
              polyline(p, {{10, 9}, {15, 9}, {15, 14}});
          }},
         {QStringLiteral("arrow.clockwise"), [](QPainter &p) { arcWithArrow(p, 12, 12.5, 8, 110, -290); }},
         {QStringLiteral("arrow.counterclockwise"), [](QPainter &p) { arcWithArrow(p, 12, 12.5, 8, 70, 290); }},
-        {QStringLiteral("clock.arrow.circlepath"), [](QPainter &p) {
+        {QStringLiteral("clock.arrow.circlepath"),
+         [](QPainter &p) {
              arcWithArrow(p, 12.5, 12, 8.5, 200, -320);
              polyline(p, {{12.5, 7.5}, {12.5, 12}, {15.5, 14}});
          }},
-        {QStringLiteral("exclamationmark.triangle"), [](QPainter &p) {
+        {QStringLiteral("exclamationmark.triangle"),
+         [](QPainter &p) {
              QPainterPath triangle;
              triangle.moveTo(12, 3.5);
              triangle.lineTo(21.5, 20);
@@ -109,17 +121,20 @@ const QHash<QString, Draw> &symbols()
              line(p, 12, 9.5, 12, 14);
              dot(p, 12, 17);
          }},
-        {QStringLiteral("exclamationmark.circle"), [](QPainter &p) {
+        {QStringLiteral("exclamationmark.circle"),
+         [](QPainter &p) {
              circle(p, 12, 12, 9);
              line(p, 12, 7.5, 12, 13);
              dot(p, 12, 16.5);
          }},
-        {QStringLiteral("info.circle"), [](QPainter &p) {
+        {QStringLiteral("info.circle"),
+         [](QPainter &p) {
              circle(p, 12, 12, 9);
              dot(p, 12, 7.8);
              line(p, 12, 11, 12, 16.5);
          }},
-        {QStringLiteral("questionmark.circle"), [](QPainter &p) {
+        {QStringLiteral("questionmark.circle"),
+         [](QPainter &p) {
              circle(p, 12, 12, 9);
              QPainterPath hook;
              hook.moveTo(9.4, 9.6);
@@ -129,18 +144,22 @@ const QHash<QString, Draw> &symbols()
              p.drawPath(hook);
              dot(p, 12, 16.8);
          }},
-        {QStringLiteral("checkmark.circle"), [](QPainter &p) {
+        {QStringLiteral("checkmark.circle"),
+         [](QPainter &p) {
              circle(p, 12, 12, 9);
              polyline(p, {{7.8, 12.3}, {10.6, 15.1}, {16.3, 9.2}});
          }},
-        {QStringLiteral("checkmark"), [](QPainter &p) {
+        {QStringLiteral("checkmark"),
+         [](QPainter &p) {
              polyline(p, {{5, 12.5}, {9.5, 17}, {19, 7}});
          }},
-        {QStringLiteral("xmark"), [](QPainter &p) {
+        {QStringLiteral("xmark"),
+         [](QPainter &p) {
              line(p, 6, 6, 18, 18);
              line(p, 18, 6, 6, 18);
          }},
-        {QStringLiteral("xmark.circle.fill"), [](QPainter &p) {
+        {QStringLiteral("xmark.circle.fill"),
+         [](QPainter &p) {
              QPainterPath disc;
              disc.addEllipse(QPointF(12, 12), 10, 10);
              QPainterPath cross;
@@ -153,15 +172,29 @@ const QHash<QString, Draw> &symbols()
              stroker.setCapStyle(Qt::RoundCap);
              p.fillPath(disc.subtracted(stroker.createStroke(cross)), p.pen().color());
          }},
-        {QStringLiteral("chevron.right"), [](QPainter &p) { polyline(p, {{9, 5}, {16, 12}, {9, 19}}); }},
-        {QStringLiteral("chevron.left"), [](QPainter &p) { polyline(p, {{15, 5}, {8, 12}, {15, 19}}); }},
-        {QStringLiteral("chevron.up"), [](QPainter &p) { polyline(p, {{5, 15}, {12, 8}, {19, 15}}); }},
-        {QStringLiteral("chevron.down"), [](QPainter &p) { polyline(p, {{5, 9}, {12, 16}, {19, 9}}); }},
-        {QStringLiteral("chevron.up.chevron.down"), [](QPainter &p) {
+        {QStringLiteral("chevron.right"),
+         [](QPainter &p) {
+             polyline(p, {{9, 5}, {16, 12}, {9, 19}});
+         }},
+        {QStringLiteral("chevron.left"),
+         [](QPainter &p) {
+             polyline(p, {{15, 5}, {8, 12}, {15, 19}});
+         }},
+        {QStringLiteral("chevron.up"),
+         [](QPainter &p) {
+             polyline(p, {{5, 15}, {12, 8}, {19, 15}});
+         }},
+        {QStringLiteral("chevron.down"),
+         [](QPainter &p) {
+             polyline(p, {{5, 9}, {12, 16}, {19, 9}});
+         }},
+        {QStringLiteral("chevron.up.chevron.down"),
+         [](QPainter &p) {
              polyline(p, {{8, 9.5}, {12, 5.5}, {16, 9.5}});
              polyline(p, {{8, 14.5}, {12, 18.5}, {16, 14.5}});
          }},
-        {QStringLiteral("wifi.exclamationmark"), [](QPainter &p) {
+        {QStringLiteral("wifi.exclamationmark"),
+         [](QPainter &p) {
              for (const qreal r : {4.0, 8.0, 12.0}) {
                  QPainterPath arc;
                  const QRectF bounds(10 - r, 19 - r, 2 * r, 2 * r);
@@ -173,7 +206,8 @@ const QHash<QString, Draw> &symbols()
              line(p, 20.5, 6, 20.5, 13.5);
              dot(p, 20.5, 17.5);
          }},
-        {QStringLiteral("person.crop.circle"), [](QPainter &p) {
+        {QStringLiteral("person.crop.circle"),
+         [](QPainter &p) {
              circle(p, 12, 12, 9.5);
              circle(p, 12, 9.8, 3.2);
              QPainterPath shoulders;
@@ -181,7 +215,8 @@ const QHash<QString, Draw> &symbols()
              shoulders.cubicTo(8, 15.3, 16, 15.3, 17.6, 18.6);
              p.drawPath(shoulders);
          }},
-        {QStringLiteral("building.2"), [](QPainter &p) {
+        {QStringLiteral("building.2"),
+         [](QPainter &p) {
              p.drawRect(QRectF(3.5, 9, 7.5, 11.5));
              p.drawRect(QRectF(11, 3.5, 9.5, 17));
              for (const qreal y : {7.5, 11.0, 14.5})
@@ -189,7 +224,8 @@ const QHash<QString, Draw> &symbols()
              line(p, 6, 13, 8.5, 13);
              line(p, 6, 16.5, 8.5, 16.5);
          }},
-        {QStringLiteral("lock.shield"), [](QPainter &p) {
+        {QStringLiteral("lock.shield"),
+         [](QPainter &p) {
              QPainterPath shield;
              shield.moveTo(12, 3);
              shield.lineTo(19.5, 6);
@@ -207,7 +243,8 @@ const QHash<QString, Draw> &symbols()
              shackle.lineTo(13.7, 11.2);
              p.drawPath(shackle);
          }},
-        {QStringLiteral("bubble.left.and.bubble.right"), [](QPainter &p) {
+        {QStringLiteral("bubble.left.and.bubble.right"),
+         [](QPainter &p) {
              p.drawRoundedRect(QRectF(2.5, 3.5, 12, 9), 3, 3);
              polyline(p, {{5.5, 12.5}, {5, 15.5}, {8.5, 12.5}});
              QPainterPath second;
@@ -221,23 +258,27 @@ const QHash<QString, Draw> &symbols()
              p.drawPath(second);
              polyline(p, {{18.5, 17.5}, {19, 20.5}, {15.5, 17.5}});
          }},
-        {QStringLiteral("chart.line.uptrend.xyaxis"), [](QPainter &p) {
+        {QStringLiteral("chart.line.uptrend.xyaxis"),
+         [](QPainter &p) {
              polyline(p, {{3.5, 3.5}, {3.5, 20.5}, {20.5, 20.5}});
              polyline(p, {{7, 15.5}, {11, 11}, {14, 13.5}, {19.5, 7}});
          }},
         {QStringLiteral("circle"), [](QPainter &p) { circle(p, 12, 12, 9); }},
-        {QStringLiteral("circle.fill"), [](QPainter &p) {
+        {QStringLiteral("circle.fill"),
+         [](QPainter &p) {
              p.setBrush(p.pen().color());
              circle(p, 12, 12, 9);
          }},
-        {QStringLiteral("circle.dashed"), [](QPainter &p) {
+        {QStringLiteral("circle.dashed"),
+         [](QPainter &p) {
              QPen pen = p.pen();
              pen.setDashPattern({1.6, 1.9});
              pen.setCapStyle(Qt::FlatCap);
              p.setPen(pen);
              circle(p, 12, 12, 9);
          }},
-        {QStringLiteral("point.3.connected.trianglepath.dotted"), [](QPainter &p) {
+        {QStringLiteral("point.3.connected.trianglepath.dotted"),
+         [](QPainter &p) {
              QPen pen = p.pen();
              QPen dashed = pen;
              dashed.setDashPattern({0.8, 1.6});
@@ -250,28 +291,31 @@ const QHash<QString, Draw> &symbols()
              circle(p, 4.6, 18.5, 2.2);
              circle(p, 19.4, 18.5, 2.2);
          }},
-        {QStringLiteral("plus"), [](QPainter &p) {
+        {QStringLiteral("plus"),
+         [](QPainter &p) {
              line(p, 12, 5, 12, 19);
              line(p, 5, 12, 19, 12);
          }},
         {QStringLiteral("minus"), [](QPainter &p) { line(p, 5, 12, 19, 12); }},
-        {QStringLiteral("gearshape"), [](QPainter &p) {
+        {QStringLiteral("gearshape"),
+         [](QPainter &p) {
              circle(p, 12, 12, 3.2);
              circle(p, 12, 12, 7);
              for (int tooth = 0; tooth < 8; ++tooth) {
                  const qreal angle = qDegreesToRadians(tooth * 45.0);
-                 line(p, 12 + 7 * qCos(angle), 12 + 7 * qSin(angle), 12 + 9.8 * qCos(angle),
-                      12 + 9.8 * qSin(angle));
+                 line(p, 12 + 7 * qCos(angle), 12 + 7 * qSin(angle), 12 + 9.8 * qCos(angle), 12 + 9.8 * qSin(angle));
              }
          }},
-        {QStringLiteral("scope"), [](QPainter &p) {
+        {QStringLiteral("scope"),
+         [](QPainter &p) {
              circle(p, 12, 12, 8);
              line(p, 12, 1.5, 12, 6.5);
              line(p, 12, 17.5, 12, 22.5);
              line(p, 1.5, 12, 6.5, 12);
              line(p, 17.5, 12, 22.5, 12);
          }},
-        {QStringLiteral("eye"), [](QPainter &p) {
+        {QStringLiteral("eye"),
+         [](QPainter &p) {
              QPainterPath lids;
              lids.moveTo(2.5, 12);
              lids.quadTo(12, 2.5, 21.5, 12);
@@ -279,7 +323,8 @@ const QHash<QString, Draw> &symbols()
              p.drawPath(lids);
              circle(p, 12, 12, 3.2);
          }},
-        {QStringLiteral("lock"), [](QPainter &p) {
+        {QStringLiteral("lock"),
+         [](QPainter &p) {
              p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
              QPainterPath shackle;
              shackle.moveTo(8, 11);
@@ -288,14 +333,16 @@ const QHash<QString, Draw> &symbols()
              shackle.lineTo(16, 11);
              p.drawPath(shackle);
          }},
-        {QStringLiteral("globe"), [](QPainter &p) {
+        {QStringLiteral("globe"),
+         [](QPainter &p) {
              circle(p, 12, 12, 9);
              p.drawEllipse(QPointF(12, 12), 4, 9);
              line(p, 3, 12, 21, 12);
              line(p, 4.5, 7.5, 19.5, 7.5);
              line(p, 4.5, 16.5, 19.5, 16.5);
          }},
-        {QStringLiteral("safari"), [](QPainter &p) {
+        {QStringLiteral("safari"),
+         [](QPainter &p) {
              circle(p, 12, 12, 9);
              QPainterPath needle;
              needle.moveTo(16.5, 7.5);
@@ -305,12 +352,14 @@ const QHash<QString, Draw> &symbols()
              needle.closeSubpath();
              p.drawPath(needle);
          }},
-        {QStringLiteral("house"), [](QPainter &p) {
+        {QStringLiteral("house"),
+         [](QPainter &p) {
              polyline(p, {{3.5, 11.5}, {12, 4}, {20.5, 11.5}});
              polyline(p, {{6, 9.5}, {6, 20}, {18, 20}, {18, 9.5}});
              polyline(p, {{10, 20}, {10, 14.5}, {14, 14.5}, {14, 20}});
          }},
-        {QStringLiteral("megaphone"), [](QPainter &p) {
+        {QStringLiteral("megaphone"),
+         [](QPainter &p) {
              QPainterPath cone;
              cone.moveTo(4, 9.5);
              cone.lineTo(9, 9.5);
@@ -323,7 +372,8 @@ const QHash<QString, Draw> &symbols()
              line(p, 9, 9.5, 9, 14.5);
              polyline(p, {{6.5, 14.5}, {8, 19.5}, {10.5, 19.5}, {9.8, 15.2}});
          }},
-        {QStringLiteral("bag"), [](QPainter &p) {
+        {QStringLiteral("bag"),
+         [](QPainter &p) {
              p.drawRoundedRect(QRectF(4.5, 8, 15, 12.5), 2.5, 2.5);
              QPainterPath handle;
              handle.moveTo(8.5, 10.5);
@@ -332,7 +382,8 @@ const QHash<QString, Draw> &symbols()
              handle.lineTo(15.5, 10.5);
              p.drawPath(handle);
          }},
-        {QStringLiteral("sparkles"), [](QPainter &p) {
+        {QStringLiteral("sparkles"),
+         [](QPainter &p) {
              const auto star = [&p](qreal cx, qreal cy, qreal r) {
                  QPainterPath path;
                  path.moveTo(cx, cy - r);
@@ -346,7 +397,8 @@ const QHash<QString, Draw> &symbols()
              star(18.5, 5.5, 3);
              star(19, 18.5, 2.2);
          }},
-        {QStringLiteral("bell"), [](QPainter &p) {
+        {QStringLiteral("bell"),
+         [](QPainter &p) {
              QPainterPath body;
              body.moveTo(6, 17);
              body.lineTo(6, 11.5);
@@ -361,7 +413,8 @@ const QHash<QString, Draw> &symbols()
              clapper.quadTo(12, 21.8, 14, 19.5);
              p.drawPath(clapper);
          }},
-        {QStringLiteral("brain"), [](QPainter &p) {
+        {QStringLiteral("brain"),
+         [](QPainter &p) {
              for (const qreal side : {-1.0, 1.0}) {
                  const auto x = [side](qreal offset) { return 12 + side * offset; };
                  QPainterPath lobe;
@@ -393,12 +446,17 @@ qreal strokeWidth(SymbolWeight weight)
 
 } // namespace
 
-bool Symbol::has(const QString &name) { return symbols().contains(name); }
+bool Symbol::has(const QString &name)
+{
+    return symbols().contains(name);
+}
 
-int Symbol::boxSize(int pointSize) { return qRound(pointSize * 1.15); }
+int Symbol::boxSize(int pointSize)
+{
+    return qRound(pointSize * 1.15);
+}
 
-void Symbol::paint(QPainter &painter, const QRectF &box, const QString &name, const QColor &color,
-                   SymbolWeight weight)
+void Symbol::paint(QPainter &painter, const QRectF &box, const QString &name, const QColor &color, SymbolWeight weight)
 {
     const auto found = symbols().constFind(name);
     if (found == symbols().constEnd()) {

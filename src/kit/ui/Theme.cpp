@@ -12,9 +12,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
-#include <QStyleOption>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTextDocument>
 
 namespace kivo {
@@ -38,16 +38,14 @@ QString css(ColorToken token)
     const Rgba c = DesignToken::rgba(token);
     if (c.alpha >= 1)
         return QStringLiteral("rgb(%1, %2, %3)").arg(c.red).arg(c.green).arg(c.blue);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red).arg(c.green).arg(c.blue).arg(qRound(c.alpha * 255));
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red).arg(c.green).arg(c.blue).arg(qRound(c.alpha * 255));
 }
 
 QString css(ColorToken token, double opacity)
 {
     Rgba c = DesignToken::rgba(token);
     c.alpha *= opacity;
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red).arg(c.green).arg(c.blue).arg(qRound(c.alpha * 255));
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red).arg(c.green).arg(c.blue).arg(qRound(c.alpha * 255));
 }
 
 // An overlay token laid on an opaque one, for the palette's shades.
@@ -56,8 +54,7 @@ QColor over(ColorToken base, ColorToken overlay)
     const QColor under = Kivo::color(base);
     const QColor top = Kivo::color(overlay);
     const qreal a = top.alphaF();
-    return QColor::fromRgbF(under.redF() * (1 - a) + top.redF() * a,
-                            under.greenF() * (1 - a) + top.greenF() * a,
+    return QColor::fromRgbF(under.redF() * (1 - a) + top.redF() * a, under.greenF() * (1 - a) + top.greenF() * a,
                             under.blueF() * (1 - a) + top.blueF() * a);
 }
 
@@ -287,37 +284,42 @@ QString themeStyleSheet()
     };
     surface(Theme::Surface::canvas, QStringLiteral("background-color: %1;").arg(css(ColorToken::canvas)));
     surface(Theme::Surface::sidebar, QStringLiteral("background-color: %1;").arg(css(ColorToken::sidebar)));
-    surface(Theme::Surface::box, QStringLiteral("background-color: %1; border: none; border-radius: 12px;")
-                                     .arg(css(ColorToken::surface1)));
-    surface(Theme::Surface::tile, QStringLiteral("background-color: %1; border: none; border-radius: 8px;")
-                                      .arg(css(ColorToken::surface1)));
-    surface(Theme::Surface::field,
-            QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px;")
-                .arg(css(ColorToken::canvas), css(ColorToken::hairline)));
+    surface(Theme::Surface::box,
+            QStringLiteral("background-color: %1; border: none; border-radius: 12px;").arg(css(ColorToken::surface1)));
+    surface(Theme::Surface::tile,
+            QStringLiteral("background-color: %1; border: none; border-radius: 8px;").arg(css(ColorToken::surface1)));
+    surface(Theme::Surface::field, QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px;")
+                                       .arg(css(ColorToken::canvas), css(ColorToken::hairline)));
     surface(Theme::Surface::strongField,
             QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px;")
                 .arg(css(ColorToken::canvas), css(ColorToken::hairlineStrong)));
-    surface(Theme::Surface::headerBar, QStringLiteral("background: transparent; border: none; border-bottom: 1px solid %1;")
-                                           .arg(css(ColorToken::hairline)));
-    surface(Theme::Surface::rangeFrame, QStringLiteral("background: transparent; border: 1px solid %1; border-radius: 6px;")
-                                            .arg(css(ColorToken::hairline)));
-    surface(Theme::Surface::chipRow,
-            QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px;")
-                .arg(css(ColorToken::canvas), css(ColorToken::hairline)));
-    surface(Theme::Surface::outline, QStringLiteral("background: transparent; border: 1px solid %1; border-radius: 8px;")
-                                         .arg(css(ColorToken::hairlineStrong)));
+    surface(Theme::Surface::headerBar,
+            QStringLiteral("background: transparent; border: none; border-bottom: 1px solid %1;")
+                .arg(css(ColorToken::hairline)));
+    surface(Theme::Surface::rangeFrame,
+            QStringLiteral("background: transparent; border: 1px solid %1; border-radius: 6px;")
+                .arg(css(ColorToken::hairline)));
+    surface(Theme::Surface::chipRow, QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px;")
+                                         .arg(css(ColorToken::canvas), css(ColorToken::hairline)));
+    surface(Theme::Surface::outline,
+            QStringLiteral("background: transparent; border: 1px solid %1; border-radius: 8px;")
+                .arg(css(ColorToken::hairlineStrong)));
     // The amount field's text sits 8 from its sides: the line edit adds 2 of its own.
     sheet += QStringLiteral("QLineEdit[kivoSurface=\"strongField\"] { padding: 4px 6px; }\n");
-    sheet += QStringLiteral("QLineEdit[kivoSurface=\"bare\"] { background: transparent; border: none; padding: 0px; }\n");
+    sheet +=
+        QStringLiteral("QLineEdit[kivoSurface=\"bare\"] { background: transparent; border: none; padding: 0px; }\n");
 
     // Range picker segments touch inside their frame; the chosen one is raised.
     sheet += QStringLiteral("QPushButton[kivoSegment=\"range\"] { color: %1; background: transparent; border: none; "
                             "border-radius: 0px; padding: 4px 10px; }\n")
                  .arg(css(ColorToken::textSecondary));
-    sheet += QStringLiteral("QPushButton[kivoSegment=\"range\"][kivoChosen=\"true\"] { color: %1; background-color: %2; }\n")
-                 .arg(css(ColorToken::textPrimary), css(ColorToken::surface2));
-    sheet += QStringLiteral("QPushButton[kivoSegment=\"range\"][kivoEdge=\"first\"] { border-top-left-radius: 5px; border-bottom-left-radius: 5px; }\n"
-                            "QPushButton[kivoSegment=\"range\"][kivoEdge=\"last\"] { border-top-right-radius: 5px; border-bottom-right-radius: 5px; }\n");
+    sheet +=
+        QStringLiteral("QPushButton[kivoSegment=\"range\"][kivoChosen=\"true\"] { color: %1; background-color: %2; }\n")
+            .arg(css(ColorToken::textPrimary), css(ColorToken::surface2));
+    sheet += QStringLiteral("QPushButton[kivoSegment=\"range\"][kivoEdge=\"first\"] { border-top-left-radius: 5px; "
+                            "border-bottom-left-radius: 5px; }\n"
+                            "QPushButton[kivoSegment=\"range\"][kivoEdge=\"last\"] { border-top-right-radius: 5px; "
+                            "border-bottom-right-radius: 5px; }\n");
     // Segmented picker chips stand apart on the dark row.
     sheet += QStringLiteral("QPushButton[kivoSegment=\"chip\"] { color: %1; background: transparent; border: none; "
                             "border-radius: 5px; padding: 4px 10px; }\n")
@@ -375,7 +377,8 @@ void setButtonStyle(QAbstractButton *button, ButtonStyle style)
     button->setProperty(buttonProperty, QLatin1String(ButtonLooks::name(style)));
     button->setFont(Kivo::Fonts::font(look.font));
     button->setSizePolicy(look.stretches ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto *fade = button->findChild<DisabledOpacity *>(QStringLiteral("kivoDisabledOpacity"), Qt::FindDirectChildrenOnly);
+    auto *fade =
+        button->findChild<DisabledOpacity *>(QStringLiteral("kivoDisabledOpacity"), Qt::FindDirectChildrenOnly);
     if (look.disabledOpacity < 1) {
         if (fade)
             fade->setOpacity(look.disabledOpacity);

@@ -1,9 +1,9 @@
 #include "kit/ui/WebSurface.h"
 
-#include <QtQuickWidgets/QQuickWidget>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QtQuickWidgets/QQuickWidget>
 
 namespace kivo {
 

@@ -144,13 +144,13 @@ QWidget *panelView(const BrainDisplay::Panel &panel)
 } // namespace
 
 BrainContent::BrainContent(QWidget *parent)
-    : QWidget(parent),
-      m_progress(new QWidget),
-      m_failed(new NoticeCard(QStringLiteral("wifi.exclamationmark"), say("Couldn’t load the Brain"),
-                              say("Its records didn’t load. Nothing on your ads changed."))),
-      m_unavailable(new QWidget),
-      m_unavailableLead(new LeadBlock(say("Brain"), say("Nothing learned yet"))),
-      m_unavailableFailure(new InlineFailure(say("The Brain")))
+    : QWidget(parent)
+    , m_progress(new QWidget)
+    , m_failed(new NoticeCard(QStringLiteral("wifi.exclamationmark"), say("Couldn’t load the Brain"),
+                              say("Its records didn’t load. Nothing on your ads changed.")))
+    , m_unavailable(new QWidget)
+    , m_unavailableLead(new LeadBlock(say("Brain"), say("Nothing learned yet")))
+    , m_unavailableFailure(new InlineFailure(say("The Brain")))
 {
     // In the body: the parts it keeps are members initialised after this one.
     m_loaded = buildLoaded();
@@ -181,7 +181,8 @@ QWidget *BrainContent::buildLoaded()
     QVBoxLayout *headerColumn = column(header, 10);
     auto *captionRow = new QHBoxLayout;
     captionRow->setSpacing(4);
-    captionRow->addWidget(Theme::label(say("Brain · what it has learned"), FontToken::caption, ColorToken::textSecondary));
+    captionRow->addWidget(
+        Theme::label(say("Brain · what it has learned"), FontToken::caption, ColorToken::textSecondary));
     captionRow->addWidget(helpSymbol(gradingHelp(), say("How calls are graded")));
     captionRow->addStretch(1);
     m_latest = Theme::label({}, FontToken::caption, ColorToken::textSecondary);
@@ -246,8 +247,8 @@ void BrainContent::setModel(const Model &model)
     Theme::setPresent(m_unavailable, state == BrainDisplay::State::unavailable);
     Theme::setPresent(m_loaded, state == BrainDisplay::State::loaded);
     if (state == BrainDisplay::State::unavailable) {
-        m_unavailableLead->setContent(say("Brain"), say("Nothing learned yet"), unavailableText(*model.overview->reason()),
-                                      false);
+        m_unavailableLead->setContent(say("Brain"), say("Nothing learned yet"),
+                                      unavailableText(*model.overview->reason()), false);
         Theme::setPresent(m_unavailableFailure, model.overviewFailed);
     }
     if (state == BrainDisplay::State::loaded)
@@ -300,8 +301,8 @@ void BrainContent::showLoaded(const Model &model, const Overview &overview)
         panels->addWidget(panelView(BrainDisplay::followedPanel(*model.crossCheck, model.cash)), 1, Qt::AlignTop);
         panels->addWidget(panelView(BrainDisplay::ignoredPanel(*model.crossCheck, model.cash)), 1, Qt::AlignTop);
         bodyColumn->addLayout(panels);
-        bodyColumn->addWidget(
-            Theme::wrappedLabel(crossCheckNote(*model.crossCheck, model.cash), FontToken::caption, ColorToken::textSecondary));
+        bodyColumn->addWidget(Theme::wrappedLabel(crossCheckNote(*model.crossCheck, model.cash), FontToken::caption,
+                                                  ColorToken::textSecondary));
         box->setContent(body);
         check = box;
     } else if (model.crossCheckFailed) {
@@ -313,9 +314,11 @@ void BrainContent::showLoaded(const Model &model, const Overview &overview)
     Theme::setPresent(m_crossCheck, model.crossCheck || model.crossCheckFailed);
 
     m_weeks = new SectionBox(say("Week by week"));
-    m_weeks->setAside(Theme::label(say("Share of graded calls proven right"), FontToken::caption, ColorToken::textSecondary));
+    m_weeks->setAside(
+        Theme::label(say("Share of graded calls proven right"), FontToken::caption, ColorToken::textSecondary));
     if (overview.weeks.isEmpty())
-        m_weeks->setContent(Theme::wrappedLabel(say("No week has 7-day grades yet."), FontToken::body, ColorToken::textSecondary));
+        m_weeks->setContent(
+            Theme::wrappedLabel(say("No week has 7-day grades yet."), FontToken::body, ColorToken::textSecondary));
     else
         m_weeks->setContent(new WeekBars(BrainDisplay::recentWeeks(overview.weeks)));
     m_lessons = new SectionBox(say("By kind of call"));

@@ -28,12 +28,14 @@ QWidget *BrainScreen::buildContent()
 {
     m_content = new BrainContent;
     // Each request runs on by itself; the store's generations keep only the newest.
-    connect(m_content, &BrainContent::rangeRequested, this, [this](BrainLedger::Range range) { m_brain.setRange(range); });
+    connect(m_content, &BrainContent::rangeRequested, this,
+            [this](BrainLedger::Range range) { m_brain.setRange(range); });
     connect(m_content, &BrainContent::filtersRequested, this,
             [this](const BrainLedger::Filters &filters) { m_brain.setFilters(filters); });
     connect(m_content, &BrainContent::moreRequested, this, [this] { m_brain.showMore(); });
     connect(m_content, &BrainContent::retryRequested, this, [this] { m_shell.reload(true); });
-    connect(m_content, &BrainContent::webRequested, this, [] { UrlOpener::standard().open(BrainDisplay::brainPage()); });
+    connect(m_content, &BrainContent::webRequested, this,
+            [] { UrlOpener::standard().open(BrainDisplay::brainPage()); });
     refresh();
     return m_content;
 }

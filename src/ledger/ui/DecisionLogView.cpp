@@ -1,6 +1,7 @@
 #include "ledger/ui/DecisionLogView.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/UserCharacters.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/FlowLayout.h"
 #include "kit/ui/HairlineRule.h"
@@ -11,7 +12,6 @@
 #include "kit/ui/Theme.h"
 #include "ledger/ui/DecisionRowView.h"
 #include "ledger/ui/Segments.h"
-#include "kit/UserCharacters.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,15 +35,15 @@ QWidget *inset(QWidget *inner, int margin = 16)
 } // namespace
 
 DecisionLogView::DecisionLogView(QWidget *parent)
-    : SectionBox(localizedText(QStringLiteral("Decision log")), false, parent),
-      m_what(new Segments(localizedText(QStringLiteral("What happened")))),
-      m_kind(new Segments(localizedText(QStringLiteral("Kind of call")))),
-      m_search(new QLineEdit),
-      m_find(new QPushButton(localizedText(QStringLiteral("Find")))),
-      m_spinner(new ProgressSpinner),
-      m_range(new QLabel),
-      m_list(new QWidget),
-      m_listLayout(new QVBoxLayout(m_list))
+    : SectionBox(localizedText(QStringLiteral("Decision log")), false, parent)
+    , m_what(new Segments(localizedText(QStringLiteral("What happened"))))
+    , m_kind(new Segments(localizedText(QStringLiteral("Kind of call"))))
+    , m_search(new QLineEdit)
+    , m_find(new QPushButton(localizedText(QStringLiteral("Find"))))
+    , m_spinner(new ProgressSpinner)
+    , m_range(new QLabel)
+    , m_list(new QWidget)
+    , m_listLayout(new QVBoxLayout(m_list))
 {
     m_range->setTextFormat(Qt::PlainText);
     setAside(m_range);

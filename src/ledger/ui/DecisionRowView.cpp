@@ -22,11 +22,12 @@ QString colored(const QString &text, ColorToken color)
 } // namespace
 
 DecisionRowView::DecisionRowView(const BrainLedger::Row &row, const BrainLedger::Cash &cash, QWidget *parent)
-    : QWidget(parent),
-      m_title(Theme::wrappedLabel(BrainLedger::title(row), FontToken::bodyMedium, ColorToken::textPrimary)),
-      m_outcome(Theme::label(BrainLedger::whatWords().value(row.what, row.what), FontToken::caption,
-                             BrainDisplay::outcomeColor(row.what))),
-      m_detail(Theme::wrappedLabel(BrainLedger::detailLine(row, cash), FontToken::captionDigits, ColorToken::textSecondary))
+    : QWidget(parent)
+    , m_title(Theme::wrappedLabel(BrainLedger::title(row), FontToken::bodyMedium, ColorToken::textPrimary))
+    , m_outcome(Theme::label(BrainLedger::whatWords().value(row.what, row.what), FontToken::caption,
+                             BrainDisplay::outcomeColor(row.what)))
+    , m_detail(
+          Theme::wrappedLabel(BrainLedger::detailLine(row, cash), FontToken::captionDigits, ColorToken::textSecondary))
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(16, 12, 16, 12);

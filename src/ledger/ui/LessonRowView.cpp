@@ -47,10 +47,10 @@ private:
 } // namespace
 
 LessonRowView::LessonRowView(const BrainLedger::Lesson &lesson, const BrainLedger::Cash &cash, QWidget *parent)
-    : QWidget(parent),
-      m_title(Theme::label(BrainDisplay::lessonTitle(lesson), FontToken::bodyMedium, ColorToken::textPrimary)),
-      m_right(Theme::label(BrainDisplay::lessonRight(lesson), FontToken::captionDigits, ColorToken::textSecondary)),
-      m_sentence(Theme::label(BrainLedger::lessonText(lesson), FontToken::caption, ColorToken::textSecondary))
+    : QWidget(parent)
+    , m_title(Theme::label(BrainDisplay::lessonTitle(lesson), FontToken::bodyMedium, ColorToken::textPrimary))
+    , m_right(Theme::label(BrainDisplay::lessonRight(lesson), FontToken::captionDigits, ColorToken::textSecondary))
+    , m_sentence(Theme::label(BrainLedger::lessonText(lesson), FontToken::caption, ColorToken::textSecondary))
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -78,8 +78,8 @@ LessonRowView::LessonRowView(const BrainLedger::Lesson &lesson, const BrainLedge
             spoken << *money.saved;
         }
         if (money.saved && money.missed)
-            line->addWidget(Theme::label(localizedText(QStringLiteral(" · ")), FontToken::captionDigits,
-                                         ColorToken::textTertiary));
+            line->addWidget(
+                Theme::label(localizedText(QStringLiteral(" · ")), FontToken::captionDigits, ColorToken::textTertiary));
         if (money.missed) {
             line->addWidget(Theme::label(*money.missed, FontToken::captionDigits, ColorToken::negative));
             spoken << *money.missed;

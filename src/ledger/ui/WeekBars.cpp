@@ -88,7 +88,8 @@ QWidget *column(const BrainLedger::Week &week)
 
 } // namespace
 
-WeekBars::WeekBars(const QList<BrainLedger::Week> &weeks, QWidget *parent) : QWidget(parent), m_row(new QHBoxLayout(this))
+WeekBars::WeekBars(const QList<BrainLedger::Week> &weeks, QWidget *parent)
+    : QWidget(parent), m_row(new QHBoxLayout(this))
 {
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(8);

@@ -1,17 +1,17 @@
 #include "menubar/ui/MenuBarController.h"
 
-#include "platform/LaunchAtLogin.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
 #include "menubar/MenuBarLinks.h"
-#include "platform/MenuBarRefresh.h"
 #include "menubar/MenuBarTitle.h"
 #include "menubar/PanelPlacement.h"
 #include "menubar/PopoverBackend.h"
 #include "menubar/ui/MenuBarPanel.h"
 #include "menubar/ui/PopoverView.h"
-#include "metrics/DisplayCurrencyChoices.h"
 #include "menubar/ui/TrayStatusItem.h"
+#include "metrics/DisplayCurrencyChoices.h"
+#include "platform/LaunchAtLogin.h"
+#include "platform/MenuBarRefresh.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -73,8 +73,7 @@ protected:
 
 MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts)
     : MenuBarController(account, window, alerts, Environment())
-{
-}
+{}
 
 MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts,
                                      Environment environment, QObject *parent)
@@ -87,9 +86,8 @@ MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &win
     , m_preferences(m_environment.defaults ? Preferences(*m_environment.defaults) : Preferences())
 {
     m_statusItem = m_environment.statusItem ? std::move(m_environment.statusItem) : std::make_unique<TrayStatusItem>();
-    m_reader = m_environment.reader
-                   ? std::move(m_environment.reader)
-                   : std::make_unique<PopoverBackend>(m_account.api(), &defaults(), m_clock);
+    m_reader = m_environment.reader ? std::move(m_environment.reader)
+                                    : std::make_unique<PopoverBackend>(m_account.api(), &defaults(), m_clock);
 
     const QJsonValue saved = defaults().value(selectedBrandKey);
     m_store = std::make_unique<PopoverStore>(
@@ -133,11 +131,14 @@ MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &win
     scheduleTimer();
     updateTitle();
 
-    connect(Preferences::notifier(), &PreferencesNotifier::displayCurrencyChanged, this, [this] {
-        // The old currency's figures go at once; the title shows "…" until the new ones.
-        m_store->clear();
-        refresh();
-    }, Qt::QueuedConnection);
+    connect(
+        Preferences::notifier(), &PreferencesNotifier::displayCurrencyChanged, this,
+        [this] {
+            // The old currency's figures go at once; the title shows "…" until the new ones.
+            m_store->clear();
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 MenuBarController::~MenuBarController() = default;
@@ -216,8 +217,9 @@ void MenuBarController::updateTitle()
     const auto &selection = m_store->selection();
     const QList<Brand> &brands = m_store->brands();
     if (phase != PopoverPhase::Kind::signedOut && phase != PopoverPhase::Kind::noBusiness
-        && (m_store->isAllBrands()
-            || std::any_of(brands.begin(), brands.end(), [&](const Brand &brand) { return brand.brandId == selection; })))
+        && (m_store->isAllBrands() || std::any_of(brands.begin(), brands.end(), [&](const Brand &brand) {
+                return brand.brandId == selection;
+            })))
         business = m_store->title();
     m_statusItem->setToolTip(MenuBarTitle::toolTip(business, m_store->period(), title.text, m_unreadAlerts));
 }

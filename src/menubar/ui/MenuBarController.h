@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/Preferences.h"
 #include "menubar/MenuBarAccount.h"
 #include "menubar/MenuBarAlerts.h"
 #include "menubar/MenuBarWindow.h"
@@ -8,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/LoginItem.h"
+#include "platform/Preferences.h"
 #include "platform/StatusItem.h"
 #include "platform/UrlOpener.h"
 
@@ -40,20 +40,20 @@ public:
     // The platform pieces; each left empty is the application's own.
     struct Environment
     {
-        std::unique_ptr<StatusItem> statusItem;   // a QSystemTrayIcon
-        std::unique_ptr<PopoverReader> reader;    // the backend, through the account
-        Defaults *defaults = nullptr;             // Defaults::standard(), at each use
-        Clock *clock = nullptr;                   // Clock::system()
-        UrlOpener *urlOpener = nullptr;           // UrlOpener::standard(), at each use
-        LoginItem *loginItem = nullptr;           // LoginItem::standard(), at each use
-        std::function<void()> quit;               // QCoreApplication::quit
+        std::unique_ptr<StatusItem> statusItem; // a QSystemTrayIcon
+        std::unique_ptr<PopoverReader> reader;  // the backend, through the account
+        Defaults *defaults = nullptr;           // Defaults::standard(), at each use
+        Clock *clock = nullptr;                 // Clock::system()
+        UrlOpener *urlOpener = nullptr;         // UrlOpener::standard(), at each use
+        LoginItem *loginItem = nullptr;         // LoginItem::standard(), at each use
+        std::function<void()> quit;             // QCoreApplication::quit
     };
 
     // `account`, `window` and `alerts` must outlive the controller; without `alerts` the
     // item has no unread dot and the alerts are not refreshed.
     MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts = nullptr);
-    MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts,
-                      Environment environment, QObject *parent = nullptr);
+    MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts, Environment environment,
+                      QObject *parent = nullptr);
     ~MenuBarController() override;
 
     // Redraws the item's title, dot and label from the store, the preferences and the

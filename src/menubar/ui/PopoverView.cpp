@@ -135,7 +135,7 @@ protected:
         if (m_chevron) {
             const qreal left = textLeft + metrics.horizontalAdvance(shown) + gap;
             Symbol::paint(painter, QRectF(left, middle - chevronSize / 2.0, chevronSize, chevronSize),
-                        QStringLiteral("chevron.down"), Kivo::textSecondary);
+                          QStringLiteral("chevron.down"), Kivo::textSecondary);
         }
     }
 
@@ -235,8 +235,7 @@ private:
 
 } // namespace
 
-PopoverView::PopoverView(QWidget *parent)
-    : QWidget(parent)
+PopoverView::PopoverView(QWidget *parent) : QWidget(parent)
 {
     setFixedWidth(width);
     auto *stack = new QVBoxLayout(this);
@@ -464,8 +463,7 @@ void PopoverView::setState(const PopoverState &state)
     const bool updatedShown = state.snapshot && state.phase.kind == Kind::stale && state.updatedAt;
     m_updated->setVisible(updatedShown);
     if (updatedShown)
-        m_updated->setText(
-            PopoverState::updatedLine(*state.updatedAt, QTimeZone::systemTimeZone(), QLocale().name()));
+        m_updated->setText(PopoverState::updatedLine(*state.updatedAt, QTimeZone::systemTimeZone(), QLocale().name()));
     m_goal->setVisible(state.snapshot && state.goal);
     if (state.goal) {
         m_goalText->setText(state.goal->text);

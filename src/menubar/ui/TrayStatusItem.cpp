@@ -10,8 +10,7 @@
 
 namespace kivo {
 
-TrayStatusItem::TrayStatusItem(QObject *parent)
-    : StatusItem(parent)
+TrayStatusItem::TrayStatusItem(QObject *parent) : StatusItem(parent)
 {
     m_tray.setIcon(icon(false));
     m_tray.setToolTip(QStringLiteral("Kivo Ads"));

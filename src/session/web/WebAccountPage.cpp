@@ -97,8 +97,7 @@ QString channelSetup()
     QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     if (!library.open(QIODevice::ReadOnly))
         qFatal("Kivo Ads: the web channel's script is missing");
-    return QString::fromUtf8(library.readAll())
-           + QStringLiteral("\n") + repliesGlobal
+    return QString::fromUtf8(library.readAll()) + QStringLiteral("\n") + repliesGlobal
            + QStringLiteral(" = new Promise((resolve) => {\n"
                             "  new QWebChannel(qt.webChannelTransport, (channel) => resolve(channel.objects.")
            + repliesName
@@ -108,17 +107,18 @@ QString channelSetup()
                             "window.__kivoCall = function (id, key, values) {\n"
                             "  const settle = (method, value) => ")
            + repliesGlobal
-           + QStringLiteral(".then((replies) => replies[method](id, value));\n"
-                            "  const script = window.__kivoScripts.get(key);\n"
-                            "  if (script === undefined) {\n"
-                            "    settle(\"undefinedScript\", null);\n"
-                            "    return true;\n"
-                            "  }\n"
-                            "  script(...values).then(\n"
-                            "    (result) => settle(\"resolve\", result === undefined ? null : result),\n"
-                            "    (error) => settle(\"reject\", String(error && error.message ? error.message : error)));\n"
-                            "  return true;\n"
-                            "};\n");
+           + QStringLiteral(
+               ".then((replies) => replies[method](id, value));\n"
+               "  const script = window.__kivoScripts.get(key);\n"
+               "  if (script === undefined) {\n"
+               "    settle(\"undefinedScript\", null);\n"
+               "    return true;\n"
+               "  }\n"
+               "  script(...values).then(\n"
+               "    (result) => settle(\"resolve\", result === undefined ? null : result),\n"
+               "    (error) => settle(\"reject\", String(error && error.message ? error.message : error)));\n"
+               "  return true;\n"
+               "};\n");
 }
 
 } // namespace
@@ -194,7 +194,8 @@ WebAccountPage::WebAccountPage(QWebEngineProfile *profile, QObject *parent)
                 Q_EMIT loadFinished();
                 return;
             }
-            Q_EMIT loadFailed(info.errorCode() == abortedCode && info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain,
+            Q_EMIT loadFailed(info.errorCode() == abortedCode
+                                  && info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain,
                               info.errorString());
             return;
         }
@@ -220,9 +221,9 @@ WebAccountPage::~WebAccountPage()
     auto pending = std::exchange(m_pending, {});
     for (auto &[id, call] : pending) {
         if (QCoreApplication::instance())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [result = call.result]() mutable {
-                result.fail(CancelledError());
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [result = call.result]() mutable { result.fail(CancelledError()); },
+                Qt::QueuedConnection);
     }
     // The page goes before the channel and the replies it was given.
     delete m_page;
@@ -317,7 +318,8 @@ void WebAccountPage::redefine(int id)
     m_defined.remove(pending.key);
     // A document that lost a script it was just given will not keep the next one either.
     if (pending.defined) {
-        settle(id, std::make_exception_ptr(PageScriptError(localizedText(QStringLiteral("The page could not run the request.")))));
+        settle(id, std::make_exception_ptr(
+                       PageScriptError(localizedText(QStringLiteral("The page could not run the request.")))));
         return;
     }
     call(id, pending);

@@ -2,8 +2,8 @@
 
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/Theme.h"
-#include "shell/ui/SectionView.h"
 #include "shell/ui/QuickSwitcherView.h"
+#include "shell/ui/SectionView.h"
 #include "shell/ui/SettingsSheet.h"
 #include "shell/ui/SidebarView.h"
 #include "shell/ui/WindowActivation.h"
@@ -24,11 +24,11 @@ bool isNative(ShellSection section)
 } // namespace
 
 AppShellView::AppShellView(SectionHost &shell, QWidget *parent)
-    : QWidget(parent),
-      m_shell(shell),
-      m_sidebar(new SidebarView(shell)),
-      m_detail(new QWidget),
-      m_activation(new WindowActivation(this, this))
+    : QWidget(parent)
+    , m_shell(shell)
+    , m_sidebar(new SidebarView(shell))
+    , m_detail(new QWidget)
+    , m_activation(new WindowActivation(this, this))
 {
     m_sidebar->setFixedWidth(sidebarWidth);
     auto *rule = new HairlineRule(nullptr, Qt::Vertical);
@@ -123,8 +123,7 @@ void AppShellView::showSection()
         if (const ScreenStoreBase *store = m_shell.screenStore(section))
             frame->follow(*store);
         m_screen = frame;
-    }
-    else
+    } else
         m_screen = new QWidget;
     m_detailLayout->addWidget(m_screen);
 }
@@ -156,7 +155,8 @@ void AppShellView::presentSheets()
             m_switcher = new QuickSwitcherView(m_shell.switcherItems(), this);
             connect(m_switcher, &QuickSwitcherView::targetChosen, this,
                     [this](const QuickSwitcher::Target &target) { m_shell.perform(target); });
-            connect(m_switcher, &QuickSwitcherView::closeRequested, this, [this] { m_shell.setShowingSwitcher(false); });
+            connect(m_switcher, &QuickSwitcherView::closeRequested, this,
+                    [this] { m_shell.setShowingSwitcher(false); });
             m_switcher->setAttribute(Qt::WA_DeleteOnClose);
             m_switcher->open();
         }

@@ -13,7 +13,6 @@
 
 class QHBoxLayout;
 
-
 namespace kivo {
 
 class SidebarView;

@@ -1,13 +1,13 @@
 #include "shell/ui/BusinessSwitcher.h"
 
 #include "kit/LocalizedText.h"
-#include "platform/Preferences.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Layouts.h"
 #include "kit/ui/RowButton.h"
 #include "kit/ui/Theme.h"
+#include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
 #include "shell/Initials.h"
 #include "shell/ui/InitialsBadge.h"
@@ -131,18 +131,18 @@ void BusinessSwitcherPopup::paintEvent(QPaintEvent *)
 void BusinessSwitcherPopup::mousePressEvent(QMouseEvent *event)
 {
     // A click on the switcher itself only closes the list; it must not open it again.
-    if (!rect().contains(event->position().toPoint()) && m_anchor &&
-        m_anchor->rect().contains(m_anchor->mapFromGlobal(event->globalPosition().toPoint())))
+    if (!rect().contains(event->position().toPoint()) && m_anchor
+        && m_anchor->rect().contains(m_anchor->mapFromGlobal(event->globalPosition().toPoint())))
         setAttribute(Qt::WA_NoMouseReplay);
     QFrame::mousePressEvent(event);
 }
 
 BusinessSwitcher::BusinessSwitcher(SectionHost &shell, QWidget *parent)
-    : QWidget(parent),
-      m_shell(shell),
-      m_button(new RowButton),
-      m_badge(new InitialsBadge(20, 5, 9)),
-      m_name(oneLine(QString(), Kivo::Fonts::bodyMedium(), ColorToken::textPrimary))
+    : QWidget(parent)
+    , m_shell(shell)
+    , m_button(new RowButton)
+    , m_badge(new InitialsBadge(20, 5, 9))
+    , m_name(oneLine(QString(), Kivo::Fonts::bodyMedium(), ColorToken::textPrimary))
 {
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Theme::setSurface(m_button, Theme::Surface::outline);
@@ -151,8 +151,7 @@ BusinessSwitcher::BusinessSwitcher(SectionHost &shell, QWidget *parent)
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_button->row()->addWidget(m_badge, 0, Qt::AlignVCenter);
     m_button->row()->addWidget(m_name, 1, Qt::AlignVCenter);
-    m_button->addSymbol(QStringLiteral("chevron.up.chevron.down"), 9, SymbolWeight::regular,
-                        ColorToken::textSecondary);
+    m_button->addSymbol(QStringLiteral("chevron.up.chevron.down"), 9, SymbolWeight::regular, ColorToken::textSecondary);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

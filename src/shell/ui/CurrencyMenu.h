@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Preferences.h"
 #include "kit/ui/RowButton.h"
+#include "platform/Preferences.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "shell/ui/PlanCard.h"
 
 #include "kit/LocalizedText.h"
-#include "platform/Preferences.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
+#include "platform/Preferences.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,10 +12,10 @@
 namespace kivo {
 
 PlanCard::PlanCard(const PlanSummary &plan, QWidget *parent)
-    : QFrame(parent),
-      m_name(Theme::label({}, FontToken::bodyMedium, ColorToken::textPrimary)),
-      m_upgrade(new QPushButton),
-      m_usage(new QPushButton)
+    : QFrame(parent)
+    , m_name(Theme::label({}, FontToken::bodyMedium, ColorToken::textPrimary))
+    , m_upgrade(new QPushButton)
+    , m_usage(new QPushButton)
 {
     Theme::setSurface(this, Theme::Surface::tile);
     Theme::setButtonStyle(m_upgrade, ButtonStyle::accent);
@@ -27,7 +27,8 @@ PlanCard::PlanCard(const PlanSummary &plan, QWidget *parent)
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(10, 10, 10, 10);
     stack->setSpacing(2);
-    stack->addWidget(Theme::label(localizedText(QStringLiteral("Plan")), FontToken::caption, ColorToken::textSecondary));
+    stack->addWidget(
+        Theme::label(localizedText(QStringLiteral("Plan")), FontToken::caption, ColorToken::textSecondary));
     stack->addWidget(m_name);
     auto *buttonSpace = new QWidget;
     m_buttonRow = new QVBoxLayout(buttonSpace);

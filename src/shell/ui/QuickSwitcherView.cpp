@@ -50,8 +50,7 @@ QuickSwitcherRow::QuickSwitcherRow(const QuickSwitcher::Item &item, QWidget *par
     row->addWidget(subtitle, 0, Qt::AlignVCenter);
     row->addStretch(1);
     if (item.shortcut)
-        row->addWidget(Theme::label(*item.shortcut, FontToken::caption, ColorToken::textTertiary), 0,
-                       Qt::AlignVCenter);
+        row->addWidget(Theme::label(*item.shortcut, FontToken::caption, ColorToken::textTertiary), 0, Qt::AlignVCenter);
     for (QWidget *piece : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         piece->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSelected(false);
@@ -71,13 +70,13 @@ void QuickSwitcherRow::enterEvent(QEnterEvent *event)
 }
 
 QuickSwitcherView::QuickSwitcherView(QList<QuickSwitcher::Item> items, QWidget *parent)
-    : QDialog(parent),
-      m_items(std::move(items)),
-      m_query(new QLineEdit),
-      m_scroll(new QScrollArea),
-      m_listPage(new QWidget),
-      m_listColumn(new QVBoxLayout(m_listPage)),
-      m_empty(Theme::label(QString(), FontToken::body, ColorToken::textSecondary))
+    : QDialog(parent)
+    , m_items(std::move(items))
+    , m_query(new QLineEdit)
+    , m_scroll(new QScrollArea)
+    , m_listPage(new QWidget)
+    , m_listColumn(new QVBoxLayout(m_listPage))
+    , m_empty(Theme::label(QString(), FontToken::body, ColorToken::textSecondary))
 {
     setWindowTitle(localizedText(QStringLiteral("Jump to")));
     setWindowModality(Qt::WindowModal);
@@ -233,14 +232,9 @@ bool QuickSwitcherView::eventFilter(QObject *watched, QEvent *event)
             select(QuickSwitcher::move(m_selection, shown(), key->key() == Qt::Key_Down ? 1 : -1));
             return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            openSelection();
-            return true;
-        case Qt::Key_Escape:
-            reject();
-            return true;
-        default:
-            break;
+        case Qt::Key_Enter: openSelection(); return true;
+        case Qt::Key_Escape: reject(); return true;
+        default: break;
         }
     }
     return QDialog::eventFilter(watched, event);

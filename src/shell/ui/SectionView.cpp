@@ -1,7 +1,6 @@
 #include "shell/ui/SectionView.h"
 
 #include "kit/LocalizedText.h"
-#include "platform/Preferences.h"
 #include "kit/ui/JumpButton.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/RangePicker.h"
@@ -9,6 +8,7 @@
 #include "kit/ui/ScreenHeader.h"
 #include "kit/ui/Theme.h"
 #include "kit/ui/UpdatedLabel.h"
+#include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
 #include "shell/SectionGate.h"
 
@@ -27,16 +27,16 @@ constexpr int widestBlock = 1100;
 } // namespace
 
 SectionView::SectionView(SectionHost &shell, ContentBuilder content, bool bottomAnchored, QWidget *parent)
-    : QWidget(parent),
-      m_shell(shell),
-      m_build(std::move(content)),
-      m_range(new RangePicker(shell.days())),
-      m_updated(new UpdatedLabel),
-      m_refresh(new RowButton),
-      m_jump(new JumpButton),
-      m_scroll(new QScrollArea(this)),
-      m_notice(new NoticeCard({}, {}, {})),
-      m_keepBottom(bottomAnchored)
+    : QWidget(parent)
+    , m_shell(shell)
+    , m_build(std::move(content))
+    , m_range(new RangePicker(shell.days()))
+    , m_updated(new UpdatedLabel)
+    , m_refresh(new RowButton)
+    , m_jump(new JumpButton)
+    , m_scroll(new QScrollArea(this))
+    , m_notice(new NoticeCard({}, {}, {}))
+    , m_keepBottom(bottomAnchored)
 {
     auto *trailing = new QWidget;
     auto *trailingRow = new QHBoxLayout(trailing);
@@ -52,7 +52,8 @@ SectionView::SectionView(SectionHost &shell, ContentBuilder content, bool bottom
     m_refresh->setButtonStyle(ButtonStyle::quiet);
     const QKeySequence refreshKey(Qt::CTRL | Qt::Key_R);
     m_refresh->setShortcut(refreshKey);
-    m_refresh->setToolTip(localizedText(QStringLiteral("Refresh (%@)"), {refreshKey.toString(QKeySequence::NativeText)}));
+    m_refresh->setToolTip(
+        localizedText(QStringLiteral("Refresh (%@)"), {refreshKey.toString(QKeySequence::NativeText)}));
     m_refresh->setAccessibleName(localizedText(QStringLiteral("Refresh")));
 
     connect(m_range, &RangePicker::selected, this, [this](int days) { m_shell.setDays(days); });
@@ -156,18 +157,13 @@ void SectionView::update()
 void SectionView::runGateAction()
 {
     switch (m_gateAction) {
-    case SectionGate::Action::restore:
-        m_shell.account().restore();
-        break;
+    case SectionGate::Action::restore: m_shell.account().restore(); break;
     case SectionGate::Action::signIn:
         m_shell.account().prepareAccount();
         m_shell.workspace().showAccount();
         break;
-    case SectionGate::Action::openWebsite:
-        UrlOpener::standard().open(Preferences::websiteURL());
-        break;
-    case SectionGate::Action::none:
-        break;
+    case SectionGate::Action::openWebsite: UrlOpener::standard().open(Preferences::websiteURL()); break;
+    case SectionGate::Action::none: break;
     }
 }
 

@@ -33,8 +33,7 @@ public:
     // Builds the screen's content; called the first time the gate lets it through.
     using ContentBuilder = std::function<QWidget *()>;
 
-    SectionView(SectionHost &shell, ContentBuilder content, bool bottomAnchored = false,
-                      QWidget *parent = nullptr);
+    SectionView(SectionHost &shell, ContentBuilder content, bool bottomAnchored = false, QWidget *parent = nullptr);
 
     // When the screen's data arrived and whether a load runs, for the freshness label.
     void setFreshness(const std::optional<QDateTime> &updatedAt, bool loading);

@@ -1,11 +1,11 @@
 #include "shell/ui/SettingsSheet.h"
 
-#include "platform/DesktopStartup.h"
-#include "platform/LaunchAtLogin.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/RowButton.h"
 #include "kit/ui/Theme.h"
+#include "platform/DesktopStartup.h"
+#include "platform/LaunchAtLogin.h"
 #include "platform/UrlOpener.h"
 #include "workspaces/UUIDText.h"
 
@@ -62,8 +62,7 @@ QLabel *row(QVBoxLayout *into, const QString &label)
 
 } // namespace
 
-SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Preferences &preferences,
-                             QWidget *parent)
+SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Preferences &preferences, QWidget *parent)
     : QDialog(parent), m_workspace(workspace), m_loginItem(loginItem), m_preferences(preferences)
 {
     setWindowTitle(localizedText(QStringLiteral("Settings")));
@@ -78,7 +77,8 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Pr
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(Theme::label(localizedText(QStringLiteral("Settings")), FontToken::title, ColorToken::textPrimary));
+    titles->addWidget(
+        Theme::label(localizedText(QStringLiteral("Settings")), FontToken::title, ColorToken::textPrimary));
     m_version = Theme::label(versionLine(QCoreApplication::applicationVersion()), FontToken::caption,
                              ColorToken::textSecondary);
     titles->addWidget(m_version);
@@ -98,13 +98,16 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Pr
     switches->addWidget(m_turnOff);
     switches->addStretch(1);
     login->addLayout(switches);
-    login->addWidget(Theme::label(localizedText(QStringLiteral("This adds Kivo Ads to your desktop's startup settings, where you can also turn it off.")),
-                                  FontToken::caption, ColorToken::textSecondary));
+    login->addWidget(
+        Theme::label(localizedText(QStringLiteral(
+                         "This adds Kivo Ads to your desktop's startup settings, where you can also turn it off.")),
+                     FontToken::caption, ColorToken::textSecondary));
 
     QVBoxLayout *signIns = group(column, localizedText(QStringLiteral("Saved sign-ins")));
-    QLabel *note = Theme::label(localizedText(QStringLiteral("Your Kivo Ads sign-in renews automatically. Each workspace in "
-                                                             "Open in… keeps its own Meta sign-in, pages and browser storage.")),
-                                FontToken::body, ColorToken::textSecondary);
+    QLabel *note =
+        Theme::label(localizedText(QStringLiteral("Your Kivo Ads sign-in renews automatically. Each workspace in "
+                                                  "Open in… keeps its own Meta sign-in, pages and browser storage.")),
+                     FontToken::body, ColorToken::textSecondary);
     note->setWordWrap(true);
     signIns->addWidget(note);
     m_profile = row(signIns, localizedText(QStringLiteral("Workspace profile")));

@@ -18,14 +18,14 @@
 namespace kivo {
 
 SidebarSalesView::SidebarSalesView(SidebarSalesStore &store, Preferences &preferences, QWidget *parent)
-    : QWidget(parent),
-      m_store(store),
-      m_preferences(preferences),
-      m_figure(new RowButton),
-      m_label(Theme::label(QString(), FontToken::caption, ColorToken::textTertiary)),
-      m_value(new FitLabel),
-      m_change(Theme::label(QString(), FontToken::caption, ColorToken::textSecondary)),
-      m_menu(new CurrencyMenu(preferences))
+    : QWidget(parent)
+    , m_store(store)
+    , m_preferences(preferences)
+    , m_figure(new RowButton)
+    , m_label(Theme::label(QString(), FontToken::caption, ColorToken::textTertiary))
+    , m_value(new FitLabel)
+    , m_change(Theme::label(QString(), FontToken::caption, ColorToken::textSecondary))
+    , m_menu(new CurrencyMenu(preferences))
 {
     m_value->setFont(Kivo::Fonts::monospacedDigits(Kivo::Fonts::bodyMedium()));
     Theme::setTextColor(m_value, ColorToken::textPrimary);
@@ -56,8 +56,7 @@ SidebarSalesView::SidebarSalesView(SidebarSalesStore &store, Preferences &prefer
     row->addWidget(m_menu, 0, Qt::AlignBottom);
 
     connect(&m_store, &SidebarSalesStore::lineChanged, this, &SidebarSalesView::redraw);
-    connect(Preferences::notifier(), &PreferencesNotifier::displayCurrencyChanged, this,
-            [this] { reloadNow(this); });
+    connect(Preferences::notifier(), &PreferencesNotifier::displayCurrencyChanged, this, [this] { reloadNow(this); });
     redraw();
 }
 

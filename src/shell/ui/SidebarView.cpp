@@ -1,6 +1,5 @@
 #include "shell/ui/SidebarView.h"
 
-#include "session/KivoWeb.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/HairlineRule.h"
@@ -10,6 +9,7 @@
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
 #include "platform/UrlOpener.h"
+#include "session/KivoWeb.h"
 #include "shell/AlertsNavCount.h"
 #include "shell/Initials.h"
 #include "shell/ui/BusinessSwitcher.h"
@@ -51,11 +51,11 @@ QFont badgeFont()
 } // namespace
 
 SidebarNavItem::SidebarNavItem(ShellSection section, QWidget *parent)
-    : SelectableRow(parent),
-      m_section(section),
-      m_symbol(new SymbolView(sectionSymbol(section), 13)),
-      m_title(new QLabel),
-      m_trailing(new QHBoxLayout)
+    : SelectableRow(parent)
+    , m_section(section)
+    , m_symbol(new SymbolView(sectionSymbol(section), 13))
+    , m_title(new QLabel)
+    , m_trailing(new QHBoxLayout)
 {
     setCursor(Qt::PointingHandCursor);
     m_title->setTextFormat(Qt::PlainText);
@@ -123,13 +123,13 @@ void UnreadBadge::paintEvent(QPaintEvent *)
 }
 
 SidebarView::SidebarView(SectionHost &shell, QWidget *parent)
-    : QWidget(parent),
-      m_shell(shell),
-      m_sales(shell.account().api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), shell.clock()), {},
-              shell.clock()),
-      m_switcher(new BusinessSwitcher(shell)),
-      m_salesView(new SidebarSalesView(m_sales)),
-      m_planSpace(new QWidget)
+    : QWidget(parent)
+    , m_shell(shell)
+    , m_sales(shell.account().api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), shell.clock()), {},
+              shell.clock())
+    , m_switcher(new BusinessSwitcher(shell))
+    , m_salesView(new SidebarSalesView(m_sales))
+    , m_planSpace(new QWidget)
 {
     Theme::setSurface(this, Theme::Surface::sidebar);
     connect(m_salesView, &SidebarSalesView::openSalesRequested, this,

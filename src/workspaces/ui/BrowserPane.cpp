@@ -178,7 +178,8 @@ QWidget *BrowserPane::makeErrorBanner()
     auto *row = new QHBoxLayout(m_errorBanner);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
-    auto *triangle = new SymbolView(QStringLiteral("exclamationmark.triangle"), 11, SymbolWeight::regular, m_errorBanner);
+    auto *triangle =
+        new SymbolView(QStringLiteral("exclamationmark.triangle"), 11, SymbolWeight::regular, m_errorBanner);
     Theme::setTextColor(triangle, ColorToken::negative);
     m_errorText = Theme::label(QString(), FontToken::caption, ColorToken::negative, m_errorBanner);
     m_errorText->setWordWrap(true);
@@ -195,10 +196,22 @@ QWidget *BrowserPane::makeErrorBanner()
     return m_errorBanner;
 }
 
-QAbstractButton *BrowserPane::backButton() const { return m_back; }
-QAbstractButton *BrowserPane::forwardButton() const { return m_forward; }
-QAbstractButton *BrowserPane::reloadButton() const { return m_reload; }
-QAbstractButton *BrowserPane::retryButton() const { return m_retry; }
+QAbstractButton *BrowserPane::backButton() const
+{
+    return m_back;
+}
+QAbstractButton *BrowserPane::forwardButton() const
+{
+    return m_forward;
+}
+QAbstractButton *BrowserPane::reloadButton() const
+{
+    return m_reload;
+}
+QAbstractButton *BrowserPane::retryButton() const
+{
+    return m_retry;
+}
 
 void BrowserPane::releasePage()
 {

@@ -5,7 +5,8 @@
 
 namespace kivo {
 
-FillFrame::FillFrame(QWidget *parent) : QWidget(parent) {}
+FillFrame::FillFrame(QWidget *parent) : QWidget(parent)
+{}
 
 void FillFrame::setFill(std::optional<QColor> fill)
 {

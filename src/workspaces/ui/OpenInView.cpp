@@ -164,9 +164,10 @@ QWidget *OpenInView::makeMainColumn()
     m_noticeArea = new QWidget(content);
     auto *noticeColumn = new QVBoxLayout(m_noticeArea);
     noticeColumn->setContentsMargins(24, 24, 24, 24);
-    m_notice = new NoticeCard(QStringLiteral("safari"), localizedText(QStringLiteral("No pages")),
-                              localizedText(QStringLiteral("Open Ads Manager or Business Suite. Your sign-in is saved in this workspace.")),
-                              m_noticeArea);
+    m_notice = new NoticeCard(
+        QStringLiteral("safari"), localizedText(QStringLiteral("No pages")),
+        localizedText(QStringLiteral("Open Ads Manager or Business Suite. Your sign-in is saved in this workspace.")),
+        m_noticeArea);
     m_notice->setActionTitle(localizedText(QStringLiteral("Open Ads Manager")));
     connect(m_notice, &NoticeCard::actionTriggered, this, &OpenInView::openAdsManager);
     noticeColumn->addWidget(m_notice);
@@ -190,8 +191,8 @@ QWidget *OpenInView::makeWorkspaceRow(const BrowserWorkspace &workspace, bool se
     auto *lines = new QVBoxLayout(fill);
     lines->setContentsMargins(8, 6, 8, 6);
     lines->setSpacing(2);
-    QLabel *title = Theme::label(QString(), selected ? FontToken::bodyMedium : FontToken::body,
-                                 ColorToken::textPrimary, fill);
+    QLabel *title =
+        Theme::label(QString(), selected ? FontToken::bodyMedium : FontToken::body, ColorToken::textPrimary, fill);
     title->setText(elided(title, name, listWidth - 32));
     QLabel *count = Theme::label(workspace.pagesLine(), FontToken::caption, ColorToken::textSecondary, fill);
     lines->addWidget(title);
@@ -273,11 +274,10 @@ QMenu *OpenInView::tabMenu(const QUuid &tab)
 QMenu *OpenInView::workspaceMenu(const QUuid &workspace)
 {
     auto *menu = new QMenu(this);
-    connect(menu->addAction(localizedText(QStringLiteral("Rename"))), &QAction::triggered, this,
-            [this, workspace] {
-                m_model.selectWorkspace(workspace);
-                m_model.nameWorkspace(true);
-            });
+    connect(menu->addAction(localizedText(QStringLiteral("Rename"))), &QAction::triggered, this, [this, workspace] {
+        m_model.selectWorkspace(workspace);
+        m_model.nameWorkspace(true);
+    });
     return menu;
 }
 

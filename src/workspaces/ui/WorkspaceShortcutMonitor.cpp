@@ -6,8 +6,7 @@
 
 namespace kivo {
 
-WorkspaceShortcutMonitor::WorkspaceShortcutMonitor(QWidget *host)
-    : QObject(host), m_host(host)
+WorkspaceShortcutMonitor::WorkspaceShortcutMonitor(QWidget *host) : QObject(host), m_host(host)
 {
     qApp->installEventFilter(this);
 }

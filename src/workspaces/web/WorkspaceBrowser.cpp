@@ -31,24 +31,21 @@ std::optional<QUuid> ProfileConfiguration::storeIdentifier() const
 WorkspaceBrowser::WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner,
                                    const OutsideHosts &hosts, QObject *parent)
     : WorkspaceBrowser(workspace, tab, owner, hosts, WorkspaceStorage::persistent(workspace), false, parent)
-{
-}
+{}
 
 WorkspaceBrowser::WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner,
                                    const OutsideHosts &hosts, QWebEngineProfile *profile, QObject *parent)
     : WorkspaceBrowser(workspace, tab, owner, hosts, profile, true, parent)
-{
-}
+{}
 
 WorkspaceBrowser::WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner,
-                                   const OutsideHosts &hosts, QWebEngineProfile *profile, bool popup,
-                                   QObject *parent)
-    : QWebEnginePage(profile, parent),
-      m_workspaceID(workspace),
-      m_tabID(tab.id),
-      m_owner(owner),
-      m_hosts(hosts),
-      m_loginState(BrowserPolicy::initialSessionLabel())
+                                   const OutsideHosts &hosts, QWebEngineProfile *profile, bool popup, QObject *parent)
+    : QWebEnginePage(profile, parent)
+    , m_workspaceID(workspace)
+    , m_tabID(tab.id)
+    , m_owner(owner)
+    , m_hosts(hosts)
+    , m_loginState(BrowserPolicy::initialSessionLabel())
 {
     // Every address the engine would pass to another application comes to the policy
     // first (by default only those from a user's click would), and the policy refuses
@@ -68,10 +65,13 @@ WorkspaceBrowser::WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &t
     connect(this, &QWebEnginePage::newWindowRequested, this, &WorkspaceBrowser::newWindowAsked);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &WorkspaceBrowser::processEnded);
     // Queued: closing the tab deletes this page, which must not happen inside its own signal.
-    connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
-        if (m_owner)
-            m_owner->close(m_tabID, m_workspaceID);
-    }, Qt::QueuedConnection);
+    connect(
+        this, &QWebEnginePage::windowCloseRequested, this,
+        [this] {
+            if (m_owner)
+                m_owner->close(m_tabID, m_workspaceID);
+        },
+        Qt::QueuedConnection);
 
     m_address = tab.url.value_or(m_hosts.adsManagerStart().toString(QUrl::FullyEncoded));
     m_draftAddress = m_address;
@@ -105,10 +105,8 @@ void WorkspaceBrowser::go(const QString &text)
 bool WorkspaceBrowser::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
 {
     switch (BrowserPolicy::decide(url)) {
-    case BrowserPolicy::Decision::allow:
-        return true;
-    case BrowserPolicy::Decision::cancel:
-        return false;
+    case BrowserPolicy::Decision::allow: return true;
+    case BrowserPolicy::Decision::cancel: return false;
     case BrowserPolicy::Decision::refuse:
         m_refused = url;
         m_error = BrowserPolicy::refusedText();
@@ -189,9 +187,8 @@ void WorkspaceBrowser::newWindowAsked(QWebEngineNewWindowRequest &request)
         return;
     const QUrl requested = request.requestedUrl();
     const ProfileConfiguration configuration(profile());
-    TabBrowser *made = m_owner->popup(m_workspaceID,
-                                      requested.isEmpty() ? std::nullopt : std::optional<QUrl>(requested),
-                                      configuration);
+    TabBrowser *made = m_owner->popup(
+        m_workspaceID, requested.isEmpty() ? std::nullopt : std::optional<QUrl>(requested), configuration);
     if (auto *page = dynamic_cast<WorkspaceBrowser *>(made))
         request.openIn(page);
 }

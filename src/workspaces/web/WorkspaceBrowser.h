@@ -44,11 +44,11 @@ class WorkspaceBrowser : public QWebEnginePage, public TabBrowser
 public:
     // A tab being shown: on the workspace's own store; loads the tab's address (the Ads
     // Manager start page when it has none).
-    WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner,
-                     const OutsideHosts &hosts, QObject *parent = nullptr);
+    WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner, const OutsideHosts &hosts,
+                     QObject *parent = nullptr);
     // A popup: on the profile the opening page supplied; the engine loads its first page.
-    WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner,
-                     const OutsideHosts &hosts, QWebEngineProfile *profile, QObject *parent = nullptr);
+    WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner, const OutsideHosts &hosts,
+                     QWebEngineProfile *profile, QObject *parent = nullptr);
     ~WorkspaceBrowser() override;
 
     QUuid workspaceID() const override { return m_workspaceID; }
@@ -83,8 +83,8 @@ protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
 
 private:
-    WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner,
-                     const OutsideHosts &hosts, QWebEngineProfile *profile, bool popup, QObject *parent);
+    WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner, const OutsideHosts &hosts,
+                     QWebEngineProfile *profile, bool popup, QObject *parent);
 
     void loadingChangedTo(const QWebEngineLoadingInfo &info);
     void newWindowAsked(QWebEngineNewWindowRequest &request);

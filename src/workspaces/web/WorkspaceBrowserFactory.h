@@ -8,11 +8,9 @@ namespace kivo {
 class WorkspaceBrowserFactory : public TabBrowserFactory
 {
 public:
-    std::unique_ptr<TabBrowser> make(const QUuid &workspace, const WorkspaceTab &tab,
-                                     WorkspaceModel &owner) override;
+    std::unique_ptr<TabBrowser> make(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel &owner) override;
     // `configuration` must be the ProfileConfiguration the opening WorkspaceBrowser passed.
-    std::unique_ptr<TabBrowser> makePopup(const QUuid &workspace, const WorkspaceTab &tab,
-                                          WorkspaceModel &owner,
+    std::unique_ptr<TabBrowser> makePopup(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel &owner,
                                           const BrowserConfiguration &configuration) override;
 };
 

@@ -1,9 +1,9 @@
-#include "ads/AdsDisplay.h"
 #include "ads/ui/AdDetailView.h"
+#include "ads/AdsDisplay.h"
+#include "ads/ui/VerdictLabel.h"
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/ThemeScope.h"
-#include "ads/ui/VerdictLabel.h"
 
 #include "../AdsFixtures.h"
 

@@ -1,10 +1,10 @@
-#include "ads/ui/AdDetailView.h"
 #include "ads/ui/AdsContent.h"
-#include "ads/ui/AdsRowView.h"
 #include "ads/ui/AIHealthStrip.h"
-#include "kit/ui/HairlineRule.h"
-#include "kit/ui/ExternalButton.h"
+#include "ads/ui/AdDetailView.h"
+#include "ads/ui/AdsRowView.h"
 #include "kit/ui/EmptyNote.h"
+#include "kit/ui/ExternalButton.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/RowButton.h"
@@ -170,7 +170,7 @@ TEST_F(AdsContentTest, NoCampaignsAtAllLeadsToConnections)
 {
     AdsScreenData data = loaded();
     data.view = AdsDisplay::make(QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
-                              QJsonValue(QJsonValue::Undefined), data.currency);
+                                 QJsonValue(QJsonValue::Undefined), data.currency);
     AdsContent *content = show(data);
     EXPECT_FALSE(content->table()->isVisible());
     EXPECT_TRUE(hasText(content, u"No campaigns spent money in this period"_s));

@@ -1,5 +1,5 @@
-#include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsScreen.h"
+#include "ads/ui/AdsContent.h"
 #include "app/ui/DesktopWindow.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/NoticeCard.h"

@@ -1,21 +1,21 @@
 #include "ads/ui/AIHealthStrip.h"
-#include "kit/ui/FitLabel.h"
 #include "ads/ui/AudiencesView.h"
-#include "kit/ui/HairlineRule.h"
 #include "ads/ui/WeekdayReturnView.h"
 #include "app/ui/DesktopWindow.h"
-#include "shell/ui/AppShellView.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"
+#include "kit/ui/FitLabel.h"
+#include "kit/ui/HairlineRule.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/ThemeScope.h"
+#include "shell/ui/AppShellView.h"
 
 #include "../AdsFixtures.h"
 
-#include <QLabel>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
@@ -27,8 +27,9 @@ using namespace kivo;
 TEST(SidePanelsTest, AssistantStripOffersReviewOnlyWithAQueue)
 {
     test::ThemeScope theme;
-    AIHealthDisplay view{ConnectionDot::ok, u"Supervised"_s, u"help"_s, u"1 change waits for your OK"_s, u"accuracy"_s,
-                      AIHealthDisplay::reviewQueuePath};
+    AIHealthDisplay view{ConnectionDot::ok, u"Supervised"_s,
+                         u"help"_s,         u"1 change waits for your OK"_s,
+                         u"accuracy"_s,     AIHealthDisplay::reviewQueuePath};
     AIHealthStrip strip(view);
     QList<QString> reviewed;
     QObject::connect(&strip, &AIHealthStrip::reviewRequested, [&reviewed](const QString &path) { reviewed << path; });
@@ -45,9 +46,12 @@ TEST(SidePanelsTest, AssistantStripOffersReviewOnlyWithAQueue)
 TEST(SidePanelsTest, AssistantStripSentencesStayOnOneLineWhereThereIsRoom)
 {
     test::ThemeScope theme;
-    const AIHealthDisplay view{ConnectionDot::ok, u"Supervised"_s, u"Every change waits for your OK."_s,
-                            u"1 change waits for your OK"_s,
-                            u"Recommendations were right 72% of the time (last 30 days)"_s, AIHealthDisplay::reviewQueuePath};
+    const AIHealthDisplay view{ConnectionDot::ok,
+                               u"Supervised"_s,
+                               u"Every change waits for your OK."_s,
+                               u"1 change waits for your OK"_s,
+                               u"Recommendations were right 72% of the time (last 30 days)"_s,
+                               AIHealthDisplay::reviewQueuePath};
     AIHealthStrip strip(view);
     strip.resize(1000, strip.heightForWidth(1000));
     strip.show();

@@ -7,9 +7,9 @@
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
-#include "kit/ui/Symbol.h"
 #include "kit/ui/LeadBlock.h"
 #include "kit/ui/SectionBox.h"
+#include "kit/ui/Symbol.h"
 #include "kit/ui/UpdatedLabel.h"
 #include "session/SessionError.h"
 #include "shell/ui/SectionView.h"
@@ -53,7 +53,7 @@ protected:
             shell, alerts,
             [this](bool on) -> QCoro::Task<bool> {
                 switches.append(on);
-                co_return on && allowed;
+                co_return on &&allowed;
             },
             notify, opener);
         view->resize(900, 700);
@@ -90,7 +90,8 @@ TEST_F(AlertsScreenTest, WithoutABusinessOnlyTheNoteShows)
     EXPECT_EQ(view->content(), nullptr);
     if (view->noBusinessNote()) {
         EXPECT_EQ(view->noBusinessNote()->titleLabel()->text(), u"No business yet"_s);
-        EXPECT_EQ(view->noBusinessNote()->messageLabel()->text(), u"Alerts appear once a business is on your account."_s);
+        EXPECT_EQ(view->noBusinessNote()->messageLabel()->text(),
+                  u"Alerts appear once a business is on your account."_s);
     }
 }
 
@@ -184,7 +185,8 @@ TEST_F(AlertsScreenTest, NotesInPlaceOfTheList)
     test::runTask(alerts.load(u"b1"_s));
     test::drainEvents();
     ASSERT_TRUE(view->content()->failureLine());
-    EXPECT_EQ(static_cast<InlineFailure *>(view->content()->failureLine())->text(), u"The latest alerts couldn’t load."_s);
+    EXPECT_EQ(static_cast<InlineFailure *>(view->content()->failureLine())->text(),
+              u"The latest alerts couldn’t load."_s);
     EXPECT_EQ(view->content()->rows().size(), 3);
 }
 
@@ -263,7 +265,8 @@ TEST_F(AlertsScreenTest, MarkAllRunsOnceAtATimeAndShowsItsFailure)
     view->content()->markAllButton()->click();
     test::drainEvents();
     ASSERT_TRUE(view->content()->markProblemLabel());
-    EXPECT_EQ(view->content()->markProblemLabel()->text(), u"Your sign-in was refreshed. Nothing was changed; try again."_s);
+    EXPECT_EQ(view->content()->markProblemLabel()->text(),
+              u"Your sign-in was refreshed. Nothing was changed; try again."_s);
     EXPECT_EQ(view->content()->markAllButton()->text(), u"Mark all read"_s);
     EXPECT_EQ(alerts.unread(u"b1"_s), 1);
 }
@@ -287,8 +290,9 @@ TEST_F(AlertsScreenTest, TheNotificationSwitch)
     EXPECT_EQ(switches, QList<bool>{true});
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_TRUE(view->content()->refusalNote()->isVisibleTo(view.get()));
-    EXPECT_EQ(view->content()->refusalNote()->text(),
-              u"Your desktop didn’t allow notifications. Turn them on for Kivo Ads in your desktop’s notification settings."_s);
+    EXPECT_EQ(
+        view->content()->refusalNote()->text(),
+        u"Your desktop didn’t allow notifications. Turn them on for Kivo Ads in your desktop’s notification settings."_s);
 
     serviceRunning = false;
     toggle->click();
@@ -324,7 +328,10 @@ TEST_F(AlertsScreenTest, TheNotificationControlIsDrawnAsASwitch)
 
     // Off: a quiet track with the knob at the start. On: the accent with the knob at the end.
     const auto colorAt = [&](double across) {
-        return toggle->grab().toImage().pixelColor(track.left() + int(track.width() * across), track.center().y()).rgb();
+        return toggle->grab()
+            .toImage()
+            .pixelColor(track.left() + int(track.width() * across), track.center().y())
+            .rgb();
     };
     EXPECT_NE(colorAt(0.25), Kivo::accent.rgb());
     toggle->setChecked(true);

@@ -138,7 +138,8 @@ TEST_F(ConnectionsScreenTest, PlatformsAndReadinessOnScreen)
     const auto rows = view->content()->rows();
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0]->nameLabel()->text(), u"Stripe"_s);
-    EXPECT_EQ(rows[0]->detailsLabel()->text(), u"Sales, orders and refunds from Shopify, KivoCart or Stripe · Northwind Payments"_s);
+    EXPECT_EQ(rows[0]->detailsLabel()->text(),
+              u"Sales, orders and refunds from Shopify, KivoCart or Stripe · Northwind Payments"_s);
     EXPECT_TRUE(accented(rows[1]->actionButton()));
     EXPECT_EQ(rows[1]->actionButton()->accessibleName(), u"Reconnect"_s);
     EXPECT_EQ(rows[1]->actionButton()->toolTip(), u"Opens kivo.localhost in your browser"_s);

@@ -64,10 +64,7 @@ public:
         QVariantMap hints;
     };
 
-    explicit FakeNotificationService(QDBusConnection bus)
-        : m_bus(std::move(bus))
-    {
-    }
+    explicit FakeNotificationService(QDBusConnection bus) : m_bus(std::move(bus)) {}
 
     bool publish()
     {
@@ -90,8 +87,8 @@ public:
     QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
 public Q_SLOTS:
-    uint Notify(const QString &appName, uint replaces, const QString &icon, const QString &summary,
-                const QString &body, const QStringList &actions, const QVariantMap &hints, int)
+    uint Notify(const QString &appName, uint replaces, const QString &icon, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &hints, int)
     {
         shown.append({appName, icon, summary, body, replaces, actions, hints});
         return uint(100 + shown.size());
@@ -118,13 +115,14 @@ protected:
                        .arg(folder.path())
                        .toUtf8());
         file.close();
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
+                                                     QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!daemon.waitForStarted(5000))
             GTEST_SKIP() << "dbus-daemon is not installed";
         ASSERT_TRUE(waitUntil([this] { return daemon.canReadLine(); }));
         address = QString::fromUtf8(daemon.readLine().trimmed());
-        serviceBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("service")));
+        serviceBus =
+            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("service")));
         clientBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("client")));
         ASSERT_TRUE(serviceBus->isConnected() && clientBus->isConnected());
         service = std::make_unique<FakeNotificationService>(*serviceBus);
@@ -146,7 +144,8 @@ protected:
     void makeCenter()
     {
         ASSERT_TRUE(service->publish());
-        center = DBusNotificationCenter::create(*clientBus, QStringLiteral("Kivo Ads"), QStringLiteral("com.pelorin.desktop"),
+        center = DBusNotificationCenter::create(*clientBus, QStringLiteral("Kivo Ads"),
+                                                QStringLiteral("com.pelorin.desktop"),
                                                 QStringLiteral("com.pelorin.desktop"));
         ASSERT_NE(center, nullptr);
     }
@@ -227,7 +226,8 @@ TEST_F(DBusNotificationCenterTest, ClicksFromAnotherProgramOnTheBusAreIgnored)
     makeCenter();
     Reported reported(center.get());
     auto intruder = QDBusConnection::connectToBus(address, QStringLiteral("intruder"));
-    FakeNotificationService::emitFrom(intruder, QStringLiteral("ActionInvoked"), {uint(101), QStringLiteral("default")});
+    FakeNotificationService::emitFrom(intruder, QStringLiteral("ActionInvoked"),
+                                      {uint(101), QStringLiteral("default")});
     // The real service's signal after it shows that the intruder's was delivered first and dropped.
     service->emitSignal(QStringLiteral("ActionInvoked"), {uint(102), QStringLiteral("default")});
     ASSERT_TRUE(waitUntil([&] { return !reported.clicked.isEmpty(); }));

@@ -2,6 +2,7 @@
 #include "ads/ui/AdsScreen.h"
 #include "alerts/ui/AlertsScreen.h"
 #include "alerts/ui/ConnectionsScreen.h"
+#include "app/ShellModel.h"
 #include "app/ui/DesktopWindow.h"
 #include "changes/ui/AdChangeViews.h"
 #include "home/HomeSnapshot.h"
@@ -21,7 +22,6 @@
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
 #include "shell/ShellFakes.h"
-#include "app/ShellModel.h"
 #include "shell/ui/AppShellView.h"
 #include "support/CutLabels.h"
 #include "support/ManualClock.h"
@@ -43,10 +43,7 @@ namespace {
 class FixtureService : public APIWriting
 {
 public:
-    QCoro::Task<APIResponse> response(QString path, QueryItems query) override
-    {
-        co_return answer("GET", path, query);
-    }
+    QCoro::Task<APIResponse> response(QString path, QueryItems query) override { co_return answer("GET", path, query); }
     QCoro::Task<APIResponse> send(QString path, QueryItems query, QByteArray) override
     {
         co_return answer("POST", path, query);
@@ -55,9 +52,9 @@ public:
 private:
     static APIResponse answer(const char *method, const QString &path, const QueryItems &query)
     {
-        const auto body = test::StandInService::fixtureAnswer(test::StandInService::defaultFixturesDir(), method,
-                                                              path.toStdString(),
-                                                              query.value(QStringLiteral("brand_id")).toStdString());
+        const auto body =
+            test::StandInService::fixtureAnswer(test::StandInService::defaultFixturesDir(), method, path.toStdString(),
+                                                query.value(QStringLiteral("brand_id")).toStdString());
         if (!body)
             throw URLError(URLError::Code::badServerResponse);
         // The stand-in's "Date" header: without it the dated sections show only an error.

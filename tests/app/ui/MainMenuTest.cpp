@@ -17,9 +17,9 @@ using namespace kivo;
 namespace {
 
 const QStringList sections = {
-    QStringLiteral("Home"),        QStringLiteral("Ads"),     QStringLiteral("Sales"),
-    QStringLiteral("Insights"),    QStringLiteral("Connections"), QStringLiteral("Open in…"),
-    QStringLiteral("Alerts"),      QStringLiteral("Ask Kivo AI"), QStringLiteral("Brain"),
+    QStringLiteral("Home"),     QStringLiteral("Ads"),         QStringLiteral("Sales"),
+    QStringLiteral("Insights"), QStringLiteral("Connections"), QStringLiteral("Open in…"),
+    QStringLiteral("Alerts"),   QStringLiteral("Ask Kivo AI"), QStringLiteral("Brain"),
 };
 
 struct Item

@@ -136,15 +136,16 @@ TEST_P(StartupFailureTest, TheProgramShowsItsAlertThenExitsWithAFailingStatus)
     program.start(QStringLiteral(KIVO_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
-    const auto found = display.run(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                                    QStringLiteral("^Kivo Ads$")},
-                                   30000);
+    const auto found = display.run(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), QStringLiteral("^Kivo Ads$")},
+        30000);
     ASSERT_TRUE(found.has_value()) << "no alert window appeared";
     const QString window = found->split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
     // While the alert is up the program waits: nothing has been decided yet.
     EXPECT_FALSE(program.waitForFinished(500));
-    ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
+    ASSERT_TRUE(
+        display.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
     ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}));
 
     ASSERT_TRUE(program.waitForFinished(30000));
@@ -153,7 +154,8 @@ TEST_P(StartupFailureTest, TheProgramShowsItsAlertThenExitsWithAFailingStatus)
     EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError()).contains(expectedDescription()));
     EXPECT_EQ(settings(), GetParam().bytes);
     // The program made nothing of its own on the way out.
-    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("desktop.json")});
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("desktop.json")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, StartupFailureTest,

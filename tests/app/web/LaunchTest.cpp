@@ -4,20 +4,20 @@
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsScreen.h"
 #include "alerts/SystemAlertNotifier.h"
-#include "app/ui/KivoApplication.h"
+#include "app/ShellModel.h"
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
+#include "app/ui/KivoApplication.h"
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskScreen.h"
-#include "kit/ui/WebSurface.h"
 #include "kit/ui/ScreenStateView.h"
+#include "kit/ui/WebSurface.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
 #include "menubar/ui/MenuBarController.h"
 #include "platform/LoginItem.h"
 #include "platform/UrlOpener.h"
 #include "session/PelorinAccount.h"
-#include "app/ShellModel.h"
 #include "shell/ui/AppShellView.h"
 #include "support/FakeLoginItem.h"
 #include "support/MemoryDefaults.h"
@@ -44,11 +44,11 @@
 #include <QNetworkCookie>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QWindow>
 #include <QtQuickWidgets/QQuickWidget>
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 #include <functional>

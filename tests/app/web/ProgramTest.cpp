@@ -76,9 +76,9 @@ protected:
     // The ids of the shown windows with that exact title.
     QStringList windowsNamed(const QString &title) const
     {
-        const auto found = display.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                   QStringLiteral("--name"),
-                                                                   QLatin1Char('^') + title + QLatin1Char('$')});
+        const auto found = display.run(QStringLiteral("xdotool"),
+                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')});
         return found ? found->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
     }
 
@@ -100,19 +100,20 @@ protected:
 
 TEST_F(ProgramTest, UnderATrayHostTheTrayItemSitsInItsPanelBesideTheWindow)
 {
-    ASSERT_TRUE(display.startBeside(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"),
-                                                               QStringLiteral("--align"), QStringLiteral("right"),
-                                                               QStringLiteral("--widthtype"), QStringLiteral("request")}));
-    const auto panel = display.run(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--classname"),
-                                    QStringLiteral("^panel$")});
+    ASSERT_TRUE(display.startBeside(
+        QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                   QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request")}));
+    const auto panel =
+        display.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                QStringLiteral("--classname"), QStringLiteral("^panel$")});
     ASSERT_TRUE(panel && !panel->trimmed().isEmpty()) << "the tray host did not come up";
     const QString panelID = panel->split(QLatin1Char('\n'), Qt::SkipEmptyParts).constFirst();
     start();
 
     // The tray host embeds the item as a window of ours in its panel.
     EXPECT_TRUE(waitUntil([&] {
-        const auto children = display.run(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), panelID});
+        const auto children =
+            display.run(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), panelID});
         return children && children->contains(QLatin1String("\"kivo-ads\""));
     })) << output().toStdString();
     EXPECT_TRUE(waitUntil([&] { return !windowsNamed(QStringLiteral("Kivo Ads")).isEmpty(); }));

@@ -17,9 +17,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ bool shows(QWidget *root, const QString &text)
 TEST(ChangeReviewViewTest, ApproveFollowsTheBoxAndStaysOffAfterAnAttempt)
 {
     FakeAPI api;
-    ChangeReviewModel review(preview(), api, [](AdChanges::Change) -> QCoro::Task<> { co_return; }, [] {});
+    ChangeReviewModel review(
+        preview(), api, [](AdChanges::Change) -> QCoro::Task<> { co_return; }, [] {});
     ChangeReviewView view(&review);
     EXPECT_FALSE(view.approveButton()->isEnabled());
     EXPECT_EQ(view.approveButton()->text(), u"Approve && set budget to ₹750"_s);
@@ -96,7 +97,8 @@ TEST(ChangeCardsTest, SentencesWrapWholeAtTheWidthOfTheirColumn)
 {
     ThemeScope theme;
     FakeAPI api;
-    ChangeReviewModel review(preview(), api, [](AdChanges::Change) -> QCoro::Task<> { co_return; }, [] {});
+    ChangeReviewModel review(
+        preview(), api, [](AdChanges::Change) -> QCoro::Task<> { co_return; }, [] {});
     auto unconfirmed = preview();
     unconfirmed.status = u"outcome_unknown"_s;
 

@@ -123,8 +123,7 @@ TEST_F(GoalsCardViewTest, InviteOpensTheGoalsPageFromAnywhereOnIt)
     QObject::connect(&card, &GoalsCardView::openGoalsRequested, [&opened] { ++opened; });
     ASSERT_TRUE(card.invite()->isVisible());
     EXPECT_FALSE(card.box()->isVisible());
-    EXPECT_EQ(card.invite()->toolTip(),
-              QStringLiteral("Set goals on ") + QUrl(QLatin1String(build::webOrigin)).host());
+    EXPECT_EQ(card.invite()->toolTip(), QStringLiteral("Set goals on ") + QUrl(QLatin1String(build::webOrigin)).host());
 
     // The empty space between the text and the arrow takes the click too.
     test::click(card.invite(), QPointF(card.invite()->width() - 40, card.invite()->height() / 2.0));

@@ -1,32 +1,32 @@
+#include "home/ui/HomeScreen.h"
 #include "home/ui/ChangeRowView.h"
 #include "home/ui/ChannelRowView.h"
 #include "home/ui/HomeContent.h"
-#include "home/ui/HomeScreen.h"
-#include "home/ui/SalesSpendChart.h"
-#include "home/ui/StorefrontCardView.h"
-#include "home/ui/StoreRowView.h"
 #include "home/ui/RunsLabel.h"
+#include "home/ui/SalesSpendChart.h"
+#include "home/ui/StoreRowView.h"
+#include "home/ui/StorefrontCardView.h"
 
+#include "app/ShellModel.h"
 #include "home/HomeFixtures.h"
-#include "session/KivoWeb.h"
 #include "home/ui/GoalsCardView.h"
-#include "kit/ui/InlineFailure.h"
 #include "home/ui/MetricTile.h"
+#include "kit/ui/InlineFailure.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/StaleBanner.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/ThemeScope.h"
+#include "session/KivoWeb.h"
 #include "shell/ShellFakes.h"
-#include "app/ShellModel.h"
 #include "support/ManualClock.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
 #include "support/Screenshot.h"
 
+#include <QChartView>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QChartView>
 #include <QLineSeries>
 #include <QPushButton>
 
@@ -148,8 +148,8 @@ TEST(HomeContentTest, QuietSnapshotLeavesPartsOut)
     HomeContent content;
     HomeSnapshot snapshot = plainSnapshot();
     snapshot.chart = RevenueChart{{}, true};
-    snapshot.storefront = StorefrontDisplay::Card{u"Your store"_s, {{u"home"_s, u"Home page"_s, true, u"Loads"_s}}, 0,
-                                               u"Checked 5 min ago"_s, std::nullopt};
+    snapshot.storefront = StorefrontDisplay::Card{
+        u"Your store"_s, {{u"home"_s, u"Home page"_s, true, u"Loads"_s}}, 0, u"Checked 5 min ago"_s, std::nullopt};
     content.setState(snapshot, ScreenStatus::ready());
     const auto &parts = content.parts();
     EXPECT_EQ(parts.headlineSentence, nullptr);
@@ -189,7 +189,9 @@ TEST(StorefrontCardViewTest, NoteOrRows)
                                    {{u"ad_pages"_s, u"Pages your ads open"_s, false, longDetail},
                                     {u"home"_s, u"Home page"_s, true, u"Loads"_s},
                                     {u"orders"_s, u"Orders"_s, std::nullopt, u"Not checked"_s}},
-                                   1, std::nullopt, std::nullopt});
+                                   1,
+                                   std::nullopt,
+                                   std::nullopt});
     EXPECT_EQ(card.checkedLabel(), nullptr);
     EXPECT_EQ(card.noteLabel(), nullptr);
     const auto rows = card.rowViews();

@@ -1,11 +1,12 @@
+#include "home/ui/SalesScreen.h"
 #include "home/ui/MonthsTable.h"
 #include "home/ui/ReturnsBlock.h"
 #include "home/ui/RuledRow.h"
 #include "home/ui/RunsLabel.h"
 #include "home/ui/SalesContent.h"
-#include "home/ui/SalesScreen.h"
 #include "home/ui/SalesSpendChart.h"
 
+#include "app/ShellModel.h"
 #include "home/HomeFixtures.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/InlineFailure.h"
@@ -15,7 +16,6 @@
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/ThemeScope.h"
 #include "shell/ShellFakes.h"
-#include "app/ShellModel.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 #include "support/Screenshot.h"
@@ -125,7 +125,8 @@ TEST_F(SalesScreenTest, AnUnconnectedStoreIsSentToConnections)
 TEST_F(SalesScreenTest, EachPartFailsAloneAndRetriesTheSection)
 {
     const auto offline = std::make_exception_ptr(URLError(URLError::Code::notConnectedToInternet));
-    for (const auto &path : {u"/overview/revenue-chart"_s, u"/analytics/rto"_s, u"/products"_s, u"/analytics/rto/pnl"_s})
+    for (const auto &path :
+         {u"/overview/revenue-chart"_s, u"/analytics/rto"_s, u"/products"_s, u"/analytics/rto/pnl"_s})
         account.backend.fail(path, offline);
     SalesScreen screen(shell, store());
     screen.resize(1100, 900);
@@ -182,7 +183,8 @@ TEST(SalesContentTest, MonthsAndBestSellerRules)
     test::ThemeScope theme;
     SalesScreenData data = trusted();
     data.view.months = {{u"Mar 2024"_s, u"$1"_s, u"\u2014"_s, u"-$5"_s, Tone::bad, false}};
-    data.view.bestSellers = {{u"A"_s, u"In 2 orders"_s, u"3 left"_s, true}, {u"A"_s, u"In 1 orders"_s, {}, false},
+    data.view.bestSellers = {{u"A"_s, u"In 2 orders"_s, u"3 left"_s, true},
+                             {u"A"_s, u"In 1 orders"_s, {}, false},
                              {u"B"_s, u"In 1 orders"_s, {}, false}};
     const SalesContent content(data);
     const auto &rows = content.parts().bestSellers;

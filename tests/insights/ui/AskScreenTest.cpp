@@ -4,10 +4,10 @@
 #include "insights/ui/AskComposer.h"
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskPromptButton.h"
-#include "platform/Preferences.h"
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/UpdatedLabel.h"
+#include "platform/Preferences.h"
 #include "shell/ui/SectionView.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/MemoryDefaults.h"
@@ -21,7 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray answer = R"({"data":{"reply":"Sales rose 12% on last week.\n\n- Meta brought most of it\n- Google held steady\n\nKeep the Meta budget.","follow_ups":["Why did Meta do better?","What should I pause?"],"answered_by":"Kivo AI"}})";
+const QByteArray answer =
+    R"({"data":{"reply":"Sales rose 12% on last week.\n\n- Meta brought most of it\n- Google held steady\n\nKeep the Meta budget.","follow_ups":["Why did Meta do better?","What should I pause?"],"answered_by":"Kivo AI"}})";
 
 class AskScreenTest : public test::ShellViewFixture
 {

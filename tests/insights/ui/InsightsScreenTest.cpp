@@ -1,6 +1,6 @@
-#include "insights/ui/InsightsContent.h"
 #include "insights/ui/InsightsScreen.h"
 #include "insights/ui/DraftCard.h"
+#include "insights/ui/InsightsContent.h"
 #include "insights/ui/SuggestionCard.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ExternalButton.h"
@@ -93,10 +93,10 @@ TEST_F(InsightsScreenTest, ShowsTheLatestReportWithHistory)
 
     const auto cards = insights.content()->panel()->findChildren<SuggestionCard *>();
     ASSERT_EQ(cards.size(), 3);
-    EXPECT_TRUE(cards[0]->controls());     // pending, may review
-    EXPECT_FALSE(cards[1]->controls());    // approved
+    EXPECT_TRUE(cards[0]->controls());  // pending, may review
+    EXPECT_FALSE(cards[1]->controls()); // approved
     EXPECT_EQ(cards[1]->badge()->text(), u"Approved"_s);
-    EXPECT_FALSE(cards[2]->badge());       // no proposal
+    EXPECT_FALSE(cards[2]->badge()); // no proposal
 
     QStringList draftIDs;
     for (const DraftCard *card : insights.content()->panel()->findChildren<DraftCard *>())
@@ -139,8 +139,7 @@ TEST_F(InsightsScreenTest, ARefusedDecisionShowsItsSentenceAndKeepsTheNote)
     InsightsScreen &insights = show();
     reload();
     SuggestionCard *card = insights.content()->panel()->findChildren<SuggestionCard *>().first();
-    account.backend.fail(u"/brain/recovery/proposals/p1/review"_s,
-                         std::make_exception_ptr(WriteRefusal(409, {}, {})));
+    account.backend.fail(u"/brain/recovery/proposals/p1/review"_s, std::make_exception_ptr(WriteRefusal(409, {}, {})));
     card->setNote(u"Worth a try"_s);
     card->rejectButton()->click();
     test::drainEvents();
@@ -241,9 +240,15 @@ InsightsScreenData reportWithTwoPendingSuggestions()
     InsightsDisplay::Report report;
     report.summary = u"Sales held up while Meta costs rose."_s;
     for (int i = 0; i < 6; ++i)
-        report.findings.append({u"Finding %1 with enough words to take a line of its own"_s.arg(i), u"72% sure"_s, {}, {}});
+        report.findings.append(
+            {u"Finding %1 with enough words to take a line of its own"_s.arg(i), u"72% sure"_s, {}, {}});
     report.suggestions = {
-        {u"Pause"_s, u"Pause ad A"_s, {}, {}, u"Turn it on"_s, InsightsDisplay::Proposal{u"p1"_s, 2, Review::pendingReview}},
+        {u"Pause"_s,
+         u"Pause ad A"_s,
+         {},
+         {},
+         u"Turn it on"_s,
+         InsightsDisplay::Proposal{u"p1"_s, 2, Review::pendingReview}},
         {u"Budget"_s, u"Raise budget B"_s, {}, {}, {}, InsightsDisplay::Proposal{u"p2"_s, 1, Review::pendingReview}},
     };
     report.limits = {u"No stock data"_s};

@@ -1,15 +1,15 @@
-#include "insights/ui/DraftCard.h"
 #include "insights/ui/SuggestionCard.h"
+#include "insights/ui/DraftCard.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/ThemeScope.h"
 #include "support/RunTask.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QCoroTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QCoroTimer>
-#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 

@@ -1,6 +1,6 @@
+#include "support/CutLabels.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/Theme.h"
-#include "support/CutLabels.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,38 +27,59 @@ TEST(CutLabelsTest, FindsTextWithoutRoomAndPassesWhatFitsOrIsShortenedOnPurpose)
         bool cut;
     };
     const Case cases[] = {
-        {"wrapped, high enough", [](QWidget *p) {
+        {"wrapped, high enough",
+         [](QWidget *p) {
              auto *l = new QLabel(sentence, p);
              l->setWordWrap(true);
              return l;
-         }, {160, 200}, false},
-        {"wrapped, one line short", [](QWidget *p) {
+         },
+         {160, 200},
+         false},
+        {"wrapped, one line short",
+         [](QWidget *p) {
              auto *l = new QLabel(sentence, p);
              l->setWordWrap(true);
              return l;
-         }, {160, 20}, true},
-        {"one line, too narrow", [](QWidget *p) { return new QLabel(QStringLiteral("Every change waits"), p); },
-         {40, 30}, true},
-        {"one line, descenders lost", [](QWidget *p) { return new QLabel(QStringLiteral("Spend typography"), p); },
-         {400, 8}, true},
-        {"fitted, shrunk within its scale", [](QWidget *p) {
+         },
+         {160, 20},
+         true},
+        {"one line, too narrow",
+         [](QWidget *p) { return new QLabel(QStringLiteral("Every change waits"), p); },
+         {40, 30},
+         true},
+        {"one line, descenders lost",
+         [](QWidget *p) { return new QLabel(QStringLiteral("Spend typography"), p); },
+         {400, 8},
+         true},
+        {"fitted, shrunk within its scale",
+         [](QWidget *p) {
              auto *l = new FitLabel(QStringLiteral("16 Sep"), p);
              l->setMinimumScale(0.5);
              return l;
-         }, {QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("16 Sep")) - 2, 30}, false},
-        {"fitted, ending in an ellipsis", [](QWidget *p) { return new FitLabel(QStringLiteral("16 September"), p); },
-         {30, 30}, true},
-        {"fitted, ellipsis asked for", [](QWidget *p) {
+         },
+         {QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("16 Sep")) - 2, 30},
+         false},
+        {"fitted, ending in an ellipsis",
+         [](QWidget *p) { return new FitLabel(QStringLiteral("16 September"), p); },
+         {30, 30},
+         true},
+        {"fitted, ellipsis asked for",
+         [](QWidget *p) {
              auto *l = new FitLabel(sentence, p);
              l->setMaxLines(2);
              Theme::setElidesOnPurpose(l);
              return l;
-         }, {120, 200}, false},
-        {"shortened by the screen", [](QWidget *p) {
+         },
+         {120, 200},
+         false},
+        {"shortened by the screen",
+         [](QWidget *p) {
              auto *l = new QLabel(QStringLiteral("Saffron…"), p);
              l->setAccessibleName(QStringLiteral("Saffron & Sage"));
              return l;
-         }, {200, 30}, true},
+         },
+         {200, 30},
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,17 +1,17 @@
 #include "Input.h"
 #include "ThemeScope.h"
 
+#include "ads/ui/VerdictLabel.h"
+#include "home/ui/MetricTile.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/InlineFailure.h"
-#include "home/ui/MetricTile.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/StaleBanner.h"
 #include "kit/ui/StatusDot.h"
 #include "kit/ui/UpdatedLabel.h"
-#include "ads/ui/VerdictLabel.h"
 
 #include <QAccessible>
 #include <QGraphicsEffect>
@@ -52,8 +52,8 @@ TEST_F(DisplayViewsTest, TileKeepsItsHeightWithoutDetailAndShrinksLongValues)
 {
     auto *withDetail = new MetricTile({QStringLiteral("Profit"), QStringLiteral("₹38,200"), QStringLiteral("+8%"),
                                        Tone::good, QStringLiteral("After costs")});
-    auto *without = new MetricTile({QStringLiteral("Orders"), QStringLiteral("1,204"), std::nullopt, Tone::neutral,
-                                    std::nullopt});
+    auto *without =
+        new MetricTile({QStringLiteral("Orders"), QStringLiteral("1,204"), std::nullopt, Tone::neutral, std::nullopt});
     auto window = std::make_unique<QWidget>();
     auto *row = new QHBoxLayout(window.get());
     row->addWidget(withDetail);
@@ -74,8 +74,8 @@ TEST_F(DisplayViewsTest, TileKeepsItsHeightWithoutDetailAndShrinksLongValues)
     // A value too wide first shrinks, never below 70 %, then is cut.
     FitLabel *value = withDetail->valueLabel();
     const int full = value->font().pixelSize();
-    withDetail->setTile({QStringLiteral("Profit"), QStringLiteral("₹38,200.55 (+₹1,200)"), std::nullopt,
-                         Tone::neutral, std::nullopt});
+    withDetail->setTile(
+        {QStringLiteral("Profit"), QStringLiteral("₹38,200.55 (+₹1,200)"), std::nullopt, Tone::neutral, std::nullopt});
     value->resize(QFontMetrics(value->font()).horizontalAdvance(value->text()) * 85 / 100, value->height());
     EXPECT_LT(value->fittedPixelSize(), full);
     EXPECT_EQ(value->shownLines(), QStringList{value->text()});

@@ -1,15 +1,16 @@
 #include "ThemeScope.h"
 
+#include "ads/ui/VerdictLabel.h"
+#include "home/ui/GoalsCardView.h"
+#include "home/ui/MetricTile.h"
 #include "kit/ui/AmountField.h"
 #include "kit/ui/ArrowLink.h"
 #include "kit/ui/ConfirmBox.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"
-#include "home/ui/GoalsCardView.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/JumpButton.h"
 #include "kit/ui/LeadBlock.h"
-#include "home/ui/MetricTile.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/RangePicker.h"
 #include "kit/ui/ScreenHeader.h"
@@ -21,7 +22,6 @@
 #include "kit/ui/StaleBanner.h"
 #include "kit/ui/StatusDot.h"
 #include "kit/ui/UpdatedLabel.h"
-#include "ads/ui/VerdictLabel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,10 +68,10 @@ QWidget *makeGallery()
     tiles->setSpacing(12);
     tiles->addWidget(new MetricTile({QStringLiteral("Profit"), QStringLiteral("₹38,200"), QStringLiteral("+8.1%"),
                                      Tone::good, QStringLiteral("After ad spend and costs")}));
-    tiles->addWidget(new MetricTile({QStringLiteral("Ad spend"), QStringLiteral("₹21,050"), QStringLiteral("-3.4%"),
-                                     Tone::bad, std::nullopt}));
-    tiles->addWidget(new MetricTile({QStringLiteral("Orders"), QStringLiteral("1,204,331,882 orders"), std::nullopt,
-                                     Tone::neutral, std::nullopt}));
+    tiles->addWidget(new MetricTile(
+        {QStringLiteral("Ad spend"), QStringLiteral("₹21,050"), QStringLiteral("-3.4%"), Tone::bad, std::nullopt}));
+    tiles->addWidget(new MetricTile(
+        {QStringLiteral("Orders"), QStringLiteral("1,204,331,882 orders"), std::nullopt, Tone::neutral, std::nullopt}));
     body->addLayout(tiles);
 
     auto *box = new SectionBox(QStringLiteral("Campaigns"));
@@ -125,10 +125,12 @@ QWidget *makeGallery()
 
     auto *failure = new InlineFailure(QStringLiteral("This month’s numbers"));
     body->addWidget(failure);
-    auto *note = new EmptyNote(QStringLiteral("No campaigns yet"), QStringLiteral("Campaigns show up here once Meta sends them."));
+    auto *note = new EmptyNote(QStringLiteral("No campaigns yet"),
+                               QStringLiteral("Campaigns show up here once Meta sends them."));
     note->setActionTitle(QStringLiteral("Refresh"));
     body->addWidget(note);
-    auto *state = new ScreenStateView(QStringLiteral("Couldn't load your sales"), new QLabel(QStringLiteral("content")));
+    auto *state =
+        new ScreenStateView(QStringLiteral("Couldn't load your sales"), new QLabel(QStringLiteral("content")));
     state->setStatus(ScreenStatus::failed(QStringLiteral("Kivo Ads didn't answer in time.")), false);
     body->addWidget(state);
     auto *accent = new QPushButton(QStringLiteral("Accent, stretched"));
@@ -154,12 +156,12 @@ QWidget *makeGallery()
     pace.elapsed = 10;
     pace.days = 30;
     pace.off = 1;
-    pace.lines = {goal(GoalsPace::Key::monthlyBudget, "Ad budget", "₹1,20,000", "₹3,00,000",
-                       "On pace to spend ₹3,60,000, ₹60,000 over budget", T::bad, 0.4),
-                  goal(GoalsPace::Key::monthlySales, "Sales", "₹4,10,000", "₹10,00,000", "On pace for ₹12,30,000",
-                       T::good, 0.41),
-                  goal(GoalsPace::Key::targetROAS, "Return on ad spend", "3.42", "3.00",
-                       "Store sales ÷ all ad spend this month, at or above the goal", T::good, std::nullopt)};
+    pace.lines = {
+        goal(GoalsPace::Key::monthlyBudget, "Ad budget", "₹1,20,000", "₹3,00,000",
+             "On pace to spend ₹3,60,000, ₹60,000 over budget", T::bad, 0.4),
+        goal(GoalsPace::Key::monthlySales, "Sales", "₹4,10,000", "₹10,00,000", "On pace for ₹12,30,000", T::good, 0.41),
+        goal(GoalsPace::Key::targetROAS, "Return on ad spend", "3.42", "3.00",
+             "Store sales ÷ all ad spend this month, at or above the goal", T::good, std::nullopt)};
     body->addWidget(new GoalsCardView(pace));
     body->addWidget(new GoalsCardView(GoalsPace::Card{}));
     return window;
@@ -185,4 +187,3 @@ TEST(KitGalleryTest, EveryViewDrawsInTheDarkScheme)
     if (!out.isEmpty())
         image.save(QString::fromLocal8Bit(out));
 }
-

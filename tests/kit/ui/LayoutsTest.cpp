@@ -5,12 +5,12 @@
 #include "kit/ui/Layouts.h"
 
 #include <QCoreApplication>
-#include <functional>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,10 @@ using namespace kivo;
 
 namespace {
 
-void runDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 } // namespace
 

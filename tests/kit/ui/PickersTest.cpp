@@ -65,8 +65,9 @@ TEST(SegmentedPickerTest, ReportsClicksWithoutMovingTheSelection)
     enum class Filter { all, winners, wasting };
     const QList<Filter> options{Filter::all, Filter::winners, Filter::wasting};
     picker.setOptions(options, Filter::winners, [](Filter f) {
-        return f == Filter::all ? QStringLiteral("All 12") : f == Filter::winners ? QStringLiteral("Winners 3")
-                                                                                   : QStringLiteral("Wasting 4");
+        return f == Filter::all       ? QStringLiteral("All 12")
+               : f == Filter::winners ? QStringLiteral("Winners 3")
+                                      : QStringLiteral("Wasting 4");
     });
     picker.show();
     EXPECT_EQ(picker.selection(), 1);

@@ -16,10 +16,10 @@ class ThemeScope
 {
 public:
     ThemeScope()
-        : m_style(QApplication::style()->name()),
-          m_palette(QApplication::palette()),
-          m_font(QApplication::font()),
-          m_sheet(qApp->styleSheet())
+        : m_style(QApplication::style()->name())
+        , m_palette(QApplication::palette())
+        , m_font(QApplication::font())
+        , m_sheet(qApp->styleSheet())
     {
         applyTheme(*qApp);
     }

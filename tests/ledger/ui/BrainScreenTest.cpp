@@ -33,7 +33,8 @@ protected:
                                             {u"/brain/ledger/crosscheck"_s, u"crosscheck.json"_s},
                                             {u"/brain/ledger/decisions"_s, u"decisions.json"_s}}) {
             // The recorded answers name their own business; here it is the fixture shop's.
-            account.backend.answer(path, test::ledgerFixture(fixture).replace("brand-1", test::shopOne.brandId.toUtf8()));
+            account.backend.answer(path,
+                                   test::ledgerFixture(fixture).replace("brand-1", test::shopOne.brandId.toUtf8()));
         }
         shell.setSection(ShellSection::brain);
     }
@@ -90,8 +91,8 @@ TEST_F(BrainScreenTest, RequestsReachTheStoreTheShellAndTheBrowser)
     account.backend.requests.clear();
 
     test::click(view->content()->rangeControl()->segments()[1]);
-    EXPECT_EQ(paths(), (QStringList{u"/brain/ledger/overview"_s, u"/brain/ledger/crosscheck"_s,
-                                    u"/brain/ledger/decisions"_s}));
+    EXPECT_EQ(paths(),
+              (QStringList{u"/brain/ledger/overview"_s, u"/brain/ledger/crosscheck"_s, u"/brain/ledger/decisions"_s}));
     EXPECT_EQ(shell.brain().range(), BrainLedger::Range::d30);
     EXPECT_EQ(view->content()->rangeControl()->selectedValue(), u"30"_s);
 

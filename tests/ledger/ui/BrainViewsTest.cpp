@@ -15,12 +15,12 @@
 #include "ledger/ui/Segments.h"
 #include "ledger/ui/WeekBars.h"
 
-#include <QCoreApplication>
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -128,8 +128,8 @@ TEST_F(BrainViewsTest, LogFiltersGoOutAsRequests)
     QStringList titles;
     for (const QPushButton *segment : log.whatControl()->segments())
         titles << segment->text();
-    EXPECT_EQ(titles, (QStringList{u"Everything"_s, u"Carried out 12"_s, u"Ignored 7"_s, u"Waiting 3"_s,
-                                   u"Holds kept 18"_s}));
+    EXPECT_EQ(titles,
+              (QStringList{u"Everything"_s, u"Carried out 12"_s, u"Ignored 7"_s, u"Waiting 3"_s, u"Holds kept 18"_s}));
     EXPECT_EQ(log.rangeLine()->text(), u"40 in 1 Jun 2024 – 9 Mar 2025"_s);
 }
 

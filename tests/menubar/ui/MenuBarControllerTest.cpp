@@ -14,11 +14,11 @@
 #include "kit/ui/NoticeCard.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAction>
-#include <QPushButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,9 @@ QStringList titles(const QMenu *menu)
 {
     QStringList result;
     for (const QAction *action : menu->actions())
-        result.append(action->isSeparator() ? QStringLiteral("--")
-                                            : action->text() + (action->isChecked() ? QStringLiteral(" [x]") : QString()));
+        result.append(action->isSeparator()
+                          ? QStringLiteral("--")
+                          : action->text() + (action->isChecked() ? QStringLiteral(" [x]") : QString()));
     return result;
 }
 
@@ -132,8 +133,7 @@ TEST_F(MenuBarControllerTest, SignInLoadsTheFiguresAndEveryBusinessesAlerts)
     EXPECT_EQ(item->title, QStringLiteral(" $1.2K"));
     EXPECT_EQ(reader->goalCalls, QStringList{QStringLiteral("b2")});
     ASSERT_EQ(alerts.refreshes.size(), 1);
-    EXPECT_EQ(alerts.refreshes[0].ids,
-              (QStringList{QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b1")}));
+    EXPECT_EQ(alerts.refreshes[0].ids, (QStringList{QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b1")}));
     EXPECT_EQ(alerts.refreshes[0].names.value(QStringLiteral("b1")), QStringLiteral("Alpha"));
 
     // The same state and businesses again, or a new name: only the title is redrawn.
@@ -181,13 +181,15 @@ TEST_F(MenuBarControllerTest, TheTooltipNamesTheBusinessThePeriodAndTheAlertsApa
     account.set(State::signedIn, {brand("b1", "Alpha"), brand("b2", "Saffron & Sage")});
     alerts.setUnread(3);
     test::drainEvents();
-    EXPECT_EQ(item->toolTip, QStringLiteral("Kivo Ads \u00B7 Saffron & Sage \u00B7 today $1.2K \u00B7 3 unread alerts"));
+    EXPECT_EQ(item->toolTip,
+              QStringLiteral("Kivo Ads \u00B7 Saffron & Sage \u00B7 today $1.2K \u00B7 3 unread alerts"));
 
     controller->choose(PopoverMetrics::allBrandsSelection);
     controller->store().setPeriod(MetricPeriod::week);
     controller->refresh();
     test::drainEvents();
-    EXPECT_EQ(item->toolTip, QStringLiteral("Kivo Ads \u00B7 All brands \u00B7 last 7 days $1.2K \u00B7 3 unread alerts"));
+    EXPECT_EQ(item->toolTip,
+              QStringLiteral("Kivo Ads \u00B7 All brands \u00B7 last 7 days $1.2K \u00B7 3 unread alerts"));
 
     account.set(State::signedOut, {});
     alerts.setUnread(0);

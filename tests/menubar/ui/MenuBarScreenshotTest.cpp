@@ -14,8 +14,8 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QMenu>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 
@@ -73,8 +73,8 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     auto reader = std::make_unique<test::FakePopoverReader>();
     test::FakePopoverReader &figures = *reader;
     figures.answer = dayOfFigures();
-    figures.goal = GoalsPace::MenuLine{QStringLiteral("Sales: on pace for $1.2M of $1.5M this month"),
-                                       GoalsPace::Tone::bad};
+    figures.goal =
+        GoalsPace::MenuLine{QStringLiteral("Sales: on pace for $1.2M of $1.5M this month"), GoalsPace::Tone::bad};
     environment.reader = std::move(reader);
     environment.defaults = &defaults;
     environment.clock = &clock;
@@ -82,15 +82,15 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     environment.loginItem = &login;
     MenuBarController controller(account, window, &alerts, std::move(environment));
 
-    account.set(AccountSessionState::signedIn,
-                {Brand{QStringLiteral("b1"), QStringLiteral("Acme & Co"), {}, {}},
-                 Brand{QStringLiteral("b2"), QStringLiteral("Second Shop"), {}, {}}});
+    account.set(AccountSessionState::signedIn, {Brand{QStringLiteral("b1"), QStringLiteral("Acme & Co"), {}, {}},
+                                                Brand{QStringLiteral("b2"), QStringLiteral("Second Shop"), {}, {}}});
     alerts.setUnread(2);
     test::drainEvents();
 
     auto *tray = dynamic_cast<TrayStatusItem *>(&controller.statusItem());
     ASSERT_TRUE(tray);
-    EXPECT_EQ(tray->tray().toolTip(), QStringLiteral("Kivo Ads \u00B7 Acme & Co \u00B7 today $48.3K \u00B7 2 unread alerts"));
+    EXPECT_EQ(tray->tray().toolTip(),
+              QStringLiteral("Kivo Ads \u00B7 Acme & Co \u00B7 today $48.3K \u00B7 2 unread alerts"));
 
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);

@@ -2,9 +2,9 @@
 // of the test's own network namespace): the whole road from sign-in to a backend write.
 #include "BuildSettings.h"
 #include "session/JSONBody.h"
+#include "session/PageFetch.h"
 #include "session/PelorinAccount.h"
 #include "session/SessionError.h"
-#include "session/PageFetch.h"
 #include "session/web/WebAccountPage.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
@@ -83,12 +83,16 @@ protected:
         profile.reset();
     }
 
-    bool reaches(AccountSessionState state) { return waitUntil([&] { return account->sessionState() == state; }); }
+    bool reaches(AccountSessionState state)
+    {
+        return waitUntil([&] { return account->sessionState() == state; });
+    }
 
     std::size_t requestsTo(const std::string &path) const
     {
         const auto all = service.requests();
-        return std::count_if(all.begin(), all.end(), [&](const StandInRequest &request) { return request.path == path; });
+        return std::count_if(all.begin(), all.end(),
+                             [&](const StandInRequest &request) { return request.path == path; });
     }
 
     std::optional<StandInRequest> lastRequest(const std::string &path) const
@@ -122,10 +126,11 @@ TEST_F(PelorinAccountWebTest, SignsInOnTheLoginPageThenReadsAndWrites)
     account->prepareAccount();
     ASSERT_TRUE(waitUntil([&] { return account->isDocumentReady(); }));
     EXPECT_EQ(page->url(), QUrl(QStringLiteral("https://kivo.localhost/login?callbackUrl=%2Fdashboard")));
-    page->webPage()->runJavaScript(QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
-                                                  "document.querySelector('input[name=password]').value = 'secret';"
-                                                  "document.forms[0].submit();"),
-                                   QWebEngineScript::MainWorld);
+    page->webPage()->runJavaScript(
+        QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
+                       "document.querySelector('input[name=password]').value = 'secret';"
+                       "document.forms[0].submit();"),
+        QWebEngineScript::MainWorld);
 
     // The new cookie and the dashboard address restore the account by themselves.
     ASSERT_TRUE(reaches(AccountSessionState::signedIn));
@@ -149,9 +154,10 @@ TEST_F(PelorinAccountWebTest, SignsInOnTheLoginPageThenReadsAndWrites)
     EXPECT_EQ(sent.queryItemValue(QStringLiteral("days"), QUrl::FullyDecoded), QStringLiteral("7"));
     EXPECT_TRUE(read->signedIn);
 
-    const QByteArray body = JSONBody::make({{QStringLiteral("ids"), QJsonArray{tricky}}, {QStringLiteral("all"), false}});
-    runTask(account->send(QStringLiteral("/alerts/read"), {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}},
-                          body));
+    const QByteArray body =
+        JSONBody::make({{QStringLiteral("ids"), QJsonArray{tricky}}, {QStringLiteral("all"), false}});
+    runTask(account->send(QStringLiteral("/alerts/read"),
+                          {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}}, body));
     const auto write = lastRequest("/api/v1/alerts/read");
     ASSERT_TRUE(write);
     EXPECT_EQ(write->method, "POST");
@@ -165,10 +171,11 @@ TEST_F(PelorinAccountWebTest, ComesBackAfterARenewalAndAfterTheProcessEnds)
     ASSERT_TRUE(reaches(AccountSessionState::signedOut));
     account->prepareAccount();
     ASSERT_TRUE(waitUntil([&] { return account->isDocumentReady(); }));
-    page->webPage()->runJavaScript(QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
-                                                  "document.querySelector('input[name=password]').value = 'secret';"
-                                                  "document.forms[0].submit();"),
-                                   QWebEngineScript::MainWorld);
+    page->webPage()->runJavaScript(
+        QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
+                       "document.querySelector('input[name=password]').value = 'secret';"
+                       "document.forms[0].submit();"),
+        QWebEngineScript::MainWorld);
     ASSERT_TRUE(reaches(AccountSessionState::signedIn));
 
     // An expired session is renewed once for the restore, which then succeeds.
@@ -183,9 +190,9 @@ TEST_F(PelorinAccountWebTest, ComesBackAfterARenewalAndAfterTheProcessEnds)
     ASSERT_TRUE(waitUntil([&] { return page->webPage()->renderProcessPid() > 0; }));
     ::kill(static_cast<pid_t>(page->webPage()->renderProcessPid()), SIGKILL);
     ASSERT_TRUE(waitUntil([&] { return states.size() >= 3; }));
-    EXPECT_EQ(states.mid(0, 3), (QList<AccountSessionState>{AccountSessionState::unavailable,
-                                                           AccountSessionState::restoring,
-                                                           AccountSessionState::signedIn}));
+    EXPECT_EQ(states.mid(0, 3),
+              (QList<AccountSessionState>{AccountSessionState::unavailable, AccountSessionState::restoring,
+                                          AccountSessionState::signedIn}));
     EXPECT_EQ(page->url(), QUrl(QStringLiteral("https://kivo.localhost/api/v1/health")));
 }
 
@@ -249,8 +256,7 @@ TEST_F(PelorinAccountWebTest, RequestsWaitForAReadyPageOnTheOrigin)
     start();
     // The bootstrap page is still loading.
     const QueryItems brand{{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}};
-    EXPECT_EQ(failureOf<SessionError>(account->response(QStringLiteral("/alerts"), {})),
-              SessionError::notReady());
+    EXPECT_EQ(failureOf<SessionError>(account->response(QStringLiteral("/alerts"), {})), SessionError::notReady());
     EXPECT_EQ(failureOf<SessionError>(account->send(QStringLiteral("/alerts/read"), brand, QByteArrayLiteral("{}"))),
               SessionError::notReady());
     ASSERT_TRUE(reaches(AccountSessionState::signedIn));
@@ -261,8 +267,7 @@ TEST_F(PelorinAccountWebTest, RequestsWaitForAReadyPageOnTheOrigin)
     QObject::connect(page, &AccountPage::loadFinished, page, [&] { finished = true; });
     page->load(QUrl(QStringLiteral("https://elsewhere.localhost/")));
     ASSERT_TRUE(waitUntil([&] { return finished; }));
-    EXPECT_EQ(failureOf<SessionError>(account->response(QStringLiteral("/alerts"), {})),
-              SessionError::notReady());
+    EXPECT_EQ(failureOf<SessionError>(account->response(QStringLiteral("/alerts"), {})), SessionError::notReady());
     EXPECT_EQ(failureOf<SessionError>(account->send(QStringLiteral("/alerts/read"), brand, QByteArrayLiteral("{}"))),
               SessionError::notReady());
 
@@ -295,8 +300,11 @@ TEST_F(PelorinAccountWebTest, AnswersSlowerThanTheirLimitAreAbandoned)
 
     // The page aborts a write at the write's own limit while its answer is held.
     service.delay("/api/v1/alerts/read", 1h);
-    const WriteRequest slow{QStringLiteral("/alerts/read"), {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}},
-                           QByteArrayLiteral("{}"), {}, 1};
+    const WriteRequest slow{QStringLiteral("/alerts/read"),
+                            {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}},
+                            QByteArrayLiteral("{}"),
+                            {},
+                            1};
     EXPECT_EQ(failureOf<SessionError>(account->post(slow)), SessionError::unconfirmed());
     EXPECT_EQ(requestsTo("/api/v1/alerts/read"), 1u);
 }

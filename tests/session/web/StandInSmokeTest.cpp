@@ -134,7 +134,8 @@ TEST_F(StandInSmokeTest, SignsInThroughTheLoginPageAndReadsTheBackend)
     EXPECT_EQ(page->url(), QUrl(origin + QStringLiteral("/dashboard")));
 
     ASSERT_EQ(cookies.size(), 1u);
-    EXPECT_EQ(cookies[0].name(), QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()));
+    EXPECT_EQ(cookies[0].name(),
+              QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()));
     EXPECT_TRUE(cookies[0].isHttpOnly());
     EXPECT_TRUE(cookies[0].isSecure());
     // SameSite is checked on the header (StandInServiceTest): Qt 6.4 does not pass it on here.

@@ -1,7 +1,7 @@
-#include "kit/DecodingError.h"
-#include "session/SessionError.h"
-#include "session/PageFetch.h"
 #include "session/web/WebAccountPage.h"
+#include "kit/DecodingError.h"
+#include "session/PageFetch.h"
+#include "session/SessionError.h"
 #include "support/RunTask.h"
 
 #include "StandInService.h"
@@ -71,8 +71,9 @@ protected:
     void open(bool signedIn = true)
     {
         if (signedIn) {
-            QNetworkCookie session(QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()),
-                                   QByteArray::fromStdString(service.openSession()));
+            QNetworkCookie session(
+                QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()),
+                QByteArray::fromStdString(service.openSession()));
             session.setPath(QStringLiteral("/"));
             session.setSecure(true);
             session.setHttpOnly(true);
@@ -187,16 +188,19 @@ TEST_F(WebAccountPageTest, EachCallIsSettledOnceAndLateAnswersAreDropped)
 {
     open(false);
     // The first call's answer comes after our limit, while the second still waits.
-    auto late = page->runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 800)); return \"late\";"), {}, 200ms);
+    auto late =
+        page->runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 800)); return \"late\";"), {}, 200ms);
     EXPECT_EQ(failureOf<URLError>(std::move(late)).code(), URLError::Code::timedOut);
-    auto next = page->runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 1500)); return \"next\";"), {}, 10s);
+    auto next =
+        page->runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 1500)); return \"next\";"), {}, 10s);
     EXPECT_EQ(runTask(std::move(next)), QJsonValue(QStringLiteral("next")));
 
     // Many at once each get their own answer, whatever order they come in.
     std::vector<QCoro::Task<QJsonValue>> calls;
     for (int i = 0; i < 5; ++i)
-        calls.push_back(page->runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 100 - n * 20)); return n;"),
-                                        {{QStringLiteral("n"), i}}, 10s));
+        calls.push_back(
+            page->runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 100 - n * 20)); return n;"),
+                            {{QStringLiteral("n"), i}}, 10s));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(runTask(std::move(calls[i])), QJsonValue(i));
 }
@@ -251,7 +255,8 @@ TEST_F(WebAccountPageTest, TheReadScriptSendsTheRequestAsItIs)
     const QString value = QStringLiteral("a&b=c+d \"</script>\" é");
     const QueryItems query{{QStringLiteral("q"), value}, {QStringLiteral("brand_id"), QStringLiteral("b1")}};
     const QString address = *PageFetch::endpoint(origin, QStringLiteral("/echo"), query);
-    const auto answer = PageFetch::response(run(PageFetch::readScript(), PageFetch::readArguments(origin, address, false)));
+    const auto answer =
+        PageFetch::response(run(PageFetch::readScript(), PageFetch::readArguments(origin, address, false)));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 207);
     EXPECT_EQ(answer->data, QByteArray("{\"answer\":\"\xC3\xA9\"}"));
@@ -288,8 +293,8 @@ TEST_F(WebAccountPageTest, AnAnswerAboveTheBoundComesBackMarkedNotWhole)
     EXPECT_THROW(PageFetch::response(result), DecodingError);
 
     service.answer("GET", "/api/v1/fits", 200, std::string(1000, 'x'));
-    const auto fits = PageFetch::response(
-        run(PageFetch::readScript(), PageFetch::readArguments(origin, endpoint("/fits"), false)));
+    const auto fits =
+        PageFetch::response(run(PageFetch::readScript(), PageFetch::readArguments(origin, endpoint("/fits"), false)));
     ASSERT_TRUE(fits);
     EXPECT_EQ(fits->data.size(), 1000);
 }
@@ -324,8 +329,9 @@ TEST_F(WebAccountPageTest, TheScriptsRefuseOtherOriginsRedirectsAndSlowAnswers)
                                               QStringLiteral("https://kivo.localhost/api/v1/alerts")))
                   .description(),
               changed);
-    EXPECT_EQ(failureOf<PageScriptError>(read(origin, QStringLiteral("https://localhost:1/api/v1/alerts"))).description(),
-              changed);
+    EXPECT_EQ(
+        failureOf<PageScriptError>(read(origin, QStringLiteral("https://localhost:1/api/v1/alerts"))).description(),
+        changed);
     EXPECT_TRUE(backendRequests().empty());
 
     service.redirect("/api/v1/alerts", "/api/v1/brands");

@@ -1,6 +1,6 @@
+#include "shell/ui/AccountSheet.h"
 #include "kit/ui/ProgressSpinner.h"
 #include "session/PelorinAccount.h"
-#include "shell/ui/AccountSheet.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 #include "support/WindowKeys.h"
@@ -86,9 +86,11 @@ TEST_F(AccountSheetTest, ARefusedSessionAsksToSignInAboveThePage)
     answers.remove(QStringLiteral("/auth/me"));
     restored();
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedOut);
-    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
+    EXPECT_EQ(sheet->statusLabel()->text(),
+              QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
     EXPECT_TRUE(errorShown());
-    EXPECT_EQ(sheet->errorLabel()->text(), QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
+    EXPECT_EQ(sheet->errorLabel()->text(),
+              QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
     EXPECT_FALSE(progressShown());
     EXPECT_TRUE(sheet->refreshButton()->isEnabled());
 

@@ -31,10 +31,7 @@ protected:
         return view;
     }
 
-    SectionView *frame(const AppShellView &view) const
-    {
-        return qobject_cast<SectionView *>(view.screen());
-    }
+    SectionView *frame(const AppShellView &view) const { return qobject_cast<SectionView *>(view.screen()); }
 
     int planReads() const
     {
@@ -60,7 +57,11 @@ TEST_F(AppShellViewTest, TheWindowShowsTheFrameAndTheGateForEveryAccountState)
     };
     const Case cases[] = {
         {"restoring", State::restoring, false, {}, QStringLiteral("Restoring your session"), std::nullopt},
-        {"unavailable", State::unavailable, false, {}, QStringLiteral("Can't reach Kivo Ads"),
+        {"unavailable",
+         State::unavailable,
+         false,
+         {},
+         QStringLiteral("Can't reach Kivo Ads"),
          QStringLiteral("Try again")},
         {"signed-out", State::signedOut, false, {}, QStringLiteral("Sign in to Kivo Ads"), QStringLiteral("Sign in")},
         {"no-business", State::signedIn, true, {}, QStringLiteral("Add your first business"), std::nullopt},

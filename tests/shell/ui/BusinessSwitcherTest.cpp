@@ -1,9 +1,9 @@
 #include "shell/ui/BusinessSwitcher.h"
 
-#include "platform/Preferences.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/RowButton.h"
+#include "platform/Preferences.h"
 #include "shell/ui/InitialsBadge.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/RunTask.h"

@@ -1,7 +1,7 @@
 #include "shell/ui/PlanCard.h"
 
-#include "platform/Preferences.h"
 #include "kit/ui/ThemeScope.h"
+#include "platform/Preferences.h"
 #include "support/Screenshot.h"
 
 #include <QCoreApplication>

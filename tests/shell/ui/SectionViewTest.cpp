@@ -1,11 +1,11 @@
 #include "shell/ui/SectionView.h"
 
-#include "platform/Preferences.h"
 #include "kit/ui/JumpButton.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/RangePicker.h"
 #include "kit/ui/ScreenHeader.h"
 #include "kit/ui/UpdatedLabel.h"
+#include "platform/Preferences.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/RunTask.h"
 
@@ -59,10 +59,18 @@ TEST_F(SectionViewTest, TheGateShowsANoticeForEachStateWithoutAUserOrABusiness)
     const QString host = Preferences::websiteURL().host();
     const Case cases[] = {
         {"restoring", State::restoring, false, {}, QStringLiteral("Restoring your session"), std::nullopt},
-        {"unavailable", State::unavailable, false, {}, QStringLiteral("Can't reach Kivo Ads"),
+        {"unavailable",
+         State::unavailable,
+         false,
+         {},
+         QStringLiteral("Can't reach Kivo Ads"),
          QStringLiteral("Try again")},
         {"signed out", State::signedOut, false, {}, QStringLiteral("Sign in to Kivo Ads"), QStringLiteral("Sign in")},
-        {"no business", State::signedIn, true, {}, QStringLiteral("Add your first business"),
+        {"no business",
+         State::signedIn,
+         true,
+         {},
+         QStringLiteral("Add your first business"),
          QStringLiteral("Open ") + host},
     };
     auto view = frame();

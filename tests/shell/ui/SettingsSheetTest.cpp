@@ -80,8 +80,9 @@ TEST_F(SettingsSheetTest, ARefusalShowsTheFixedSentenceAndKeepsTheWish)
     loginItem.current = Status::requiresApproval;
     SettingsSheet sheet(workspace, loginItem, preferences);
     sheet.turnOffButton()->click();
-    EXPECT_EQ(workspace.error(),
-              QStringLiteral("Kivo Ads couldn't change how it starts at login. Check your desktop's startup settings."));
+    EXPECT_EQ(
+        workspace.error(),
+        QStringLiteral("Kivo Ads couldn't change how it starts at login. Check your desktop's startup settings."));
     EXPECT_TRUE(preferences.launchAtLogin());
     EXPECT_EQ(sheet.statusValue()->text(), QStringLiteral("Waiting for the desktop's approval"));
 }

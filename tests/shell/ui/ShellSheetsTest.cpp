@@ -6,8 +6,8 @@
 #include "support/FakeLoginItem.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
-#include "support/WindowKeys.h"
 #include "support/Screenshot.h"
+#include "support/WindowKeys.h"
 
 #include <QLabel>
 #include <QLineEdit>

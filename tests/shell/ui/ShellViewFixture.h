@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/ShellModel.h"
 #include "kit/ui/ThemeScope.h"
 #include "shell/ShellFakes.h"
-#include "app/ShellModel.h"
 #include "support/ManualClock.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/Screenshot.h"

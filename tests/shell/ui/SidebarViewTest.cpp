@@ -4,13 +4,13 @@
 #include "kit/ui/RowButton.h"
 #include "kit/ui/StatusDot.h"
 #include "kit/ui/Symbol.h"
+#include "session/KivoWeb.h"
 #include "shell/ui/BusinessSwitcher.h"
+#include "shell/ui/CurrencyMenu.h"
 #include "shell/ui/InitialsBadge.h"
 #include "shell/ui/PlanCard.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "shell/ui/SidebarSalesView.h"
-#include "shell/ui/CurrencyMenu.h"
-#include "session/KivoWeb.h"
 #include "support/MemoryDefaults.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
@@ -82,9 +82,10 @@ TEST_F(SidebarViewTest, RowsKeepTheSidebarOrderAndTheGoMenuKeys)
     QStringList titles;
     for (const SidebarNavItem *item : view->navItems())
         titles.append(item->titleLabel()->text());
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Home"), QStringLiteral("Ads"), QStringLiteral("Sales"),
-                                   QStringLiteral("Insights"), QStringLiteral("Brain"), QStringLiteral("Ask Kivo AI"),
-                                   QStringLiteral("Alerts"), QStringLiteral("Connections"), QStringLiteral("Open in…")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Home"), QStringLiteral("Ads"), QStringLiteral("Sales"),
+                           QStringLiteral("Insights"), QStringLiteral("Brain"), QStringLiteral("Ask Kivo AI"),
+                           QStringLiteral("Alerts"), QStringLiteral("Connections"), QStringLiteral("Open in…")}));
     EXPECT_EQ(view->navItem(ShellSection::brain)->toolTip(), QStringLiteral("Brain (Ctrl+9)"));
     EXPECT_EQ(view->navItem(ShellSection::connections)->toolTip(), QStringLiteral("Connections (Ctrl+5)"));
     EXPECT_EQ(view->navItem(ShellSection::home)->accessibleName(), QStringLiteral("Home"));
@@ -98,7 +99,8 @@ TEST_F(SidebarViewTest, ARowShowsItsSectionAndOnlyTheShownSectionIsSelected)
         view->navItem(ShellSection::ads)->click();
         EXPECT_EQ(shell.section(), ShellSection::ads);
         for (const SidebarNavItem *item : view->navItems())
-            EXPECT_EQ(item->isSelected(), item->section() == ShellSection::ads) << item->titleLabel()->text().toStdString();
+            EXPECT_EQ(item->isSelected(), item->section() == ShellSection::ads)
+                << item->titleLabel()->text().toStdString();
     }
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(view->navItem(ShellSection::ads))->state().checked);
 }
@@ -317,15 +319,17 @@ TEST_F(SidebarViewTest, Screenshot)
 {
     defaults.setValue(QStringLiteral("displayCurrency"), QStringLiteral("INR"));
     account.backend.answer(ShellModel::planPath, plan(QStringLiteral("free_v1"), QStringLiteral("free")));
-    shell.addScreenStore(ShellSection::connections,
-                         std::make_unique<ScreenStore<test::ShellSnapshot>>(
-                             account.api(),
-                             [](APIReading &, QString brandID, int days) -> QCoro::Task<test::ShellSnapshot> {
-                                 co_return test::ShellSnapshot{
-                                     brandID, days,
-                                     {SourceStatus{QStringLiteral("meta"), QStringLiteral("stale"), true, {}, {}, false}}};
-                             },
-                             clock));
+    shell.addScreenStore(
+        ShellSection::connections,
+        std::make_unique<ScreenStore<test::ShellSnapshot>>(
+            account.api(),
+            [](APIReading &, QString brandID, int days) -> QCoro::Task<test::ShellSnapshot> {
+                co_return test::ShellSnapshot{
+                    brandID,
+                    days,
+                    {SourceStatus{QStringLiteral("meta"), QStringLiteral("stale"), true, {}, {}, false}}};
+            },
+            clock));
     shell.setSection(ShellSection::connections);
     account.signIn({test::shopOne, test::shopTwo});
     auto view = sidebar();

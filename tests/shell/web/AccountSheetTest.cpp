@@ -1,9 +1,9 @@
 // The account sheet over the real account page, against the stand-in on
 // https://kivo.localhost (port 443 of the test's own network namespace).
+#include "shell/ui/AccountSheet.h"
 #include "kit/ui/ProgressSpinner.h"
 #include "kit/ui/WebSurface.h"
 #include "session/PelorinAccount.h"
-#include "shell/ui/AccountSheet.h"
 #include "session/web/WebAccountPage.h"
 #include "support/RunTask.h"
 #include "support/WindowKeys.h"
@@ -63,10 +63,7 @@ protected:
 
     QWebEnginePage *webPage() const { return page->webPage(); }
 
-    bool onPath(const QString &path) const
-    {
-        return webPage()->url().path() == path && !webPage()->isLoading();
-    }
+    bool onPath(const QString &path) const { return webPage()->url().path() == path && !webPage()->isLoading(); }
 
     QVariant evaluate(const QString &script)
     {
@@ -102,8 +99,10 @@ TEST_F(AccountSheetInPageTest, SignsInOnTheLoginPageAndTheSessionKeepsWorkingAft
 {
     // Without a saved session the account ends signed out.
     ASSERT_TRUE(waitUntil([this] { return account->sessionState() == AccountSessionState::signedOut; }));
-    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
-    EXPECT_EQ(sheet->errorLabel()->text(), QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
+    EXPECT_EQ(sheet->statusLabel()->text(),
+              QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
+    EXPECT_EQ(sheet->errorLabel()->text(),
+              QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
 
     // Opening it shows the service's login page, in the account's own page.
     open();

@@ -53,12 +53,12 @@ SelfSignedCertificate SelfSignedCertificate::make(const std::string &host)
     check(X509_set_pubkey(certificate, made.m_key.get()) == 1, "public key");
 
     X509_NAME *name = X509_get_subject_name(certificate);
-    check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                     reinterpret_cast<const unsigned char *>(host.c_str()), -1, -1, 0) == 1,
+    check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(host.c_str()),
+                                     -1, -1, 0)
+              == 1,
           "name");
     check(X509_set_issuer_name(certificate, name) == 1, "issuer");
-    addExtension(certificate, NID_subject_alt_name,
-                 "DNS:" + host + ",DNS:localhost,IP:127.0.0.1,IP:::1");
+    addExtension(certificate, NID_subject_alt_name, "DNS:" + host + ",DNS:localhost,IP:127.0.0.1,IP:::1");
     addExtension(certificate, NID_basic_constraints, "critical,CA:FALSE");
     addExtension(certificate, NID_ext_key_usage, "serverAuth");
 

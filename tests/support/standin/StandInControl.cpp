@@ -31,14 +31,14 @@ std::string requestsJSON(const std::vector<StandInRequest> &requests)
         if (out.size() > 1)
             out += ",";
         out += "{\"method\":" + jsonString(request.method) + ",\"path\":" + jsonString(request.path)
-            + ",\"query\":" + jsonString(request.query) + ",\"headers\":[";
+               + ",\"query\":" + jsonString(request.query) + ",\"headers\":[";
         bool first = true;
         for (const auto &[name, value] : request.headers) {
             out += (first ? "[" : ",[") + jsonString(name) + "," + jsonString(value) + "]";
             first = false;
         }
-        out += "],\"body\":" + jsonString(request.body)
-            + ",\"signedIn\":" + (request.signedIn ? "true" : "false") + "}";
+        out +=
+            "],\"body\":" + jsonString(request.body) + ",\"signedIn\":" + (request.signedIn ? "true" : "false") + "}";
     }
     return out + "]";
 }
@@ -53,10 +53,7 @@ struct StandInControl::Impl
     int port = 0;
     std::string error;
 
-    explicit Impl(StandInService &service)
-        : service(service)
-    {
-    }
+    explicit Impl(StandInService &service) : service(service) {}
     void routes();
 };
 
@@ -115,8 +112,7 @@ void StandInControl::Impl::routes()
     });
 }
 
-StandInControl::StandInControl(StandInService &service)
-    : d(std::make_unique<Impl>(service))
+StandInControl::StandInControl(StandInService &service) : d(std::make_unique<Impl>(service))
 {
     d->routes();
 }

@@ -119,10 +119,7 @@ std::uint64_t fnv1a(std::string_view text)
 class Draw
 {
 public:
-    explicit Draw(std::uint64_t seed)
-        : m_state(seed)
-    {
-    }
+    explicit Draw(std::uint64_t seed) : m_state(seed) {}
     double between(double low, double high) { return low + (high - low) * unit(); }
 
 private:
@@ -383,10 +380,8 @@ Business &StandInModel::Impl::business(const std::string &brandID, TimePoint now
     business.id = brandID;
     business.seed = fnv1a(brandID);
 
-    const QJsonObject readiness = fixture("brain/recovery/readiness", brandID, now)
-                                      .value_or(QJsonObject())
-                                      .value(qs("data"))
-                                      .toObject();
+    const QJsonObject readiness =
+        fixture("brain/recovery/readiness", brandID, now).value_or(QJsonObject()).value(qs("data")).toObject();
     business.zone = QTimeZone(readiness.value(qs("timezone")).toString().toUtf8());
     if (!business.zone.isValid())
         business.zone = QTimeZone::utc();
@@ -600,8 +595,7 @@ StandInModel::Impl::Start StandInModel::Impl::start(const std::string &fixtureNa
 // 30-day screens do; "change" compares them with the N days before.
 //   sales:N spend:N profit:N orders:N roas:N sales_change:N spend_change:N
 //   campaign_roas:ID:N campaign_spend:ID:N budget:ID best_weekday best_weekday_roas
-std::optional<StandInModel::Impl::Figure> StandInModel::Impl::figure(Business &b, const QString &name,
-                                                                       TimePoint now)
+std::optional<StandInModel::Impl::Figure> StandInModel::Impl::figure(Business &b, const QString &name, TimePoint now)
 {
     const QStringList parts = name.split(QLatin1Char(':'));
     const QString &kind = parts.first();
@@ -806,17 +800,17 @@ std::optional<StandInModel::Reply> StandInModel::Impl::metrics(const std::string
     put("profit", {{qs("value"), round2(current.profit)},
                    {qs("change"), percentChange(current.profit, previous.profit)},
                    {qs("sparkline"), profitLine}});
-    put("rto", {{qs("value"), round1(returnRate)},
-                {qs("change"), percentChange(returnRate,
-                                             ratio(double(previous.returns), double(previous.orders)) * 100)}});
+    put("rto",
+        {{qs("value"), round1(returnRate)},
+         {qs("change"), percentChange(returnRate, ratio(double(previous.returns), double(previous.orders)) * 100)}});
 
     QJsonObject meta = s.answer.value(qs("meta")).toObject();
     meta.insert(qs("brand_id"), qs(brandID));
     const double coveragePct = round1(100.0 * current.days / double(length));
     meta.insert(qs("data_health"), QJsonObject{{qs("days_requested"), double(length)},
-                                                {qs("days_with_data"), current.days},
-                                                {qs("coverage_pct"), coveragePct},
-                                                {qs("status"), complete ? qs("healthy") : qs("partial")}});
+                                               {qs("days_with_data"), current.days},
+                                               {qs("coverage_pct"), coveragePct},
+                                               {qs("status"), complete ? qs("healthy") : qs("partial")}});
     return ok({{qs("data"), data}, {qs("meta"), meta}});
 }
 
@@ -830,9 +824,8 @@ std::optional<StandInModel::Reply> StandInModel::Impl::chart(const std::string &
     for (QDate date = s.first; date <= s.last; date = date.addDays(1)) {
         const Day one = day(*s.business, date, now);
         if (one.present)
-            rows.append(QJsonObject{{qs("date"), qs(isoText(date))},
-                                    {qs("revenue"), one.sales},
-                                    {qs("spend"), round2(one.spend())}});
+            rows.append(QJsonObject{
+                {qs("date"), qs(isoText(date))}, {qs("revenue"), one.sales}, {qs("spend"), round2(one.spend())}});
     }
     s.answer.insert(qs("data"), rows);
     return ok(s.answer);
@@ -908,15 +901,14 @@ std::optional<StandInModel::Reply> StandInModel::Impl::returns(const std::string
                                 });
     const long prepaidOrders = total.orders - total.codOrders;
     const long prepaidReturns = total.returns - total.codReturns;
-    data.insert(qs("by_payment"),
-                QJsonArray{
-                    QJsonObject{{qs("method"), qs("COD")},
-                                {qs("rto_rate"), rate(total.codReturns, total.codOrders)},
-                                {qs("orders"), double(total.codOrders)}},
-                    QJsonObject{{qs("method"), qs("prepaid")},
-                                {qs("rto_rate"), rate(prepaidReturns, prepaidOrders)},
-                                {qs("orders"), double(prepaidOrders)}},
-                });
+    data.insert(qs("by_payment"), QJsonArray{
+                                      QJsonObject{{qs("method"), qs("COD")},
+                                                  {qs("rto_rate"), rate(total.codReturns, total.codOrders)},
+                                                  {qs("orders"), double(total.codOrders)}},
+                                      QJsonObject{{qs("method"), qs("prepaid")},
+                                                  {qs("rto_rate"), rate(prepaidReturns, prepaidOrders)},
+                                                  {qs("orders"), double(prepaidOrders)}},
+                                  });
     s.answer.insert(qs("data"), data);
     return ok(s.answer);
 }
@@ -978,8 +970,8 @@ std::optional<StandInModel::Reply> StandInModel::Impl::metaOverview(const std::s
     return ok(s.answer);
 }
 
-std::optional<StandInModel::Reply> StandInModel::Impl::googleOverview(const std::string &brandID,
-                                                                      const Query &query, TimePoint now)
+std::optional<StandInModel::Reply> StandInModel::Impl::googleOverview(const std::string &brandID, const Query &query,
+                                                                      TimePoint now)
 {
     Start s = start("google/overview", brandID, now, &query);
     if (!s.go)
@@ -1112,8 +1104,8 @@ std::optional<StandInModel::Reply> StandInModel::Impl::review(const std::string 
     for (const QJsonValue value : s.answer.value(qs("data")).toObject().value(qs("proposals")).toArray()) {
         const QJsonObject proposal = value.toObject();
         if (proposal.value(qs("proposal_id")).toString() == proposalID)
-            current = Proposal{proposal.value(qs("state")).toString(),
-                               qint64(proposal.value(qs("version")).toDouble())};
+            current =
+                Proposal{proposal.value(qs("state")).toString(), qint64(proposal.value(qs("version")).toDouble())};
     }
     if (!current)
         return std::nullopt;
@@ -1196,11 +1188,11 @@ std::optional<StandInModel::Reply> StandInModel::Impl::target(const std::string 
     for (const Campaign &campaign : b.campaigns) {
         if (campaign.id == qs(*id))
             return ok({{qs("data"), QJsonObject{{qs("target_id"), campaign.id},
-                                                 {qs("name"), campaign.name},
-                                                 {qs("object_type"), qs("campaign")},
-                                                 {qs("status"), campaign.active ? qs("ACTIVE") : qs("PAUSED")},
-                                                 {qs("budget_field"), qs("daily_budget")},
-                                                 {qs("currency"), b.currency}}}});
+                                                {qs("name"), campaign.name},
+                                                {qs("object_type"), qs("campaign")},
+                                                {qs("status"), campaign.active ? qs("ACTIVE") : qs("PAUSED")},
+                                                {qs("budget_field"), qs("daily_budget")},
+                                                {qs("currency"), b.currency}}}});
     }
     return std::nullopt;
 }
@@ -1209,9 +1201,8 @@ QJsonObject StandInModel::Impl::previewOf(Business &business, Campaign &campaign
                                           std::optional<double> amount) const
 {
     const auto state = [](bool active, double budget) {
-        return QJsonObject{{qs("status"), active ? qs("ACTIVE") : qs("PAUSED")},
-                           {qs("daily_budget"), budget},
-                           {qs("amount"), budget}};
+        return QJsonObject{
+            {qs("status"), active ? qs("ACTIVE") : qs("PAUSED")}, {qs("daily_budget"), budget}, {qs("amount"), budget}};
     };
     const bool activeAfter = action == qs("PAUSE") ? false : action == qs("RESUME") ? true : campaign.active;
     const double budgetAfter = amount.value_or(campaign.budget);
@@ -1225,8 +1216,8 @@ QJsonObject StandInModel::Impl::previewOf(Business &business, Campaign &campaign
         {qs("currency"), business.currency},
         {qs("before"), state(campaign.active, campaign.budget)},
         {qs("after"), state(activeAfter, budgetAfter)},
-        {qs("warning"), action == qs("PAUSE") ? qs("Pausing stops this campaign's delivery until it is resumed.")
-                                              : QString()},
+        {qs("warning"),
+         action == qs("PAUSE") ? qs("Pausing stops this campaign's delivery until it is resumed.") : QString()},
         {qs("status"), qs("pending_approval")},
         {qs("content_hash"), qs(randomHex(32))},
         {qs("account_id"), qs("act_") + QString::number(business.seed % 1000000000000ull)},
@@ -1242,8 +1233,8 @@ std::optional<StandInModel::Reply> StandInModel::Impl::preview(const QJsonObject
     if (brandID.empty() || objectID.isEmpty())
         return std::nullopt;
     Business &b = business(brandID, now);
-    const auto found = std::find_if(b.campaigns.begin(), b.campaigns.end(),
-                                    [&](const Campaign &c) { return c.id == objectID; });
+    const auto found =
+        std::find_if(b.campaigns.begin(), b.campaigns.end(), [&](const Campaign &c) { return c.id == objectID; });
     if (found == b.campaigns.end())
         return refusal(404, "No such campaign");
     std::optional<double> amount;
@@ -1255,7 +1246,7 @@ std::optional<StandInModel::Reply> StandInModel::Impl::preview(const QJsonObject
     } else if (action == qs("PAUSE") || action == qs("RESUME")) {
         if ((action == qs("PAUSE")) != found->active)
             return refusal(409, action == qs("PAUSE") ? "This campaign is already paused"
-                                                     : "This campaign is already running");
+                                                      : "This campaign is already running");
     } else {
         return refusal(422, "Unsupported action");
     }
@@ -1278,8 +1269,8 @@ std::optional<StandInModel::Reply> StandInModel::Impl::undo(const QJsonObject &b
         if (!entry.value(qs("can_undo")).toBool() || entry.value(qs("undone")).toBool())
             return refusal(409, "This change can no longer be undone");
         const QString targetID = entry.value(qs("target_id")).toString();
-        const auto campaign = std::find_if(b.campaigns.begin(), b.campaigns.end(),
-                                           [&](const Campaign &c) { return c.id == targetID; });
+        const auto campaign =
+            std::find_if(b.campaigns.begin(), b.campaigns.end(), [&](const Campaign &c) { return c.id == targetID; });
         if (campaign == b.campaigns.end())
             return refusal(404, "No such campaign");
         const QString action = entry.value(qs("action")).toString();
@@ -1313,8 +1304,8 @@ std::optional<StandInModel::Reply> StandInModel::Impl::apply(const QString &chan
         return refusal(409, "This change no longer matches its preview");
     Business &b = business(found->second.brandID, now);
     const QString targetID = change.value(qs("target_id")).toString();
-    const auto campaign = std::find_if(b.campaigns.begin(), b.campaigns.end(),
-                                       [&](const Campaign &c) { return c.id == targetID; });
+    const auto campaign =
+        std::find_if(b.campaigns.begin(), b.campaigns.end(), [&](const Campaign &c) { return c.id == targetID; });
     if (campaign == b.campaigns.end())
         return refusal(404, "No such campaign");
     const QJsonObject after = change.value(qs("after")).toObject();
@@ -1323,11 +1314,10 @@ std::optional<StandInModel::Reply> StandInModel::Impl::apply(const QString &chan
 
     const QString action = change.value(qs("action")).toString();
     change.insert(qs("status"), qs("succeeded"));
-    change.insert(qs("provider_outcome"),
-                  QJsonObject{{qs("code"), qs("ok")},
-                              {qs("reason"), action == qs("PAUSE")    ? qs("Campaign paused")
-                                             : action == qs("RESUME") ? qs("Campaign resumed")
-                                                                      : qs("Budget updated")}});
+    change.insert(qs("provider_outcome"), QJsonObject{{qs("code"), qs("ok")},
+                                                      {qs("reason"), action == qs("PAUSE")    ? qs("Campaign paused")
+                                                                     : action == qs("RESUME") ? qs("Campaign resumed")
+                                                                                              : qs("Budget updated")}});
     QJsonArray &log = changeLog(b, now);
     if (found->second.undoes) {
         for (qsizetype i = 0; i < log.size(); ++i) {
@@ -1364,8 +1354,7 @@ std::optional<StandInModel::Reply> StandInModel::Impl::cancel(const QString &cha
     return ok({{qs("data"), QJsonObject{{qs("id"), changeID}, {qs("status"), qs("cancelled")}}}});
 }
 
-StandInModel::StandInModel(std::string fixturesDir)
-    : d(std::make_unique<Impl>())
+StandInModel::StandInModel(std::string fixturesDir) : d(std::make_unique<Impl>())
 {
     d->root = std::move(fixturesDir);
 }
@@ -1449,8 +1438,8 @@ StandInModel::Reply StandInModel::user(const std::string &email, TimePoint now)
 {
     const QString address = qs(email);
     QStringList words;
-    for (const QString &word : address.section(QLatin1Char('@'), 0, 0).split(QRegularExpression(qs("[._+-]+")),
-                                                                              Qt::SkipEmptyParts))
+    for (const QString &word :
+         address.section(QLatin1Char('@'), 0, 0).split(QRegularExpression(qs("[._+-]+")), Qt::SkipEmptyParts))
         words.append(word.left(1).toUpper() + word.mid(1));
     std::lock_guard lock(d->mutex);
     QJsonObject answer = d->fixture("auth/me", "", now).value_or(QJsonObject());
@@ -1470,8 +1459,8 @@ std::string StandInModel::today(const std::string &brandID, TimePoint now)
     return isoText(d->today(d->business(brandID, now), now));
 }
 
-StandInModel::Totals StandInModel::totals(const std::string &brandID, const std::string &start,
-                                          const std::string &end, TimePoint now)
+StandInModel::Totals StandInModel::totals(const std::string &brandID, const std::string &start, const std::string &end,
+                                          TimePoint now)
 {
     const auto first = isoDate(start);
     const auto last = isoDate(end);

@@ -45,8 +45,7 @@ public:
     // The answer to a backend request (path without "/api/v1"), or nothing where the
     // model has no say and the fixture answers as it is.
     std::optional<Reply> read(const std::string &apiPath, const Query &query, TimePoint now);
-    std::optional<Reply> write(const std::string &apiPath, const Query &query, const std::string &body,
-                               TimePoint now);
+    std::optional<Reply> write(const std::string &apiPath, const Query &query, const std::string &body, TimePoint now);
 
     // "/auth/me" for a sign-in with this e-mail address; the name is made from it
     // ("asha.rao@example.com" is "Asha Rao").

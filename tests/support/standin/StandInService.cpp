@@ -5,8 +5,8 @@
 #include "StandInModel.h"
 #include "StandInText.h"
 
-#include <httplib.h>
 #include <fcntl.h>
+#include <httplib.h>
 #include <openssl/rand.h>
 #include <unistd.h>
 
@@ -145,9 +145,9 @@ std::string page(std::string_view title, std::string_view body)
 {
     return "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width\"><title>"
-        + htmlEscaped(title) + " · Kivo Ads</title>\n" + std::string(pageStyle) + "</head>\n<body><main>\n"
-        + "<div class=\"brand\"><span class=\"mark\" aria-hidden=\"true\">K</span>Kivo Ads</div>\n"
-        + std::string(body) + "\n</main></body></html>\n";
+           + htmlEscaped(title) + " · Kivo Ads</title>\n" + std::string(pageStyle) + "</head>\n<body><main>\n"
+           + "<div class=\"brand\"><span class=\"mark\" aria-hidden=\"true\">K</span>Kivo Ads</div>\n"
+           + std::string(body) + "\n</main></body></html>\n";
 }
 
 // An address kept in the sessions file and shown back: one line, no tabs, an "@" inside.
@@ -155,7 +155,7 @@ bool usableEmail(const std::string &email)
 {
     const auto at = email.find('@');
     return email.size() <= 254 && at != std::string::npos && at > 0 && at + 1 < email.size()
-        && std::none_of(email.begin(), email.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+           && std::none_of(email.begin(), email.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 // Only a path of this origin may follow a sign-in; anything else goes to the dashboard.
@@ -174,12 +174,12 @@ std::string loginPage(const std::string &callback, bool failed)
     if (failed)
         body += "<p role=\"alert\">Enter an e-mail address and a password.</p>\n";
     body += "<form method=\"post\" action=\"/login?callbackUrl=" + htmlEscaped(percentEncoded(callback))
-        + "\">\n"
-          "<label>E-mail <input name=\"email\" type=\"email\" autocomplete=\"username\" required></label>\n"
-          "<label>Password <input name=\"password\" type=\"password\" autocomplete=\"current-password\" "
-          "required></label>\n"
-          "<button type=\"submit\">Sign in</button>\n</form>\n"
-          "<small>Nothing you type leaves this computer.</small>";
+            + "\">\n"
+              "<label>E-mail <input name=\"email\" type=\"email\" autocomplete=\"username\" required></label>\n"
+              "<label>Password <input name=\"password\" type=\"password\" autocomplete=\"current-password\" "
+              "required></label>\n"
+              "<button type=\"submit\">Sign in</button>\n</form>\n"
+              "<small>Nothing you type leaves this computer.</small>";
     return page("Sign in", body);
 }
 
@@ -278,8 +278,7 @@ void StandInService::Impl::record(const httplib::Request &request, bool signedIn
     if (const auto mark = request.target.find('?'); mark != std::string::npos)
         entry.query = request.target.substr(mark + 1);
     // httplib adds the addresses as headers; they were never sent.
-    static constexpr std::string_view dropped[] = {"Cookie", "REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR",
-                                                   "LOCAL_PORT"};
+    static constexpr std::string_view dropped[] = {"Cookie", "REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
     for (const auto &[name, value] : request.headers) {
         if (std::none_of(std::begin(dropped), std::end(dropped),
                          [&name = name](std::string_view drop) { return equalsIgnoringCase(name, drop); }))
@@ -469,8 +468,8 @@ void StandInService::Impl::servePage(const httplib::Request &request, httplib::R
                 email = found->second;
         }
         return html(200, page("Dashboard",
-                              "<h1>Dashboard</h1>\n<p>" + (email.empty() ? std::string("Signed in")
-                                                                           : "Signed in as " + htmlEscaped(email))
+                              "<h1>Dashboard</h1>\n<p>"
+                                  + (email.empty() ? std::string("Signed in") : "Signed in as " + htmlEscaped(email))
                                   + " on the local stand-in of the service. The web dashboard is not part of "
                                     "it: the desktop app shows every figure.</p>\n<p>This page is "
                                   + htmlEscaped(path)
@@ -480,17 +479,17 @@ void StandInService::Impl::servePage(const httplib::Request &request, httplib::R
     if (path == "/logout") {
         if (session)
             endSession(*session);
-        response.set_header("Set-Cookie", std::string(sessionCookie)
-                                              + "=; Path=/; Max-Age=0; HttpOnly; Secure; SameSite=Lax");
+        response.set_header("Set-Cookie",
+                            std::string(sessionCookie) + "=; Path=/; Max-Age=0; HttpOnly; Secure; SameSite=Lax");
         response.status = 303;
         response.set_header("Location", "/login?callbackUrl=%2Fdashboard");
         return;
     }
     if (path == "/")
-        return html(200, page("Kivo Ads",
-                              "<h1>Kivo Ads</h1>\n<p>The local stand-in of the service.</p>\n"
-                              "<p><a class=\"button\" href=\"/login?callbackUrl=%2Fdashboard\">Sign in</a></p>"
-                              "<p><a href=\"/dashboard\">Dashboard</a></p>"));
+        return html(200,
+                    page("Kivo Ads", "<h1>Kivo Ads</h1>\n<p>The local stand-in of the service.</p>\n"
+                                     "<p><a class=\"button\" href=\"/login?callbackUrl=%2Fdashboard\">Sign in</a></p>"
+                                     "<p><a href=\"/dashboard\">Dashboard</a></p>"));
     html(404, page("Not found", "<h1>Not found</h1>\n<p>The stand-in has no page here.</p>"));
 }
 
@@ -539,7 +538,8 @@ void StandInService::Impl::saveSessions() const
         return;
     }
     const bool written = ::fchmod(fd, 0600) == 0
-        && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) && ::fsync(fd) == 0;
+                         && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size())
+                         && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || std::rename(temporary.c_str(), options.sessionsFile.c_str()) != 0) {
         std::remove(temporary.c_str());
@@ -552,13 +552,10 @@ std::string StandInService::defaultFixturesDir()
     return KIVO_STANDIN_FIXTURES_DIR;
 }
 
-StandInService::StandInService()
-    : StandInService(Options{})
-{
-}
+StandInService::StandInService() : StandInService(Options{})
+{}
 
-StandInService::StandInService(Options options)
-    : d(std::make_unique<Impl>())
+StandInService::StandInService(Options options) : d(std::make_unique<Impl>())
 {
     d->options = std::move(options);
     d->model = std::make_unique<StandInModel>(d->options.fixturesDir);
@@ -586,8 +583,8 @@ bool StandInService::start()
             const auto certificate = SelfSignedCertificate::make(std::string(serviceHost));
             d->server = std::make_unique<httplib::SSLServer>(certificate.certificate(), certificate.key());
         } else {
-            d->server = std::make_unique<httplib::SSLServer>(d->options.certificateFile.c_str(),
-                                                             d->options.keyFile.c_str());
+            d->server =
+                std::make_unique<httplib::SSLServer>(d->options.certificateFile.c_str(), d->options.keyFile.c_str());
         }
     } catch (const std::exception &error) {
         return fail(error.what());

@@ -13,13 +13,12 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: kivo-standin [--port N] [--host ADDRESS] [--cert FILE --key FILE]\n"
-                 "                    [--fixtures DIR] [--control-port N] [--sessions FILE] [--quiet]\n"
-                 "Serves the stand-in on https://ADDRESS:N (default 127.0.0.1:443) until SIGINT or\n"
-                 "SIGTERM; without --cert and --key it makes a throwaway certificate. With\n"
-                 "--control-port its switches answer on http://127.0.0.1:N. With --sessions\n"
-                 "sign-ins are kept in FILE and outlast a restart.\n");
+    std::fprintf(stderr, "usage: kivo-standin [--port N] [--host ADDRESS] [--cert FILE --key FILE]\n"
+                         "                    [--fixtures DIR] [--control-port N] [--sessions FILE] [--quiet]\n"
+                         "Serves the stand-in on https://ADDRESS:N (default 127.0.0.1:443) until SIGINT or\n"
+                         "SIGTERM; without --cert and --key it makes a throwaway certificate. With\n"
+                         "--control-port its switches answer on http://127.0.0.1:N. With --sessions\n"
+                         "sign-ins are kept in FILE and outlast a restart.\n");
 }
 
 bool parsePort(const char *text, int &port)

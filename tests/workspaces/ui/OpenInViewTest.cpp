@@ -1,10 +1,10 @@
+#include "workspaces/ui/OpenInView.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ScreenHeader.h"
 #include "support/FakeAccountPage.h"
 #include "support/WindowKeys.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/ui/AddressFocusRequest.h"
-#include "workspaces/ui/OpenInView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -222,9 +222,9 @@ TEST_F(OpenInViewTest, WithoutAWebTabTheKeysAreStillTaken)
     ASSERT_TRUE(noticeShown());
     const qsizetype tabs = selected().tabs.size();
 
-    for (const auto &[key, modifiers] : {std::pair{Qt::Key_W, ctrl}, std::pair{Qt::Key_R, ctrl},
-                                         std::pair{Qt::Key_BracketLeft, ctrlShift},
-                                         std::pair{Qt::Key_BracketRight, ctrlShift}}) {
+    for (const auto &[key, modifiers] :
+         {std::pair{Qt::Key_W, ctrl}, std::pair{Qt::Key_R, ctrl}, std::pair{Qt::Key_BracketLeft, ctrlShift},
+          std::pair{Qt::Key_BracketRight, ctrlShift}}) {
         typeKey(&window, key, modifiers);
         EXPECT_EQ(selected().tabs.size(), tabs);
         EXPECT_EQ(model->active().kind, QStringLiteral("overview"));

@@ -1,11 +1,11 @@
+#include "workspaces/ui/BrowserPane.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/WebSurface.h"
-#include "support/ManualClock.h"
 #include "support/FakeAccountPage.h"
+#include "support/ManualClock.h"
 #include "support/WindowKeys.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/ui/AddressFocusRequest.h"
-#include "workspaces/ui/BrowserPane.h"
 #include "workspaces/ui/FillFrame.h"
 #include "workspaces/ui/ProgressLine.h"
 #include "workspaces/web/WorkspaceBrowser.h"
@@ -90,7 +90,10 @@ protected:
     }
 
     // A page has come: the history has an entry and nothing loads any more.
-    bool settled() { return waitUntil([this] { return !browser->loading() && browser->history()->count() > 0; }); }
+    bool settled()
+    {
+        return waitUntil([this] { return !browser->loading() && browser->history()->count() > 0; });
+    }
 
     QString page(const char *path) const { return origin + QLatin1String(path); }
 
@@ -126,7 +129,8 @@ TEST_F(BrowserPaneTest, ARefusedLinkShowsTheBannerAndRetryTakesItAway)
     ASSERT_TRUE(waitUntil([this] { return bannerShown(); }));
     // The engine ends the refused navigation on its own; a reload asked for before that is lost.
     ASSERT_TRUE(waitUntil([&] { return refusedEnded; }));
-    EXPECT_EQ(pane->errorLabel()->text(), QStringLiteral("This link needs another app. Open it yourself in a trusted browser."));
+    EXPECT_EQ(pane->errorLabel()->text(),
+              QStringLiteral("This link needs another app. Open it yourself in a trusted browser."));
     EXPECT_EQ(browser->url(), QUrl(page("/")));
 
     // Retry reloads the page that stayed; the banner goes when that navigation starts.
@@ -180,7 +184,8 @@ TEST_F(BrowserPaneTest, BackForwardAndTheSignFollowTheHistory)
     EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("lock"));
 
     pane->backButton()->click();
-    ASSERT_TRUE(waitUntil([this] { return browser->url() == QUrl(QStringLiteral("about:blank")) && !browser->loading(); }));
+    ASSERT_TRUE(
+        waitUntil([this] { return browser->url() == QUrl(QStringLiteral("about:blank")) && !browser->loading(); }));
     EXPECT_TRUE(waitUntil([this] { return pane->forwardButton()->isEnabled() && !pane->backButton()->isEnabled(); }));
     EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("globe"));
 

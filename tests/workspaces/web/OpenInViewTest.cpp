@@ -1,11 +1,11 @@
+#include "workspaces/ui/OpenInView.h"
 #include "kit/ui/WebSurface.h"
-#include "support/ManualClock.h"
 #include "support/FakeAccountPage.h"
+#include "support/ManualClock.h"
 #include "support/WindowKeys.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/ui/AddressFocusRequest.h"
 #include "workspaces/ui/BrowserPane.h"
-#include "workspaces/ui/OpenInView.h"
 #include "workspaces/web/WorkspaceBrowser.h"
 #include "workspaces/web/WorkspaceBrowserFactory.h"
 #include "workspaces/web/WorkspaceStorage.h"
@@ -148,7 +148,8 @@ TEST_F(OpenInViewPagesTest, PanesFollowTheTabsAndPagesSurviveSwitching)
     // tab's pane takes its place.
     const QUuid closed = model->active().id;
     view->pane()->surface()->view()->setFocus();
-    ASSERT_TRUE(waitUntil([this] { return view->pane()->surface()->view()->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_TRUE(
+        waitUntil([this] { return view->pane()->surface()->view()->isAncestorOf(QApplication::focusWidget()); }));
     typeKey(&window, Qt::Key_W, ctrl);
     EXPECT_EQ(model->browsers().count(closed), 0u);
     EXPECT_TRUE(showing(suite));

@@ -1,10 +1,10 @@
+#include "workspaces/web/WorkspaceBrowser.h"
 #include "StandInService.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 #include "support/WaitUntil.h"
 #include "workspaces/BrowserPolicy.h"
 #include "workspaces/WorkspaceModel.h"
-#include "workspaces/web/WorkspaceBrowser.h"
 #include "workspaces/web/WorkspaceBrowserFactory.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
@@ -116,10 +116,7 @@ protected:
         return waitUntil([&] { return !browser->loading() && browser->url() == QUrl(QStringLiteral("about:blank")); });
     }
 
-    static void run(WorkspaceBrowser *browser, const QString &script)
-    {
-        browser->runJavaScript(script);
-    }
+    static void run(WorkspaceBrowser *browser, const QString &script) { browser->runJavaScript(script); }
 
     QTemporaryDir dir;
     test::ManualClock clock;
@@ -247,11 +244,15 @@ TEST_F(WorkspaceBrowserTest, WorkspacesKeepSeparateStores)
     WorkspaceBrowser *first = pageOf(page, QStringLiteral("First"));
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(evaluate(first, QStringLiteral("document.cookie = 'workspace=first; Secure; path=/';"
-                                               "document.cookie")).toString().contains(QStringLiteral("workspace=first")));
+                                               "document.cookie"))
+                    .toString()
+                    .contains(QStringLiteral("workspace=first")));
     // Another tab of the same workspace sees it.
     WorkspaceBrowser *sameWorkspace = pageOf(page + QStringLiteral("?tab=2"), QStringLiteral("Same"));
     ASSERT_NE(sameWorkspace, nullptr);
-    EXPECT_TRUE(evaluate(sameWorkspace, QStringLiteral("document.cookie")).toString().contains(QStringLiteral("workspace=first")));
+    EXPECT_TRUE(evaluate(sameWorkspace, QStringLiteral("document.cookie"))
+                    .toString()
+                    .contains(QStringLiteral("workspace=first")));
 
     model->store().add(QStringLiteral("Second"));
     WorkspaceBrowser *second = pageOf(page, QStringLiteral("Second"));
@@ -270,7 +271,8 @@ TEST_F(WorkspaceBrowserTest, FinishedPageIsRememberedForItsTab)
     if (!service.start())
         GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
 
-    WorkspaceBrowser *browser = pageOf(QStringLiteral("https://kivo.localhost/?code=secret#part"), QStringLiteral("Start"));
+    WorkspaceBrowser *browser =
+        pageOf(QStringLiteral("https://kivo.localhost/?code=secret#part"), QStringLiteral("Start"));
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->error(), std::nullopt);
     EXPECT_EQ(browser->address(), QStringLiteral("https://kivo.localhost/?code=secret#part"));
@@ -338,9 +340,11 @@ TEST_F(WorkspaceBrowserTest, EndedContentProcessShowsTheBannerAndKeepsTheStore)
     qInstallMessageHandler(previous);
 
     ASSERT_TRUE(ended);
-    EXPECT_EQ(browser->error(), QStringLiteral("The page stopped responding. Reload to continue with your saved session."));
+    EXPECT_EQ(browser->error(),
+              QStringLiteral("The page stopped responding. Reload to continue with your saved session."));
     EXPECT_FALSE(browser->loading());
-    EXPECT_TRUE(logged.contains(QStringLiteral("Kivo Ads browser: web engine render process ended; persistent store retained")));
+    EXPECT_TRUE(logged.contains(
+        QStringLiteral("Kivo Ads browser: web engine render process ended; persistent store retained")));
     EXPECT_EQ(browser->profile(), WorkspaceStorage::persistent(browser->workspaceID()));
 }
 

@@ -23,7 +23,8 @@ TEST(WorkspaceStorageTest, AccountIdentifierOverrideNeedsTheDataRedirect)
         {QStringLiteral("/tmp/kivo"), other.toUpper(), otherID},
         {QString(), other, otherID},
         {QStringLiteral("/tmp/kivo"), QStringLiteral(" ") + other, WorkspaceStorage::installedAccountID},
-        {QStringLiteral("/tmp/kivo"), QStringLiteral("{") + other + QStringLiteral("}"), WorkspaceStorage::installedAccountID},
+        {QStringLiteral("/tmp/kivo"), QStringLiteral("{") + other + QStringLiteral("}"),
+         WorkspaceStorage::installedAccountID},
         {QStringLiteral("/tmp/kivo"), QString(other).remove(QLatin1Char('-')), WorkspaceStorage::installedAccountID},
         {QStringLiteral("/tmp/kivo"), QStringLiteral("not-a-uuid"), WorkspaceStorage::installedAccountID},
         {QStringLiteral("/tmp/kivo"), QString(), WorkspaceStorage::installedAccountID},
@@ -35,7 +36,8 @@ TEST(WorkspaceStorageTest, AccountIdentifierOverrideNeedsTheDataRedirect)
         if (c.testID)
             environment.insert(QStringLiteral("PELORIN_TEST_ACCOUNT_ID"), *c.testID);
         EXPECT_EQ(WorkspaceStorage::pelorinAccountID(environment), c.expected)
-            << qPrintable(c.data.value_or(QStringLiteral("-"))) << " " << qPrintable(c.testID.value_or(QStringLiteral("-")));
+            << qPrintable(c.data.value_or(QStringLiteral("-"))) << " "
+            << qPrintable(c.testID.value_or(QStringLiteral("-")));
     }
 }
 
