@@ -136,10 +136,11 @@ TEST_P(StartupFailureTest, TheProgramShowsItsAlertThenExitsWithAFailingStatus)
     program.start(QStringLiteral(KIVO_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
-    const auto found = display.run(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), QStringLiteral("^Kivo Ads$")},
-        30000);
+    const auto found = display.run(QStringLiteral("xdotool"),
+                                   // Only a mapped window can take the focus; a search may find one still being set up.
+                                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), QStringLiteral("^Kivo Ads$")},
+                                   30000);
     ASSERT_TRUE(found.has_value()) << "no alert window appeared";
     const QString window = found->split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
     // While the alert is up the program waits: nothing has been decided yet.
