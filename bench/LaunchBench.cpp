@@ -47,16 +47,16 @@ void saveSession()
     bench::saveSession(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()), qgetenv(sessionVariable));
 }
 
-// The figure beside the label in the tray's tooltip ("Kivo Ads: ₹4.8L"), once there is one.
+// The figure in the tray's tooltip, once there is one: after the label ("Kivo Ads: ₹4.8L")
+// or with its period ("Kivo Ads · Shop · today ₹4.8L · 2 unread alerts").
 bool showsFigure(MenuBarController *menuBar)
 {
     auto *tray = menuBar ? dynamic_cast<TrayStatusItem *>(&menuBar->statusItem()) : nullptr;
     if (!tray)
         return false;
-    const QString tip = tray->tray().toolTip();
-    const qsizetype colon = tip.lastIndexOf(QStringLiteral(": "));
-    static const QRegularExpression digit(QStringLiteral("\\d"));
-    return colon >= 0 && tip.mid(colon).contains(digit);
+    static const QRegularExpression figure(
+        QStringLiteral("(: |\u00B7 (today|yesterday|last \\d+ days) )[^\u00B7\\d]*\\d"));
+    return tray->tray().toolTip().contains(figure);
 }
 
 // The two kinds of child process: each prints the milliseconds it took, or nothing.
