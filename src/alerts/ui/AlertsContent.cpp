@@ -140,16 +140,28 @@ void AlertsContent::rebuild()
         auto *column = new QVBoxLayout(rows);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
+        // Rows sit in blocks of a few dozen: painting a widget walks every later sibling, so
+        // thousands of rows under one parent would paint in quadratic time.
+        constexpr int rowsPerBlock = 50;
+        QWidget *block = nullptr;
+        QVBoxLayout *blockColumn = nullptr;
         const QString firstID = m_state.list->alerts.first().id;
         for (const auto &alert : m_state.list->alerts) {
+            if (m_rows.size() % rowsPerBlock == 0) {
+                block = new QWidget(rows);
+                blockColumn = new QVBoxLayout(block);
+                blockColumn->setContentsMargins(0, 0, 0, 0);
+                blockColumn->setSpacing(0);
+                column->addWidget(block);
+            }
             if (alert.id != firstID) {
-                auto *rule = new HairlineRule(rows);
-                column->addWidget(rule);
+                auto *rule = new HairlineRule(block);
+                blockColumn->addWidget(rule);
                 m_separators.append(rule);
             }
-            auto *row = new AlertRowView(alert, m_state.now, rows);
+            auto *row = new AlertRowView(alert, m_state.now, block);
             connect(row, &AlertRowView::clicked, this, [this, alert] { Q_EMIT openRequested(alert); });
-            column->addWidget(row);
+            blockColumn->addWidget(row);
             m_rows.append(row);
         }
         m_box->setContent(rows);
