@@ -9,11 +9,6 @@ namespace kivo::AlertsWording {
 
 namespace {
 
-QString text(const char *key, const QStringList &arguments = {})
-{
-    return localizedText(QString::fromUtf8(key), arguments);
-}
-
 // Halves away from zero.
 qint64 rounded(double value)
 {
@@ -24,25 +19,26 @@ qint64 rounded(double value)
 
 QString leadLabel()
 {
-    return text("Alerts · last 14 days");
+    return localizedText("Alerts · last 14 days");
 }
 
 QString leadSentence()
 {
-    return text(
+    return localizedText(
         "What Kivo Ads noticed about your ads and store. Read or unread is yours alone; your team keeps their own.");
 }
 
 QString notifyTitle()
 {
-    return text("Notify me on this computer when a new alert arrives");
+    return localizedText("Notify me on this computer when a new alert arrives");
 }
 
 QString refusalNote(bool serviceRunning)
 {
     if (!serviceRunning)
-        return text("No notification service is running on this desktop, so Kivo Ads can’t show notifications.");
-    return text(
+        return localizedText(
+            "No notification service is running on this desktop, so Kivo Ads can’t show notifications.");
+    return localizedText(
         "Your desktop didn’t allow notifications. Turn them on for Kivo Ads in your desktop’s notification settings.");
 }
 
@@ -57,11 +53,11 @@ int unread(const std::optional<AlertsList> &list)
 QString headline(const std::optional<AlertsList> &list)
 {
     if (!list)
-        return text("Your alerts");
+        return localizedText("Your alerts");
     const int count = unread(list);
     if (count > 0)
-        return text("%@ unread", {QString::number(count)});
-    return text("You’re all caught up");
+        return localizedText("%@ unread", {QString::number(count)});
+    return localizedText("You’re all caught up");
 }
 
 Parts parts(const std::optional<AlertsList> &list, const std::optional<QString> &problem)
@@ -84,7 +80,7 @@ bool showsMarkAll(const std::optional<AlertsList> &list)
 
 QString markAllTitle(bool marking)
 {
-    return marking ? text("Marking…") : text("Mark all read");
+    return marking ? localizedText("Marking…") : localizedText("Mark all read");
 }
 
 Icon icon(AlertItem::Severity severity)
@@ -92,11 +88,11 @@ Icon icon(AlertItem::Severity severity)
     switch (severity) {
     case AlertItem::Severity::info: break;
     case AlertItem::Severity::warning:
-        return {QStringLiteral("exclamationmark.triangle"), ColorToken::caution, text("Warning")};
+        return {QStringLiteral("exclamationmark.triangle"), ColorToken::caution, localizedText("Warning")};
     case AlertItem::Severity::alert:
-        return {QStringLiteral("exclamationmark.circle"), ColorToken::negative, text("Alert")};
+        return {QStringLiteral("exclamationmark.circle"), ColorToken::negative, localizedText("Alert")};
     }
-    return {QStringLiteral("info.circle"), ColorToken::textSecondary, text("Note")};
+    return {QStringLiteral("info.circle"), ColorToken::textSecondary, localizedText("Note")};
 }
 
 QString ago(const std::optional<QDateTime> &date, const QDateTime &now)
@@ -105,18 +101,18 @@ QString ago(const std::optional<QDateTime> &date, const QDateTime &now)
         return {};
     const qint64 minutes = rounded(double(date->msecsTo(now)) / 60000.0);
     if (minutes < 1)
-        return text("just now");
+        return localizedText("just now");
     if (minutes <= 59)
-        return text("%@ min ago", {QString::number(minutes)});
+        return localizedText("%@ min ago", {QString::number(minutes)});
     const qint64 hours = rounded(double(minutes) / 60.0);
     if (hours <= 23)
-        return text("%@ h ago", {QString::number(hours)});
-    return text("%@ d ago", {QString::number(rounded(double(hours) / 24.0))});
+        return localizedText("%@ h ago", {QString::number(hours)});
+    return localizedText("%@ d ago", {QString::number(rounded(double(hours) / 24.0))});
 }
 
 QString unreadLabel()
 {
-    return text("Unread");
+    return localizedText("Unread");
 }
 
 bool leadsSomewhere(const AlertItem &alert)
@@ -126,7 +122,7 @@ bool leadsSomewhere(const AlertItem &alert)
 
 QString rowHint(const AlertItem &alert)
 {
-    return leadsSomewhere(alert) ? text("Marks it read and opens it") : text("Marks it read");
+    return leadsSomewhere(alert) ? localizedText("Marks it read and opens it") : localizedText("Marks it read");
 }
 
 } // namespace kivo::AlertsWording

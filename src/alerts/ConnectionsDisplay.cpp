@@ -18,11 +18,6 @@ using SourceID = ConnectionsDisplay::SourceID;
 using Card = ConnectionsDisplay::Card;
 using Platform = ConnectionsDisplay::Platform;
 
-QString text(const char *key, const QStringList &arguments = {})
-{
-    return localizedText(QString::fromUtf8(key), arguments);
-}
-
 std::optional<QString> storeName(const QString &key)
 {
     if (key == QLatin1String("shopify"))
@@ -68,10 +63,10 @@ Card card(const ConnectionsDisplay::Definition &definition, const QHash<QString,
     }
     const ConnectionsDisplay::Action reconnect{{}, ConnectionsDisplay::connectPath(definition.id, brandID)};
     const auto withLabel = [](ConnectionsDisplay::Action action, const char *label) {
-        action.label = text(label);
+        action.label = localizedText(label);
         return action;
     };
-    const ConnectionsDisplay::Action manage{text("Manage"), ConnectionsDisplay::settingsPath()};
+    const ConnectionsDisplay::Action manage{localizedText("Manage"), ConnectionsDisplay::settingsPath()};
 
     std::optional<QString> age;
     if (source && source->lastSyncAt)
@@ -94,27 +89,30 @@ Card card(const ConnectionsDisplay::Definition &definition, const QHash<QString,
     };
 
     if (!platform && (!source || (state != QLatin1String("current") && state != QLatin1String("stale"))))
-        return set(ConnectionDot::off, text("Not connected"), std::nullopt, withLabel(reconnect, "Connect"));
+        return set(ConnectionDot::off, localizedText("Not connected"), std::nullopt, withLabel(reconnect, "Connect"));
     if (status && lostAccess(*status))
-        return set(ConnectionDot::problem, text("Lost access. Reconnect to keep numbers updating."), account,
+        return set(ConnectionDot::problem, localizedText("Lost access. Reconnect to keep numbers updating."), account,
                    withLabel(reconnect, "Reconnect"));
     if (status && *status == QLatin1String("pending")) {
         if (definition.id == SourceID::googleAds)
-            return set(ConnectionDot::attention, text("Waiting for you to accept the invite in Google Ads."), account,
-                       withLabel(reconnect, "Check invite"));
-        return set(ConnectionDot::attention, text("Finish setup: choose which account to use."), account,
+            return set(ConnectionDot::attention, localizedText("Waiting for you to accept the invite in Google Ads."),
+                       account, withLabel(reconnect, "Check invite"));
+        return set(ConnectionDot::attention, localizedText("Finish setup: choose which account to use."), account,
                    withLabel(reconnect, "Finish setup"));
     }
     if (state == QLatin1String("error") || health == QLatin1String("failing"))
-        return set(ConnectionDot::problem, text("Updates are failing. Kivo Ads keeps retrying; reconnect if it lasts."),
-                   account, withLabel(reconnect, "Reconnect"));
+        return set(ConnectionDot::problem,
+                   localizedText("Updates are failing. Kivo Ads keeps retrying; reconnect if it lasts."), account,
+                   withLabel(reconnect, "Reconnect"));
     if (state == QLatin1String("stale") || health == QLatin1String("stale"))
-        return set(ConnectionDot::attention, age ? text("Last updated %@.", {*age}) : text("Not updated recently."),
-                   account, manage);
+        return set(ConnectionDot::attention,
+                   age ? localizedText("Last updated %@.", {*age}) : localizedText("Not updated recently."), account,
+                   manage);
     if (state == QLatin1String("missing") && (!platform || !platform->completedAt))
-        return set(ConnectionDot::attention, text("Connected. The first import is still running."), account,
+        return set(ConnectionDot::attention, localizedText("Connected. The first import is still running."), account,
                    std::nullopt);
-    return set(ConnectionDot::ok, age ? text("Updated %@", {*age}) : text("Connected"), account, manage);
+    return set(ConnectionDot::ok, age ? localizedText("Updated %@", {*age}) : localizedText("Connected"), account,
+               manage);
 }
 
 } // namespace
@@ -135,32 +133,32 @@ const QList<ConnectionsDisplay::Definition> &ConnectionsDisplay::definitions()
 {
     static const QList<Definition> all{
         {SourceID::store,
-         text("Your store"),
-         text("Sales, orders and refunds from Shopify, KivoCart or Stripe"),
+         localizedText("Your store"),
+         localizedText("Sales, orders and refunds from Shopify, KivoCart or Stripe"),
          true,
          {QStringLiteral("shopify"), QStringLiteral("brinel"), QStringLiteral("stripe")},
          QStringLiteral("shopify")},
         {SourceID::meta,
          QStringLiteral("Meta Ads"),
-         text("Ad spend and campaigns on Facebook and Instagram"),
+         localizedText("Ad spend and campaigns on Facebook and Instagram"),
          true,
          {QStringLiteral("meta")},
          QStringLiteral("meta")},
         {SourceID::googleAds,
          QStringLiteral("Google Ads"),
-         text("Ad spend and campaigns on Google"),
+         localizedText("Ad spend and campaigns on Google"),
          false,
          {QStringLiteral("google_ads")},
          std::nullopt},
         {SourceID::ga4,
          QStringLiteral("Google Analytics"),
-         text("Visits and where they came from"),
+         localizedText("Visits and where they came from"),
          false,
          {QStringLiteral("ga4"), QStringLiteral("google_analytics")},
          QStringLiteral("ga4")},
         {SourceID::shiprocket,
          QStringLiteral("Shiprocket"),
-         text("Returns and shipping costs"),
+         localizedText("Returns and shipping costs"),
          false,
          {QStringLiteral("shiprocket")},
          QStringLiteral("fulfilment")},
@@ -223,25 +221,26 @@ std::optional<QString> ConnectionsDisplay::ago(const std::optional<QString> &tim
     const double seconds = double(date->msecsTo(now)) / 1000.0;
     const double minutes = std::floor(seconds / 60.0 + 0.5);
     if (minutes < 1)
-        return text("just now");
+        return localizedText("just now");
     if (minutes <= 59)
-        return text("%@ min ago", {QString::number(qint64(minutes))});
+        return localizedText("%@ min ago", {QString::number(qint64(minutes))});
     const double hours = std::floor(minutes / 60.0 + 0.5);
     if (hours <= 47)
-        return hours == 1 ? text("1 hour ago") : text("%@ hours ago", {QString::number(qint64(hours))});
+        return hours == 1 ? localizedText("1 hour ago")
+                          : localizedText("%@ hours ago", {QString::number(qint64(hours))});
     const double days = std::floor(hours / 24.0 + 0.5);
-    return text("%@ days ago", {QString::number(qint64(days))});
+    return localizedText("%@ days ago", {QString::number(qint64(days))});
 }
 
 QString ConnectionsDisplay::partialNote()
 {
-    return text("Connection details couldn’t load, so some cards may look disconnected.");
+    return localizedText("Connection details couldn’t load, so some cards may look disconnected.");
 }
 
 std::optional<qsizetype> ConnectionsDisplay::primaryCard(const QList<Card> &cards)
 {
-    static const QStringList callsToAction{QStringLiteral("Connect"), QStringLiteral("Reconnect"), text("Connect"),
-                                           text("Reconnect")};
+    static const QStringList callsToAction{QStringLiteral("Connect"), QStringLiteral("Reconnect"),
+                                           localizedText("Connect"), localizedText("Reconnect")};
     for (qsizetype index = 0; index < cards.size(); ++index) {
         const Card &card = cards.at(index);
         if (card.required && card.action && callsToAction.contains(card.action->label))
@@ -277,12 +276,12 @@ QUrl ConnectionsDisplay::address(const QString &path)
 
 QString ConnectionsDisplay::manageTitle()
 {
-    return text("Manage connections on") + u' ' + Preferences::websiteURL().host();
+    return localizedText("Manage connections on") + u' ' + Preferences::websiteURL().host();
 }
 
 QString ConnectionsDisplay::addSourceTitle()
 {
-    return text("Add another source");
+    return localizedText("Add another source");
 }
 
 QString ConnectionsDisplay::addSourcePath()
@@ -292,7 +291,8 @@ QString ConnectionsDisplay::addSourcePath()
 
 QString ConnectionsDisplay::actionHelp()
 {
-    return QStringList{text("Opens"), Preferences::websiteURL().host(), text("in your browser")}.join(u' ');
+    return QStringList{localizedText("Opens"), Preferences::websiteURL().host(), localizedText("in your browser")}.join(
+        u' ');
 }
 
 ConnectionsDisplay ConnectionsDisplay::make(const std::optional<QJsonValue> &platformsAnswer,
@@ -315,27 +315,28 @@ ConnectionsDisplay ConnectionsDisplay::make(const std::optional<QJsonValue> &pla
 
     if (!missing.isEmpty()) {
         if (missing.size() >= 2)
-            view.title = text("Connect your store and Meta Ads");
+            view.title = localizedText("Connect your store and Meta Ads");
         else if (missing.first().id == SourceID::store)
-            view.title = text("Connect your store");
+            view.title = localizedText("Connect your store");
         else
-            view.title = text("Connect %@", {missing.first().name});
-        view.body = text("Kivo Ads needs your store (Shopify, KivoCart or Stripe) and Meta Ads to show real profit. "
-                         "Google Ads, Google Analytics and Shiprocket add more detail.");
+            view.title = localizedText("Connect %@", {missing.first().name});
+        view.body =
+            localizedText("Kivo Ads needs your store (Shopify, KivoCart or Stripe) and Meta Ads to show real profit. "
+                          "Google Ads, Google Analytics and Shiprocket add more detail.");
     } else if (!needLook.isEmpty()) {
         const QString count = QString::number(needLook.size());
         if (needLook.size() == 1) {
-            view.title = text("%@ connection needs attention", {count});
-            view.body = text("%@ needs a look. Each card below says what to do.", {needLook.first()});
+            view.title = localizedText("%@ connection needs attention", {count});
+            view.body = localizedText("%@ needs a look. Each card below says what to do.", {needLook.first()});
         } else {
-            view.title = text("%@ connections need attention", {count});
-            const QString names =
-                text("%@ and %@", {needLook.mid(0, needLook.size() - 1).join(QStringLiteral(", ")), needLook.last()});
-            view.body = text("%@ need a look. Each card below says what to do.", {names});
+            view.title = localizedText("%@ connections need attention", {count});
+            const QString names = localizedText(
+                "%@ and %@", {needLook.mid(0, needLook.size() - 1).join(QStringLiteral(", ")), needLook.last()});
+            view.body = localizedText("%@ need a look. Each card below says what to do.", {names});
         }
     } else {
-        view.title = text("Everything is connected");
-        view.body = text("Your numbers update automatically.");
+        view.title = localizedText("Everything is connected");
+        view.body = localizedText("Your numbers update automatically.");
     }
     return view;
 }
