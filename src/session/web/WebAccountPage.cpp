@@ -172,21 +172,26 @@ WebAccountPage::WebAccountPage(QWebEngineProfile *profile, QObject *parent)
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
+            m_loadAsked = false;
             // The document the pending scripts run in is about to go, with its scripts.
             m_defined.clear();
             failPending(std::make_exception_ptr(SessionError::notReady()));
             return;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
+            m_loadAsked = false;
             m_loadLimit.stop();
             Q_EMIT loadFinished();
             return;
         case QWebEngineLoadingInfo::LoadStoppedStatus:
             // A stop that lands after a newer load began leaves that load's limit running.
-            if (!m_page->isLoading())
+            if (!isLoading())
                 m_loadLimit.stop();
             Q_EMIT loadFailed(true, info.errorString());
             return;
         case QWebEngineLoadingInfo::LoadFailedStatus:
+            // An aborted load may be the one a newer load replaced.
+            if (info.errorCode() != abortedCode)
+                m_loadAsked = false;
             m_loadLimit.stop();
             // The server's own document, whatever its status, is a loaded page; an error
             // page of the engine's is not.
@@ -202,6 +207,7 @@ WebAccountPage::WebAccountPage(QWebEngineProfile *profile, QObject *parent)
     });
     connect(m_page, &QWebEnginePage::urlChanged, this, &AccountPage::urlChanged);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        m_loadAsked = false;
         m_defined.clear();
         m_loadLimit.stop();
         failPending(std::make_exception_ptr(SessionError::notReady()));
@@ -232,11 +238,13 @@ WebAccountPage::~WebAccountPage()
 void WebAccountPage::load(const QUrl &address)
 {
     m_loadLimit.start();
+    m_loadAsked = true;
     m_page->load(address);
 }
 
 void WebAccountPage::stop()
 {
+    m_loadAsked = false;
     m_page->triggerAction(QWebEnginePage::Stop);
 }
 
@@ -247,14 +255,14 @@ QUrl WebAccountPage::url() const
 
 bool WebAccountPage::isLoading() const
 {
-    return m_page->isLoading();
+    return m_loadAsked || m_page->isLoading();
 }
 
 void WebAccountPage::loadTookTooLong()
 {
-    if (!m_page->isLoading())
+    if (!isLoading())
         return;
-    m_page->triggerAction(QWebEnginePage::Stop);
+    stop();
     Q_EMIT loadFailed(false, URLError(URLError::Code::timedOut).description());
 }
 

@@ -69,6 +69,9 @@ private:
     QWebChannel *m_channel;
     ScriptReplies *m_replies;
     QTimer m_loadLimit;
+    // Asked to load and not yet told by the engine that it started, which it says a
+    // moment later: the page is loading all the same.
+    bool m_loadAsked = false;
     int m_lastId = 0;
     // Every script body met so far, by its parameters and text, and those the current
     // document has compiled.

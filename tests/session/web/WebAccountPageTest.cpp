@@ -222,6 +222,21 @@ TEST_F(WebAccountPageTest, PendingCallsFailWhenTheDocumentOrItsProcessGoes)
     EXPECT_TRUE(waitUntil([&] { return ended; }));
 }
 
+// The engine says a load started a moment after it was asked for; a restore asked in
+// between must not take the page for idle and start the load over.
+TEST_F(WebAccountPageTest, APageIsLoadingFromTheMomentItIsAskedTo)
+{
+    EXPECT_FALSE(page->isLoading());
+    page->load(address("/api/v1/health"));
+    EXPECT_TRUE(page->isLoading());
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    EXPECT_FALSE(page->isLoading());
+
+    page->load(address("/api/v1/health"));
+    page->stop();
+    EXPECT_FALSE(page->isLoading());
+}
+
 TEST_F(WebAccountPageTest, LoadsFinishForTheServersDocumentsAndFailOtherwise)
 {
     open();
@@ -241,7 +256,8 @@ TEST_F(WebAccountPageTest, LoadsFinishForTheServersDocumentsAndFailOtherwise)
 
     service.delay("/", 3s);
     page->load(address("/"));
-    ASSERT_TRUE(waitUntil([&] { return page->isLoading(); }));
+    // Begun in the engine, so that its stop is reported.
+    ASSERT_TRUE(waitUntil([&] { return page->webPage()->isLoading(); }));
     page->stop();
     EXPECT_TRUE(waitUntil([&] { return cancelledLoads == 1; }));
     EXPECT_EQ(failedLoads, 2);
