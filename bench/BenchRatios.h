@@ -1,5 +1,5 @@
-// A console reporter that also keeps each run's real time, so a benchmark program can
-// print the ratios between its own runs once they are done.
+// A console reporter that also keeps each run's real time (the median of its repetitions
+// when it is repeated), so a benchmark program can print the ratios between its own runs.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,11 +18,14 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            if (run.error_occurred)
+                continue;
+            // With repetitions, the median of a run's repetitions stands for it.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
                 continue;
             // In seconds, whatever unit the run prints in.
-            m_seconds[run.benchmark_name()] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m_seconds[run.run_name.str()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
 

@@ -1,15 +1,21 @@
 // Cold start: from the process's start to the first sales figure in the tray, against a
 // bare hidden page of the same origin loaded on the same browser store by a process
 // that does nothing else. Every pass starts a fresh process of each kind with a home of
-// its own and a saved session, and the processes time themselves. The stand-in of the
-// service runs in this process on port 443 of a private network namespace, so run it
-// from the source folder after a build as
+// its own and a saved session, as a returning user has (the client's own file too), and
+// the processes time themselves. The launch also says when its account page became
+// ready: from then to the figure are the round trips of the reads the figure needs,
+// which the bare page does not make. The stand-in of the service runs in this process
+// on port 443 of a private network namespace, so run it from the source folder after a
+// build as
 //   scripts/in-private-net build/bench/LaunchBench
 #include "BuildSettings.h"
+#include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
 #include "kit/ui/Theme.h"
 #include "menubar/ui/MenuBarController.h"
 #include "menubar/ui/TrayStatusItem.h"
+#include "workspaces/DesktopStore.h"
+#include "workspaces/WorkspaceModel.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include "BenchPage.h"
@@ -40,6 +46,8 @@ using namespace kivo;
 const char *const sessionVariable = "KIVO_BENCH_SESSION";
 QString self;
 std::string sessionToken;
+// The client's own file as an earlier run left it, copied into every launch's home.
+QString savedStore;
 
 // The session saved by an earlier run, in the account's browser store.
 void saveSession()
@@ -59,7 +67,8 @@ bool showsFigure(MenuBarController *menuBar)
     return tray->tray().toolTip().contains(figure);
 }
 
-// The two kinds of child process: each prints the milliseconds it took, or nothing.
+// The two kinds of child process: each prints the milliseconds it took, the launch also
+// those until its account page was ready; or nothing.
 int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock)
 {
     bench::setPageEnvironment();
@@ -74,8 +83,14 @@ int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock
         KivoApplication::Options options;
         options.dataDirectory = data;
         auto delegate = std::make_unique<KivoApplication>(options);
-        if (!delegate->launch() && bench::waitUntil([&] { return showsFigure(delegate->menuBar()); })) {
-            std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e6);
+        std::optional<qint64> ready;
+        const auto figureShown = [&] {
+            if (!ready && delegate->desktopWindow()->model().account().isDocumentReady())
+                ready = clock.nsecsElapsed();
+            return showsFigure(delegate->menuBar());
+        };
+        if (!delegate->launch() && bench::waitUntil(figureShown) && ready) {
+            std::printf("%.3f %.3f\n", double(clock.nsecsElapsed()) / 1e6, double(*ready) / 1e6);
             status = 0;
         }
         delegate.reset();
@@ -97,8 +112,9 @@ int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock
     return status;
 }
 
-// One fresh process of the kind, with a home of its own; its time in milliseconds.
-std::optional<double> childMilliseconds(const char *kind)
+// One fresh process of the kind, with a home of its own; the times it printed, in
+// milliseconds.
+std::optional<QList<double>> childMilliseconds(const char *kind)
 {
     QTemporaryDir home;
     if (!home.isValid())
@@ -112,26 +128,34 @@ std::optional<double> childMilliseconds(const char *kind)
         environment.insert(QString::fromLatin1(name), folder);
     }
     environment.insert(QString::fromLatin1(sessionVariable), QString::fromStdString(sessionToken));
+    root.mkpath(QStringLiteral("home/data"));
+    QFile::copy(savedStore, root.filePath(QStringLiteral("home/data/desktop.json")));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(self, {QString::fromLatin1(kind)});
     if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return std::nullopt;
-    bool ok = false;
-    const double milliseconds = QString::fromUtf8(child.readAllStandardOutput()).trimmed().toDouble(&ok);
-    return ok ? std::optional(milliseconds) : std::nullopt;
+    QList<double> times;
+    for (const QString &word : QString::fromUtf8(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        times.append(word.trimmed().toDouble(&ok));
+        if (!ok)
+            return std::nullopt;
+    }
+    return times.isEmpty() ? std::nullopt : std::optional(times);
 }
 
-void timeChildren(benchmark::State &state, const char *kind)
+// Times each pass by the figure the child printed at that place.
+void timeChildren(benchmark::State &state, const char *kind, qsizetype which = 0)
 {
     for (auto _ : state) {
-        const auto milliseconds = childMilliseconds(kind);
-        if (!milliseconds) {
+        const auto times = childMilliseconds(kind);
+        if (!times || times->size() <= which) {
             state.SkipWithError("the child process failed");
             return;
         }
-        state.SetIterationTime(*milliseconds / 1000.0);
+        state.SetIterationTime(times->at(which) / 1000.0);
     }
 }
 
@@ -145,9 +169,16 @@ void launchToFirstTrayFigure(benchmark::State &state)
     timeChildren(state, "--launch");
 }
 
+// The figure less the round trips of its reads: until the account page is ready for them.
+void launchToReadyAccountPage(benchmark::State &state)
+{
+    timeChildren(state, "--launch", 1);
+}
+
 // Whole processes: a few passes each, side by side.
 BENCHMARK(bareHiddenPage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(launchToFirstTrayFigure)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(launchToReadyAccountPage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -169,11 +200,21 @@ int main(int argc, char **argv)
     if (!bench::startStandIn(service, "LaunchBench"))
         return 1;
     sessionToken = service.openSession();
+    QTemporaryDir storeFolder;
+    try {
+        DesktopStore first(storeFolder.path());
+    } catch (...) {
+        std::fprintf(stderr, "LaunchBench: could not make the client's file\n");
+        return 1;
+    }
+    savedStore = QDir(storeFolder.path()).filePath(QStringLiteral("desktop.json"));
 
     kivo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("launch to the first tray figure against a bare hidden page load",
                         "launchToFirstTrayFigure/iterations:7/manual_time", "bareHiddenPage/iterations:7/manual_time");
+    reporter.printRatio("launch to the account page ready for the figure's reads against the same (goal: at most 1.15)",
+                        "launchToReadyAccountPage/iterations:7/manual_time", "bareHiddenPage/iterations:7/manual_time");
     benchmark::Shutdown();
     return 0;
 }

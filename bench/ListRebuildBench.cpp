@@ -182,7 +182,14 @@ void alertsUnchanged(benchmark::State &state)
 
 BENCHMARK(decisionLog)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(decisionLogShowMore)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(alertsChanged)->Arg(25)->Arg(100)->Arg(200)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(alertsChanged)
+    ->Arg(25)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(alertsUnchanged)->Arg(200)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -208,6 +215,8 @@ int main(int argc, char **argv)
                         "alertsChanged/100/real_time");
     reporter.printRatio("alerts, 4000 against 200 (linear: 20)", "alertsChanged/4000/real_time",
                         "alertsChanged/200/real_time");
+    reporter.printRatio("alerts, 4000 against 2000 (linear: 2)", "alertsChanged/4000/real_time",
+                        "alertsChanged/2000/real_time");
     benchmark::Shutdown();
     return 0;
 }

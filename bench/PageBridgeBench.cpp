@@ -3,8 +3,10 @@
 // timer, the answer's checks), timed from the client, against a fetch of the same
 // address with the same options timed by the page itself (performance.now), so the
 // script call and the channel's round trip are outside the baseline. The ratio of the
-// two times is the client's overhead. The stand-in of the service runs in process on port 443 of a
-// private network namespace, so run it from the source folder after a build as
+// two times is the client's overhead, the page's round trip included; the same fetch
+// through a bare script call, timed from the client, tells the two apart. The stand-in
+// of the service runs in process on port 443 of a private network namespace, so run it
+// from the source folder after a build as
 //   scripts/in-private-net build/bench/PageBridgeBench
 #include "BuildSettings.h"
 #include "session/PelorinAccount.h"
@@ -74,9 +76,11 @@ void admittedRead(benchmark::State &state)
     }
 }
 
-void pageTimedFetch(benchmark::State &state)
+// The bare fetch of the same address with the same options; it answers the time it took
+// as the page measured it.
+QJsonValue timedFetch()
 {
-    const QString script = QStringLiteral(
+    static const QString script = QStringLiteral(
         "const started = performance.now();\n"
         "const response = await fetch(endpoint, { method: \"GET\", credentials: \"include\",\n"
         "  headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", cache: \"no-store\" });\n"
@@ -84,12 +88,18 @@ void pageTimedFetch(benchmark::State &state)
         "return performance.now() - started;");
     const QJsonObject arguments{
         {QStringLiteral("endpoint"), QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1") + mePath()}};
+    QJsonValue answer;
+    finishes([](QCoro::Task<QJsonValue> fetch, QJsonValue &out) -> QCoro::Task<> {
+        out = co_await std::move(fetch);
+    }(page->runScript(script, arguments, 20s), answer));
+    return answer;
+}
+
+void pageTimedFetch(benchmark::State &state)
+{
     for (auto _ : state) {
-        double milliseconds = -1;
-        const bool done = finishes([](QCoro::Task<QJsonValue> fetch, double &out) -> QCoro::Task<> {
-            out = (co_await std::move(fetch)).toDouble(-1);
-        }(page->runScript(script, arguments, 20s), milliseconds));
-        if (!done || milliseconds < 0) {
+        const double milliseconds = timedFetch().toDouble(-1);
+        if (milliseconds < 0) {
             state.SkipWithError("the fetch failed");
             return;
         }
@@ -97,9 +107,34 @@ void pageTimedFetch(benchmark::State &state)
     }
 }
 
+// The same fetch timed from the client: the page's own round trip, without the account's
+// checks and the read script's.
+void bareCallFetch(benchmark::State &state)
+{
+    for (auto _ : state) {
+        if (timedFetch().toDouble(-1) < 0) {
+            state.SkipWithError("the fetch failed");
+            return;
+        }
+    }
+}
+
+// The round trip alone: a script that answers at once.
+void emptyCall(benchmark::State &state)
+{
+    for (auto _ : state) {
+        if (!finishes(page->runScript(QStringLiteral("return 1;"), {}, 20s))) {
+            state.SkipWithError("the call failed");
+            return;
+        }
+    }
+}
+
 // The work happens in the page's process and the network: wall time is what counts.
 BENCHMARK(admittedRead)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(pageTimedFetch)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareCallFetch)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(emptyCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -131,6 +166,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("one read through the bridge against a fetch timed in the page", "admittedRead/real_time",
                         "pageTimedFetch/manual_time");
+    // What the client adds to the page's own round trip (emptyCall shows that alone).
+    reporter.printRatio("one read through the bridge against the same fetch through a bare script call",
+                        "admittedRead/real_time", "bareCallFetch/real_time");
     benchmark::Shutdown();
     signedIn.reset(); // the page goes before its profile
     return 0;
