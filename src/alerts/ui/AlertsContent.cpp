@@ -105,7 +105,7 @@ void AlertsContent::rebuild()
     m_separators.clear();
 
     // Built off screen and swapped in whole, so the list is laid out once, not per row.
-    m_parts = new QWidget;
+    m_parts = offScreenPart(m_partsLayout);
     auto *parts = new QVBoxLayout(m_parts);
     parts->setContentsMargins(0, 0, 0, 0);
     parts->setSpacing(16);

@@ -81,7 +81,7 @@ void ConnectionsContent::setData(const ConnectionsScreenData &data)
     m_shown = data;
 
     // Built off screen and swapped in whole, so the box is laid out once, not per row.
-    auto *cards = new QWidget;
+    auto *cards = offScreenPart(m_boxLayout);
     auto *column = new QVBoxLayout(cards);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

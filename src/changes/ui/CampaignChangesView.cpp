@@ -75,7 +75,7 @@ void CampaignChangesView::rebuild()
         return;
     const CampaignChangeModel &model = *m_model;
     QWidget *old = m_content;
-    m_content = new QWidget;
+    m_content = offScreenPart(m_layout);
     auto *blocks = new QVBoxLayout(m_content);
     blocks->setContentsMargins(0, 0, 0, 0);
     blocks->setSpacing(12);

@@ -42,7 +42,7 @@ void ChangeLogView::rebuild()
     if (!m_store)
         return;
     const AdChangesStore &store = *m_store;
-    auto *stack = new QWidget;
+    auto *stack = offScreenPart(content()->layout());
     auto *layout = new QVBoxLayout(stack);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -92,7 +92,7 @@ void AskContentView::setContent(const AskDisplay &content)
         return;
     m_content = content;
     QWidget *old = m_body;
-    m_body = new QWidget;
+    m_body = offScreenPart(m_column);
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(16);

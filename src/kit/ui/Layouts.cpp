@@ -15,6 +15,13 @@ void retire(QWidget *widget)
     widget->deleteLater();
 }
 
+QWidget *offScreenPart(QLayout *layout)
+{
+    auto *part = new QWidget(layout->parentWidget());
+    part->hide();
+    return part;
+}
+
 void swapIn(QLayout *layout, QWidget *&current, QWidget *next)
 {
     if (current && layout->indexOf(current) >= 0)

@@ -9,6 +9,11 @@ namespace kivo {
 // in one of its rows may be what led here, and that click must finish on a live widget.
 void retire(QWidget *widget);
 
+// A hidden child of the layout's widget to build the next part in. Built where it will
+// stand, its widgets take their style once; built elsewhere, every one of them would be
+// styled again as the part moves in.
+QWidget *offScreenPart(QLayout *layout);
+
 // Puts `next` where `current` stands in `layout` (at the end when there is none yet),
 // retires the old one and shows the new one. A list built off screen and swapped in whole
 // is laid out once, not once per row.

@@ -142,7 +142,7 @@ void DecisionLogView::rebuildList(bool failed, bool loading, int shown, const Br
 
     // Built off screen and swapped in whole: every row shown in a list on screen would
     // lay the whole list out again, which makes a long page quadratic.
-    auto *list = new QWidget;
+    auto *list = offScreenPart(m_stack);
     m_listLayout = new QVBoxLayout(list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(0);

@@ -66,7 +66,7 @@ void BusinessSwitcherPopup::rebuild()
     m_built = built;
 
     // Built off screen and swapped in whole, so the list is laid out once, not per row.
-    auto *list = new QWidget;
+    auto *list = offScreenPart(m_column);
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(m_column->spacing());

@@ -35,7 +35,7 @@ TEST(LayoutsTest, SwapInTakesTheOldPlaceAndOutlivesTheClickThatAskedForIt)
     int built = 0;
     std::function<void()> rebuild;
     rebuild = [&] {
-        auto *next = new QWidget;
+        auto *next = offScreenPart(column);
         auto *rows = new QVBoxLayout(next);
         auto *row = new QPushButton(QStringLiteral("row %1").arg(++built), next);
         // The row's own click rebuilds the list it stands in.
