@@ -9,9 +9,9 @@ void retire(QWidget *widget)
 {
     if (!widget)
         return;
+    // Left where it is until then: taken out of its parent, every widget in it would be
+    // styled again on the way out, which costs a long list as much as building it.
     widget->hide();
-    // Out of its parent now, so that nothing looking through the children finds it.
-    widget->setParent(nullptr);
     widget->deleteLater();
 }
 

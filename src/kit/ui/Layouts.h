@@ -7,6 +7,7 @@ namespace kivo {
 
 // Takes a widget out of sight at once and deletes it once the event loop is back: a click
 // in one of its rows may be what led here, and that click must finish on a live widget.
+// Until then it is a hidden child of its parent still.
 void retire(QWidget *widget);
 
 // A hidden child of the layout's widget to build the next part in. Built where it will

@@ -203,6 +203,7 @@ TEST_F(AdsContentTest, FailureLinesAndAssistantStatus)
     data.metaFailed = false;
     data.extras.aiHealthFailed = false;
     content->setData(data);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(content->findChildren<InlineFailure *>().size(), 1);
     EXPECT_EQ(content->findChildren<InlineFailure *>()[0]->text(), u"Google campaigns couldn’t load."_s);
     EXPECT_FALSE(hasText(content, u"AI status couldn’t load right now."_s));

@@ -55,12 +55,12 @@ TEST(LayoutsTest, SwapInTakesTheOldPlaceAndOutlivesTheClickThatAskedForIt)
     EXPECT_EQ(column->indexOf(list), 1);
     EXPECT_EQ(column->count(), 3);
     EXPECT_TRUE(list->isVisible());
-    // The old list is out of sight and out of the tree at once, and goes later.
+    // The old list is out of sight at once, and goes once the event loop is back.
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isHidden());
-    EXPECT_EQ(host.findChildren<QPushButton *>().size(), 1);
     runDeferredDeletes();
     EXPECT_FALSE(first);
+    EXPECT_EQ(host.findChildren<QPushButton *>().size(), 1);
 }
 
 TEST(LayoutsTest, ClearLayoutKeepsOnlyTheTrailingItemsAsked)
@@ -79,7 +79,8 @@ TEST(LayoutsTest, ClearLayoutKeepsOnlyTheTrailingItemsAsked)
     clearLayout(column, 1);
     ASSERT_EQ(column->count(), 1);
     EXPECT_NE(column->itemAt(0)->spacerItem(), nullptr);
-    EXPECT_TRUE(host.findChildren<QLabel *>().isEmpty());
+    for (const auto &label : labels)
+        EXPECT_TRUE(label->isHidden());
     runDeferredDeletes();
     for (const auto &label : labels)
         EXPECT_FALSE(label);
