@@ -136,7 +136,8 @@ void AlertsContent::rebuild()
     case Body::list: {
         m_box = new SectionBox(localizedText("Newest first"), false, m_parts);
         m_box->setAside(listBoxAside());
-        auto *rows = new QWidget;
+        // In the box from the start, like the part itself: moving in would style every row again.
+        auto *rows = new QWidget(m_box);
         auto *column = new QVBoxLayout(rows);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);

@@ -85,6 +85,7 @@ void FitLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    forgetHeights();
     updateGeometry();
     update();
     QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -94,6 +95,7 @@ void FitLabel::setText(const QString &text)
 void FitLabel::setMaxLines(int lines)
 {
     m_maxLines = qMax(1, lines);
+    forgetHeights();
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(m_maxLines > 1);
     setSizePolicy(policy);
@@ -189,8 +191,18 @@ int FitLabel::heightForWidth(int width) const
 {
     if (m_maxLines == 1)
         return lineHeight();
+    for (const Height &kept : m_heights)
+        if (kept.width == width)
+            return kept.height;
     const int lines = qMax<int>(1, wrap(m_text, font(), qMax(1, width), m_maxLines).size());
-    return lines * lineHeight();
+    m_heights[1] = m_heights[0];
+    m_heights[0] = {width, lines * lineHeight()};
+    return m_heights[0].height;
+}
+
+void FitLabel::forgetHeights()
+{
+    m_heights[0] = m_heights[1] = {};
 }
 
 void FitLabel::paintEvent(QPaintEvent *)
@@ -213,6 +225,7 @@ void FitLabel::paintEvent(QPaintEvent *)
 void FitLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
+        forgetHeights();
         updateGeometry();
         update();
     }

@@ -55,6 +55,15 @@ private:
     int m_maxLines = 1;
     qreal m_minimumScale = 1;
     bool m_keepWhole = false;
+    // Layouts ask again and again for two widths, the natural one and the one they give,
+    // and laying the text out is the cost. Width -1: nothing kept.
+    struct Height
+    {
+        int width = -1;
+        int height = 0;
+    };
+    mutable Height m_heights[2];
+    void forgetHeights();
 };
 
 } // namespace kivo

@@ -204,6 +204,30 @@ TEST_F(DisplayViewsTest, FitLabelIsReadOutWholeEvenWhenCut)
     EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("₹1,68,420"));
 }
 
+// Heights are kept per width between layout passes; a new text, font or line limit
+// lays the text out again.
+TEST_F(DisplayViewsTest, FitLabelHeightFollowsItsTextFontAndLines)
+{
+    FitLabel label(QStringLiteral("Spend rose"));
+    label.setMaxLines(4);
+    const int line = label.heightForWidth(200);
+    EXPECT_EQ(label.heightForWidth(60), 2 * line);
+
+    label.setText(QStringLiteral("Spend on Summer sale rose 40% today against a usual day"));
+    EXPECT_GT(label.heightForWidth(200), line);
+    EXPECT_EQ(label.heightForWidth(60), 4 * line);
+
+    QFont larger = label.font();
+    larger.setPixelSize(QFontInfo(larger).pixelSize() * 2);
+    label.setFont(larger);
+    const int largerLine = label.heightForWidth(100000);
+    EXPECT_GT(largerLine, line);
+    EXPECT_EQ(label.heightForWidth(60), 4 * largerLine);
+
+    label.setMaxLines(2);
+    EXPECT_EQ(label.heightForWidth(60), 2 * largerLine);
+}
+
 TEST_F(DisplayViewsTest, DisabledExternalButtonFadesAndIgnoresClicks)
 {
     auto *button = new ExternalButton(QStringLiteral("Open in Ads Manager"), false);
