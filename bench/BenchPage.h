@@ -6,14 +6,13 @@
 #include "BuildSettings.h"
 
 #include "StandInService.h"
+#include "StandInSession.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QNetworkCookie>
 #include <QUrl>
-#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 #include <cstdio>
@@ -48,14 +47,7 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60
 // A session signed in on an earlier run, kept in the browser store.
 inline void saveSession(QWebEngineProfile *profile, const QByteArray &token)
 {
-    QNetworkCookie session(
-        QByteArray(test::StandInService::sessionCookie.data(), qsizetype(test::StandInService::sessionCookie.size())),
-        token);
-    session.setDomain(QStringLiteral("kivo.localhost"));
-    session.setPath(QStringLiteral("/"));
-    session.setSecure(true);
-    session.setHttpOnly(true);
-    profile->cookieStore()->setCookie(session, QUrl(QString::fromLatin1(build::webOrigin)));
+    test::keepSession(profile, token, QUrl(QString::fromLatin1(build::webOrigin)), QStringLiteral("kivo.localhost"));
 }
 
 // The stand-in on port 443, which only a private network namespace lends us.

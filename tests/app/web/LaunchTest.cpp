@@ -30,6 +30,7 @@
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include "StandInService.h"
+#include "StandInSession.h"
 #include "support/WaitUntil.h"
 
 #include <QAction>
@@ -41,10 +42,8 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
-#include <QNetworkCookie>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QWindow>
@@ -86,15 +85,9 @@ protected:
     // A session signed in on an earlier run, kept in the account's browser store.
     void saveSession()
     {
-        QNetworkCookie session(QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()),
-                               QByteArray::fromStdString(service.openSession()));
-        session.setDomain(QStringLiteral("kivo.localhost"));
-        session.setPath(QStringLiteral("/"));
-        session.setSecure(true);
-        session.setHttpOnly(true);
-        WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID())
-            ->cookieStore()
-            ->setCookie(session, QUrl(QStringLiteral("https://kivo.localhost")));
+        keepSession(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()),
+                    QByteArray::fromStdString(service.openSession()), QUrl(QStringLiteral("https://kivo.localhost")),
+                    QStringLiteral("kivo.localhost"));
     }
 
     void launch(const QString &appID = QStringLiteral("com.pelorin.desktop"))

@@ -10,13 +10,12 @@
 #include "support/RunTask.h"
 
 #include "StandInService.h"
+#include "StandInSession.h"
 #include "support/WaitUntil.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QNetworkCookie>
 #include <QUrlQuery>
-#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -68,13 +67,8 @@ protected:
     // A session signed in on an earlier run, kept in the account's browser store.
     void saveSession()
     {
-        QNetworkCookie session(QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()),
-                               QByteArray::fromStdString(service.openSession()));
-        session.setDomain(QStringLiteral("kivo.localhost"));
-        session.setPath(QStringLiteral("/"));
-        session.setSecure(true);
-        session.setHttpOnly(true);
-        profile->cookieStore()->setCookie(session, QUrl(QStringLiteral("https://kivo.localhost")));
+        keepSession(profile.get(), QByteArray::fromStdString(service.openSession()),
+                    QUrl(QStringLiteral("https://kivo.localhost")), QStringLiteral("kivo.localhost"));
     }
 
     void TearDown() override

@@ -1,6 +1,7 @@
 // The end-to-end harness itself: a real page on an off-the-record profile talks to the
 // stand-in on https://kivo.localhost (port 443 of the test's own network namespace).
 #include "StandInService.h"
+#include "StandInSession.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+using kivo::test::keepSession;
 using kivo::test::StandInService;
 
 namespace {
@@ -153,13 +155,8 @@ TEST_F(StandInSmokeTest, SignsInThroughTheLoginPageAndReadsTheBackend)
 
 TEST_F(StandInSmokeTest, ASessionOpenedByTheTestSignsThePageIn)
 {
-    QNetworkCookie session(QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()),
-                           QByteArray::fromStdString(service.openSession()));
-    session.setDomain(QStringLiteral("kivo.localhost"));
-    session.setPath(QStringLiteral("/"));
-    session.setSecure(true);
-    session.setHttpOnly(true);
-    profile.cookieStore()->setCookie(session, QUrl(origin));
+    keepSession(&profile, QByteArray::fromStdString(service.openSession()), QUrl(origin),
+                QStringLiteral("kivo.localhost"));
 
     ASSERT_TRUE(load(QUrl(origin + QStringLiteral("/api/v1/health"))));
     EXPECT_EQ(fetch(QStringLiteral("/api/v1/brands")).status, 200);

@@ -5,13 +5,12 @@
 #include "support/RunTask.h"
 
 #include "StandInService.h"
+#include "StandInSession.h"
 #include "support/WaitUntil.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QNetworkCookie>
 #include <QUrlQuery>
-#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -70,15 +69,8 @@ protected:
     // Loads the bootstrap document, with the session cookie when asked.
     void open(bool signedIn = true)
     {
-        if (signedIn) {
-            QNetworkCookie session(
-                QByteArray(StandInService::sessionCookie.data(), StandInService::sessionCookie.size()),
-                QByteArray::fromStdString(service.openSession()));
-            session.setPath(QStringLiteral("/"));
-            session.setSecure(true);
-            session.setHttpOnly(true);
-            profile->cookieStore()->setCookie(session, QUrl(origin));
-        }
+        if (signedIn)
+            keepSession(profile, QByteArray::fromStdString(service.openSession()), QUrl(origin));
         const int before = finished;
         page->load(address("/api/v1/health"));
         ASSERT_TRUE(waitUntil([&] { return finished > before; }));

@@ -1,0 +1,32 @@
+// A session the stand-in opened, kept in a browser store as a sign-in would leave it: for
+// the tests and benchmarks that start a page already signed in. Header-only, so the
+// stand-in itself needs no web engine.
+#pragma once
+
+#include "StandInService.h"
+
+#include <QByteArray>
+#include <QNetworkCookie>
+#include <QString>
+#include <QUrl>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+namespace kivo::test {
+
+// `domain`, when given, is the cookie's domain; without it the cookie holds for the
+// origin's host alone.
+inline void keepSession(QWebEngineProfile *profile, const QByteArray &token, const QUrl &origin,
+                        const QString &domain = {})
+{
+    QNetworkCookie session(
+        QByteArray(StandInService::sessionCookie.data(), qsizetype(StandInService::sessionCookie.size())), token);
+    if (!domain.isEmpty())
+        session.setDomain(domain);
+    session.setPath(QStringLiteral("/"));
+    session.setSecure(true);
+    session.setHttpOnly(true);
+    profile->cookieStore()->setCookie(session, origin);
+}
+
+} // namespace kivo::test
