@@ -67,6 +67,22 @@ bool showsFigure(MenuBarController *menuBar)
     return tray->tray().toolTip().contains(figure);
 }
 
+// Keeps the session named by KIVO_BENCH_SESSION in the account's browser store of the
+// folders it runs with, as a sign-in on an earlier run would have, and ends: bench/second-run
+// signs its demo folder in with it.
+int keepSessionAndEnd(int argc, char **argv)
+{
+    bench::setPageEnvironment();
+    QApplication::setApplicationName(QStringLiteral("kivo-ads"));
+    QApplication::setDesktopFileName(QStringLiteral("com.pelorin.desktop"));
+    QApplication app(argc, argv);
+    saveSession();
+    // The store writes its cookies a moment later; releasing the store writes them all.
+    bench::waitUntil([] { return false; }, 500);
+    WorkspaceStorage::releaseAll();
+    return 0;
+}
+
 // The two kinds of child process: each prints the milliseconds it took, the launch also
 // those until its account page was ready; or nothing.
 int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock)
@@ -188,6 +204,8 @@ int main(int argc, char **argv)
     clock.start();
     if (argc == 2 && (std::strcmp(argv[1], "--launch") == 0 || std::strcmp(argv[1], "--bare") == 0))
         return runChild(argv[1], argc, argv, clock);
+    if (argc == 2 && std::strcmp(argv[1], "--keep-session") == 0)
+        return keepSessionAndEnd(argc, argv);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

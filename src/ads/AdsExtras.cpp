@@ -75,7 +75,9 @@ QCoro::Task<AdsExtras> AdsExtras::fetch(APIReading &api, QString brandID)
         extras.changesEnabled = false;
     }
 
-    qCInfo(logAds, "%s", qUtf8Printable(extras.logLine()));
+    static StateLog logged;
+    if (const QString line = extras.logLine(); logged.changed(brandID, line))
+        qCInfo(logAds, "%s", qUtf8Printable(line));
     co_return extras;
 }
 

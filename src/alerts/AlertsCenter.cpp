@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -67,7 +69,8 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
 
     if (!list) {
         m_problems.insert(brandID, loadProblem());
-        qCInfo(logAlerts, "alerts: couldn't load");
+        if (m_logged.changed(brandID, u"couldn't load"_s))
+            qCInfo(logAlerts, "alerts: couldn't load");
         m_loading.remove(brandID);
         Q_EMIT changed();
         co_return;
@@ -83,8 +86,12 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
     m_seen.save(fresh.seen, brandID);
 
     const bool announcing = m_notifier && m_notifier->enabled();
-    qCInfo(logAlerts, "alerts: %lld in 14 days, %lld unread, %lld new, notifications %s", qint64(list->alerts.size()),
-           qint64(unread(brandID)), qint64(fresh.notify.size()), announcing ? "on" : "off");
+    const QString state = u"%1 in 14 days, %2 unread, %3 new, notifications %4"_s.arg(list->alerts.size())
+                              .arg(unread(brandID))
+                              .arg(fresh.notify.size())
+                              .arg(announcing ? u"on"_s : u"off"_s);
+    if (m_logged.changed(brandID, state))
+        qCInfo(logAlerts, "alerts: %s", qUtf8Printable(state));
     if (m_notifier && m_notifier->enabled()) {
         const QString subtitle = name.value_or(fallbackName());
         for (const auto &item : fresh.notify)

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 AdChangesStore::AdChangesStore(APIWriting &api, Clock &clock, QObject *parent)
@@ -86,7 +88,8 @@ QCoro::Task<> AdChangesStore::reload()
             m_entries = log->mid(0, logLength);
             m_problem.reset();
             m_updatedAt = m_clock.now();
-            qCInfo(logChanges, "changes: log shows %lld", qlonglong(m_entries->size()));
+            if (const QString state = u"log shows %1"_s.arg(m_entries->size()); m_logged.changed(brandID, state))
+                qCInfo(logChanges, "changes: %s", qUtf8Printable(state));
             Q_EMIT changed();
             co_return;
         }
@@ -97,7 +100,8 @@ QCoro::Task<> AdChangesStore::reload()
     if (!current())
         co_return;
     m_problem = AdChanges::failureText(error);
-    qCInfo(logChanges, "changes: log not read");
+    if (m_logged.changed(brandID, u"log not read"_s))
+        qCInfo(logChanges, "changes: log not read");
     Q_EMIT changed();
 }
 

@@ -12,8 +12,10 @@ QCoro::Task<HomeSnapshot> load(APIReading &api, QString brandID, int days)
     auto fetching = HomeInputs::fetch(api, brandID, days);
     const HomeInputs inputs = co_await std::move(fetching);
     HomeSnapshot snapshot = HomeSnapshot::make(inputs);
-    qCInfo(logHome, "home: goals %s, store check %s", qUtf8Printable(goalsWord(snapshot)),
-           qUtf8Printable(storeCheckWord(snapshot)));
+    static StateLog logged;
+    const QString state = u"goals %1, store check %2"_s.arg(goalsWord(snapshot), storeCheckWord(snapshot));
+    if (logged.changed(brandID + u'/' + QString::number(days), state))
+        qCInfo(logHome, "home: %s", qUtf8Printable(state));
     co_return snapshot;
 }
 

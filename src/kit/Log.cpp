@@ -2,15 +2,26 @@
 
 namespace kivo {
 
-Q_LOGGING_CATEGORY(logSession, "com.pelorin.desktop.session")
-Q_LOGGING_CATEGORY(logMenubar, "com.pelorin.desktop.menubar")
-Q_LOGGING_CATEGORY(logHome, "com.pelorin.desktop.home")
-Q_LOGGING_CATEGORY(logAds, "com.pelorin.desktop.ads")
-Q_LOGGING_CATEGORY(logChanges, "com.pelorin.desktop.changes")
-Q_LOGGING_CATEGORY(logAlerts, "com.pelorin.desktop.alerts")
-Q_LOGGING_CATEGORY(logBrain, "com.pelorin.desktop.brain")
-Q_LOGGING_CATEGORY(logInsights, "com.pelorin.desktop.insights")
-Q_LOGGING_CATEGORY(logAsk, "com.pelorin.desktop.ask")
+Q_LOGGING_CATEGORY(logSession, "com.pelorin.desktop.session", QtWarningMsg)
+Q_LOGGING_CATEGORY(logMenubar, "com.pelorin.desktop.menubar", QtWarningMsg)
+Q_LOGGING_CATEGORY(logHome, "com.pelorin.desktop.home", QtWarningMsg)
+Q_LOGGING_CATEGORY(logAds, "com.pelorin.desktop.ads", QtWarningMsg)
+Q_LOGGING_CATEGORY(logChanges, "com.pelorin.desktop.changes", QtWarningMsg)
+Q_LOGGING_CATEGORY(logAlerts, "com.pelorin.desktop.alerts", QtWarningMsg)
+Q_LOGGING_CATEGORY(logBrain, "com.pelorin.desktop.brain", QtWarningMsg)
+Q_LOGGING_CATEGORY(logInsights, "com.pelorin.desktop.insights", QtWarningMsg)
+Q_LOGGING_CATEGORY(logAsk, "com.pelorin.desktop.ask", QtWarningMsg)
+Q_LOGGING_CATEGORY(logWorkspaces, "com.pelorin.desktop.workspaces", QtWarningMsg)
+
+bool StateLog::changed(const QString &subject, const QString &line)
+{
+    const QMutexLocker lock(&m_mutex);
+    const auto found = m_last.constFind(subject);
+    if (found != m_last.cend() && *found == line)
+        return false;
+    m_last.insert(subject, line);
+    return true;
+}
 
 namespace {
 

@@ -107,7 +107,8 @@ QCoro::Task<> BrainStore::load(QString brandID)
             co_return;
         if (current(run)) {
             m_updatedAt = m_clock.now();
-            qCInfo(logBrain, "brain: %s", qUtf8Printable(logSummary(m_overview, m_page)));
+            if (const QString summary = logSummary(m_overview, m_page); m_logged.changed(brandID, summary))
+                qCInfo(logBrain, "brain: %s", qUtf8Printable(summary));
         }
     }
     // An overtaken load leaves the flag to the load or clear that overtook it.

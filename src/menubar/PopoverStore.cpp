@@ -267,7 +267,8 @@ QCoro::Task<> PopoverStore::loadGoal()
     if (!self || generation != m_generation)
         co_return;
     m_goal = line;
-    qCInfo(logMenubar, "menu bar goals line: %s", goalLogText(line));
+    if (m_logged.changed(*m_selection, QString::fromUtf8(goalLogText(line))))
+        qCInfo(logMenubar, "menu bar goals line: %s", goalLogText(line));
     Q_EMIT changed();
 }
 

@@ -322,7 +322,8 @@ QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
         m_lastRestored = m_clock.now();
         cancelRetry();
         m_retryAttempt = 0;
-        qCInfo(logSession, "Kivo Ads session: restored");
+        if (m_logged.changed(QStringLiteral("session"), QStringLiteral("restored")))
+            qCInfo(logSession, "Kivo Ads session: restored");
     } catch (...) {
         failure = std::current_exception();
     }
@@ -364,7 +365,8 @@ void PelorinAccount::becomeUnavailable(const QString &message, const char *note)
 {
     setSessionState(AccountSessionState::unavailable);
     setError(message);
-    qCInfo(logSession, "Kivo Ads session: %s", note);
+    if (m_logged.changed(QStringLiteral("session"), QString::fromUtf8(note)))
+        qCInfo(logSession, "Kivo Ads session: %s", note);
     scheduleRetry();
 }
 
@@ -402,7 +404,8 @@ void PelorinAccount::markSignedOut()
     setError(SessionError::signedOut().description());
     cancelRetry();
     m_retryAttempt = 0;
-    qCInfo(logSession, "Kivo Ads session: server requires sign-in");
+    if (m_logged.changed(QStringLiteral("session"), QStringLiteral("server requires sign-in")))
+        qCInfo(logSession, "Kivo Ads session: server requires sign-in");
 }
 
 // --- The account page ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Log.h"
 #include "kit/OneShot.h"
 #include "kit/SharedTask.h"
 #include "session/APIReading.h"
@@ -130,6 +131,7 @@ private:
     AccountPage *m_page;
     const SessionTiming m_timing;
     Clock &m_clock;
+    StateLog m_logged;
     const QUrl m_bootstrapURL;
     std::unique_ptr<SessionClient> m_client;
 

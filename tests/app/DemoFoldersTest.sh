@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The run script's demo keeps whatever the client writes (settings, web storage, the
-# autostart entry) in its own folder: the user's own home is left exactly as it was.
+# autostart entry, the browser engine's certificate store) in its own folder: the user's
+# own home is left exactly as it was.
 # Usage: DemoFoldersTest.sh REPOSITORY
 set -euo pipefail
 repo="$1"
@@ -19,7 +20,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/user-runtime" \
   "$repo/scripts/in-demo-folders" "$work/build/demo" bash -c '
     set -euo pipefail
-    for kind in GenericConfigLocation GenericDataLocation GenericCacheLocation RuntimeLocation; do
+    for kind in HomeLocation GenericConfigLocation GenericDataLocation GenericCacheLocation RuntimeLocation; do
       path="$(qtpaths6 --writable-path "$kind" 2>/dev/null)"
       echo "$kind $path"
       mkdir -p "$path"
@@ -28,6 +29,8 @@ env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/user-runtime" \
     mkdir -p "$config/autostart"
     echo "[Desktop Entry]" > "$config/autostart/com.pelorin.desktop.desktop"
     echo "{}" > "$config/com.pelorin.desktop.json"
+    # The browser engine keeps its certificate store under the home, whatever XDG says.
+    mkdir -p "$HOME/.pki/nssdb"
   '
 
 demo="$(cd "$work/build/demo" && pwd -P)"
@@ -37,9 +40,10 @@ while read -r kind path; do
     *) fail "$kind is $path, outside the demo folder $demo" ;;
   esac
 done < "$demo/paths"
-[ "$(wc -l < "$demo/paths")" -eq 4 ] || fail "Qt named no folder for some kinds: $(cat "$demo/paths")"
+[ "$(wc -l < "$demo/paths")" -eq 5 ] || fail "Qt named no folder for some kinds: $(cat "$demo/paths")"
 [ -f "$demo/config/autostart/com.pelorin.desktop.desktop" ] || fail "the autostart entry is not in the demo folder"
-for folder in "$demo" "$demo/config" "$demo/data" "$demo/cache" "$demo/runtime"; do
+[ -d "$demo/home/.pki/nssdb" ] || fail "the certificate store is not in the demo folder"
+for folder in "$demo" "$demo/home" "$demo/config" "$demo/data" "$demo/cache" "$demo/runtime"; do
   [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder is not 0700"
 done
 [ "$(listing)" = "$before" ] || fail "the home folder changed: $(diff <(echo "$before") <(listing) || true)"

@@ -19,3 +19,27 @@ TEST(LogTest, TheWebChannelStaysSilentWhateverTheRules)
     EXPECT_TRUE(other.isDebugEnabled());
     QLoggingCategory::setFilterRules(QString());
 }
+
+TEST(LogTest, InfoLinesShowOnlyWhenTheRulesAskForThem)
+{
+    EXPECT_FALSE(logAlerts().isInfoEnabled());
+    EXPECT_FALSE(logSession().isDebugEnabled());
+    EXPECT_TRUE(logAlerts().isWarningEnabled());
+    QLoggingCategory::setFilterRules(QStringLiteral("com.pelorin.desktop.*.info=true"));
+    EXPECT_TRUE(logAlerts().isInfoEnabled());
+    EXPECT_TRUE(logSession().isInfoEnabled());
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_FALSE(logAlerts().isInfoEnabled());
+}
+
+TEST(LogTest, AStateIsLoggedOnceWhenItChanges)
+{
+    StateLog logged;
+    EXPECT_TRUE(logged.changed(QStringLiteral("shop-1"), QStringLiteral("2 unread, notifications off")));
+    EXPECT_FALSE(logged.changed(QStringLiteral("shop-1"), QStringLiteral("2 unread, notifications off")));
+    EXPECT_TRUE(logged.changed(QStringLiteral("shop-2"), QStringLiteral("2 unread, notifications off")))
+        << "each subject has its own state";
+    EXPECT_TRUE(logged.changed(QStringLiteral("shop-1"), QStringLiteral("1 unread, notifications off")));
+    EXPECT_TRUE(logged.changed(QStringLiteral("shop-1"), QStringLiteral("2 unread, notifications off")))
+        << "back to an earlier state is a change too";
+}

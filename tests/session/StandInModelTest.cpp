@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,12 +35,13 @@ Clock::time_point at(const char *utc)
 class StandIn
 {
 public:
-    explicit StandIn(Clock::time_point now, std::string sessionsFile = {})
+    explicit StandIn(Clock::time_point now, std::string sessionsFile = {}, std::string writesFile = {})
     {
         StandInService::Options options;
         options.port = 0;
         options.clock = [now] { return now; };
         options.sessionsFile = std::move(sessionsFile);
+        options.writesFile = std::move(writesFile);
         service = std::make_unique<StandInService>(options);
         EXPECT_TRUE(service->start()) << service->error();
         http = std::make_unique<httplib::SSLClient>("127.0.0.1", service->port());
@@ -184,6 +186,40 @@ TEST(StandInModelTest, EveryScreensFiguresAgreeForEveryPeriod)
         EXPECT_LE(sales[0], sales[2]) << "today within 7 days";
         EXPECT_LE(sales[1], sales[2]) << "yesterday within 7 days";
         EXPECT_LT(sales[2], sales[3]) << "7 days within 30";
+
+        // The weekday card's "Last 30 days" are the 30 days of the other screens.
+        const QJsonObject thirty = standIn.get("/overview/metrics?brand_id=" + brand + "&days=30");
+        double weekdaySpend = 0, weekdaySales = 0;
+        const QJsonArray weekdays = standIn.get("/overview/day-of-week?brand_id=" + brand).value(u"data"_s).toArray();
+        ASSERT_EQ(weekdays.size(), 7);
+        for (const QJsonValue row : weekdays) {
+            weekdaySpend += row[u"spend"_s].toDouble();
+            weekdaySales += row[u"spend"_s].toDouble() * row[u"roas"_s].toDouble();
+        }
+        EXPECT_NEAR(weekdaySpend, metric(thirty, "spend"), 0.05);
+        // Each weekday's return is rounded to a tenth.
+        EXPECT_NEAR(weekdaySales, metric(thirty, "revenue"), 0.05 * weekdaySpend);
+
+        // The ledger counts the suggestions waiting as the operating answer lists them, and
+        // its total is the sum of its counts.
+        int pending = 0, rejected = 0;
+        for (const QJsonValue proposal :
+             dataOf(standIn.get("/brain/recovery/operating?brand_id=" + brand)).value(u"proposals"_s).toArray()) {
+            pending += proposal[u"state"_s] == u"pending_review"_s;
+            rejected += proposal[u"state"_s] == u"rejected"_s;
+        }
+        const QJsonObject decisions = dataOf(standIn.get("/brain/ledger/decisions?brand_id=" + brand));
+        const QJsonObject counts = decisions[u"counts"_s][u"what"_s].toObject();
+        const QJsonObject suggestions =
+            dataOf(standIn.get("/brain/ledger/crosscheck?brand_id=" + brand))[u"suggestions"_s].toObject();
+        EXPECT_EQ(counts[u"waiting"_s].toInt(-1), pending);
+        EXPECT_EQ(suggestions[u"waiting"_s].toInt(-1), pending);
+        EXPECT_EQ(counts[u"rejected"_s].toInt(-1), suggestions[u"rejected"_s][u"count"_s].toInt(-2));
+        EXPECT_GE(counts[u"rejected"_s].toInt(-1), rejected);
+        int counted = 0;
+        for (const QJsonValue count : counts)
+            counted += count.toInt(-100000);
+        EXPECT_EQ(decisions[u"total"_s].toInt(-1), counted);
 
         // The goals card: today is the business's today, and its month so far is the sum of
         // this month's days, the Sales screen's month row and the chart alike.
@@ -334,6 +370,15 @@ TEST(StandInModelTest, WritesShowOnTheNextRead)
         dataOf(standIn.get("/brain/recovery/operating" + saffron)).value(QStringLiteral("proposals")).toArray();
     EXPECT_EQ(proposals[0].toObject().value(QStringLiteral("state")).toString(), QStringLiteral("approved"));
     EXPECT_EQ(proposals[0].toObject().value(QStringLiteral("version")).toInt(), 2);
+    // The ledger counts the decision: nothing waits any more, one more approved.
+    const QJsonObject counts =
+        dataOf(standIn.get("/brain/ledger/decisions" + saffron))[u"counts"_s][u"what"_s].toObject();
+    const QJsonObject suggestions =
+        dataOf(standIn.get("/brain/ledger/crosscheck" + saffron))[u"suggestions"_s].toObject();
+    EXPECT_EQ(counts[u"waiting"_s].toInt(-1), 0);
+    EXPECT_EQ(counts[u"carried_out"_s].toInt(-1), 403);
+    EXPECT_EQ(suggestions[u"waiting"_s].toInt(-1), 0);
+    EXPECT_EQ(suggestions[u"carried_out"_s][u"count"_s].toInt(-1), 15);
 
     // Chat answers about the business asked for, with its own figures.
     const QJsonObject question{
@@ -418,6 +463,129 @@ TEST(StandInModelTest, ReportsLedgerAndAlertsSayTheFiguresTheOtherScreensShow)
             EXPECT_TRUE(seen.insert(answer).second) << brand << " reads another business's answer";
         }
     }
+}
+
+TEST(StandInModelTest, WritesOutlastARestartOnTheSameFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string sessions = folder.filePath(u"standin-sessions"_s).toStdString();
+    const std::string writes = folder.filePath(u"standin-writes.json"_s).toStdString();
+    const std::string saffron = "?brand_id=brand_saffron";
+    const QString paused = u"120208765432100033"_s;
+    const QString budgeted = u"120208765432100011"_s;
+    const auto applyChange = [](StandIn &standIn, const QJsonObject &change) {
+        return standIn
+            .post("/connect/changes/" + change[u"id"_s].toString().toStdString() + "/apply",
+                  {{u"confirmed_target_id"_s, change[u"target_id"_s]}, {u"content_hash"_s, change[u"content_hash"_s]}})
+            .first;
+    };
+    QJsonObject appliedChange, waitingChange;
+    QString undoneID;
+    std::string cookie;
+    {
+        StandIn first(at("2026-12-16T09:30:00Z"), sessions, writes);
+        cookie = first.cookie;
+        ASSERT_EQ(first.post("/alerts/read" + saffron, {{u"ids"_s, QJsonArray{u"alt_01HZX4K2M9"_s}}, {u"all"_s, false}})
+                      .first,
+                  200);
+        ASSERT_EQ(first
+                      .post("/brain/recovery/proposals/prp_20417_1/review" + saffron,
+                            {{u"decision"_s, u"approved"_s},
+                             {u"note"_s, u"Fresh photos are ready"_s},
+                             {u"expected_version"_s, 1}})
+                      .first,
+                  200);
+        // Paused and undone, so the log holds both; a budget changed and kept.
+        const QJsonObject pause =
+            dataOf(first
+                       .post("/connect/changes",
+                             {{u"action"_s, u"PAUSE"_s}, {u"brand_id"_s, u"brand_saffron"_s}, {u"object_id"_s, paused}})
+                       .second);
+        ASSERT_EQ(applyChange(first, pause), 200);
+        undoneID = pause[u"id"_s].toString();
+        const QJsonObject resume =
+            dataOf(first
+                       .post("/connect/changes/undo",
+                             {{u"brand_id"_s, u"brand_saffron"_s}, {u"source"_s, u"you"_s}, {u"id"_s, undoneID}})
+                       .second);
+        ASSERT_EQ(applyChange(first, resume), 200);
+        appliedChange = dataOf(first
+                                   .post("/connect/changes", {{u"action"_s, u"BUDGET"_s},
+                                                              {u"brand_id"_s, u"brand_saffron"_s},
+                                                              {u"object_id"_s, budgeted},
+                                                              {u"amount"_s, 1234}})
+                                   .second);
+        ASSERT_EQ(applyChange(first, appliedChange), 200);
+        // Previewed, not yet applied: the account's open preview.
+        waitingChange =
+            dataOf(first
+                       .post("/connect/changes",
+                             {{u"action"_s, u"PAUSE"_s}, {u"brand_id"_s, u"brand_saffron"_s}, {u"object_id"_s, paused}})
+                       .second);
+        ASSERT_FALSE(waitingChange[u"id"_s].toString().isEmpty());
+    }
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(writes.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+
+    StandIn second(at("2026-12-16T10:30:00Z"), sessions, writes);
+    second.cookie = cookie;
+    EXPECT_EQ(dataOf(second.get("/alerts" + saffron))[u"unread"_s].toInt(), 1);
+    const QJsonObject proposal =
+        dataOf(second.get("/brain/recovery/operating" + saffron))[u"proposals"_s].toArray()[0].toObject();
+    EXPECT_EQ(proposal[u"state"_s].toString(), u"approved"_s);
+    EXPECT_EQ(proposal[u"version"_s].toInt(), 2);
+    EXPECT_EQ(proposal[u"note"_s].toString(), u"Fresh photos are ready"_s);
+    EXPECT_EQ(dataOf(second.get("/brain/ledger/crosscheck" + saffron))[u"suggestions"_s][u"waiting"_s].toInt(-1), 0);
+
+    for (const QJsonValue row : second.get("/campaigns" + saffron)[u"data"_s].toArray()) {
+        if (row[u"campaign_id"_s] == budgeted)
+            EXPECT_EQ(row[u"daily_budget"_s].toDouble(), 1234);
+        if (row[u"campaign_id"_s] == paused)
+            EXPECT_EQ(row[u"status"_s].toString(), u"active"_s);
+    }
+    const QJsonArray log = dataOf(second.get("/connect/changes" + saffron))[u"changes"_s].toArray();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log[0][u"id"_s], appliedChange[u"id"_s]);
+    EXPECT_EQ(log[1][u"action"_s].toString(), u"RESUME"_s);
+    EXPECT_EQ(log[2][u"id"_s].toString(), undoneID);
+    EXPECT_TRUE(log[2][u"undone"_s].toBool());
+    EXPECT_EQ(second
+                  .post("/connect/changes/undo",
+                        {{u"brand_id"_s, u"brand_saffron"_s}, {u"source"_s, u"you"_s}, {u"id"_s, undoneID}})
+                  .first,
+              409);
+
+    // The account's previews and applied changes hold too: the open preview applies, an
+    // applied one does not again.
+    EXPECT_EQ(applyChange(second, appliedChange), 409);
+    EXPECT_EQ(applyChange(second, waitingChange), 200);
+
+    // A reset forgets them in the file too.
+    second.service->reset();
+    StandIn third(at("2026-12-16T10:30:00Z"), sessions, writes);
+    third.cookie = cookie;
+    EXPECT_EQ(dataOf(third.get("/alerts" + saffron))[u"unread"_s].toInt(), 2);
+}
+
+TEST(StandInModelTest, AnUnreadableWritesFileIsSetAsideAndTheStandInStartsAfresh)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString writes = folder.filePath(u"standin-writes.json"_s);
+    QFile broken(writes);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"businesses\": ");
+    broken.close();
+    StandIn standIn(at("2026-12-16T09:30:00Z"), {}, writes.toStdString());
+    EXPECT_EQ(dataOf(standIn.get("/alerts?brand_id=brand_saffron"))[u"unread"_s].toInt(), 2);
+    EXPECT_TRUE(QFile::exists(writes + u".unreadable"_s));
+    EXPECT_EQ(standIn.post("/alerts/read?brand_id=brand_saffron", {{u"all"_s, true}}).first, 200);
+    StandIn again(at("2026-12-16T09:30:00Z"), {}, writes.toStdString());
+    EXPECT_EQ(dataOf(again.get("/alerts?brand_id=brand_saffron"))[u"unread"_s].toInt(), 0);
 }
 
 TEST(StandInModelTest, SignInsOutlastARestartUntilSignedOut)

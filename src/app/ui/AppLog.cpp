@@ -2,6 +2,6 @@
 
 namespace kivo {
 
-Q_LOGGING_CATEGORY(logApp, "com.pelorin.desktop.app")
+Q_LOGGING_CATEGORY(logApp, "com.pelorin.desktop.app", QtWarningMsg)
 
 } // namespace kivo

@@ -222,6 +222,12 @@ void MenuBarController::updateTitle()
             })))
         business = m_store->title();
     m_statusItem->setToolTip(MenuBarTitle::toolTip(business, m_store->period(), title.text, m_unreadAlerts));
+
+    // Whether the tray shows a figure, never the figure itself; bench/second-run waits for it.
+    const QString figure = title.text.trimmed();
+    const bool shown = !figure.isEmpty() && figure != u"\u2026" && figure != u"\u2014";
+    if (m_logged.changed(QStringLiteral("figure"), shown ? QStringLiteral("shown") : QStringLiteral("none")))
+        qCInfo(logMenubar, "menu bar figure: %s", shown ? "shown" : "none");
 }
 
 void MenuBarController::refresh()

@@ -1,6 +1,7 @@
 #include "StandInModel.h"
 
 #include "FixtureText.h"
+#include "KeptFile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -29,6 +31,8 @@ namespace {
 
 // How far back each business's history reaches.
 constexpr int historyDays = 400;
+// The whole days before today that the weekday card sums.
+constexpr int weekdayDays = 30;
 
 QString qs(const std::string &text)
 {
@@ -256,6 +260,7 @@ struct Proposal
 {
     QString state;
     qint64 version = 0;
+    QString note; // the owner's, with a decision
 };
 
 struct Pending
@@ -280,6 +285,7 @@ struct Business
     std::set<QString> readAlerts;
     std::map<QString, Proposal> decisions;
     std::optional<QJsonArray> changeLog; // newest first, once first read
+    bool logWritten = false;             // the log holds the owner's changes
 };
 
 } // namespace
@@ -291,6 +297,14 @@ struct StandInModel::Impl
     std::map<std::string, Business> businesses;
     std::map<QString, Pending> pending;
     std::set<QString> applied;
+    std::string writesFile;
+    // The writes file's part for each business not yet built, which building it takes.
+    std::map<std::string, QJsonObject> kept;
+
+    void loadWrites();
+    void saveWrites();
+    static void restore(Business &business, const QJsonObject &writes);
+    static QJsonObject writesOf(const Business &business);
 
     std::optional<QJsonObject> fixture(const std::string &name, const std::string &brandID, TimePoint now) const;
     Business &business(const std::string &brandID, TimePoint now);
@@ -298,6 +312,8 @@ struct StandInModel::Impl
     const Day &wholeDay(Business &business, const QDate &date);
     Day day(Business &business, const QDate &date, TimePoint now);
     Sum sum(Business &business, const QDate &first, const QDate &last, TimePoint now);
+    // Spend and sales of the weekday card's days by weekday, Monday first.
+    void weekdaySums(Business &business, TimePoint now, double spend[7], double sales[7]);
     std::optional<std::pair<QDate, QDate>> window(const Business &business, const Query &query, TimePoint now,
                                                   int defaultDays) const;
 
@@ -452,6 +468,10 @@ Business &StandInModel::Impl::business(const std::string &brandID, TimePoint now
                                 weekSpend > 0 ? o.value(qs("revenue")).toDouble() / weekSpend : 0};
         business.google.push_back(campaign);
     }
+    if (const auto found = kept.find(brandID); found != kept.end()) {
+        restore(business, found->second);
+        kept.erase(found);
+    }
     return businesses.emplace(brandID, std::move(business)).first->second;
 }
 
@@ -568,6 +588,18 @@ std::optional<std::pair<QDate, QDate>> StandInModel::Impl::window(const Business
     return std::pair{current.addDays(-days), current.addDays(-1)};
 }
 
+void StandInModel::Impl::weekdaySums(Business &business, TimePoint now, double spend[7], double sales[7])
+{
+    // The card says "Last 30 days": the same 30 whole days the other screens' 30 days are.
+    const QDate current = today(business, now);
+    for (int back = 1; back <= weekdayDays; ++back) {
+        const QDate date = current.addDays(-back);
+        const Day one = day(business, date, now);
+        spend[date.dayOfWeek() - 1] += one.spend();
+        sales[date.dayOfWeek() - 1] += one.sales;
+    }
+}
+
 StandInModel::Impl::Start StandInModel::Impl::start(const std::string &fixtureName, const std::string &brandID,
                                                     TimePoint now, const Query *period)
 {
@@ -592,9 +624,13 @@ StandInModel::Impl::Start StandInModel::Impl::start(const std::string &fixtureNa
 
 // The figures a fixture's sentences may name, so a report, a ledger row or an alert says
 // what the other screens show. N counts whole days back from yesterday, as the 7- and
-// 30-day screens do; "change" compares them with the N days before.
+// 30-day screens do; "change" compares them with the N days before. "proposals" counts
+// the suggestions of the business's current cycle in that state as decided so far
+// (pending_review, approved, rejected), plus the earlier ones given as BASE, so the ledger
+// counts what the owner decided.
 //   sales:N spend:N profit:N orders:N roas:N sales_change:N spend_change:N
 //   campaign_roas:ID:N campaign_spend:ID:N budget:ID best_weekday best_weekday_roas
+//   proposals:STATE proposals:STATE:BASE
 std::optional<StandInModel::Impl::Figure> StandInModel::Impl::figure(Business &b, const QString &name, TimePoint now)
 {
     const QStringList parts = name.split(QLatin1Char(':'));
@@ -628,14 +664,30 @@ std::optional<StandInModel::Impl::Figure> StandInModel::Impl::figure(Business &b
             return money(b.campaigns[*i].baseBudget); // the history's budget, which writes leave alone
         return std::nullopt;
     }
+    if ((parts.size() == 2 || parts.size() == 3) && kind == qs("proposals")) {
+        bool number = parts.size() == 2;
+        const long base = parts.size() == 3 ? parts[2].toLong(&number) : 0;
+        if (!number || base < 0)
+            return std::nullopt;
+        long count = base;
+        for (const QJsonValue value : fixture("brain/recovery/operating", b.id, now)
+                                          .value_or(QJsonObject())
+                                          .value(qs("data"))
+                                          .toObject()
+                                          .value(qs("proposals"))
+                                          .toArray()) {
+            const QJsonObject proposal = value.toObject();
+            const auto decided = b.decisions.find(proposal.value(qs("proposal_id")).toString());
+            const QString state =
+                decided != b.decisions.end() ? decided->second.state : proposal.value(qs("state")).toString();
+            if (state == parts[1])
+                ++count;
+        }
+        return Figure{double(count), QLocale(QLocale::English).toString(qlonglong(count))};
+    }
     if (parts.size() == 1 && kind.startsWith(qs("best_weekday"))) {
         double spend[7] = {}, sales[7] = {};
-        for (int back = 1; back <= 28; ++back) {
-            const QDate date = current.addDays(-back);
-            const Day one = day(b, date, now);
-            spend[date.dayOfWeek() - 1] += one.spend();
-            sales[date.dayOfWeek() - 1] += one.sales;
-        }
+        weekdaySums(b, now, spend, sales);
         int best = 0;
         for (int i = 1; i < 7; ++i) {
             if (spend[i] > 0 && (spend[best] == 0 || sales[i] / spend[i] > sales[best] / spend[best]))
@@ -1007,16 +1059,8 @@ std::optional<StandInModel::Reply> StandInModel::Impl::weekdays(const std::strin
     Start s = start("overview/day-of-week", brandID, now);
     if (!s.go)
         return s.otherwise;
-    Business &b = *s.business;
-    // The last four whole weeks, by weekday.
     double spend[7] = {}, sales[7] = {};
-    const QDate current = today(b, now);
-    for (int back = 1; back <= 28; ++back) {
-        const QDate date = current.addDays(-back);
-        const Day one = day(b, date, now);
-        spend[date.dayOfWeek() - 1] += one.spend();
-        sales[date.dayOfWeek() - 1] += one.sales;
-    }
+    weekdaySums(*s.business, now, spend, sales);
     static constexpr const char *names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     QJsonArray rows;
     for (int i = 0; i < 7; ++i)
@@ -1085,6 +1129,8 @@ std::optional<StandInModel::Reply> StandInModel::Impl::operating(const std::stri
             found != b.decisions.end()) {
             proposal.insert(qs("state"), found->second.state);
             proposal.insert(qs("version"), double(found->second.version));
+            if (!found->second.note.isEmpty())
+                proposal.insert(qs("note"), found->second.note);
         }
         proposals.append(proposal);
     }
@@ -1119,7 +1165,7 @@ std::optional<StandInModel::Reply> StandInModel::Impl::review(const std::string 
     if (qint64(body.value(qs("expected_version")).toDouble(-1)) != current->version
         || current->state != qs("pending_review"))
         return refusal(409, "This suggestion changed since it was read");
-    b.decisions[proposalID] = Proposal{decision, current->version + 1};
+    b.decisions[proposalID] = Proposal{decision, current->version + 1, body.value(qs("note")).toString().trimmed()};
     return ok({{qs("data"), QJsonObject{{qs("status"), qs("recorded")}}}});
 }
 
@@ -1338,6 +1384,7 @@ std::optional<StandInModel::Reply> StandInModel::Impl::apply(const QString &chan
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
     entry.insert(qs("at"), QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toString(Qt::ISODate));
     log.prepend(entry);
+    b.logWritten = true;
     applied.insert(changeID);
     pending.erase(found);
     return ok({{qs("data"), change}});
@@ -1354,9 +1401,126 @@ std::optional<StandInModel::Reply> StandInModel::Impl::cancel(const QString &cha
     return ok({{qs("data"), QJsonObject{{qs("id"), changeID}, {qs("status"), qs("cancelled")}}}});
 }
 
-StandInModel::StandInModel(std::string fixturesDir) : d(std::make_unique<Impl>())
+// The writes file: {"businesses": {id: writesOf(business)}, "pending": {change id:
+// {"brand_id", "change", "undoes"}}, "applied": [change id]}. Only what writes changed is
+// kept; everything else is made again from the fixtures and the seeded days.
+void StandInModel::Impl::loadWrites()
+{
+    if (writesFile.empty())
+        return;
+    const auto text = readFile(writesFile);
+    if (!text)
+        return;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*text), &error);
+    if (!document.isObject()) {
+        // Set aside, not overwritten by the next write, so that it can still be looked at.
+        const std::string aside = writesFile + ".unreadable";
+        std::rename(writesFile.c_str(), aside.c_str());
+        std::fprintf(stderr, "kivo-standin: cannot read %s (%s); moved it to %s and starting afresh\n",
+                     writesFile.c_str(), error.errorString().toUtf8().constData(), aside.c_str());
+        return;
+    }
+    const QJsonObject root = document.object();
+    const QJsonObject saved = root.value(qs("businesses")).toObject();
+    for (auto it = saved.begin(); it != saved.end(); ++it)
+        kept[it.key().toStdString()] = it.value().toObject();
+    const QJsonObject previews = root.value(qs("pending")).toObject();
+    for (auto it = previews.begin(); it != previews.end(); ++it) {
+        const QJsonObject o = it.value().toObject();
+        Pending one{o.value(qs("brand_id")).toString().toStdString(), o.value(qs("change")).toObject(), std::nullopt};
+        if (o.value(qs("undoes")).isString())
+            one.undoes = o.value(qs("undoes")).toString();
+        if (!one.brandID.empty())
+            pending[it.key()] = std::move(one);
+    }
+    for (const QJsonValue id : root.value(qs("applied")).toArray())
+        applied.insert(id.toString());
+}
+
+void StandInModel::Impl::saveWrites()
+{
+    if (writesFile.empty())
+        return;
+    QJsonObject saved;
+    for (const auto &[id, writes] : kept)
+        saved.insert(qs(id), writes);
+    for (const auto &[id, business] : businesses) {
+        if (const QJsonObject writes = writesOf(business); !writes.isEmpty())
+            saved.insert(qs(id), writes);
+    }
+    QJsonObject previews;
+    for (const auto &[id, one] : pending) {
+        QJsonObject o{{qs("brand_id"), qs(one.brandID)}, {qs("change"), one.change}};
+        if (one.undoes)
+            o.insert(qs("undoes"), *one.undoes);
+        previews.insert(id, o);
+    }
+    QJsonArray done;
+    for (const QString &id : applied)
+        done.append(id);
+    const QJsonObject root{{qs("businesses"), saved}, {qs("pending"), previews}, {qs("applied"), done}};
+    if (!keepFile(writesFile, QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString()))
+        std::fprintf(stderr, "kivo-standin: cannot keep writes in %s\n", writesFile.c_str());
+}
+
+QJsonObject StandInModel::Impl::writesOf(const Business &business)
+{
+    QJsonObject writes;
+    QJsonArray read;
+    for (const QString &id : business.readAlerts)
+        read.append(id);
+    if (!read.isEmpty())
+        writes.insert(qs("alerts_read"), read);
+    QJsonObject decisions;
+    for (const auto &[id, decision] : business.decisions)
+        decisions.insert(id, QJsonObject{{qs("state"), decision.state},
+                                         {qs("version"), double(decision.version)},
+                                         {qs("note"), decision.note}});
+    if (!decisions.isEmpty())
+        writes.insert(qs("decisions"), decisions);
+    QJsonObject campaigns;
+    for (const Campaign &campaign : business.campaigns) {
+        if (campaign.active != campaign.baseActive || campaign.budget != campaign.baseBudget)
+            campaigns.insert(campaign.id,
+                             QJsonObject{{qs("active"), campaign.active}, {qs("budget"), campaign.budget}});
+    }
+    if (!campaigns.isEmpty())
+        writes.insert(qs("campaigns"), campaigns);
+    if (business.logWritten && business.changeLog)
+        writes.insert(qs("change_log"), *business.changeLog);
+    return writes;
+}
+
+void StandInModel::Impl::restore(Business &business, const QJsonObject &writes)
+{
+    for (const QJsonValue id : writes.value(qs("alerts_read")).toArray())
+        business.readAlerts.insert(id.toString());
+    const QJsonObject decisions = writes.value(qs("decisions")).toObject();
+    for (auto it = decisions.begin(); it != decisions.end(); ++it) {
+        const QJsonObject o = it.value().toObject();
+        business.decisions[it.key()] = Proposal{
+            o.value(qs("state")).toString(), qint64(o.value(qs("version")).toDouble()), o.value(qs("note")).toString()};
+    }
+    const QJsonObject campaigns = writes.value(qs("campaigns")).toObject();
+    for (Campaign &campaign : business.campaigns) {
+        const QJsonObject o = campaigns.value(campaign.id).toObject();
+        if (o.isEmpty())
+            continue;
+        campaign.active = o.value(qs("active")).toBool(campaign.active);
+        campaign.budget = o.value(qs("budget")).toDouble(campaign.budget);
+    }
+    if (writes.value(qs("change_log")).isArray()) {
+        business.changeLog = writes.value(qs("change_log")).toArray();
+        business.logWritten = true;
+    }
+}
+
+StandInModel::StandInModel(std::string fixturesDir, std::string writesFile) : d(std::make_unique<Impl>())
 {
     d->root = std::move(fixturesDir);
+    d->writesFile = std::move(writesFile);
+    d->loadWrites();
 }
 
 StandInModel::~StandInModel() = default;
@@ -1419,19 +1583,22 @@ std::optional<StandInModel::Reply> StandInModel::write(const std::string &apiPat
     static const std::regex changeStep("^/connect/changes/([A-Za-z0-9_-]{16,128})/(apply|cancel)$");
     std::smatch match;
     std::lock_guard lock(d->mutex);
-    if (apiPath == "/alerts/read" && !brandID.empty())
-        return d->markRead(brandID, object, now);
     if (apiPath == "/ai/chat" && !brandID.empty())
         return d->chat(brandID, object, now);
-    if (std::regex_match(apiPath, match, review) && !brandID.empty())
-        return d->review(brandID, qs(match[1].str()), object, now);
-    if (apiPath == "/connect/changes")
-        return d->preview(object, now);
-    if (apiPath == "/connect/changes/undo")
-        return d->undo(object, now);
-    if (std::regex_match(apiPath, match, changeStep))
-        return match[2] == "apply" ? d->apply(qs(match[1].str()), object, now) : d->cancel(qs(match[1].str()));
-    return std::nullopt;
+    std::optional<Reply> reply;
+    if (apiPath == "/alerts/read" && !brandID.empty())
+        reply = d->markRead(brandID, object, now);
+    else if (std::regex_match(apiPath, match, review) && !brandID.empty())
+        reply = d->review(brandID, qs(match[1].str()), object, now);
+    else if (apiPath == "/connect/changes")
+        reply = d->preview(object, now);
+    else if (apiPath == "/connect/changes/undo")
+        reply = d->undo(object, now);
+    else if (std::regex_match(apiPath, match, changeStep))
+        reply = match[2] == "apply" ? d->apply(qs(match[1].str()), object, now) : d->cancel(qs(match[1].str()));
+    if (reply && reply->status >= 200 && reply->status < 300)
+        d->saveWrites();
+    return reply;
 }
 
 StandInModel::Reply StandInModel::user(const std::string &email, TimePoint now)
@@ -1477,6 +1644,8 @@ void StandInModel::forgetWrites()
     d->businesses.clear();
     d->pending.clear();
     d->applied.clear();
+    d->kept.clear();
+    d->saveWrites();
 }
 
 } // namespace kivo::test

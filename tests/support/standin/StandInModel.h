@@ -37,7 +37,9 @@ public:
         int daysWithData = 0;
     };
 
-    explicit StandInModel(std::string fixturesDir);
+    // With `writesFile`, what writes changed is read from it now and kept in it after every
+    // write, so that it outlasts a restart; empty: in memory only.
+    explicit StandInModel(std::string fixturesDir, std::string writesFile = {});
     ~StandInModel();
     StandInModel(const StandInModel &) = delete;
     StandInModel &operator=(const StandInModel &) = delete;
@@ -56,7 +58,8 @@ public:
     // The sums over the days from `start` to `end` ("YYYY-MM-DD", both included).
     Totals totals(const std::string &brandID, const std::string &start, const std::string &end, TimePoint now);
 
-    // Forgets every write: campaigns, change log, alerts read and decisions as first read.
+    // Forgets every write: campaigns, change log, alerts read and decisions as first read,
+    // in the writes file too.
     void forgetWrites();
 
 private:

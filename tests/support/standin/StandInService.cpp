@@ -1,14 +1,13 @@
 #include "StandInService.h"
 
 #include "FixtureText.h"
+#include "KeptFile.h"
 #include "SelfSignedCertificate.h"
 #include "StandInModel.h"
 #include "StandInText.h"
 
-#include <fcntl.h>
 #include <httplib.h>
 #include <openssl/rand.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -531,20 +530,8 @@ void StandInService::Impl::saveSessions() const
     std::string content;
     for (const auto &[token, email] : sessions)
         content += token + "\t" + email + "\n";
-    const std::string temporary = options.sessionsFile + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    if (!keepFile(options.sessionsFile, content))
         std::fprintf(stderr, "kivo-standin: cannot keep sessions in %s\n", options.sessionsFile.c_str());
-        return;
-    }
-    const bool written = ::fchmod(fd, 0600) == 0
-                         && ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size())
-                         && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || std::rename(temporary.c_str(), options.sessionsFile.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        std::fprintf(stderr, "kivo-standin: cannot keep sessions in %s\n", options.sessionsFile.c_str());
-    }
 }
 
 std::string StandInService::defaultFixturesDir()
@@ -558,7 +545,7 @@ StandInService::StandInService() : StandInService(Options{})
 StandInService::StandInService(Options options) : d(std::make_unique<Impl>())
 {
     d->options = std::move(options);
-    d->model = std::make_unique<StandInModel>(d->options.fixturesDir);
+    d->model = std::make_unique<StandInModel>(d->options.fixturesDir, d->options.writesFile);
     d->loadSessions();
 }
 

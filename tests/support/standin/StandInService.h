@@ -60,6 +60,8 @@ public:
         bool printRequests = false;
         // Where sign-ins are kept (0600), so that they outlast a restart; empty: in memory.
         std::string sessionsFile;
+        // Where what writes changed is kept (0600), read back at start; empty: in memory.
+        std::string writesFile;
         // The service's clock; empty: the system's.
         std::function<std::chrono::system_clock::time_point()> clock;
     };
@@ -104,7 +106,8 @@ public:
     // A new valid session, as signing in on "/login" makes; gives the cookie's value. A
     // session opened here has no e-mail: "/auth/me" answers its fixture for it.
     std::string openSession();
-    // Every switch off, every write forgotten and the request log emptied; sessions stay.
+    // Every switch off, every write forgotten (in the writes file too) and the request log
+    // emptied; sessions stay.
     void reset();
 
     std::vector<StandInRequest> requests() const;

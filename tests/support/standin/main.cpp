@@ -14,11 +14,13 @@ namespace {
 void usage()
 {
     std::fprintf(stderr, "usage: kivo-standin [--port N] [--host ADDRESS] [--cert FILE --key FILE]\n"
-                         "                    [--fixtures DIR] [--control-port N] [--sessions FILE] [--quiet]\n"
+                         "                    [--fixtures DIR] [--control-port N] [--sessions FILE]\n"
+                         "                    [--writes FILE] [--quiet]\n"
                          "Serves the stand-in on https://ADDRESS:N (default 127.0.0.1:443) until SIGINT or\n"
                          "SIGTERM; without --cert and --key it makes a throwaway certificate. With\n"
                          "--control-port its switches answer on http://127.0.0.1:N. With --sessions\n"
-                         "sign-ins are kept in FILE and outlast a restart.\n");
+                         "sign-ins are kept in FILE and outlast a restart; with --writes, so is what\n"
+                         "the client changed (alerts read, decisions, campaign changes).\n");
 }
 
 bool parsePort(const char *text, int &port)
@@ -57,6 +59,8 @@ int main(int argc, char **argv)
             options.keyFile = value;
         } else if (option == "--sessions" && ok) {
             options.sessionsFile = value;
+        } else if (option == "--writes" && ok) {
+            options.writesFile = value;
         } else if (option == "--fixtures" && ok) {
             options.fixturesDir = value;
         } else {
