@@ -11,7 +11,6 @@ Q_LOGGING_CATEGORY(logAlerts, "com.pelorin.desktop.alerts", QtWarningMsg)
 Q_LOGGING_CATEGORY(logBrain, "com.pelorin.desktop.brain", QtWarningMsg)
 Q_LOGGING_CATEGORY(logInsights, "com.pelorin.desktop.insights", QtWarningMsg)
 Q_LOGGING_CATEGORY(logAsk, "com.pelorin.desktop.ask", QtWarningMsg)
-Q_LOGGING_CATEGORY(logWorkspaces, "com.pelorin.desktop.workspaces", QtWarningMsg)
 
 bool StateLog::changed(const QString &subject, const QString &line)
 {

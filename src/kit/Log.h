@@ -20,7 +20,6 @@ Q_DECLARE_LOGGING_CATEGORY(logAlerts)
 Q_DECLARE_LOGGING_CATEGORY(logBrain)
 Q_DECLARE_LOGGING_CATEGORY(logInsights)
 Q_DECLARE_LOGGING_CATEGORY(logAsk)
-Q_DECLARE_LOGGING_CATEGORY(logWorkspaces)
 
 // The line last logged for each subject (a business, a store), so that a state is logged
 // once when it changes rather than again at every load that finds it as it was.
