@@ -1,6 +1,7 @@
 #include "ads/AdsExtras.h"
 
 #include "kit/Log.h"
+#include "kit/StateLog.h"
 #include "kit/ViewJSON.h"
 #include "session/BrandQuery.h"
 #include "session/OptionalRead.h"

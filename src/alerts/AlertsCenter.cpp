@@ -2,6 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "kit/StateLog.h"
 #include "session/BrandQuery.h"
 #include "session/JSONBody.h"
 
@@ -16,6 +17,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace kivo {
 
 namespace {
+
+// The states this part logged, once per process as the part is.
+StateLog &alertStates()
+{
+    static StateLog states;
+    return states;
+}
 
 QByteArray readBody(bool all, const QStringList &ids)
 {
@@ -69,7 +77,7 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
 
     if (!list) {
         m_problems.insert(brandID, loadProblem());
-        if (m_logged.changed(brandID, u"couldn't load"_s))
+        if (alertStates().changed(brandID, u"couldn't load"_s))
             qCInfo(logAlerts, "alerts: couldn't load");
         m_loading.remove(brandID);
         Q_EMIT changed();
@@ -90,7 +98,7 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
                               .arg(unread(brandID))
                               .arg(fresh.notify.size())
                               .arg(announcing ? u"on"_s : u"off"_s);
-    if (m_logged.changed(brandID, state))
+    if (alertStates().changed(brandID, state))
         qCInfo(logAlerts, "alerts: %s", qUtf8Printable(state));
     if (m_notifier && m_notifier->enabled()) {
         const QString subtitle = name.value_or(fallbackName());

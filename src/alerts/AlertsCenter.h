@@ -3,7 +3,6 @@
 #include "alerts/AlertNotifying.h"
 #include "alerts/AlertsList.h"
 #include "alerts/AlertsSeenStoring.h"
-#include "kit/Log.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"
 
@@ -77,7 +76,6 @@ private:
     AlertsSeenStoring &m_seen;
     AlertNotifying *m_notifier;
     Clock &m_clock;
-    StateLog m_logged; // by business
 
     QHash<QString, AlertsList> m_lists;
     QSet<QString> m_loading;

@@ -3,7 +3,6 @@
 #include "changes/AdChanges.h"
 #include "changes/CampaignChangeModel.h"
 #include "changes/ChangeReviewModel.h"
-#include "kit/Log.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"
 
@@ -59,7 +58,6 @@ private:
 
     APIWriting &m_api;
     Clock &m_clock;
-    StateLog m_logged; // by business
     std::optional<QString> m_brandID;
     bool m_enabled = false;
     std::optional<QList<AdChanges::Entry>> m_entries;

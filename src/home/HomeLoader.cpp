@@ -2,6 +2,7 @@
 
 #include "home/HomeInputs.h"
 #include "kit/Log.h"
+#include "kit/StateLog.h"
 
 using namespace Qt::Literals::StringLiterals;
 

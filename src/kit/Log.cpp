@@ -2,6 +2,8 @@
 
 namespace kivo {
 
+// Warnings and worse by default; info lines only where the logging rules ask for them
+// (QT_LOGGING_RULES="com.pelorin.desktop.*.info=true").
 Q_LOGGING_CATEGORY(logSession, "com.pelorin.desktop.session", QtWarningMsg)
 Q_LOGGING_CATEGORY(logMenubar, "com.pelorin.desktop.menubar", QtWarningMsg)
 Q_LOGGING_CATEGORY(logHome, "com.pelorin.desktop.home", QtWarningMsg)
@@ -11,16 +13,6 @@ Q_LOGGING_CATEGORY(logAlerts, "com.pelorin.desktop.alerts", QtWarningMsg)
 Q_LOGGING_CATEGORY(logBrain, "com.pelorin.desktop.brain", QtWarningMsg)
 Q_LOGGING_CATEGORY(logInsights, "com.pelorin.desktop.insights", QtWarningMsg)
 Q_LOGGING_CATEGORY(logAsk, "com.pelorin.desktop.ask", QtWarningMsg)
-
-bool StateLog::changed(const QString &subject, const QString &line)
-{
-    const QMutexLocker lock(&m_mutex);
-    const auto found = m_last.constFind(subject);
-    if (found != m_last.cend() && *found == line)
-        return false;
-    m_last.insert(subject, line);
-    return true;
-}
 
 namespace {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/Log.h"
 #include "ledger/BrainLedger.h"
 #include "ledger/BrainLedgerText.h"
 #include "platform/Clock.h"
@@ -82,7 +81,6 @@ private:
 
     APIReading &m_api;
     Clock &m_clock;
-    StateLog m_logged; // by business
 
     std::optional<QString> m_brandID;
     std::optional<BrainLedger::Loaded<BrainLedger::Overview>> m_overview;

@@ -4,6 +4,7 @@
 #include "kit/Formatters.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "kit/StateLog.h"
 #include "menubar/PopoverSelection.h"
 #include "metrics/DisplayCurrencyChoices.h"
 #include "metrics/Money.h"
@@ -17,6 +18,13 @@
 namespace kivo {
 
 namespace {
+
+// The states this part logged, once per process as the part is.
+StateLog &popoverStates()
+{
+    static StateLog states;
+    return states;
+}
 
 // The goal sentence of a goals answer and its month, worded in the goals' currency.
 std::optional<GoalsPace::MenuLine> menuLineOf(const std::optional<GoalsPace::FetchResult> &result)
@@ -267,7 +275,7 @@ QCoro::Task<> PopoverStore::loadGoal()
     if (!self || generation != m_generation)
         co_return;
     m_goal = line;
-    if (m_logged.changed(*m_selection, QString::fromUtf8(goalLogText(line))))
+    if (popoverStates().changed(*m_selection, QString::fromUtf8(goalLogText(line))))
         qCInfo(logMenubar, "menu bar goals line: %s", goalLogText(line));
     Q_EMIT changed();
 }

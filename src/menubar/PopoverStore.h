@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/Log.h"
 #include "menubar/MenuBarAccount.h"
 #include "menubar/PopoverPhase.h"
 #include "menubar/PopoverReader.h"
@@ -125,7 +124,6 @@ private:
     CurrencySource m_viewerCurrency;
     Persist m_persist;
     Clock &m_clock;
-    StateLog m_logged; // by selection
 
     std::optional<MetricsData> m_data;
     std::optional<MetricsMeta> m_meta;

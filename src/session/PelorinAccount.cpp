@@ -4,6 +4,7 @@
 #include "kit/DecodingError.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "kit/StateLog.h"
 #include "kit/ViewJSON.h"
 #include "platform/Clock.h"
 #include "session/AccountPage.h"
@@ -20,6 +21,13 @@
 namespace kivo {
 
 namespace {
+
+// The states this part logged, once per process as the part is.
+StateLog &sessionStates()
+{
+    static StateLog states;
+    return states;
+}
 
 using namespace std::chrono_literals;
 
@@ -322,7 +330,7 @@ QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
         m_lastRestored = m_clock.now();
         cancelRetry();
         m_retryAttempt = 0;
-        if (m_logged.changed(QStringLiteral("session"), QStringLiteral("restored")))
+        if (sessionStates().changed(QStringLiteral("session"), QStringLiteral("restored")))
             qCInfo(logSession, "Kivo Ads session: restored");
     } catch (...) {
         failure = std::current_exception();
@@ -365,7 +373,7 @@ void PelorinAccount::becomeUnavailable(const QString &message, const char *note)
 {
     setSessionState(AccountSessionState::unavailable);
     setError(message);
-    if (m_logged.changed(QStringLiteral("session"), QString::fromUtf8(note)))
+    if (sessionStates().changed(QStringLiteral("session"), QString::fromUtf8(note)))
         qCInfo(logSession, "Kivo Ads session: %s", note);
     scheduleRetry();
 }
@@ -404,7 +412,7 @@ void PelorinAccount::markSignedOut()
     setError(SessionError::signedOut().description());
     cancelRetry();
     m_retryAttempt = 0;
-    if (m_logged.changed(QStringLiteral("session"), QStringLiteral("server requires sign-in")))
+    if (sessionStates().changed(QStringLiteral("session"), QStringLiteral("server requires sign-in")))
         qCInfo(logSession, "Kivo Ads session: server requires sign-in");
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/Log.h"
 #include "kit/OneShot.h"
 #include "kit/SharedTask.h"
 #include "session/APIReading.h"
@@ -131,7 +130,6 @@ private:
     AccountPage *m_page;
     const SessionTiming m_timing;
     Clock &m_clock;
-    StateLog m_logged;
     const QUrl m_bootstrapURL;
     std::unique_ptr<SessionClient> m_client;
 

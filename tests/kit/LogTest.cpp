@@ -1,4 +1,5 @@
 #include "kit/Log.h"
+#include "kit/StateLog.h"
 
 #include <gtest/gtest.h>
 

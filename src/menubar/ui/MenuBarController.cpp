@@ -2,6 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "kit/StateLog.h"
 #include "menubar/MenuBarLinks.h"
 #include "menubar/MenuBarTitle.h"
 #include "menubar/PanelPlacement.h"
@@ -24,6 +25,13 @@
 namespace kivo {
 
 namespace {
+
+// The states this part logged, once per process as the part is.
+StateLog &trayStates()
+{
+    static StateLog states;
+    return states;
+}
 
 const QString selectedBrandKey = QStringLiteral("selectedBrandId");
 // A click on the item this soon after the panel closed for losing the focus is the same
@@ -226,7 +234,7 @@ void MenuBarController::updateTitle()
     // Whether the tray shows a figure, never the figure itself; bench/second-run waits for it.
     const QString figure = title.text.trimmed();
     const bool shown = !figure.isEmpty() && figure != u"\u2026" && figure != u"\u2014";
-    if (m_logged.changed(QStringLiteral("figure"), shown ? QStringLiteral("shown") : QStringLiteral("none")))
+    if (trayStates().changed(QStringLiteral("figure"), shown ? QStringLiteral("shown") : QStringLiteral("none")))
         qCInfo(logMenubar, "menu bar figure: %s", shown ? "shown" : "none");
 }
 

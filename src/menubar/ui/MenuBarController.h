@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/Log.h"
 #include "menubar/MenuBarAccount.h"
 #include "menubar/MenuBarAlerts.h"
 #include "menubar/MenuBarWindow.h"
@@ -136,7 +135,6 @@ private:
     // right after was that same gesture and must not open it again.
     std::optional<qint64> m_closedByFocusAt;
     int m_unreadAlerts = 0;
-    StateLog m_logged;
     int m_timerMinutes = 5;
     quint64 m_timerGeneration = 0;
 };

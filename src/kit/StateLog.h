@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+namespace kivo {
+
+// The line last logged for each subject (a business, the session, the tray), so that a
+// state is logged once when it changes rather than again at every load that finds it as
+// it was.
+class StateLog
+{
+public:
+    // True, remembering `line`, when it differs from the one last given for `subject`.
+    bool changed(const QString &subject, const QString &line);
+
+private:
+    QMutex m_mutex;
+    QHash<QString, QString> m_last;
+};
+
+} // namespace kivo
