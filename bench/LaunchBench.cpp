@@ -23,12 +23,15 @@
 #include "StandInService.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkCookie>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -76,9 +79,26 @@ int keepSessionAndEnd(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("kivo-ads"));
     QApplication::setDesktopFileName(QStringLiteral("com.pelorin.desktop"));
     QApplication app(argc, argv);
-    saveSession();
-    // The store writes its cookies a moment later; releasing the store writes them all.
-    bench::waitUntil([] { return false; }, 500);
+    // With an expiry, as the service's sign-in sets it: a cookie without one lasts only as
+    // long as the process and never reaches the store's file.
+    QNetworkCookie session(
+        QByteArray(test::StandInService::sessionCookie.data(), qsizetype(test::StandInService::sessionCookie.size())),
+        qgetenv(sessionVariable));
+    session.setDomain(QStringLiteral("kivo.localhost"));
+    session.setPath(QStringLiteral("/"));
+    session.setSecure(true);
+    session.setHttpOnly(true);
+    session.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
+    QWebEngineProfile *profile = WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID());
+    profile->cookieStore()->setCookie(session, QUrl(QString::fromLatin1(build::webOrigin)));
+    // The store opens its file only once a page uses it, and writes it as the page goes.
+    auto page = std::make_unique<QWebEnginePage>(profile);
+    bool loaded = false;
+    QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&] { loaded = true; });
+    page->load(QUrl(QStringLiteral("about:blank")));
+    bench::waitUntil([&] { return loaded; });
+    bench::waitUntil([] { return false; }, 1000);
+    page.reset();
     WorkspaceStorage::releaseAll();
     return 0;
 }
