@@ -2,6 +2,7 @@
 
 #include "kit/ICUText.h"
 
+#include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -9,6 +10,18 @@
 #include <memory>
 
 namespace kivo::Formatters {
+
+namespace {
+
+QString written(icu::SimpleDateFormat &formatter, const QDateTime &date, const QByteArray &zoneID)
+{
+    formatter.adoptTimeZone(icu::TimeZone::createTimeZone(toICU(QString::fromUtf8(zoneID))));
+    icu::UnicodeString text;
+    formatter.format(UDate(date.toMSecsSinceEpoch()), text);
+    return fromICU(text);
+}
+
+} // namespace
 
 QString skeleton(const QDateTime &date, const QString &skeletonText, const QTimeZone &zone, const QString &locale,
                  const QString &fallback)
@@ -23,15 +36,28 @@ QString skeleton(const QDateTime &date, const QString &skeletonText, const QTime
     icu::SimpleDateFormat formatter(pattern, icuLocale, status);
     if (U_FAILURE(status))
         return date.toTimeZone(zone).toString(fallback);
-    formatter.adoptTimeZone(icu::TimeZone::createTimeZone(toICU(QString::fromUtf8(zone.id()))));
-    icu::UnicodeString text;
-    formatter.format(UDate(date.toMSecsSinceEpoch()), text);
-    return fromICU(text);
+    return written(formatter, date, zone.id());
 }
 
 QString time(const QDateTime &date, const QTimeZone &zone, const QString &locale)
 {
     return skeleton(date, QStringLiteral("jmmz"), zone, locale, QStringLiteral("HH:mm"));
+}
+
+std::optional<QString> pattern(const QDateTime &date, const QString &patternText, const QByteArray &zoneID,
+                               const char *locale, const std::optional<std::pair<QString, QString>> &dayHalves)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat formatter(toICU(patternText), icu::Locale(locale), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    if (dayHalves) {
+        icu::DateFormatSymbols symbols(*formatter.getDateFormatSymbols());
+        const icu::UnicodeString halves[2] = {toICU(dayHalves->first), toICU(dayHalves->second)};
+        symbols.setAmPmStrings(halves, 2);
+        formatter.setDateFormatSymbols(symbols);
+    }
+    return written(formatter, date, zoneID);
 }
 
 } // namespace kivo::Formatters

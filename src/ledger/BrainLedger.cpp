@@ -1,13 +1,10 @@
 #include "ledger/BrainLedger.h"
 
-#include "kit/ICUText.h"
+#include "kit/Formatters.h"
 #include "kit/UserCharacters.h"
 #include "kit/ViewJSON.h"
 
 #include <QJsonObject>
-
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 #include <cmath>
 
@@ -68,15 +65,8 @@ QString todayISO(const QDateTime &date, const std::optional<QTimeZone> &zone)
 
 QString format(const QDateTime &date, const QString &pattern, bool utc)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(toICU(pattern), icu::Locale("en_GB"), status);
-    if (U_FAILURE(status))
-        return date.toUTC().toString(Qt::ISODate);
     const QByteArray zone = utc ? QByteArray("UTC") : QTimeZone::systemTimeZoneId();
-    formatter.adoptTimeZone(icu::TimeZone::createTimeZone(toICU(QString::fromUtf8(zone))));
-    icu::UnicodeString result;
-    formatter.format(UDate(date.toMSecsSinceEpoch()), result);
-    return fromICU(result);
+    return Formatters::pattern(date, pattern, zone, "en_GB").value_or(date.toUTC().toString(Qt::ISODate));
 }
 
 QString dayText(const QString &day, const QString &pattern)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "support/FakeAPI.h"
+#include "support/Fixture.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QString>
 
 #include <ostream>
@@ -21,8 +21,7 @@ inline const QString adsBrand = QStringLiteral("brand_demo");
 
 inline QByteArray adsFixture(const QString &name)
 {
-    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/ads/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return fixture(QStringLiteral("ads"), name);
 }
 
 // Every Ads read of brand_demo answered from the fixtures; the server's clock is

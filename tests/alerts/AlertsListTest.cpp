@@ -1,6 +1,5 @@
 #include "alerts/AlertsList.h"
-
-#include <QFile>
+#include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +12,7 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/alerts/") + QString::fromLatin1(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
+    return test::fixture(QStringLiteral("alerts"), QString::fromLatin1(name));
 }
 
 std::optional<AlertsList> decodeAlerts(const char *alerts, const char *extra = "")

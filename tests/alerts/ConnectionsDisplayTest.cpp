@@ -2,9 +2,9 @@
 
 #include "session/SessionError.h"
 #include "support/FakeAPI.h"
+#include "support/Fixture.h"
 #include "support/RunTask.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,9 +25,7 @@ const QString settings = u"/dashboard/settings#connections"_s;
 
 QByteArray fixture(const char *name)
 {
-    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/alerts/") + QString::fromLatin1(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
+    return test::fixture(QStringLiteral("alerts"), QString::fromLatin1(name));
 }
 
 QJsonValue json(const char *text)

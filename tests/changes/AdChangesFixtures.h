@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/Fixture.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -10,9 +11,7 @@ namespace kivo::test {
 
 inline QByteArray changesFixture(const QString &name)
 {
-    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/changes/") + name);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
+    return fixture(QStringLiteral("changes"), name);
 }
 
 // The preview fixture with some of its data members replaced or (Undefined) removed.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "support/FakeAPI.h"
+#include "support/Fixture.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -12,9 +12,7 @@ namespace kivo::test {
 
 inline QByteArray homeFixture(const QString &name)
 {
-    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/home/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll();
+    return fixture(QStringLiteral("home"), name);
 }
 
 // 2024-03-10, 06:30 in Kolkata.

@@ -1,8 +1,7 @@
 #include "home/SalesDisplay.h"
 
 #include "kit/ViewJSON.h"
-
-#include <QFile>
+#include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +26,7 @@ std::optional<QJsonValue> json(const char *text)
 
 std::optional<QJsonValue> fixture(const char *name)
 {
-    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/home/") + QString::fromLatin1(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return parseJSON(file.readAll(), true);
+    return parseJSON(test::fixture(QStringLiteral("home"), QString::fromLatin1(name)), true);
 }
 
 SalesDisplay make(const MetricsEnvelope &envelope, int days = 7)

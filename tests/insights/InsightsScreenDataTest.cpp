@@ -3,11 +3,10 @@
 #include "kit/Error.h"
 #include "session/SessionError.h"
 #include "support/FakeAPI.h"
+#include "support/Fixture.h"
 #include "support/RunTask.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 using namespace kivo;
 using namespace Qt::StringLiterals;
@@ -16,9 +15,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/insights/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll();
+    return test::fixture(QStringLiteral("insights"), name);
 }
 
 QStringList paths(const test::FakeAPI &api)

@@ -15,10 +15,10 @@
 #include "shell/ui/SectionView.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/FakeAPI.h"
+#include "support/Fixture.h"
 #include "support/RunTask.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -33,9 +33,7 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/alerts/") + QString::fromLatin1(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
+    return test::fixture(QStringLiteral("alerts"), QString::fromLatin1(name));
 }
 
 class AlertsScreenTest : public test::ShellViewFixture

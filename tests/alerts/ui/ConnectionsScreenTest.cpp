@@ -11,9 +11,9 @@
 #include "kit/ui/StaleBanner.h"
 #include "session/SessionError.h"
 #include "shell/ui/ShellViewFixture.h"
+#include "support/Fixture.h"
 #include "support/RunTask.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -24,9 +24,7 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/alerts/") + QString::fromLatin1(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
+    return test::fixture(QStringLiteral("alerts"), QString::fromLatin1(name));
 }
 
 bool accented(const ExternalButton *button)

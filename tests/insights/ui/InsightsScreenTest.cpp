@@ -12,12 +12,12 @@
 #include "shell/ui/ShellViewFixture.h"
 #include "support/CutLabels.h"
 #include "support/FakeAPI.h"
+#include "support/Fixture.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,9 +33,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/insights/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll();
+    return test::fixture(QStringLiteral("insights"), name);
 }
 
 QStringList texts(const QWidget *root)
