@@ -125,10 +125,8 @@ void UnreadBadge::paintEvent(QPaintEvent *)
 SidebarView::SidebarView(SectionHost &shell, QWidget *parent)
     : QWidget(parent)
     , m_shell(shell)
-    , m_sales(shell.account().api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), shell.clock()), {},
-              shell.clock())
     , m_switcher(new BusinessSwitcher(shell))
-    , m_salesView(new SidebarSalesView(m_sales))
+    , m_salesView(new SidebarSalesView(shell.salesLine()))
     , m_planSpace(new QWidget)
 {
     Theme::setSurface(this, Theme::Surface::sidebar);
