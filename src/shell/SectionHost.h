@@ -88,6 +88,10 @@ public:
     // The reload key of the last run the model started.
     const QString &runningKey() const { return m_runningKey; }
 
+    // Signed in with a business: the window shows that business's data. A restore of
+    // the signed-in user keeps it so.
+    bool gateOpen() const;
+
     // The sidebar's line of today's sales; a forced reload reloads it too.
     SidebarSalesStore &salesLine() const { return *m_salesLine; }
     // Today's line of the selected business loads again (cleared while signed out).
@@ -131,8 +135,6 @@ private:
     void sessionMayHaveChanged();
     void keyMayHaveChanged();
     void startReload();
-    // Signed in with a business; a restore while a user is known counts as signed in.
-    bool gateOpen() const;
     AccountSessionState keyState() const;
     void clearAll();
     void setPlan(std::optional<PlanSummary> plan);

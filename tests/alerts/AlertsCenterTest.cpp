@@ -196,12 +196,11 @@ TEST_F(AlertsCenterTest, AnswersOfAClearedSessionAreDropped)
     running.then([] {});
     auto round = center.refresh({u"b1"_s, u"b2"_s}, {});
     round.then([] {});
-    int listChanges = 0;
-    QObject::connect(&center, &AlertsCenter::listsChanged, [&listChanges] { ++listChanges; });
-
     center.clear();
     EXPECT_TRUE(center.lists().isEmpty());
     EXPECT_TRUE(center.loading().isEmpty());
+    int listChanges = 0;
+    QObject::connect(&center, &AlertsCenter::listsChanged, [&listChanges] { ++listChanges; });
     api.releaseAll();
     test::drainEvents();
     // Nothing shown, counted, kept as seen or announced; the round stops at the clear.

@@ -258,9 +258,7 @@ void SidebarView::redraw()
     const ShellAccount &account = m_shell.account();
     const auto business = m_shell.business();
 
-    m_salesView->setBrandID(account.sessionState() == AccountSessionState::signedIn && business
-                                ? std::optional<QString>(business->brandId)
-                                : std::nullopt);
+    m_salesView->setBrandID(m_shell.gateOpen() && business ? std::optional<QString>(business->brandId) : std::nullopt);
 
     for (SidebarNavItem *item : m_order)
         item->setSelected(item->section() == m_shell.section());
