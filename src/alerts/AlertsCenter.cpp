@@ -60,6 +60,8 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
 {
     if (m_loading.contains(brandID))
         co_return;
+    // Loads of different businesses run side by side; only a clear overtakes them.
+    const LoadGeneration::Number number = m_generation.join();
     m_loading.insert(brandID);
     Q_EMIT changed();
 
@@ -72,7 +74,9 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
     } catch (...) {
         list.reset();
     }
-    if (!self)
+    // Cleared meanwhile (a sign-out): the answer belongs to a session that has ended,
+    // and `loading` already belongs to whatever loads after the clear.
+    if (!self || !m_generation.isCurrent(number))
         co_return;
 
     if (!list) {
@@ -113,11 +117,13 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
 QCoro::Task<> AlertsCenter::refresh(QStringList brandIDs, QHash<QString, QString> names)
 {
     QPointer<AlertsCenter> self(this);
+    const LoadGeneration::Number number = m_generation.join();
     for (const auto &brandID : brandIDs) {
         const auto found = names.constFind(brandID);
         auto loadOne = load(brandID, found == names.cend() ? std::nullopt : std::optional<QString>(*found));
         co_await std::move(loadOne);
-        if (!self)
+        // A clear ends the round: the businesses named belonged to the old session.
+        if (!self || !m_generation.isCurrent(number))
             co_return;
     }
     const QSet<QString> keep(brandIDs.cbegin(), brandIDs.cend());
@@ -160,10 +166,13 @@ int AlertsCenter::unread(const QHash<QString, AlertsList> &lists)
 
 void AlertsCenter::clear()
 {
+    m_generation.drop();
     const bool hadLists = !m_lists.isEmpty();
     m_lists.clear();
     m_problems.clear();
     m_updatedAt.clear();
+    // The dropped loads no longer hold their businesses: the next session loads at once.
+    m_loading.clear();
     if (hadLists)
         Q_EMIT listsChanged();
     Q_EMIT changed();
@@ -184,12 +193,13 @@ QCoro::Task<> AlertsCenter::markRead(QString brandID, QStringList ids)
         co_return;
 
     QPointer<AlertsCenter> self(this);
+    const LoadGeneration::Number number = m_generation.join();
     auto write = m_api.send(readPath, brandQuery(brandID), readBody(false, selected));
     co_await std::move(write);
     if (!self)
         co_return;
 
-    if (const auto found = m_lists.constFind(brandID); found != m_lists.cend()) {
+    if (const auto found = m_lists.constFind(brandID); found != m_lists.cend() && m_generation.isCurrent(number)) {
         AlertsList list = *found;
         for (auto &item : list.alerts) {
             if (selected.contains(item.id))
@@ -208,12 +218,13 @@ QCoro::Task<> AlertsCenter::markAllRead(QString brandID)
         co_return;
 
     QPointer<AlertsCenter> self(this);
+    const LoadGeneration::Number number = m_generation.join();
     auto write = m_api.send(readPath, brandQuery(brandID), readBody(true, {}));
     co_await std::move(write);
     if (!self)
         co_return;
 
-    if (const auto found = m_lists.constFind(brandID); found != m_lists.cend()) {
+    if (const auto found = m_lists.constFind(brandID); found != m_lists.cend() && m_generation.isCurrent(number)) {
         AlertsList list = *found;
         for (auto &item : list.alerts)
             item.read = true;

@@ -3,6 +3,7 @@
 #include "alerts/AlertNotifying.h"
 #include "alerts/AlertsList.h"
 #include "alerts/AlertsSeenStoring.h"
+#include "kit/LoadGeneration.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"
 
@@ -53,7 +54,8 @@ public:
     int unread(const QString &brandID) const;
     static int unread(const QHash<QString, AlertsList> &lists);
 
-    // Forgets every list, problem and time; a load under way still lands.
+    // Forgets every list, problem and time. What loads and markings under way bring
+    // is dropped: nothing of it is stored, counted, kept as seen or announced.
     void clear();
 
     // Marks those of the ids that are unread in the stored list, in the order given;
@@ -81,6 +83,7 @@ private:
     QSet<QString> m_loading;
     QHash<QString, QString> m_problems;
     QHash<QString, QDateTime> m_updatedAt;
+    LoadGeneration m_generation;
 };
 
 } // namespace kivo

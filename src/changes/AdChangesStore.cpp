@@ -66,6 +66,7 @@ QCoro::Task<> AdChangesStore::open(QString brandID, bool enabled, bool force)
 
 void AdChangesStore::clear()
 {
+    m_logReads.drop();
     m_brandID.reset();
     m_enabled = false;
     m_entries.reset();
@@ -83,11 +84,11 @@ QCoro::Task<> AdChangesStore::reload()
     if (!m_brandID || !m_enabled)
         co_return;
     const QString brandID = *m_brandID;
-    const quint64 read = ++m_logRead;
+    const LoadGeneration::Number read = m_logReads.begin();
     QPointer<AdChangesStore> self(this);
     // Reads overlap (a reload, an applied change): an older answer must not replace a newer log.
     const auto current = [&self, &brandID, read] {
-        return self && self->m_brandID == brandID && self->m_logRead == read;
+        return self && self->m_brandID == brandID && self->m_logReads.isCurrent(read);
     };
     std::exception_ptr error;
     try {

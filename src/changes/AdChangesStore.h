@@ -3,6 +3,7 @@
 #include "changes/AdChanges.h"
 #include "changes/CampaignChangeModel.h"
 #include "changes/ChangeReviewModel.h"
+#include "kit/LoadGeneration.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"
 
@@ -67,8 +68,8 @@ private:
     QSet<QString> m_undoing;
     QHash<QString, QString> m_failures;
     std::optional<QDateTime> m_updatedAt;
-    // Counts log reads: only the answer of the latest one is taken.
-    quint64 m_logRead = 0;
+    // Only the answer of the latest log read is taken; a clear drops them all.
+    LoadGeneration m_logReads;
 };
 
 } // namespace kivo

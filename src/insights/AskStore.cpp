@@ -51,12 +51,14 @@ QCoro::Task<> AskStore::open(QString brandID)
         m_connection.reset();
         Q_EMIT changed();
     }
-    auto task = loadConnection(brandID);
+    auto task = loadConnection(brandID, m_connectionReads.begin());
     co_await std::move(task);
 }
 
 void AskStore::clear()
 {
+    m_connectionReads.drop();
+    m_questions.drop();
     m_brandID.reset();
     m_turns.clear();
     m_connection.reset();
@@ -93,7 +95,7 @@ void AskStore::startOver()
     Q_EMIT changed();
 }
 
-QCoro::Task<> AskStore::loadConnection(QString brandID)
+QCoro::Task<> AskStore::loadConnection(QString brandID, LoadGeneration::Number number)
 {
     QPointer<AskStore> self(this);
     std::optional<AskKivoAI::Connection> connection;
@@ -104,7 +106,7 @@ QCoro::Task<> AskStore::loadConnection(QString brandID)
     } catch (...) {
         // Not worded: a failed check only marks the connection as unknown.
     }
-    if (!self || !holds(brandID))
+    if (!self || !holds(brandID) || !m_connectionReads.isCurrent(number))
         co_return;
     if (connection) {
         m_connection = connection;
@@ -119,6 +121,7 @@ QCoro::Task<> AskStore::loadConnection(QString brandID)
 QCoro::Task<> AskStore::ask(QList<AskKivoAI::Turn> turns, QString brandID)
 {
     QPointer<AskStore> self(this);
+    const LoadGeneration::Number number = m_questions.join();
     // Saved before sending, so a question that never got its answer survives a restart.
     m_turns = turns;
     m_saved->save(turns, brandID);
@@ -142,23 +145,25 @@ QCoro::Task<> AskStore::ask(QList<AskKivoAI::Turn> turns, QString brandID)
     if (!self)
         co_return;
     m_asking.remove(brandID);
+    // After a clear (a sign-out) the answer is kept with its business but not shown.
+    const bool shown = holds(brandID) && m_questions.isCurrent(number);
 
     if (answer) {
         QList<AskKivoAI::Turn> conversation = turns;
         conversation.append(*answer);
         // The answer belongs to its business even when the user has moved on.
         m_saved->save(conversation, brandID);
-        if (holds(brandID))
+        if (shown)
             m_turns = conversation;
         const qint64 seconds = (m_clock.monotonicMs() - startMs) / 1000;
         qCInfo(logAsk, "ask: answered in %lld s", static_cast<long long>(seconds));
     } else {
         const AskKivoAI::Problem problem = problemFor(failure);
         qCInfo(logAsk, "ask: not answered (%s)", qUtf8Printable(problem.code));
-        if (holds(brandID))
+        if (shown)
             m_problem = problem;
     }
-    if (holds(brandID))
+    if (shown)
         Q_EMIT changed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "insights/AskKivoAI.h"
 #include "insights/AskTurnsStoring.h"
+#include "kit/LoadGeneration.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"
 
@@ -71,7 +72,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<> loadConnection(QString brandID);
+    QCoro::Task<> loadConnection(QString brandID, LoadGeneration::Number number);
     QCoro::Task<> ask(QList<AskKivoAI::Turn> turns, QString brandID);
     bool holds(const QString &brandID) const { return m_brandID == brandID; }
 
@@ -87,6 +88,10 @@ private:
     QSet<QString> m_asking;
     std::optional<AskKivoAI::Problem> m_problem;
     std::optional<QDateTime> m_updatedAt;
+    // Connection reads: the newest counts, a clear drops them all.
+    LoadGeneration m_connectionReads;
+    // Questions run beside each other; only a clear overtakes their answers on screen.
+    LoadGeneration m_questions;
 };
 
 } // namespace kivo

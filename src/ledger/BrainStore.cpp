@@ -92,7 +92,7 @@ const Overview *BrainStore::availableOverview() const
 
 QCoro::Task<> BrainStore::load(QString brandID)
 {
-    const qint64 run = ++m_generation;
+    const LoadGeneration::Number run = m_generation.begin();
     if (m_brandID != brandID) {
         m_brandID = brandID;
         m_overview.reset();
@@ -126,7 +126,7 @@ QCoro::Task<> BrainStore::load(QString brandID)
     }
 }
 
-QCoro::Task<> BrainStore::readReadiness(QString brandID, qint64 run)
+QCoro::Task<> BrainStore::readReadiness(QString brandID, LoadGeneration::Number run)
 {
     const QPointer<BrainStore> self(this);
     const QueryItems query = brandQuery(brandID);
@@ -147,7 +147,7 @@ QCoro::Task<> BrainStore::readReadiness(QString brandID, qint64 run)
     Q_EMIT changed();
 }
 
-QCoro::Task<> BrainStore::loadOverview(QString brandID, qint64 run)
+QCoro::Task<> BrainStore::loadOverview(QString brandID, LoadGeneration::Number run)
 {
     const QPointer<BrainStore> self(this);
     const QueryItems overviewQuery = withBrand(query(m_range, m_today), brandID);
@@ -181,7 +181,7 @@ QCoro::Task<> BrainStore::loadOverview(QString brandID, qint64 run)
     co_await loadLog(brandID, run);
 }
 
-QCoro::Task<> BrainStore::loadLog(QString brandID, qint64 run)
+QCoro::Task<> BrainStore::loadLog(QString brandID, LoadGeneration::Number run)
 {
     const Overview *available = availableOverview();
     if (!available)
@@ -210,7 +210,7 @@ QCoro::Task<> BrainStore::setRange(Range range)
         co_return;
     m_range = range;
     m_shown = pageStep;
-    const qint64 run = ++m_generation;
+    const LoadGeneration::Number run = m_generation.begin();
     Q_EMIT changed();
     const QString brandID = *m_brandID;
     co_await loadOverview(brandID, run);
@@ -222,7 +222,7 @@ QCoro::Task<> BrainStore::setFilters(Filters filters)
         co_return;
     m_filters = filters;
     m_shown = pageStep;
-    const qint64 run = ++m_generation;
+    const LoadGeneration::Number run = m_generation.begin();
     Q_EMIT changed();
     const QString brandID = *m_brandID;
     co_await loadLog(brandID, run);
@@ -233,7 +233,7 @@ QCoro::Task<> BrainStore::showMore()
     if (!m_brandID || m_shown >= maxShown)
         co_return;
     m_shown = std::min(m_shown + pageStep, maxShown);
-    const qint64 run = ++m_generation;
+    const LoadGeneration::Number run = m_generation.begin();
     Q_EMIT changed();
     const QString brandID = *m_brandID;
     co_await loadLog(brandID, run);
@@ -241,12 +241,13 @@ QCoro::Task<> BrainStore::showMore()
 
 void BrainStore::clear()
 {
-    ++m_generation;
+    m_generation.drop();
     m_brandID.reset();
     m_overview.reset();
     m_crossCheck.reset();
     m_page.reset();
     m_currency.reset();
+    m_updatedAt.reset();
     m_loading = false;
     m_logLoading = false;
     Q_EMIT changed();

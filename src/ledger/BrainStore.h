@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/LoadGeneration.h"
 #include "ledger/BrainLedger.h"
 #include "ledger/BrainLedgerText.h"
 #include "platform/Clock.h"
@@ -73,10 +74,10 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<> loadOverview(QString brandID, qint64 run);
-    QCoro::Task<> loadLog(QString brandID, qint64 run);
-    QCoro::Task<> readReadiness(QString brandID, qint64 run);
-    bool current(qint64 run) const { return m_generation == run; }
+    QCoro::Task<> loadOverview(QString brandID, LoadGeneration::Number run);
+    QCoro::Task<> loadLog(QString brandID, LoadGeneration::Number run);
+    QCoro::Task<> readReadiness(QString brandID, LoadGeneration::Number run);
+    bool current(LoadGeneration::Number run) const { return m_generation.isCurrent(run); }
     const BrainLedger::Overview *availableOverview() const;
 
     APIReading &m_api;
@@ -96,7 +97,7 @@ private:
     BrainLedger::Range m_range = BrainLedger::Range::all;
     BrainLedger::Filters m_filters = defaultFilters();
     int m_shown = pageStep;
-    qint64 m_generation = 0;
+    LoadGeneration m_generation;
     QString m_today;
 };
 

@@ -183,7 +183,7 @@ void PopoverStore::setPeriod(MetricPeriod period)
 
 void PopoverStore::clear()
 {
-    ++m_generation;
+    m_generation.drop();
     emptyFigures();
     m_loading = false;
     m_loadedKey.reset();
@@ -210,18 +210,21 @@ QCoro::Task<> PopoverStore::load()
 {
     if (m_session != SessionState::signedIn || !m_selection || m_brands.isEmpty())
         co_return;
+    const QPointer<PopoverStore> self(this);
     const QString key = loadKey();
     // A new choice starts empty; a reload of the same one keeps what is on screen.
     if (key != m_loadedKey)
         emptyFigures();
     m_loadedKey = key;
-    const quint64 generation = ++m_generation;
+    const LoadGeneration::Number generation = m_generation.begin();
     m_loading = true;
     Q_EMIT changed();
+    Q_EMIT loadStarted();
+    if (!self || !m_generation.isCurrent(generation))
+        co_return;
 
     const std::optional<QString> display = m_displayCurrency();
     const std::optional<QString> viewer = m_viewerCurrency();
-    const QPointer<PopoverStore> self(this);
     std::exception_ptr failure;
     try {
         auto read = m_reader.figures(*m_selection, m_brands, m_period, display, viewer);
@@ -235,9 +238,9 @@ QCoro::Task<> PopoverStore::load()
         failLoad(generation, failure);
 }
 
-void PopoverStore::finishLoad(quint64 generation, const PopoverReader::Figures &figures)
+void PopoverStore::finishLoad(LoadGeneration::Number generation, const PopoverReader::Figures &figures)
 {
-    if (generation != m_generation)
+    if (!m_generation.isCurrent(generation))
         return;
     m_data = figures.data;
     m_meta = figures.meta;
@@ -249,9 +252,9 @@ void PopoverStore::finishLoad(quint64 generation, const PopoverReader::Figures &
     Q_EMIT changed();
 }
 
-void PopoverStore::failLoad(quint64 generation, const std::exception_ptr &error)
+void PopoverStore::failLoad(LoadGeneration::Number generation, const std::exception_ptr &error)
 {
-    if (generation != m_generation)
+    if (!m_generation.isCurrent(generation))
         return;
     if (!isCancellation(error))
         m_problem = message(error);
@@ -268,11 +271,11 @@ QCoro::Task<> PopoverStore::loadGoal()
         }
         co_return;
     }
-    const quint64 generation = m_generation;
+    const LoadGeneration::Number generation = m_generation.join();
     const QPointer<PopoverStore> self(this);
     auto read = m_reader.goalLine(*m_selection);
     const std::optional<GoalsPace::MenuLine> line = co_await std::move(read);
-    if (!self || generation != m_generation)
+    if (!self || !m_generation.isCurrent(generation))
         co_return;
     m_goal = line;
     if (popoverStates().changed(*m_selection, QString::fromUtf8(goalLogText(line))))

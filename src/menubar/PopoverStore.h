@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/LoadGeneration.h"
 #include "menubar/MenuBarAccount.h"
 #include "menubar/PopoverPhase.h"
 #include "menubar/PopoverReader.h"
@@ -112,11 +113,13 @@ public:
 Q_SIGNALS:
     // Anything the popover or the tray item's title shows may have changed.
     void changed();
+    // A load of the figures of the current choice went out.
+    void loadStarted();
 
 private:
     void emptyFigures();
-    void finishLoad(quint64 generation, const PopoverReader::Figures &figures);
-    void failLoad(quint64 generation, const std::exception_ptr &error);
+    void finishLoad(LoadGeneration::Number generation, const PopoverReader::Figures &figures);
+    void failLoad(LoadGeneration::Number generation, const std::exception_ptr &error);
     QString loadKey() const;
 
     PopoverReader &m_reader;
@@ -138,7 +141,7 @@ private:
     MetricPeriod m_period;
     std::optional<GoalsPace::MenuLine> m_goal;
 
-    quint64 m_generation = 0;
+    LoadGeneration m_generation;
     std::optional<QString> m_loadedKey;
 };
 

@@ -2,8 +2,8 @@
 
 namespace kivo {
 
-SignedInMenuBarAccount::SignedInMenuBarAccount(PelorinAccount &account, QObject *parent)
-    : MenuBarAccount(parent), m_account(account)
+SignedInMenuBarAccount::SignedInMenuBarAccount(PelorinAccount &account, APIReading *reads, QObject *parent)
+    : MenuBarAccount(parent), m_account(account), m_reads(reads ? *reads : account)
 {
     connect(&account, &PelorinAccount::sessionStateChanged, this, &MenuBarAccount::changed);
     connect(&account, &PelorinAccount::brandsChanged, this, &MenuBarAccount::changed);
@@ -21,7 +21,7 @@ QList<Brand> SignedInMenuBarAccount::brands() const
 
 APIReading &SignedInMenuBarAccount::api()
 {
-    return m_account;
+    return m_reads;
 }
 
 void SignedInMenuBarAccount::prepareAccount()

@@ -10,8 +10,9 @@ class SignedInMenuBarAccount final : public MenuBarAccount
     Q_OBJECT
 
 public:
-    // `account` must outlive this.
-    explicit SignedInMenuBarAccount(PelorinAccount &account, QObject *parent = nullptr);
+    // `account` and `reads` must outlive this. The tray reads through `reads` (the
+    // window's, so equal reads of both are made once), or the account without one.
+    explicit SignedInMenuBarAccount(PelorinAccount &account, APIReading *reads = nullptr, QObject *parent = nullptr);
 
     SessionState sessionState() const override;
     QList<Brand> brands() const override;
@@ -20,6 +21,7 @@ public:
 
 private:
     PelorinAccount &m_account;
+    APIReading &m_reads;
 };
 
 } // namespace kivo

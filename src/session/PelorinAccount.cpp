@@ -33,6 +33,8 @@ using namespace std::chrono_literals;
 
 constexpr auto debounce = 250ms;
 constexpr qint64 activationRestoreAfterMs = 60000;
+// A restore that has just ended, whatever it found, answers an activation too.
+constexpr qint64 activationSettleMs = 5000;
 const QLatin1String bootstrapPath("/api/v1/health");
 
 QString origin()
@@ -247,7 +249,14 @@ void PelorinAccount::addressChanged()
 
 void PelorinAccount::applicationActivated()
 {
-    if (!m_lastRestored || m_lastRestored->msecsTo(m_clock.now()) > activationRestoreAfterMs)
+    // A restore running or about to run answers the activation as well; a second one
+    // would read the user and the businesses again and reload every screen.
+    if (m_restoring.isValid() || m_restoreScheduled)
+        return;
+    const QDateTime now = m_clock.now();
+    if (m_lastRestoreEnded && m_lastRestoreEnded->msecsTo(now) < activationSettleMs)
+        return;
+    if (!m_lastRestored || m_lastRestored->msecsTo(now) > activationRestoreAfterMs)
         restore();
 }
 
@@ -261,6 +270,7 @@ void PelorinAccount::scheduleRestore()
         m_restoreRequested = true;
         return;
     }
+    m_restoreScheduled = true;
     runScheduledRestore(++m_scheduledRestoreGeneration);
 }
 
@@ -270,6 +280,7 @@ QCoro::Task<> PelorinAccount::runScheduledRestore(quint64 generation)
     co_await m_clock.sleep(debounce);
     if (!self || generation != m_scheduledRestoreGeneration)
         co_return;
+    m_restoreScheduled = false;
     co_await restore();
 }
 
@@ -295,6 +306,7 @@ QCoro::Task<> PelorinAccount::restore()
     if (!self)
         co_return;
     m_restoring = {};
+    m_lastRestoreEnded = m_clock.now();
     if (m_restoreRequested) {
         m_restoreRequested = false;
         scheduleRestore();

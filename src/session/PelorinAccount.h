@@ -143,6 +143,10 @@ private:
     SharedTask<void> m_restoring;
     bool m_restoreRequested = false;
     std::optional<QDateTime> m_lastRestored;
+    // When the last restore ended, whatever it found.
+    std::optional<QDateTime> m_lastRestoreEnded;
+    // A debounced restore waits to run.
+    bool m_restoreScheduled = false;
     std::optional<QDateTime> m_loadStarted;
     // A pending watchdog, debounced restore or retry counts only while its generation
     // is the current one; cancelling one moves the generation on.

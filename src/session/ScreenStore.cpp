@@ -13,7 +13,7 @@ QString ScreenStoreBase::key(const QString &brandID, int days)
     return brandID + QLatin1Char('|') + QString::number(days);
 }
 
-qint64 ScreenStoreBase::begin(const QString &brandID, int days)
+LoadGeneration::Number ScreenStoreBase::begin(const QString &brandID, int days)
 {
     const QString newKey = key(brandID, days);
     if (m_loadedKey != newKey) {
@@ -22,10 +22,10 @@ qint64 ScreenStoreBase::begin(const QString &brandID, int days)
         m_problem.reset();
     }
     m_loadedKey = newKey;
-    ++m_generation;
+    const LoadGeneration::Number number = m_generation.begin();
     m_loading = true;
     Q_EMIT changed();
-    return m_generation;
+    return number;
 }
 
 void ScreenStoreBase::succeeded()
@@ -35,7 +35,7 @@ void ScreenStoreBase::succeeded()
     Q_EMIT changed();
 }
 
-void ScreenStoreBase::failed(qint64 number, const std::exception_ptr &error)
+void ScreenStoreBase::failed(LoadGeneration::Number number, const std::exception_ptr &error)
 {
     // A cancelled load is never shown as a failure.
     if (isCancellation(error) || !isCurrent(number))
@@ -44,7 +44,7 @@ void ScreenStoreBase::failed(qint64 number, const std::exception_ptr &error)
     Q_EMIT changed();
 }
 
-void ScreenStoreBase::ended(qint64 number)
+void ScreenStoreBase::ended(LoadGeneration::Number number)
 {
     if (!isCurrent(number))
         return;
@@ -61,7 +61,7 @@ bool ScreenStoreBase::isFresh(const QString &brandID, int days, double within, c
 
 void ScreenStoreBase::clear()
 {
-    ++m_generation;
+    m_generation.drop();
     dropSnapshot();
     m_updatedAt.reset();
     m_problem.reset();

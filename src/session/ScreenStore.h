@@ -2,6 +2,7 @@
 
 #include "kit/ConnectionDot.h"
 #include "kit/Error.h"
+#include "kit/LoadGeneration.h"
 #include "kit/ScreenStatus.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"
@@ -39,6 +40,8 @@ public:
 
     // A settled, good result for this business and day count, younger than `within`.
     bool isFresh(const QString &brandID, int days, double within, const QDateTime &now) const;
+    // A load of this business and day count is under way and will bring its data.
+    bool isLoading(const QString &brandID, int days) const { return m_loading && m_loadedKey == key(brandID, days); }
     // Empties the store; the outcome of a load under way is dropped.
     void clear();
     ScreenStatus status() const;
@@ -54,12 +57,12 @@ protected:
     ScreenStoreBase(APIReading &api, Clock &clock, QObject *parent);
 
     // Starts a load: a new key empties the store first. Gives the load's number.
-    qint64 begin(const QString &brandID, int days);
-    bool isCurrent(qint64 number) const { return number == m_generation; }
+    LoadGeneration::Number begin(const QString &brandID, int days);
+    bool isCurrent(LoadGeneration::Number number) const { return m_generation.isCurrent(number); }
     // The snapshot is already in place; stamps it.
     void succeeded();
-    void failed(qint64 number, const std::exception_ptr &error);
-    void ended(qint64 number);
+    void failed(LoadGeneration::Number number, const std::exception_ptr &error);
+    void ended(LoadGeneration::Number number);
     virtual void dropSnapshot() = 0;
 
     APIReading &m_api;
@@ -69,7 +72,7 @@ private:
     std::optional<QDateTime> m_updatedAt;
     bool m_loading = false;
     std::optional<QString> m_problem;
-    qint64 m_generation = 0;
+    LoadGeneration m_generation;
     std::optional<QString> m_loadedKey;
 };
 
@@ -98,7 +101,7 @@ public:
 
     QCoro::Task<> load(QString brandID, int days) override
     {
-        const qint64 number = begin(brandID, days);
+        const LoadGeneration::Number number = begin(brandID, days);
         // The loader runs from this frame, so it outlives neither the store nor its own
         // captures when the store goes away mid-load.
         const Loader loader = m_loader;

@@ -35,10 +35,20 @@ bool isScreenSection(ShellSection section)
 SectionHost::SectionHost(ShellWorkspace &workspace, ShellAccount &account, Clock &clock, QObject *parent)
     : QObject(parent), m_workspace(workspace), m_account(account), m_clock(clock)
 {
+    m_salesLine = std::make_unique<SidebarSalesStore>(
+        m_account.api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), m_clock),
+        SidebarSalesStore::CurrencySource(), m_clock);
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
     m_announcedBusiness = business();
+    m_lastState = m_account.sessionState();
+    connect(&m_account, &ShellAccount::changed, this, &SectionHost::sessionMayHaveChanged);
     connect(&m_workspace, &ShellWorkspace::changed, this, &SectionHost::businessMayHaveChanged);
     connect(&m_account, &ShellAccount::changed, this, &SectionHost::businessMayHaveChanged);
+    // The key follows the session, the business, the period and the section; the views
+    // need not be on screen for a sign-out to empty the stores.
+    connect(&m_workspace, &ShellWorkspace::changed, this, &SectionHost::keyMayHaveChanged);
+    connect(&m_account, &ShellAccount::changed, this, &SectionHost::keyMayHaveChanged);
+    connect(this, &SectionHost::changed, this, &SectionHost::keyMayHaveChanged);
 }
 
 SectionHost::~SectionHost() = default;
@@ -131,10 +141,76 @@ void SectionHost::perform(const QuickSwitcher::Target &target)
     }
 }
 
+void SectionHost::sessionMayHaveChanged()
+{
+    const AccountSessionState state = m_account.sessionState();
+    if (state != AccountSessionState::restoring)
+        m_restoringSignedIn = false;
+    else if (m_lastState == AccountSessionState::signedIn)
+        m_restoringSignedIn = true;
+    m_lastState = state;
+}
+
+AccountSessionState SectionHost::keyState() const
+{
+    // A signed-in user's session checked again (on activation, after a cookie change)
+    // keeps the window as it is: clearing and reading everything again would repeat
+    // every read of a load under way. A sign-out, another user or a lost business still
+    // changes the key.
+    if (m_restoringSignedIn && m_account.hasUser())
+        return AccountSessionState::signedIn;
+    return m_account.sessionState();
+}
+
+bool SectionHost::gateOpen() const
+{
+    return keyState() == AccountSessionState::signedIn && business().has_value();
+}
+
+void SectionHost::setShown(bool shown)
+{
+    m_shown = shown;
+    if (!shown)
+        return;
+    // The first showing starts the run of the current key; a later one only when the key
+    // moved while the views were away. Coming back is not new data: activation reloads
+    // what has gone stale.
+    if (!m_everShown || reloadKey() != m_runningKey)
+        startReload();
+    m_everShown = true;
+}
+
+void SectionHost::keyMayHaveChanged()
+{
+    if (reloadKey() == m_runningKey)
+        return;
+    if (!gateOpen()) {
+        // Nothing of the old session may stay, whether the views are shown or not.
+        startReload();
+        return;
+    }
+    if (m_shown)
+        startReload();
+}
+
+void SectionHost::startReload()
+{
+    m_runningKey = reloadKey();
+    // The run before goes on to its end; the stores' generations drop what it brings
+    // after a newer load started.
+    reload(false);
+}
+
+void SectionHost::reloadSalesLine()
+{
+    const auto selected = business();
+    m_salesLine->load(gateOpen() && selected ? std::optional<QString>(selected->brandId) : std::nullopt);
+}
+
 QString SectionHost::reloadKey() const
 {
     const auto selected = business();
-    return QStringList{ShellAccount::name(m_account.sessionState()), selected ? selected->brandId : QStringLiteral("-"),
+    return QStringList{ShellAccount::name(keyState()), selected ? selected->brandId : QStringLiteral("-"),
                        QString::number(m_days), sectionID(m_section)}
         .join(QLatin1Char('|'));
 }
@@ -167,6 +243,8 @@ void SectionHost::clearAll()
     for (const auto &[section, store] : m_screenStores)
         store->clear();
     clearSections();
+    // Also drops a load of the line under way.
+    m_salesLine->load(std::nullopt);
     setPlan(std::nullopt);
     setConnectionHealth(std::nullopt);
     m_healthBusinessID.reset();
@@ -191,11 +269,16 @@ void SectionHost::setConnectionHealth(std::optional<ConnectionDot> health)
 QCoro::Task<> SectionHost::reload(bool force)
 {
     const auto selected = business();
-    if (m_account.sessionState() != AccountSessionState::signedIn || !selected) {
+    if (!gateOpen() || !selected) {
         clearAll();
         co_return;
     }
     const QString id = selected->brandId;
+    if (force) {
+        // Every figure the window shows is read again together, the sidebar's line too.
+        reloadSalesLine();
+        Q_EMIT refreshStarted(id);
+    }
     if (m_healthBusinessID != id) {
         setConnectionHealth(std::nullopt);
         m_healthBusinessID = id;
@@ -208,7 +291,8 @@ QCoro::Task<> SectionHost::reload(bool force)
     if (ScreenStoreBase *store = screenStore(section)) {
         const int days = storeDays(section);
         QPointer<ScreenStoreBase> guard(store);
-        if (force || !store->isFresh(id, days, freshSeconds, m_clock.now()))
+        // A load of the same business and period under way brings what a new one would.
+        if (force || (!store->isFresh(id, days, freshSeconds, m_clock.now()) && !store->isLoading(id, days)))
             co_await store->load(id, days);
         if (!self || !guard)
             co_return;

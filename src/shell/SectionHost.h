@@ -8,6 +8,7 @@
 #include "shell/ShellAccount.h"
 #include "shell/ShellSection.h"
 #include "shell/ShellWorkspace.h"
+#include "shell/SidebarSalesStore.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -78,6 +79,24 @@ public:
     // On activation: a forced reload when the current section's data is over 300 s old.
     QCoro::Task<> reloadIfStale();
 
+    // The window's views are on screen (or not). The model runs the reload its key needs:
+    // at the first showing, and on every change of the key while shown or when the
+    // views come back after the key moved. Signed out or without a business, everything
+    // is cleared at once, shown or not.
+    void setShown(bool shown);
+    bool shown() const { return m_shown; }
+    // The reload key of the last run the model started.
+    const QString &runningKey() const { return m_runningKey; }
+
+    // Signed in with a business: the window shows that business's data. A restore of
+    // the signed-in user keeps it so.
+    bool gateOpen() const;
+
+    // The sidebar's line of today's sales; a forced reload reloads it too.
+    SidebarSalesStore &salesLine() const { return *m_salesLine; }
+    // Today's line of the selected business loads again (cleared while signed out).
+    void reloadSalesLine();
+
     // A data screen's store joins the shell for its section (Home, Ads, Sales, Insights
     // or Connections); the shell owns it and drives its loads. Home, Ads and Sales load
     // with the day count, Insights and Connections with 0.
@@ -96,6 +115,9 @@ public:
 Q_SIGNALS:
     // Any value the views draw changed, the selected business included.
     void changed();
+    // A forced reload of the selected business began: whatever shows its figures
+    // outside the window refreshes with it.
+    void refreshStarted(const QString &brandID);
 
 protected:
     bool stillSelected(const QString &brandID) const;
@@ -110,6 +132,10 @@ protected:
 
 private:
     void businessMayHaveChanged();
+    void sessionMayHaveChanged();
+    void keyMayHaveChanged();
+    void startReload();
+    AccountSessionState keyState() const;
     void clearAll();
     void setPlan(std::optional<PlanSummary> plan);
     void setConnectionHealth(std::optional<ConnectionDot> health);
@@ -131,6 +157,14 @@ private:
     std::optional<Brand> m_announcedBusiness;
 
     std::map<Section, std::unique_ptr<ScreenStoreBase>> m_screenStores;
+    std::unique_ptr<SidebarSalesStore> m_salesLine;
+
+    bool m_shown = false;
+    bool m_everShown = false;
+    QString m_runningKey;
+    AccountSessionState m_lastState = AccountSessionState::restoring;
+    // The session is being checked again after it was signed in.
+    bool m_restoringSignedIn = false;
 };
 
 } // namespace kivo

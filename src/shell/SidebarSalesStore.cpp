@@ -49,7 +49,7 @@ bool SidebarSalesStore::mayKeep(const QString &brandID, const QTimeZone &zone) c
 
 QCoro::Task<> SidebarSalesStore::load(std::optional<QString> brandID)
 {
-    const quint64 generation = ++m_generation;
+    const LoadGeneration::Number generation = m_generation.begin();
     if (!brandID) {
         clearLine();
         co_return;
@@ -88,7 +88,7 @@ QCoro::Task<> SidebarSalesStore::load(std::optional<QString> brandID)
     } catch (...) {
         // Never shown: the line is kept or cleared below.
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_generation.isCurrent(generation))
         co_return;
     if (!result) {
         if (!mayKeep(id, zone))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/LoadGeneration.h"
 #include "metrics/BusinessContext.h"
 #include "metrics/ExchangeRateStore.h"
 #include "platform/Clock.h"
@@ -62,7 +63,7 @@ private:
     std::shared_ptr<BusinessContexts> m_contexts = std::make_shared<BusinessContexts>();
 
     std::optional<SidebarSalesLine> m_line;
-    quint64 m_generation = 0;
+    LoadGeneration m_generation;
     std::optional<QString> m_shownBrand;
     std::optional<QDateTime> m_loadedAt;
     std::optional<QString> m_loadedDay;

@@ -3,7 +3,7 @@
 namespace kivo {
 
 SignedInShellAccount::SignedInShellAccount(PelorinAccount &account, QObject *parent)
-    : ShellAccount(parent), m_account(account), m_client(account)
+    : ShellAccount(parent), m_account(account), m_client(account), m_reads(account)
 {
     for (auto signal : {&PelorinAccount::userChanged, &PelorinAccount::brandsChanged,
                         &PelorinAccount::sessionStateChanged, &PelorinAccount::daysChanged})
@@ -43,7 +43,7 @@ void SignedInShellAccount::setDays(int days)
 
 APIWriting &SignedInShellAccount::api()
 {
-    return m_account;
+    return m_reads;
 }
 
 APIReading *SignedInShellAccount::client()

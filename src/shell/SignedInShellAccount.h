@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/PelorinAccount.h"
+#include "session/SharedReads.h"
 #include "shell/ShellAccount.h"
 
 namespace kivo {
@@ -21,6 +22,7 @@ public:
     QList<Brand> brands() const override;
     int days() const override;
     void setDays(int days) override;
+    // Every store's reader: equal reads in flight are joined.
     APIWriting &api() override;
     APIReading *client() override;
     QString statusTitle() const override;
@@ -42,6 +44,9 @@ private:
 
     PelorinAccount &m_account;
     ClientReader m_client;
+    // The window's stores and the tray read through this, so equal reads out at once
+    // are made once.
+    SharedReads m_reads;
 };
 
 } // namespace kivo

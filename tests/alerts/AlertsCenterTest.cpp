@@ -185,21 +185,50 @@ TEST_F(AlertsCenterTest, OneLoadPerBusinessAtATime)
     EXPECT_TRUE(center.loading().isEmpty());
 }
 
-TEST_F(AlertsCenterTest, ClearLeavesARunningLoadToLand)
+TEST_F(AlertsCenterTest, AnswersOfAClearedSessionAreDropped)
 {
-    api.answer(u"/alerts"_s, answer({{u"a"_s, false}}));
-    load(u"b2"_s);
+    // b1 has been looked at before, so an unread alert there would be announced.
+    api.answer(u"/alerts"_s, answer({{u"old"_s, true}}));
+    load(u"b1"_s);
+    api.answer(u"/alerts"_s, answer({{u"old"_s, true}, {u"new"_s, false}}));
     api.holdAll();
     auto running = center.load(u"b1"_s);
     running.then([] {});
+    auto round = center.refresh({u"b1"_s, u"b2"_s}, {});
+    round.then([] {});
     center.clear();
     EXPECT_TRUE(center.lists().isEmpty());
-    EXPECT_TRUE(center.updatedAt().isEmpty());
-    EXPECT_TRUE(center.loading().contains(u"b1"_s));
+    EXPECT_TRUE(center.loading().isEmpty());
+    int listChanges = 0;
+    QObject::connect(&center, &AlertsCenter::listsChanged, [&listChanges] { ++listChanges; });
     api.releaseAll();
     test::drainEvents();
-    EXPECT_TRUE(center.list(u"b1"_s));
-    EXPECT_FALSE(center.list(u"b2"_s));
+    // Nothing shown, counted, kept as seen or announced; the round stops at the clear.
+    EXPECT_TRUE(center.lists().isEmpty());
+    EXPECT_TRUE(center.updatedAt().isEmpty());
+    EXPECT_TRUE(center.problems().isEmpty());
+    EXPECT_TRUE(center.loading().isEmpty());
+    EXPECT_EQ(listChanges, 0);
+    EXPECT_EQ(seen.seen(u"b1"_s), (QSet<QString>{u"old"_s}));
+    EXPECT_TRUE(notifier.posted.isEmpty());
+    EXPECT_EQ(api.reads(u"/alerts"_s), 3);
+
+    // The next session loads the same business at once, and only its answer counts.
+    api.holdAll();
+    auto stale = center.load(u"b1"_s);
+    stale.then([] {});
+    center.clear();
+    auto next = center.load(u"b1"_s);
+    next.then([] {});
+    EXPECT_EQ(api.reads(u"/alerts"_s), 5);
+    api.held(api.heldCount() - 1).answer(answer({{u"mine"_s, true}}));
+    test::drainEvents();
+    EXPECT_TRUE(center.loading().isEmpty());
+    api.releaseAll();
+    test::drainEvents();
+    ASSERT_TRUE(center.list(u"b1"_s));
+    EXPECT_EQ(center.list(u"b1"_s)->alerts.size(), 1);
+    EXPECT_TRUE(notifier.posted.isEmpty());
 }
 
 TEST_F(AlertsCenterTest, RefreshLoadsInOrderThenDropsOtherBusinesses)

@@ -94,7 +94,7 @@ TEST_F(ShellAlertsTest, WithoutASessionTheAlertsAreCleared)
 {
     reload();
     ASSERT_TRUE(shell.alerts().list(u"b1"_s));
-    account.set(AccountSessionState::restoring, true, {one, two});
+    account.set(AccountSessionState::signedOut, false, {});
     reload();
     EXPECT_TRUE(shell.alerts().lists().isEmpty());
     EXPECT_TRUE(shell.alerts().updatedAt().isEmpty());

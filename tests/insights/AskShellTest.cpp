@@ -72,7 +72,7 @@ TEST_F(AskShellTest, NoSessionOrNoBusinessClearsTheChat)
     account.signIn({one});
     reload();
     ASSERT_TRUE(shell.ask().brandID());
-    account.set(AccountSessionState::restoring, true, {one});
+    account.set(AccountSessionState::signedOut, false, {});
     reload();
     EXPECT_EQ(shell.ask().brandID(), std::nullopt);
 

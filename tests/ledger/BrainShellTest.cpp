@@ -87,7 +87,7 @@ TEST_F(BrainShellTest, NoSessionClearsTheLedgerButKeepsTheRange)
     account.signIn({one});
     reload();
     test::runTask(shell.brain().setRange(BrainLedger::Range::d30));
-    account.set(AccountSessionState::restoring, true, {one});
+    account.set(AccountSessionState::signedOut, false, {});
     reload();
     EXPECT_EQ(shell.brain().brandID(), std::nullopt);
     EXPECT_EQ(shell.brain().overview(), std::nullopt);

@@ -320,9 +320,13 @@ TEST_F(PelorinAccountTest, TheServersSignOutClearsTheAccountAndStopsRetrying)
 
 TEST_F(PelorinAccountTest, ActivationRestoresWhenTheLastSuccessIsOlderThanAMinute)
 {
-    // While no restore has succeeded, every activation restores.
+    // While no restore has succeeded, an activation restores, unless one has just ended.
     answers[QStringLiteral("/auth/me")] = {500, "{}"};
     finishAndRestore();
+    account->applicationActivated();
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    clock.advance(9s); // the retry after 3 seconds restored once more
+    ASSERT_EQ(count(QStringLiteral("/auth/me")), 2);
     account->applicationActivated();
     account->applicationActivated();
     EXPECT_EQ(count(QStringLiteral("/auth/me")), 3);
@@ -352,6 +356,30 @@ TEST_F(PelorinAccountTest, ActivationRestoresWhenTheLastSuccessIsOlderThanAMinut
     clock.advance(10s);
     account->applicationActivated();
     EXPECT_EQ(count(QStringLiteral("/auth/me")), afterSignOut);
+}
+
+TEST_F(PelorinAccountTest, ActivationLeavesARunningOrWaitingRestoreToAnswerIt)
+{
+    answers.remove(QStringLiteral("/auth/me"));
+    page->finishLoad(); // the launch's first restore starts at once
+    account->applicationActivated();
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    pendingCall(*page, QStringLiteral("/auth/me"))->result.resolve(fetchResult(200, userBody));
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    answers.insert(QStringLiteral("/auth/me"), {200, userBody});
+
+    // Long after that success a cookie change asks for a restore, and the window is
+    // activated before it runs: one restore answers both.
+    clock.advance(2min);
+    Q_EMIT page->cookiesChanged();
+    account->applicationActivated();
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    clock.advance(250ms);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    EXPECT_EQ(count(QStringLiteral("/brands")), 2);
+    clock.advance(10s);
+    account->applicationActivated();
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
 }
 
 TEST_F(PelorinAccountTest, NavigationFailuresButNotCancellations)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/SharedReads.h"
 #include "shell/ShellAccount.h"
 #include "shell/ShellWorkspace.h"
 #include "support/FakeAPI.h"
@@ -19,7 +20,7 @@ public:
     QList<Brand> brands() const override { return m_brands; }
     int days() const override { return m_days; }
     void setDays(int days) override { m_days = days; }
-    APIWriting &api() override { return backend; }
+    APIWriting &api() override { return sharedReads ? static_cast<APIWriting &>(reads) : backend; }
     APIReading *client() override { return clientReader; }
     QString statusTitle() const override
     {
@@ -53,6 +54,9 @@ public:
     void signIn(QList<Brand> brands) { set(State::signedIn, true, std::move(brands)); }
 
     FakeAPI backend;
+    // As the application's account: equal reads in flight are made once.
+    SharedReads reads{backend};
+    bool sharedReads = false;
     // The signed-in user's name.
     QString name = QStringLiteral("Asha Rao");
     // The plan read goes here; none until the session client exists.

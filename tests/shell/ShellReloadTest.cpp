@@ -120,7 +120,7 @@ TEST_F(ShellReloadTest, WithoutASignedInAccountAndABusinessEverythingIsCleared)
         QList<Brand> brands;
     };
     const Case cases[] = {
-        {"restoring", State::restoring, true, {one}},
+        {"restoring before a user is known", State::restoring, false, {}},
         {"unavailable", State::unavailable, true, {one}},
         {"signed out", State::signedOut, false, {}},
         {"signed in without a business", State::signedIn, true, {}},

@@ -14,6 +14,7 @@
 #include "kit/LocalizedText.h"
 #include "menubar/MenuBarAlertsCenter.h"
 #include "menubar/SignedInMenuBarAccount.h"
+#include "menubar/TodayTogether.h"
 #include "menubar/ui/MenuBarController.h"
 #include "platform/Defaults.h"
 #include "platform/LaunchAtLogin.h"
@@ -94,13 +95,17 @@ std::optional<int> KivoApplication::launch()
     m_desktopWindow =
         std::make_unique<DesktopWindowController>(std::move(store), Defaults::standard(), m_unplacedMenu.release());
 
-    m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account());
+    m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
+                                                                &m_desktopWindow->shell().account().api());
     m_menuBarWindow = std::make_unique<ShellMenuBarWindow>(m_desktopWindow->shell());
     // The tray shares the window's alerts centre.
     m_menuBarAlerts = std::make_unique<MenuBarAlertsCenter>(
         m_desktopWindow->shell().alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); });
     m_menuBar = std::make_unique<MenuBarController>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get());
     connect(m_menuBar.get(), &MenuBarController::windowRequested, this, &KivoApplication::openDesktopWindow);
+    MenuBarController *menuBar = m_menuBar.get();
+    refreshTogether(
+        m_desktopWindow->shell(), menuBar->store(), [menuBar] { menuBar->refresh(); }, this);
 
     if (m_options.appID == desktopID)
         LaunchAtLogin::ensureEnabled();

@@ -43,17 +43,13 @@ AppShellView::AppShellView(SectionHost &shell, QWidget *parent)
     row->addWidget(rule);
     row->addWidget(m_detail, 1);
 
+    // The model runs the reload its key needs; the view only says whether it is shown.
     connect(&m_shell, &SectionHost::changed, this, [this] {
         showSection();
-        keyMayHaveChanged();
         presentSheets();
     });
-    connect(&m_shell.account(), &ShellAccount::changed, this, [this] {
-        keyMayHaveChanged();
-        presentSheets();
-    });
+    connect(&m_shell.account(), &ShellAccount::changed, this, [this] { presentSheets(); });
     connect(&m_shell.workspace(), &ShellWorkspace::changed, this, [this] {
-        keyMayHaveChanged();
         showError();
         presentSheets();
     });
@@ -79,27 +75,14 @@ void AppShellView::setScreen(ShellSection section, ScreenFactory factory)
 void AppShellView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The first appearance starts the run of the current key; a later one only when the
-    // key moved while the window was away. Coming back is not new data: activation
-    // reloads what has gone stale.
-    if (!m_everShown || m_shell.reloadKey() != m_runningKey)
-        startReload();
-    m_everShown = true;
+    m_shell.setShown(true);
     presentSheets();
 }
 
-void AppShellView::keyMayHaveChanged()
+void AppShellView::hideEvent(QHideEvent *event)
 {
-    if (isVisible() && m_shell.reloadKey() != m_runningKey)
-        startReload();
-}
-
-void AppShellView::startReload()
-{
-    m_runningKey = m_shell.reloadKey();
-    // The run before goes on to its end; the stores' generations drop what it brings
-    // after a newer load started.
-    m_shell.reload(false);
+    QWidget::hideEvent(event);
+    m_shell.setShown(false);
 }
 
 void AppShellView::showSection()

@@ -46,8 +46,8 @@ public:
     SettingsSheet *settingsSheet() const { return m_settings; }
     QWidget *screen() const { return m_screen; }
     QMessageBox *errorAlert() const { return m_alert; }
-    // The reload key of the last run started.
-    const QString &runningKey() const { return m_runningKey; }
+    // The reload key of the last run the model started.
+    const QString &runningKey() const { return m_shell.runningKey(); }
 
 Q_SIGNALS:
     // The application became active for this window.
@@ -55,10 +55,9 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    void keyMayHaveChanged();
-    void startReload();
     void showSection();
     void showError();
     void presentSheets();
@@ -70,8 +69,6 @@ private:
     QHBoxLayout *m_detailLayout;
     QWidget *m_screen = nullptr;
     std::optional<ShellSection> m_shown;
-    QString m_runningKey;
-    bool m_everShown = false;
     QPointer<QMessageBox> m_alert;
     QPointer<QuickSwitcherView> m_switcher;
     QPointer<SettingsSheet> m_settings;

@@ -125,10 +125,8 @@ void UnreadBadge::paintEvent(QPaintEvent *)
 SidebarView::SidebarView(SectionHost &shell, QWidget *parent)
     : QWidget(parent)
     , m_shell(shell)
-    , m_sales(shell.account().api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), shell.clock()), {},
-              shell.clock())
     , m_switcher(new BusinessSwitcher(shell))
-    , m_salesView(new SidebarSalesView(m_sales))
+    , m_salesView(new SidebarSalesView(shell.salesLine()))
     , m_planSpace(new QWidget)
 {
     Theme::setSurface(this, Theme::Surface::sidebar);
@@ -260,9 +258,7 @@ void SidebarView::redraw()
     const ShellAccount &account = m_shell.account();
     const auto business = m_shell.business();
 
-    m_salesView->setBrandID(account.sessionState() == AccountSessionState::signedIn && business
-                                ? std::optional<QString>(business->brandId)
-                                : std::nullopt);
+    m_salesView->setBrandID(m_shell.gateOpen() && business ? std::optional<QString>(business->brandId) : std::nullopt);
 
     for (SidebarNavItem *item : m_order)
         item->setSelected(item->section() == m_shell.section());

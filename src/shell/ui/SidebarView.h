@@ -87,7 +87,7 @@ public:
     void setUnreadCount(UnreadCount count);
     void refreshBadge();
 
-    SidebarSalesStore &salesStore() { return m_sales; }
+    SidebarSalesStore &salesStore() { return m_shell.salesLine(); }
     BusinessSwitcher *businessSwitcher() const { return m_switcher; }
     SidebarSalesView *salesView() const { return m_salesView; }
     SidebarNavItem *navItem(ShellSection section) const { return m_items.at(section); }
@@ -108,7 +108,6 @@ private:
     void redraw();
 
     SectionHost &m_shell;
-    SidebarSalesStore m_sales;
     UnreadCount m_unread;
 
     BusinessSwitcher *m_switcher;

@@ -107,8 +107,12 @@ TEST_F(AppShellViewTest, EveryNewReloadKeyStartsARunAndTheSameKeyDoesNot)
     shell.selectBusiness(QStringLiteral("b2"));
     EXPECT_EQ(view->runningKey(), QStringLiteral("signedIn|b2|7|openIn"));
     shell.setDays(30);
+    // A restore of the signed-in user keeps the key; a sign-out moves it and clears.
     account.set(State::restoring, true, {test::shopOne, test::shopTwo});
-    EXPECT_EQ(view->runningKey(), QStringLiteral("restoring|b2|30|openIn"));
+    EXPECT_EQ(view->runningKey(), QStringLiteral("signedIn|b2|30|openIn"));
+    EXPECT_TRUE(shell.plan());
+    account.set(State::signedOut, false, {});
+    EXPECT_EQ(view->runningKey(), QStringLiteral("signedOut|-|30|openIn"));
     EXPECT_EQ(shell.plan(), std::nullopt);
 }
 

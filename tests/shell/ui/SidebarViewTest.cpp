@@ -245,8 +245,11 @@ TEST_F(SidebarViewTest, TheSalesLineShowsWhileSignedInAndOpensSales)
     sales->figureButton()->click();
     EXPECT_EQ(shell.section(), ShellSection::sales);
 
-    // A restore keeps the business selected, but the line has none and goes.
+    // A restore of the signed-in user keeps the line; a sign-out takes it away.
     account.set(State::restoring, true, {test::shopOne});
+    test::drainEvents();
+    EXPECT_EQ(sales->brandID(), test::shopOne.brandId);
+    account.set(State::signedOut, false, {});
     test::drainEvents();
     EXPECT_EQ(sales->brandID(), std::nullopt);
     EXPECT_FALSE(sales->isVisibleTo(view.get()));
