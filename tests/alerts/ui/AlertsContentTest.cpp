@@ -5,6 +5,7 @@
 #include "kit/ui/ThemeScope.h"
 #include "support/RunTask.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 
@@ -98,6 +99,7 @@ TEST(AlertsContentTest, RowsFollowTheirAlertsByIdentity)
     EXPECT_EQ(rows[30], built[29]);
     EXPECT_EQ(rows[31], built[31]);
     EXPECT_EQ(rows.last(), built.last());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
     // A rule above every row but the first.
     for (qsizetype i = 1; i < rows.size(); ++i) {
