@@ -1,6 +1,7 @@
 // The cost of the long lists on screen: the Brain decision log at 25, 100 and 200 rows
 // (the most it shows), the "Show more" step that reaches 200, and the alerts list at 25
-// to 4,000 alerts, each in a shown window (offscreen), layout and clean-up included.
+// to 4,000 alerts (changed, one changed, unchanged, built the first time), each in a
+// shown window (offscreen), layout and clean-up included.
 // Each size is timed by itself and the program prints how the time grows as the rows
 // double, so a quadratic list stands out. Run it as
 //   QT_QPA_PLATFORM=offscreen build/bench/ListRebuildBench
@@ -162,6 +163,45 @@ void alertsChanged(benchmark::State &state)
         benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// One alert among many changed on every pass (read, then unread again), as a refresh
+// after the alert was opened elsewhere brings.
+void alertsOneChanged(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Shown<AlertsContent> window;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    AlertsContent::State states[] = {alertsState(count, 0, now), alertsState(count, 0, now)};
+    AlertItem &changed = states[1].list->alerts[count / 2];
+    changed.read = !changed.read;
+    window.view->setState(states[1]);
+    settle();
+    int pass = 0;
+    for (auto _ : state) {
+        window.view->setState(states[pass++ % 2]);
+        settle();
+    }
+}
+
+// The list built for the first time on a shown screen.
+void alertsFirstBuild(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const AlertsContent::State shown = alertsState(count, 0, QDateTime::currentDateTimeUtc());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Shown<AlertsContent>>();
+        state.ResumeTiming();
+        window->view->setState(shown);
+        settle();
+        state.PauseTiming();
+        window.reset();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["per_row"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // A refresh that found the same alerts: the screen is redrawn twice (the alerts and the
 // shell both change), a second later each time.
 void alertsUnchanged(benchmark::State &state)
@@ -191,6 +231,8 @@ BENCHMARK(alertsChanged)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(alertsUnchanged)->Arg(200)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(alertsOneChanged)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(alertsFirstBuild)->Arg(200)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -217,6 +259,10 @@ int main(int argc, char **argv)
                         "alertsChanged/200/real_time");
     reporter.printRatio("alerts, 4000 against 2000 (linear: 2)", "alertsChanged/4000/real_time",
                         "alertsChanged/2000/real_time");
+    reporter.printRatio("alerts, first build, 4000 against 2000 (linear: 2)", "alertsFirstBuild/4000/real_time",
+                        "alertsFirstBuild/2000/real_time");
+    reporter.printRatio("alerts, first build, 4000 against 200 (linear: 20)", "alertsFirstBuild/4000/real_time",
+                        "alertsFirstBuild/200/real_time");
     benchmark::Shutdown();
     return 0;
 }

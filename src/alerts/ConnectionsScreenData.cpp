@@ -50,7 +50,14 @@ QCoro::Task<ConnectionsScreenData> ConnectionsScreenData::fetch(APIReading &api,
     data.view = ConnectionsDisplay::make(platformsValue, sources, brandID, now);
     data.platformsFailed = platformsFailed;
     data.sources = sources;
+    data.platforms = platformsValue;
+    data.brandID = brandID;
     co_return data;
+}
+
+ConnectionsDisplay ConnectionsScreenData::viewAt(const QDateTime &now) const
+{
+    return ConnectionsDisplay::make(platforms, sources, brandID, now);
 }
 
 } // namespace kivo

@@ -18,8 +18,14 @@ struct ConnectionsScreenData
     bool platformsFailed = false;
     // What the cards were built from; empty when readiness failed or named another business.
     QList<SourceStatus> sources;
+    // The platforms answer and the business, so the cards' ages can be worded anew.
+    std::optional<QJsonValue> platforms;
+    QString brandID;
 
     bool operator==(const ConnectionsScreenData &) const = default;
+
+    // The cards with their ages as of `now`.
+    ConnectionsDisplay viewAt(const QDateTime &now) const;
 
     // Reads the connected platforms, then the readiness, one after the other. Throws the
     // readiness read's error only when both reads failed; ages are measured from `now`.

@@ -41,6 +41,16 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
                                                                                      clock.now());
                                              },
                                              clock));
+
+    // A confirmed pause or turn-on shows in the campaign rows at once, with nothing read again.
+    connect(m_changes.get(), &AdChangesStore::applied, this,
+            [this](const QString &brandID, const AdChanges::Change &change) {
+                const auto selected = business();
+                auto *ads = screenStore<AdsScreenData>(Section::ads);
+                if (!selected || selected->brandId != brandID || !ads)
+                    return;
+                ads->amend([&change](AdsScreenData &data) { return AdChanges::readBack(change, data.view.rows); });
+            });
 }
 
 ShellModel::~ShellModel() = default;

@@ -383,4 +383,25 @@ bool offered(const AdRow &row)
     return row.platform == AdRow::Platform::meta && matches(row.id, campaignPattern);
 }
 
+bool readBack(const Change &change, QList<AdRow> &rows)
+{
+    if (change.object != Object::campaign || change.status != QStringLiteral("succeeded"))
+        return false;
+    AdRow::Status status;
+    if (change.action == Action::pause)
+        status = AdRow::Status::paused;
+    else if (change.action == Action::resume)
+        status = AdRow::Status::active;
+    else
+        return false;
+    bool changed = false;
+    for (AdRow &row : rows) {
+        if (row.platform == AdRow::Platform::meta && row.id == change.targetID && row.status != status) {
+            row.status = status;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 } // namespace kivo::AdChanges

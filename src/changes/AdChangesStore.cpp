@@ -168,8 +168,9 @@ QCoro::Task<> AdChangesStore::undone(QString key, AdChanges::Change change, QStr
     if (m_brandID != brandID)
         co_return;
     dropReview(key);
-    m_results.insert(key, std::move(change));
+    m_results.insert(key, change);
     Q_EMIT changed();
+    Q_EMIT applied(brandID, change);
     auto reading = reload();
     co_await std::move(reading);
 }
@@ -177,7 +178,7 @@ QCoro::Task<> AdChangesStore::undone(QString key, AdChanges::Change change, QStr
 CampaignChangeModel *AdChangesStore::campaign(const QString &campaignID, const QString &brandID, QObject *parent)
 {
     QPointer<AdChangesStore> self(this);
-    return new CampaignChangeModel(
+    auto *model = new CampaignChangeModel(
         m_api, brandID, campaignID,
         [self] {
             if (!self)
@@ -186,6 +187,11 @@ CampaignChangeModel *AdChangesStore::campaign(const QString &campaignID, const Q
             self->reload();
         },
         parent);
+    model->setApplied([self, brandID](const AdChanges::Change &change) {
+        if (self)
+            Q_EMIT self->applied(brandID, change);
+    });
+    return model;
 }
 
 } // namespace kivo

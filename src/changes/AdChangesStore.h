@@ -51,6 +51,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A change to one of the business's campaigns was applied and confirmed, from a
+    // campaign's panel or as an undo from the log; once per apply.
+    void applied(const QString &brandID, const AdChanges::Change &change);
 
 private:
     QCoro::Task<> undone(QString key, AdChanges::Change change, QString brandID);

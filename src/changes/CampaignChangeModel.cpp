@@ -263,7 +263,9 @@ QCoro::Task<> CampaignChangeModel::start(QString path, QByteArray body)
     if (prepared.change) {
         m_review = new ChangeReviewModel(
             *prepared.change, api,
-            [self, logChanged = m_logChanged](AdChanges::Change applied) -> QCoro::Task<> {
+            [self, logChanged = m_logChanged, told = m_applied](AdChanges::Change applied) -> QCoro::Task<> {
+                if (told)
+                    told(applied);
                 // The sheet may have closed while the apply ran: the change log still
                 // hears of it, or the change would stay unseen there.
                 if (!self) {

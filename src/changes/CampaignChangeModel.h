@@ -32,6 +32,11 @@ public:
                         QObject *parent = nullptr);
     ~CampaignChangeModel() override;
 
+    // Runs once with the read-back change of every confirmed apply, also when the model
+    // went away while the apply ran.
+    using Applied = std::function<void(const AdChanges::Change &)>;
+    void setApplied(Applied applied) { m_applied = std::move(applied); }
+
     const QString &brandID() const { return m_brandID; }
     const QString &campaignID() const { return m_campaignID; }
     const std::optional<AdChanges::Target> &target() const { return m_target; }
@@ -72,6 +77,7 @@ private:
     QString m_brandID;
     QString m_campaignID;
     std::function<void()> m_logChanged;
+    Applied m_applied;
 
     std::optional<AdChanges::Target> m_target;
     std::optional<QString> m_targetProblem;

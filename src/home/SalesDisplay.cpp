@@ -5,6 +5,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
 #include "metrics/Money.h"
+#include "metrics/ReturnsPoints.h"
 
 #include "shell/StableSorted.h"
 
@@ -22,26 +23,6 @@ namespace {
 QString rateText(double value)
 {
     return JSFixed::string(value, 1) + u"%"_s;
-}
-
-struct Points
-{
-    std::optional<QString> text;
-    Tone tone = Tone::neutral;
-};
-
-// The returns share's change in percentage points, one decimal rounded half up. More
-// returns are bad news.
-Points returnsPoints(const std::optional<MetricValue> &rto)
-{
-    if (!rto || !rto->change)
-        return {};
-    const double points = std::floor(*rto->change * 10 + 0.5) / 10;
-    if (points == 0)
-        return {localizedText(u"No change"_s), Tone::neutral};
-    if (points > 0)
-        return {localizedText(u"+%@ pts"_s, {JSFixed::string(points, 1)}), Tone::bad};
-    return {localizedText(u"\u2212%@ pts"_s, {JSFixed::string(std::fabs(points), 1)}), Tone::good};
 }
 
 HomeSnapshot::Tile tile(const QString &label, const std::optional<MetricValue> &metric, const QString &help,
@@ -109,7 +90,7 @@ SalesDisplay SalesDisplay::make(const MetricsEnvelope &metrics, int days, const 
     auto returned =
         tile(localizedText(u"Returned (RTO)"_s), data.rto,
              localizedText(u"Share of shipped orders returned to origin (refused or undelivered)."_s), rateText);
-    const Points points = returnsPoints(data.rto);
+    const ReturnsPoints points = ReturnsPoints::of(data.rto);
     returned.detail = points.text;
     returned.tone = points.tone;
     view.tiles.append(returned);

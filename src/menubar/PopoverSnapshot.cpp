@@ -2,6 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "metrics/Money.h"
+#include "metrics/ReturnsPoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,9 +128,14 @@ PopoverSnapshot PopoverSnapshot::make(const MetricsData &data, const std::option
 
     const Tile aov =
         salesTile(localizedText(QStringLiteral("Avg. order")), data.aov, trusted, Direction::higherIsBetter, money);
-    const Tile rto =
-        salesTile(localizedText(QStringLiteral("Returned (RTO)")), data.rto, trusted, Direction::lowerIsBetter,
-                  [](double value) { return QString::asprintf("%.1f%%", value); });
+    Tile rto = salesTile(localizedText(QStringLiteral("Returned (RTO)")), data.rto, trusted, Direction::lowerIsBetter,
+                         [](double value) { return QString::asprintf("%.1f%%", value); });
+    // The share's change is in points, as on the Sales screen.
+    if (trusted && data.rto) {
+        const ReturnsPoints points = ReturnsPoints::of(data.rto);
+        rto.change = points.text;
+        rto.tone = points.tone;
+    }
 
     snapshot.tiles = {profit, spend, orders, mer, aov, rto};
     snapshot.footer = footerSentence(meta, trusted);

@@ -10,7 +10,8 @@
 namespace kivo {
 
 // One metric of a period: the figure, its change against the previous period of the
-// same length in percent, its series over the period and the backend's coverage note.
+// same length in percent (for the returns share "rto", in percentage points), its series
+// over the period and the backend's coverage note.
 struct MetricValue
 {
     double value = 0;

@@ -92,6 +92,14 @@ public:
     const std::optional<Snapshot> &snapshot() const { return m_snapshot; }
     bool hasSnapshot() const override { return m_snapshot.has_value(); }
 
+    // Edits the snapshot held, as when a confirmed write says what it changed; its time
+    // and load state stay. Tells the screens when the edit changed something.
+    void amend(const std::function<bool(Snapshot &)> &edit)
+    {
+        if (m_snapshot && edit(*m_snapshot))
+            Q_EMIT changed();
+    }
+
     std::optional<ConnectionDot> health() const override
     {
         if (!m_snapshot)

@@ -1,5 +1,7 @@
 #include "menubar/PopoverSnapshot.h"
 
+#include "home/SalesDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,11 +70,45 @@ TEST(PopoverSnapshotTest, TrustedFigures)
     // A change that rounds to zero is neutral.
     EXPECT_EQ(s.tiles[4],
               (Tile{QStringLiteral("Avg. order"), QStringLiteral("$55"), QStringLiteral("0%"), Tone::neutral, {}}));
-    // Fewer returns are better; a one-point series is no chart.
-    EXPECT_EQ(s.tiles[5],
-              (Tile{QStringLiteral("Returned (RTO)"), QStringLiteral("4.3%"), QStringLiteral("+10%"), Tone::bad, {}}));
+    // Fewer returns are better, and their change is in points; a one-point series is no chart.
+    EXPECT_EQ(
+        s.tiles[5],
+        (Tile{QStringLiteral("Returned (RTO)"), QStringLiteral("4.3%"), QStringLiteral("+10.0 pts"), Tone::bad, {}}));
     EXPECT_EQ(s.footer, QStringLiteral("Acme Store sales \u00B7 Meta + Google spend"));
     EXPECT_EQ(s.health, Health::good);
+}
+
+// The returns share's change is one figure in percentage points: the tray panel and the
+// Sales screen read it alike.
+TEST(PopoverSnapshotTest, ReturnsChangeReadsAsPointsAsOnTheSalesScreen)
+{
+    const struct
+    {
+        double change;
+        QString text;
+        Tone tone;
+    } cases[] = {
+        {1.25, QStringLiteral("+1.3 pts"), Tone::bad},
+        {-1.25, QStringLiteral("\u22121.2 pts"), Tone::good},
+        {0.04, QStringLiteral("No change"), Tone::neutral},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        MetricsData data;
+        data.rto = metric(3, c.change);
+        const Tile tray = PopoverSnapshot::make(data, trustedMeta(), MetricPeriod::week, usd, false).tiles[5];
+        EXPECT_EQ(tray.change, c.text);
+        EXPECT_EQ(tray.tone, c.tone);
+
+        MetricsEnvelope envelope;
+        envelope.data = data;
+        envelope.meta = trustedMeta();
+        const auto sales = SalesDisplay::make(envelope, 7, QStringLiteral("last 7 days"), usd, std::nullopt,
+                                              std::nullopt, std::nullopt);
+        ASSERT_EQ(sales.tiles.size(), 4);
+        EXPECT_EQ(sales.tiles[3].detail, c.text);
+        EXPECT_EQ(sales.tiles[3].tone, c.tone);
+    }
 }
 
 TEST(PopoverSnapshotTest, UntrustedSalesShowOnlyAdSpend)

@@ -169,6 +169,16 @@ TEST(StandInModelTest, EveryScreensFiguresAgreeForEveryPeriod)
             EXPECT_NEAR(metric(byDates, "revenue"), chart.sales, 0.01 * chart.days);
             EXPECT_NEAR(metric(byDates, "spend"), chart.spend, 0.01 * chart.days);
             EXPECT_NEAR(metric(byDates, "roas"), metric(byDates, "revenue") / metric(byDates, "spend"), 1e-3);
+            if (period.days && std::string(period.days) == "7") {
+                // The returns share changes by the difference of the two shares, in points.
+                const qint64 length = period.first.daysTo(period.last) + 1;
+                const QJsonObject before =
+                    standIn.get("/overview/metrics?brand_id=" + brand + "&start_date="
+                                + iso(period.first.addDays(-length)) + "&end_date=" + iso(period.first.addDays(-1)));
+                const double change =
+                    dataOf(byDates).value(QStringLiteral("rto")).toObject().value(QStringLiteral("change")).toDouble();
+                EXPECT_NEAR(change, metric(byDates, "rto") - metric(before, "rto"), 0.1);
+            }
 
             // The ad platforms' spend is the spend.
             const QJsonObject meta = standIn.get("/facebook/overview?brand_id=" + brand

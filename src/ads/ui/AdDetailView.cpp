@@ -71,7 +71,10 @@ protected:
 
 AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &currency,
                            const std::optional<AdChangeSlots> &changes, const AdManagerHosts &hosts, QWidget *parent)
-    : QDialog(parent), m_row(row), m_done(new QPushButton(localizedText(QStringLiteral("Done")), this))
+    : QDialog(parent)
+    , m_row(row)
+    , m_subline(Theme::label(AdsDisplay::subline(row), FontToken::caption, ColorToken::textSecondary))
+    , m_done(new QPushButton(localizedText(QStringLiteral("Done")), this))
 {
     Theme::setSurface(this, Theme::Surface::canvas);
     setWindowTitle(row.name);
@@ -87,8 +90,7 @@ AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &curre
     auto *titles = new QVBoxLayout(titleBlock);
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(4);
-    titles->addWidget(
-        Theme::label(AdsDisplay::subline(row), FontToken::caption, ColorToken::textSecondary, titleBlock));
+    titles->addWidget(m_subline);
     QLabel *name = Theme::label(row.name, FontToken::title, ColorToken::textPrimary, titleBlock);
     name->setWordWrap(true);
     titles->addWidget(name);
@@ -131,6 +133,14 @@ AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &curre
     }
     stack->addStretch(1);
     fitHeight();
+}
+
+void AdDetailView::setStatus(std::optional<AdRow::Status> status)
+{
+    if (status == m_row.status)
+        return;
+    m_row.status = status;
+    m_subline->setText(AdsDisplay::subline(m_row));
 }
 
 bool AdDetailView::event(QEvent *event)

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QLabel;
 class QPushButton;
 
 namespace kivo {
@@ -29,6 +30,9 @@ public:
                  const AdManagerHosts &hosts = {}, QWidget *parent = nullptr);
 
     const AdRow &row() const { return m_row; }
+    // The campaign's status as a confirmed change read it back.
+    void setStatus(std::optional<AdRow::Status> status);
+    QLabel *sublineLabel() const { return m_subline; }
     QPushButton *doneButton() const { return m_done; }
     ExternalButton *managerButton() const { return m_manager; }
     QWidget *changePanel() const { return m_panel; }
@@ -46,6 +50,7 @@ private:
     void fitHeight();
 
     AdRow m_row;
+    QLabel *m_subline;
     QPushButton *m_done;
     ExternalButton *m_manager = nullptr;
     QWidget *m_panel = nullptr;

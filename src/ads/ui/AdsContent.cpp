@@ -112,6 +112,19 @@ void AdsContent::setData(const AdsScreenData &data)
     rebuild();
 }
 
+void AdsContent::amendRows(const AdsScreenData &data)
+{
+    m_data = data;
+    rebuildTable();
+    if (!m_sheet)
+        return;
+    const QString &id = m_sheet->row().id;
+    const auto row = std::find_if(m_data.view.rows.cbegin(), m_data.view.rows.cend(),
+                                  [&id](const AdRow &candidate) { return candidate.id == id; });
+    if (row != m_data.view.rows.cend())
+        m_sheet->setStatus(row->status);
+}
+
 void AdsContent::setFilter(AdsDisplay::Filter filter)
 {
     m_filter = filter;

@@ -36,6 +36,9 @@ public:
                const AdManagerHosts &hosts = {}, QWidget *parent = nullptr);
 
     void setData(const AdsScreenData &data);
+    // The same snapshot with rows a confirmed change altered: the table shows them, and
+    // an open sheet of one of them its new status.
+    void amendRows(const AdsScreenData &data);
     const AdsScreenData &data() const { return m_data; }
 
     AdsDisplay::Filter filter() const { return m_filter; }

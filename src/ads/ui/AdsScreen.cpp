@@ -64,6 +64,10 @@ void AdsScreen::refresh()
         // A reload of the same business and period: the choices on screen stay.
         m_content->setData(*snapshot);
         m_shownUpdate = m_store.updatedAt();
+    } else if (snapshot->view.rows != m_content->data().view.rows) {
+        // The same answer with what a confirmed change read back: the rows and an open
+        // sheet show it.
+        m_content->amendRows(*snapshot);
     }
     m_state->setStatus(m_store.status(), snapshot.has_value());
 }

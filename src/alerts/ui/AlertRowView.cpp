@@ -21,6 +21,14 @@ class UnreadMark : public QWidget
 public:
     explicit UnreadMark(bool unread, QWidget *parent) : QWidget(parent), m_unread(unread) { setFixedSize(7, 7); }
 
+    void setUnread(bool unread)
+    {
+        if (unread == m_unread)
+            return;
+        m_unread = unread;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -111,6 +119,34 @@ AlertRowView::AlertRowView(const AlertItem &alert, const QDateTime &now, QWidget
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     nameForAccessibility();
     setAccessibleDescription(AlertsWording::rowHint(alert));
+}
+
+void AlertRowView::setAlert(const AlertItem &alert, const QDateTime &now)
+{
+    if (alert == m_alert) {
+        setNow(now);
+        return;
+    }
+    const bool wasUnread = !m_alert.read;
+    m_alert = alert;
+    const bool unread = !alert.read;
+    const auto look = AlertsWording::icon(alert.severity);
+    m_icon->setName(look.symbol);
+    Theme::setTextColor(m_icon, look.color);
+    m_icon->setAccessibleName(look.label);
+    m_title->setText(alert.title);
+    if (unread != wasUnread)
+        m_title->setFont(Kivo::Fonts::font(unread ? FontToken::bodyMedium : FontToken::body));
+    m_body->setText(alert.body);
+    m_body->setVisible(!alert.body.isEmpty());
+    m_age->setText(AlertsWording::ago(alert.createdAt, now));
+    static_cast<UnreadMark *>(m_mark)->setUnread(unread);
+    m_mark->setAccessibleName(unread ? AlertsWording::unreadLabel() : QString());
+    Theme::hideFromAccessibility(m_mark, !unread);
+    m_chevron->setVisible(AlertsWording::leadsSomewhere(alert));
+    nameForAccessibility();
+    setAccessibleDescription(AlertsWording::rowHint(alert));
+    update();
 }
 
 void AlertRowView::setNow(const QDateTime &now)

@@ -22,6 +22,8 @@ public:
     AlertRowView(const AlertItem &alert, const QDateTime &now, QWidget *parent = nullptr);
 
     const AlertItem &alert() const { return m_alert; }
+    // The row shows another version of its alert (or another alert) in place.
+    void setAlert(const AlertItem &alert, const QDateTime &now);
     // The age as of `now`; the rest of the row stays.
     void setNow(const QDateTime &now);
 

@@ -14,6 +14,7 @@
 #include "kit/ui/Theme.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +25,21 @@ namespace kivo {
 namespace {
 
 using Body = AlertsWording::Body;
+
+// Rows sit in blocks of a few dozen: painting a widget walks every later sibling, so
+// thousands of rows under one parent would paint in quadratic time.
+constexpr int rowsPerBlock = 50;
+
+// Into `block`'s column on a list on screen, moving it there first when it stands in
+// another block.
+void place(QWidget *widget, QWidget *block)
+{
+    if (widget->parentWidget() != block)
+        widget->setParent(block);
+    block->layout()->addWidget(widget);
+    if (widget->isHidden())
+        widget->show();
+}
 
 } // namespace
 
@@ -71,8 +87,19 @@ void AlertsContent::setState(const State &state)
     const bool sameParts = m_parts && state.list == m_state.list && state.problem == m_state.problem
                            && state.markProblem == m_state.markProblem && state.marking == m_state.marking;
     const bool sameNow = state.now == m_state.now;
+    const auto shownParts = AlertsWording::parts(m_state.list, m_state.problem);
     m_state = state;
     if (!sameParts) {
+        // A list that stays a list keeps its rows where its alerts stay.
+        if (m_box && shownParts.body == Body::list
+            && AlertsWording::parts(m_state.list, m_state.problem) == shownParts) {
+            showHeader();
+            m_markAll = nullptr;
+            m_markProblem = nullptr;
+            m_box->setAside(listBoxAside());
+            updateRows(!sameNow);
+            return;
+        }
         rebuild();
         return;
     }
@@ -103,6 +130,8 @@ void AlertsContent::rebuild()
     m_markProblem = nullptr;
     m_rows.clear();
     m_separators.clear();
+    m_rowsHolder = nullptr;
+    m_blocks.clear();
 
     // Built off screen and swapped in whole, so the list is laid out once, not per row.
     m_parts = offScreenPart(m_partsLayout);
@@ -137,35 +166,25 @@ void AlertsContent::rebuild()
         m_box = new SectionBox(localizedText("Newest first"), false, m_parts);
         m_box->setAside(listBoxAside());
         // In the box from the start, like the part itself: moving in would style every row again.
-        auto *rows = new QWidget(m_box);
-        auto *column = new QVBoxLayout(rows);
+        m_rowsHolder = new QWidget(m_box);
+        auto *column = new QVBoxLayout(m_rowsHolder);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        // Rows sit in blocks of a few dozen: painting a widget walks every later sibling, so
-        // thousands of rows under one parent would paint in quadratic time.
-        constexpr int rowsPerBlock = 50;
-        QWidget *block = nullptr;
-        QVBoxLayout *blockColumn = nullptr;
-        const QString firstID = m_state.list->alerts.first().id;
+        m_blocks.clear();
         for (const auto &alert : m_state.list->alerts) {
-            if (m_rows.size() % rowsPerBlock == 0) {
-                block = new QWidget(rows);
-                blockColumn = new QVBoxLayout(block);
-                blockColumn->setContentsMargins(0, 0, 0, 0);
-                blockColumn->setSpacing(0);
-                column->addWidget(block);
-            }
-            if (alert.id != firstID) {
+            if (m_rows.size() % rowsPerBlock == 0)
+                m_blocks.append(newBlock());
+            QWidget *block = m_blocks.last();
+            if (!m_rows.isEmpty()) {
                 auto *rule = new HairlineRule(block);
-                blockColumn->addWidget(rule);
+                block->layout()->addWidget(rule);
                 m_separators.append(rule);
             }
-            auto *row = new AlertRowView(alert, m_state.now, block);
-            connect(row, &AlertRowView::clicked, this, [this, alert] { Q_EMIT openRequested(alert); });
-            blockColumn->addWidget(row);
+            AlertRowView *row = newRow(alert, block);
+            block->layout()->addWidget(row);
             m_rows.append(row);
         }
-        m_box->setContent(rows);
+        m_box->setContent(m_rowsHolder);
         parts->addWidget(m_box);
         break;
     }
@@ -184,6 +203,109 @@ void AlertsContent::rebuild()
     }
     }
     swapIn(m_partsLayout, old, m_parts);
+}
+
+QWidget *AlertsContent::newBlock()
+{
+    auto *block = new QWidget(m_rowsHolder);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_rowsHolder->layout()->addWidget(block);
+    return block;
+}
+
+AlertRowView *AlertsContent::newRow(const AlertItem &alert, QWidget *block)
+{
+    auto *row = new AlertRowView(alert, m_state.now, block);
+    // The row's alert as it is when clicked: rows are updated in place.
+    connect(row, &AlertRowView::clicked, this, [this, row] {
+        const AlertItem alert = row->alert();
+        Q_EMIT openRequested(alert);
+    });
+    return row;
+}
+
+void AlertsContent::updateRows(bool nowMoved)
+{
+    const QList<AlertItem> &alerts = m_state.list->alerts;
+    const qsizetype count = alerts.size();
+    bool sameOrder = count == m_rows.size();
+    for (qsizetype i = 0; sameOrder && i < count; ++i)
+        sameOrder = m_rows[i]->alert().id == alerts[i].id;
+    if (sameOrder) {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (m_rows[i]->alert() != alerts[i])
+                m_rows[i]->setAlert(alerts[i], m_state.now);
+            else if (nowMoved)
+                m_rows[i]->setNow(m_state.now);
+        }
+        return;
+    }
+
+    // Ids may repeat in an answer: rows are matched to alerts of their id in order.
+    QHash<QString, QList<AlertRowView *>> spare;
+    QHash<AlertRowView *, QWidget *> ruleAbove;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        spare[m_rows[i]->alert().id].append(m_rows[i]);
+        if (i > 0)
+            ruleAbove.insert(m_rows[i], m_separators[i - 1]);
+    }
+    const qsizetype blocks = (count + rowsPerBlock - 1) / rowsPerBlock;
+    while (m_blocks.size() < blocks) {
+        m_blocks.append(newBlock());
+        m_blocks.last()->show();
+    }
+
+    QList<AlertRowView *> rows;
+    rows.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const AlertItem &alert = alerts[i];
+        auto found = spare.find(alert.id);
+        if (found != spare.end() && !found->isEmpty()) {
+            AlertRowView *row = found->takeFirst();
+            row->setAlert(alert, m_state.now);
+            rows.append(row);
+        } else {
+            rows.append(newRow(alert, m_blocks[i / rowsPerBlock]));
+        }
+    }
+    // Rows that stay keep the rule above them; the others' rules serve new rows.
+    QList<QWidget *> looseRules;
+    for (const auto &gone : std::as_const(spare)) {
+        for (AlertRowView *row : gone) {
+            if (QWidget *rule = ruleAbove.take(row))
+                looseRules.append(rule);
+            retire(row);
+        }
+    }
+    if (QWidget *rule = ruleAbove.take(rows.first()))
+        looseRules.append(rule);
+    QList<QWidget *> rules;
+    rules.reserve(count - 1);
+    for (qsizetype i = 1; i < count; ++i) {
+        QWidget *rule = ruleAbove.take(rows[i]);
+        if (!rule)
+            rule = looseRules.isEmpty() ? new HairlineRule(m_blocks[i / rowsPerBlock]) : looseRules.takeLast();
+        rules.append(rule);
+    }
+    for (QWidget *rule : std::as_const(looseRules))
+        retire(rule);
+
+    for (QWidget *block : std::as_const(m_blocks)) {
+        while (QLayoutItem *item = block->layout()->takeAt(0))
+            delete item;
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        QWidget *block = m_blocks[i / rowsPerBlock];
+        if (i > 0)
+            place(rules[i - 1], block);
+        place(rows[i], block);
+    }
+    while (m_blocks.size() > blocks)
+        retire(m_blocks.takeLast());
+    m_rows = rows;
+    m_separators = rules;
 }
 
 QWidget *AlertsContent::listBoxAside()

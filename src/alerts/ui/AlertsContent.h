@@ -69,6 +69,11 @@ private:
     void rebuild();
     void showHeader();
     QWidget *listBoxAside();
+    // The list's rows follow the alerts by identity: an unchanged alert keeps its row, a
+    // changed one is shown again in place, and only new ones cost a new row.
+    void updateRows(bool nowMoved);
+    AlertRowView *newRow(const AlertItem &alert, QWidget *block);
+    QWidget *newBlock();
 
     State m_state;
     LeadBlock *m_lead;
@@ -84,6 +89,9 @@ private:
     QWidget *m_loading = nullptr;
     QList<AlertRowView *> m_rows;
     QList<QWidget *> m_separators;
+    // The list's column and the blocks of rows in it.
+    QWidget *m_rowsHolder = nullptr;
+    QList<QWidget *> m_blocks;
 };
 
 } // namespace kivo

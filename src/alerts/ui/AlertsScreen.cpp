@@ -49,6 +49,8 @@ AlertsScreen::AlertsScreen(SectionHost &shell, AlertsCenter &alerts, Notificatio
     layout->addWidget(m_frame);
 
     connect(&m_alerts, &AlertsCenter::changed, this, &AlertsScreen::redraw);
+    // The alerts' ages follow the clock between reads.
+    connect(m_frame, &SectionView::minuteTicked, this, &AlertsScreen::redraw);
     connect(&m_shell, &SectionHost::changed, this, &AlertsScreen::redraw);
     redraw();
 }

@@ -32,6 +32,8 @@ ConnectionsScreen::ConnectionsScreen(SectionHost &shell, ScreenStore<Connections
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
     connect(&m_store, &ScreenStoreBase::changed, this, &ConnectionsScreen::redraw);
+    // The cards' ages follow the clock between reads.
+    connect(m_frame, &SectionView::minuteTicked, this, &ConnectionsScreen::redraw);
 }
 
 QWidget *ConnectionsScreen::make(SectionHost &shell)
@@ -44,8 +46,11 @@ void ConnectionsScreen::redraw()
 {
     if (!m_state)
         return;
-    m_state->setState(m_store.snapshot(), m_store.status(),
-                      [this](const ConnectionsScreenData &data) { m_content->setData(data); });
+    m_state->setState(m_store.snapshot(), m_store.status(), [this](const ConnectionsScreenData &data) {
+        ConnectionsScreenData shown = data;
+        shown.view = data.viewAt(m_shell.clock().now());
+        m_content->setData(shown);
+    });
 }
 
 void ConnectionsScreen::open(const QUrl &url)

@@ -432,14 +432,14 @@ void setPlainToolTip(QWidget *widget, const QString &text)
     widget->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text);
 }
 
-void hideFromAccessibility(QWidget *widget)
+void hideFromAccessibility(QWidget *widget, bool hidden)
 {
     static const bool installed = [] {
         QAccessible::installFactory(decorativeFactory);
         return true;
     }();
     Q_UNUSED(installed);
-    widget->setProperty(decorativeProperty, true);
+    widget->setProperty(decorativeProperty, hidden ? QVariant(true) : QVariant());
 }
 
 void setSwitchLook(QAbstractButton *toggle)

@@ -68,8 +68,9 @@ void setPlainToolTip(QWidget *widget, const QString &text);
 // opening it as a window of its own while it has no parent yet.
 void setPresent(QWidget *widget, bool present);
 
-// Leaves the widget out of what screen readers announce (decoration only).
-void hideFromAccessibility(QWidget *widget);
+// Leaves the widget out of what screen readers announce (decoration only), or, with
+// false, lets them announce it again.
+void hideFromAccessibility(QWidget *widget, bool hidden = true);
 
 // Marks a label whose screen asks for a line limit: ending in an ellipsis there is
 // intended, not a cut, as long as screen readers still read the whole text.

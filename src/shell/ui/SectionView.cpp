@@ -103,7 +103,9 @@ SectionView::SectionView(SectionHost &shell, ContentBuilder content, bool bottom
     connect(m_notice, &NoticeCard::actionTriggered, this, &SectionView::runGateAction);
     connect(&m_shell, &SectionHost::changed, this, &SectionView::update);
     connect(&m_shell.account(), &ShellAccount::changed, this, &SectionView::update);
+    m_updated->setClock([&clock = shell.clock()] { return clock.now(); });
     update();
+    restartTick();
 }
 
 QAbstractButton *SectionView::refreshButton() const
@@ -113,7 +115,40 @@ QAbstractButton *SectionView::refreshButton() const
 
 void SectionView::setFreshness(const std::optional<QDateTime> &updatedAt, bool loading)
 {
+    const bool newDate = updatedAt != m_updated->date();
     m_updated->setState(updatedAt, loading);
+    if (newDate)
+        restartTick();
+}
+
+void SectionView::restartTick()
+{
+    tick(this, ++m_tickRun);
+}
+
+QCoro::Task<> SectionView::tick(QPointer<SectionView> view, quint64 run)
+{
+    constexpr qint64 minuteMs = 60 * 1000;
+    try {
+        while (view && view->m_tickRun == run) {
+            Clock &clock = view->m_shell.clock();
+            // Wake when the age reaches its next whole minute, so the text changes on time.
+            qint64 wait = minuteMs;
+            if (const auto &date = view->m_updated->date()) {
+                const qint64 age = date->msecsTo(clock.now());
+                if (age >= 0)
+                    wait = minuteMs - age % minuteMs;
+            }
+            auto sleep = clock.sleep(std::chrono::milliseconds(wait));
+            co_await std::move(sleep);
+            if (!view || view->m_tickRun != run)
+                co_return;
+            view->m_updated->refreshAge();
+            Q_EMIT view->minuteTicked();
+        }
+    } catch (...) {
+        // Nothing here throws; a tick that ends early is started again with the next date.
+    }
 }
 
 void SectionView::follow(const ScreenStoreBase &store)

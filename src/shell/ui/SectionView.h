@@ -3,7 +3,9 @@
 #include "shell/SectionGate.h"
 #include "shell/SectionHost.h"
 
+#include <QCoroTask>
 #include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -50,9 +52,17 @@ public:
     QWidget *content() const { return m_content; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
+Q_SIGNALS:
+    // The shell's clock passed the next minute of the shown data's age: every age on
+    // screen is worded again, with nothing read anew.
+    void minuteTicked();
+
 private:
     void update();
     void runGateAction();
+    // Starts the minute tick over, timed from the shown date's age.
+    void restartTick();
+    static QCoro::Task<> tick(QPointer<SectionView> view, quint64 run);
 
     SectionHost &m_shell;
     ContentBuilder m_build;
@@ -67,6 +77,7 @@ private:
     SectionGate::Action m_gateAction = SectionGate::Action::none;
     QWidget *m_content = nullptr;
     bool m_keepBottom;
+    quint64 m_tickRun = 0;
 };
 
 } // namespace kivo

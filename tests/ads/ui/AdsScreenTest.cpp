@@ -1,6 +1,9 @@
 #include "ads/ui/AdsScreen.h"
 #include "ads/ui/AdsContent.h"
+#include "ads/ui/AdsRowView.h"
 #include "app/ui/DesktopWindow.h"
+#include "changes/AdChangesStore.h"
+#include "changes/ui/AdChangeViews.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ScreenStateView.h"
@@ -13,6 +16,7 @@
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
 
+#include "../../changes/AdChangesFixtures.h"
 #include "../AdsFixtures.h"
 
 #include <QApplication>
@@ -43,9 +47,9 @@ protected:
         shell.setSection(ShellSection::ads);
     }
 
-    AdsScreen &show()
+    AdsScreen &show(const AdChangeSlots &changes = {})
     {
-        screen.reset(static_cast<AdsScreen *>(AdsScreen::make(shell)));
+        screen.reset(static_cast<AdsScreen *>(AdsScreen::make(shell, changes)));
         screen->resize(1200, 900);
         screen->show();
         QApplication::processEvents();
@@ -140,4 +144,76 @@ TEST_F(AdsScreenTest, EmptyCampaignsLeadToTheConnectionsSection)
             test::click(button);
     }
     EXPECT_EQ(shell.section(), ShellSection::connections);
+}
+
+namespace {
+
+const QString campaign = u"120210000000001"_s;
+
+std::optional<AdRow::Status> statusShown(AdsContent &content)
+{
+    for (AdsRowView *row : content.tableBody()->findChildren<AdsRowView *>())
+        if (row->row().id == campaign)
+            return row->row().status;
+    ADD_FAILURE() << "no row for the campaign";
+    return std::nullopt;
+}
+
+// A change of the campaign as the service previews it or, applied, reads it back.
+QByteArray changeOf(const QString &id, const char *action, const char *status)
+{
+    return test::previewWith(
+        {{u"id"_s, id}, {u"action"_s, QString::fromLatin1(action)}, {u"status"_s, QString::fromLatin1(status)}});
+}
+
+} // namespace
+
+TEST_F(AdsScreenTest, AConfirmedChangeShowsInTheRowsAndTheOpenSheetOnce)
+{
+    account.backend.answer(AdChangesStore::logPath, test::logOf(test::logEntry(u"log_pause_0000000001"_s)));
+    AdsScreen &ads = show(adChangeViews(shell.changes()));
+    reload();
+    ASSERT_TRUE(ads.content());
+    ASSERT_TRUE(shell.changes().enabled());
+    AdsContent &content = *ads.content();
+    EXPECT_EQ(statusShown(content), AdRow::Status::active);
+    const QList<AdRow> shown = content.rows();
+    const auto row =
+        std::find_if(shown.cbegin(), shown.cend(), [](const AdRow &candidate) { return candidate.id == campaign; });
+    ASSERT_NE(row, shown.cend());
+    content.openSheet(*row);
+    ASSERT_TRUE(content.sheet());
+    EXPECT_EQ(content.sheet()->sublineLabel()->text(), u"Meta · Active"_s);
+    const int reads = account.backend.reads(AdsScreenData::metaPath);
+
+    // Paused from a campaign's panel.
+    const QString pauseID = u"chg_pause_0123456789"_s;
+    std::unique_ptr<CampaignChangeModel> flow(shell.changes().campaign(campaign, test::adsBrand));
+    account.backend.answer(CampaignChangeModel::previewPath, changeOf(pauseID, "PAUSE", "previewed"));
+    test::runTask(flow->preview(AdChanges::Action::pause));
+    ASSERT_TRUE(flow->review());
+    account.backend.answer(AdChangesStore::logPath, test::logOf(test::logEntry(u"log_pause_0000000001"_s)));
+    account.backend.answer(u"/connect/changes/"_s + pauseID + u"/apply"_s, changeOf(pauseID, "PAUSE", "succeeded"));
+    flow->review()->setConfirmed(true);
+    test::runTask(flow->review()->apply());
+    test::drainEvents();
+    EXPECT_EQ(statusShown(content), AdRow::Status::paused);
+    EXPECT_EQ(content.sheet()->sublineLabel()->text(), u"Meta · Paused"_s);
+
+    // Turned back on by undoing the log's pause.
+    const QString undoID = u"chg_undo_01234567890"_s;
+    account.backend.answer(AdChangesStore::undoPath, changeOf(undoID, "RESUME", "previewed"));
+    ASSERT_TRUE(shell.changes().entries());
+    const AdChanges::Entry entry = shell.changes().entries()->first();
+    test::runTask(shell.changes().undo(entry));
+    ChangeReviewModel *undo = shell.changes().review(entry.key());
+    ASSERT_TRUE(undo);
+    account.backend.answer(u"/connect/changes/"_s + undoID + u"/apply"_s, changeOf(undoID, "RESUME", "succeeded"));
+    undo->setConfirmed(true);
+    test::runTask(undo->apply());
+    test::drainEvents();
+    EXPECT_EQ(statusShown(content), AdRow::Status::active);
+    EXPECT_EQ(content.sheet()->sublineLabel()->text(), u"Meta · Active"_s);
+    EXPECT_EQ(shell.screenStore<AdsScreenData>(ShellSection::ads)->snapshot()->view.rows, content.data().view.rows);
+    EXPECT_EQ(account.backend.reads(AdsScreenData::metaPath), reads) << "the read-back is shown, not read again";
 }

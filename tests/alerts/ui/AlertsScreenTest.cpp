@@ -157,6 +157,22 @@ TEST_F(AlertsScreenTest, TheSameAlertsKeepTheirRowsAndOnlyTheAgesMove)
     EXPECT_TRUE(first->accessibleName().contains(u"4 h ago"_s));
 }
 
+TEST_F(AlertsScreenTest, AgesFollowTheClockWithoutARead)
+{
+    signInAndLoad();
+    auto view = screen();
+    ASSERT_TRUE(view->content());
+    const QPointer<AlertRowView> first = row(*view, 0);
+    const QStringList requests = api.paths();
+
+    clock.advance(1h);
+    test::drainEvents();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(row(*view, 0), first);
+    EXPECT_EQ(first->ageLabel()->text(), u"4 h ago"_s);
+    EXPECT_EQ(api.paths(), requests);
+}
+
 TEST_F(AlertsScreenTest, NotesInPlaceOfTheList)
 {
     account.signIn({test::shopOne});

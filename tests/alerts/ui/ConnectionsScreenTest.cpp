@@ -145,6 +145,29 @@ TEST_F(ConnectionsScreenTest, PlatformsAndReadinessOnScreen)
     screenshot(*view, u"connections"_s);
 }
 
+TEST_F(ConnectionsScreenTest, TheCardsAgesFollowTheClockWithoutARead)
+{
+    account.backend.answer(ConnectionsScreenData::platformsPath, fixture("platforms.json"));
+    account.backend.answer(ConnectionsScreenData::readinessPath, fixture("readiness.json"));
+    auto view = screen();
+    reload();
+    const auto statuses = [&view] {
+        QStringList texts;
+        for (const auto *row : view->content()->rows())
+            texts.append(row->statusLabel()->text());
+        return texts;
+    };
+    const QStringList loaded = statuses();
+    ASSERT_TRUE(loaded.contains(u"Updated 3 min ago"_s)) << loaded.join(u" | "_s).toStdString();
+    const QStringList requests = account.backend.paths();
+
+    clock.advance(std::chrono::minutes(2));
+    test::drainEvents();
+    EXPECT_TRUE(statuses().contains(u"Updated 5 min ago"_s)) << statuses().join(u" | "_s).toStdString();
+    EXPECT_EQ(account.backend.paths(), requests);
+    EXPECT_EQ(loads, 1);
+}
+
 TEST_F(ConnectionsScreenTest, FailuresShowTheNoticeOrTheStaleBanner)
 {
     account.backend.fail(ConnectionsScreenData::platformsPath, std::make_exception_ptr(SessionError::http(502)));

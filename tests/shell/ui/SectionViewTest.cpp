@@ -160,6 +160,46 @@ TEST_F(SectionViewTest, RefreshReloadsWithForceAndTheFreshnessFollowsTheStore)
     EXPECT_EQ(view->refreshButton()->toolTip(), QStringLiteral("Refresh (Ctrl+R)"));
 }
 
+TEST_F(SectionViewTest, TheFreshnessAgesWithTheClockAndMovesNothingBesideIt)
+{
+    account.signIn({test::shopOne});
+    auto view = frame();
+    const ScreenStoreBase &store = *shell.screenStore(ShellSection::home);
+    view->follow(store);
+    test::runTask(shell.reload(false));
+    ASSERT_EQ(homeLoads, 1);
+    ASSERT_TRUE(store.updatedAt());
+    const QDateTime updated = *store.updatedAt();
+    EXPECT_EQ(view->updatedLabel()->text(), QStringLiteral("Updated just now"));
+    const QStringList requests = account.backend.paths();
+
+    clock.advance(std::chrono::minutes(2));
+    EXPECT_EQ(view->updatedLabel()->text(),
+              QStringLiteral("Updated ") + UpdatedLabel::relative(updated, updated.addSecs(120)));
+    EXPECT_NE(view->updatedLabel()->text(), QStringLiteral("Updated just now"));
+    EXPECT_EQ(homeLoads, 1);
+    EXPECT_EQ(account.backend.paths(), requests) << "the age alone changes";
+
+    test::drainEvents();
+    const auto places = [&view] {
+        QList<QPoint> points;
+        for (QWidget *control :
+             {static_cast<QWidget *>(view->rangePicker()), static_cast<QWidget *>(view->refreshButton()),
+              static_cast<QWidget *>(view->jumpButton())})
+            points.append(control->mapTo(view.get(), QPoint()));
+        return points;
+    };
+    const QList<QPoint> aged = places();
+    view->setFreshness(updated, true);
+    test::drainEvents();
+    EXPECT_EQ(view->updatedLabel()->text(), QStringLiteral("Updating…"));
+    EXPECT_EQ(places(), aged);
+    view->setFreshness(updated.addSecs(120), false);
+    test::drainEvents();
+    EXPECT_EQ(view->updatedLabel()->text(), QStringLiteral("Updated just now"));
+    EXPECT_EQ(places(), aged);
+}
+
 TEST_F(SectionViewTest, ABottomAnchoredFrameOpensAtTheEndOfItsContent)
 {
     account.signIn({test::shopOne});

@@ -76,6 +76,14 @@ QJsonValue percentChange(double current, double previous)
     return round1((current - previous) / std::fabs(previous) * 100);
 }
 
+// A share's change is the difference of the two shares, in percentage points.
+QJsonValue pointsChange(double current, bool hasPrevious, double previous)
+{
+    if (!hasPrevious)
+        return QJsonValue(QJsonValue::Null);
+    return round2(current - previous);
+}
+
 std::optional<QDate> isoDate(const std::string &text)
 {
     static const std::regex shape("^[0-9]{4}-[0-9]{2}-[0-9]{2}$");
@@ -852,9 +860,9 @@ std::optional<StandInModel::Reply> StandInModel::Impl::metrics(const std::string
     put("profit", {{qs("value"), round2(current.profit)},
                    {qs("change"), percentChange(current.profit, previous.profit)},
                    {qs("sparkline"), profitLine}});
-    put("rto",
-        {{qs("value"), round1(returnRate)},
-         {qs("change"), percentChange(returnRate, ratio(double(previous.returns), double(previous.orders)) * 100)}});
+    put("rto", {{qs("value"), round1(returnRate)},
+                {qs("change"), pointsChange(returnRate, previous.orders > 0,
+                                            ratio(double(previous.returns), double(previous.orders)) * 100)}});
 
     QJsonObject meta = s.answer.value(qs("meta")).toObject();
     meta.insert(qs("brand_id"), qs(brandID));
