@@ -322,8 +322,7 @@ TEST_F(PelorinAccountWebTest, AHiddenPageSentOffTheOriginComesBackByItself)
             return false;
         clock.advance(250ms);
         return page->url() == health && waitUntil([&] {
-                   return requestsTo("/api/v1/brands") == 1
-                          && account->sessionState() == AccountSessionState::signedIn;
+                   return requestsTo("/api/v1/brands") == 1 && account->sessionState() == AccountSessionState::signedIn;
                });
     };
 

@@ -323,9 +323,9 @@ TEST_F(WebAccountPageTest, AnAnswerWithoutALengthIsGivenUpAtTheBound)
     // Some 700 KB of gzip that inflate to 700 MB, through the write script: the bound
     // counts what the body inflates to.
     service.stream("/api/v1/compressed", 700u * 1024 * 1024, true);
-    const QJsonValue inflated = run(
-        PageFetch::writeScript(),
-        PageFetch::writeArguments(origin, endpoint("/compressed"), QStringLiteral("{}"), {}, 15), 60s);
+    const QJsonValue inflated =
+        run(PageFetch::writeScript(),
+            PageFetch::writeArguments(origin, endpoint("/compressed"), QStringLiteral("{}"), {}, 15), 60s);
     EXPECT_EQ(inflated.toObject().value(QStringLiteral("oversized")), QJsonValue(true));
     EXPECT_THROW(PageFetch::response(inflated), DecodingError);
 
