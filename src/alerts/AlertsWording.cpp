@@ -1,6 +1,7 @@
 #include "alerts/AlertsWording.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/UserCharacters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,11 @@
 namespace kivo::AlertsWording {
 
 namespace {
+
+// The title wraps over as many lines as it needs and the body shows four lines at most:
+// past these lengths nothing more would be read, only laid out.
+constexpr qsizetype rowTitleLimit = 300;
+constexpr qsizetype rowBodyLimit = 800;
 
 // Halves away from zero.
 qint64 rounded(double value)
@@ -108,6 +114,16 @@ QString ago(const std::optional<QDateTime> &date, const QDateTime &now)
     if (hours <= 23)
         return localizedText("%@ h ago", {QString::number(hours)});
     return localizedText("%@ d ago", {QString::number(rounded(double(hours) / 24.0))});
+}
+
+QString rowTitle(const AlertItem &alert)
+{
+    return UserCharacters::shortened(alert.title, rowTitleLimit);
+}
+
+QString rowBody(const AlertItem &alert)
+{
+    return UserCharacters::shortened(alert.body, rowBodyLimit);
 }
 
 QString unreadLabel()

@@ -57,6 +57,11 @@ Icon icon(AlertItem::Severity severity);
 // "%@ d ago"; empty without a date.
 QString ago(const std::optional<QDateTime> &date, const QDateTime &now);
 
+// The title and body as a row shows and speaks them: cut to a length a row can hold,
+// however long the service made them.
+QString rowTitle(const AlertItem &alert);
+QString rowBody(const AlertItem &alert);
+
 // The unread mark, spoken.
 QString unreadLabel();
 

@@ -1,10 +1,19 @@
 #include "alerts/SystemAlertNotifier.h"
 
 #include "kit/Log.h"
+#include "kit/UserCharacters.h"
 
 #include <QPointer>
 
 namespace kivo {
+
+namespace {
+
+// A notification bubble shows a few lines; the service's texts may be of any length.
+constexpr qsizetype titleLimit = 200;
+constexpr qsizetype bodyLimit = 600;
+
+} // namespace
 
 SystemAlertNotifier &SystemAlertNotifier::shared()
 {
@@ -80,14 +89,15 @@ void SystemAlertNotifier::show(const QString &title, const QString &body, const 
             replaces = found->second;
     }
     QPointer<AlertNotificationCenter> center = m_center.get();
-    m_center->notify(title, body, replaces, [this, center, brandID, bubble](std::optional<quint32> id) {
-        // An answer of a service that was replaced meanwhile names none of its ids.
-        if (!id || !center || center != m_center.get())
-            return;
-        m_posted[*id] = brandID;
-        if (bubble)
-            m_bubbles[*bubble] = *id;
-    });
+    m_center->notify(UserCharacters::shortened(title, titleLimit), UserCharacters::shortened(body, bodyLimit), replaces,
+                     [this, center, brandID, bubble](std::optional<quint32> id) {
+                         // An answer of a service that was replaced meanwhile names none of its ids.
+                         if (!id || !center || center != m_center.get())
+                             return;
+                         m_posted[*id] = brandID;
+                         if (bubble)
+                             m_bubbles[*bubble] = *id;
+                     });
 }
 
 void SystemAlertNotifier::forget(quint32 id)

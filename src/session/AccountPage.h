@@ -30,6 +30,9 @@ public:
     // The address of the document shown, empty before the first one.
     virtual QUrl url() const = 0;
     virtual bool isLoading() const = 0;
+    // Whether the page is on screen (the account sheet shows it), where the user may be
+    // at work on it, signing in on another site for example.
+    virtual bool isShown() const { return false; }
 
     // Runs `body` as the body of an asynchronous function, isolated from the page's own
     // scripts, whose parameters are the keys of `arguments`, each value given as a JSON
@@ -46,6 +49,7 @@ Q_SIGNALS:
     void contentProcessEnded();
     void urlChanged();
     void cookiesChanged();
+    void shownChanged();
 };
 
 // A fetch script threw, or its promise was rejected; the text is the script's own.

@@ -1,18 +1,27 @@
 #include "session/Brand.h"
 
 #include "kit/DecodingError.h"
+#include "kit/UserCharacters.h"
 #include "kit/ViewJSON.h"
 
 #include <QJsonArray>
 
 namespace kivo {
 
+namespace {
+
+// Every row, menu, title and notification that names a business takes the name from
+// here; none shows more than a line or two of it.
+constexpr qsizetype nameLimit = 200;
+
+} // namespace
+
 Brand Brand::decode(const QJsonObject &object)
 {
     using namespace StrictJSON;
     return Brand{
         requiredString(object, QStringLiteral("brand_id")),
-        requiredString(object, QStringLiteral("name")),
+        UserCharacters::shortened(requiredString(object, QStringLiteral("name")), nameLimit),
         optionalString(object, QStringLiteral("industry")),
         optionalString(object, QStringLiteral("status")),
     };

@@ -22,7 +22,8 @@ struct Brand
     bool operator==(const Brand &) const = default;
 
     // Strict: "brand_id" and "name" must be strings, "industry" and "status" strings,
-    // null or missing; texts are kept exactly as sent. Throws DecodingError.
+    // null or missing; texts are kept exactly as sent, but a name is cut to a length
+    // every place that shows it can hold. Throws DecodingError.
     static Brand decode(const QJsonObject &object);
 };
 

@@ -14,85 +14,89 @@ namespace kivo::PageFetch {
 
 namespace {
 
-// Both scripts check the origin first, so a page or endpoint that left the service
-// sends nothing; every exchange is bounded, headers and body together, and an answer
-// above the size bound (answerLimitBytes) comes back marked instead of carried whole.
-const char readSource[] = R"JS(
+// What both scripts share: the origin check, so a page or endpoint that left the
+// service sends nothing, and the exchange itself, bounded in time, headers and body
+// together, and in size: the body is counted as it streams in and given up at the
+// bound (answerLimitBytes), whatever the answer said of its length or however it was
+// compressed, so it is never held whole. An answer over the bound comes back marked.
+const char exchangeSource[] = R"JS(
 if (location.origin !== trustedOrigin || new URL(endpoint).origin !== trustedOrigin) {
   throw new Error("Pelorin origin changed. Reopen Account.");
 }
-const controller = new AbortController();
-const timer = setTimeout(() => controller.abort(), 15000);
-try {
-  const options = {
-    method: verb,
-    credentials: "include",
-    headers: { "Content-Type": "application/json" },
-    signal: controller.signal,
-    redirect: "error",
-    cache: "no-store"
-  };
-  if (verb === "POST") {
-    options.body = "{}";
+const exchange = async (options, limitMs, bound) => {
+  const controller = new AbortController();
+  const timer = setTimeout(() => controller.abort(), limitMs);
+  try {
+    const response = await fetch(endpoint, Object.assign({
+      credentials: "include",
+      signal: controller.signal,
+      redirect: "error",
+      cache: "no-store"
+    }, options));
+    const serverDate = response.headers.get("Date");
+    const oversized = { status: response.status, body: "", oversized: true, serverDate: serverDate };
+    if (Number(response.headers.get("Content-Length")) > bound) {
+      controller.abort();
+      return oversized;
+    }
+    const parts = [];
+    if (response.body !== null) {
+      const reader = response.body.getReader();
+      const decoder = new TextDecoder();
+      let size = 0;
+      for (;;) {
+        const chunk = await reader.read();
+        if (chunk.done) {
+          break;
+        }
+        size += chunk.value.byteLength;
+        if (size > bound) {
+          await reader.cancel().catch(() => {});
+          controller.abort();
+          return oversized;
+        }
+        parts.push(decoder.decode(chunk.value, { stream: true }));
+      }
+      parts.push(decoder.decode());
+    }
+    return { status: response.status, body: parts.join(""), serverDate: serverDate };
+  } finally {
+    clearTimeout(timer);
   }
-  const response = await fetch(endpoint, options);
-  const serverDate = response.headers.get("Date");
-  if (Number(response.headers.get("Content-Length")) > 16777216) {
-    controller.abort();
-    return { status: response.status, body: "", oversized: true, serverDate: serverDate };
-  }
-  const body = await response.text();
-  if (body.length > 16777216) {
-    return { status: response.status, body: "", oversized: true, serverDate: serverDate };
-  }
-  return { status: response.status, body: body, serverDate: serverDate };
-} finally {
-  clearTimeout(timer);
+};
+)JS";
+
+const char readSource[] = R"JS(
+const options = { method: verb, headers: { "Content-Type": "application/json" } };
+if (verb === "POST") {
+  options.body = "{}";
 }
+return await exchange(options, %1, %2);
 )JS";
 
 const char writeSource[] = R"JS(
-if (location.origin !== trustedOrigin || new URL(endpoint).origin !== trustedOrigin) {
-  throw new Error("Pelorin origin changed. Reopen Account.");
-}
-const controller = new AbortController();
-const timer = setTimeout(() => controller.abort(), limit);
-try {
-  const headers = Object.assign({ "Content-Type": "application/json" }, extraHeaders);
-  const response = await fetch(endpoint, {
-    method: "POST",
-    credentials: "include",
-    headers: headers,
-    signal: controller.signal,
-    redirect: "error",
-    cache: "no-store",
-    body: payload
-  });
-  const serverDate = response.headers.get("Date");
-  if (Number(response.headers.get("Content-Length")) > 16777216) {
-    controller.abort();
-    return { status: response.status, body: "", oversized: true, serverDate: serverDate };
-  }
-  const body = await response.text();
-  if (body.length > 16777216) {
-    return { status: response.status, body: "", oversized: true, serverDate: serverDate };
-  }
-  return { status: response.status, body: body, serverDate: serverDate };
-} finally {
-  clearTimeout(timer);
-}
+return await exchange({
+  method: "POST",
+  headers: Object.assign({ "Content-Type": "application/json" }, extraHeaders),
+  body: payload
+}, limit, %1);
 )JS";
 
 } // namespace
 
 QString readScript()
 {
-    return QString::fromUtf8(readSource);
+    static const QString script =
+        QString::fromUtf8(exchangeSource)
+        + QString::fromUtf8(readSource).arg(QString::number(readLimit.count()), QString::number(answerLimitBytes));
+    return script;
 }
 
 QString writeScript()
 {
-    return QString::fromUtf8(writeSource);
+    static const QString script =
+        QString::fromUtf8(exchangeSource) + QString::fromUtf8(writeSource).arg(QString::number(answerLimitBytes));
+    return script;
 }
 
 QString queryText(const QueryItems &query)

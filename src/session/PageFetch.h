@@ -15,14 +15,14 @@ namespace kivo {
 // what goes in and out of them. The scripts take their values only as arguments.
 namespace PageFetch {
 
-// How long the read script lets a read or renewal take before it aborts it (its own
-// 15000 ms).
+// How long the read script lets a read or renewal take before it aborts it.
 inline constexpr std::chrono::milliseconds readLimit{15000};
 // How much longer than the script's own abort we wait for any answer at all.
 inline constexpr std::chrono::milliseconds answerGrace{5000};
 
 // The largest answer body taken, in UTF-8 bytes; a larger one is refused as
-// undecodable rather than held in memory and parsed.
+// undecodable rather than held in memory and parsed. The scripts count the body as it
+// streams in and give it up at this bound.
 inline constexpr qsizetype answerLimitBytes = 16 * 1024 * 1024;
 
 // Arguments: trustedOrigin, endpoint, verb.

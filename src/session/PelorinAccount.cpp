@@ -104,6 +104,7 @@ PelorinAccount::PelorinAccount(AccountPage *page, SessionTiming timing, Clock &c
     connect(m_page, &AccountPage::contentProcessEnded, this, &PelorinAccount::contentProcessEnded);
     connect(m_page, &AccountPage::cookiesChanged, this, &PelorinAccount::scheduleRestore);
     connect(m_page, &AccountPage::urlChanged, this, &PelorinAccount::addressChanged);
+    connect(m_page, &AccountPage::shownChanged, this, &PelorinAccount::shownChanged);
     loadBootstrap();
 }
 
@@ -192,7 +193,7 @@ void PelorinAccount::pageFinished()
         // A page elsewhere carries no requests: the next restore, Refresh or opening of
         // the account page loads the service again instead of failing on it forever.
         // Its own watchdog, if any, keeps running.
-        m_documentReady = false;
+        leftOrigin();
         return;
     }
     cancelLoadWatchdog();
@@ -242,9 +243,26 @@ void PelorinAccount::addressChanged()
     // Leaving the origin ends readiness at once, so the cookie changes of a sign-in on
     // another site schedule nothing that would fail there.
     if (!address.isEmpty() && !DesktopRuntime::isPelorin(address))
-        m_documentReady = false;
+        leftOrigin();
     else if (DesktopRuntime::isPelorin(address) && address.path().startsWith(QLatin1String("/dashboard")))
         scheduleRestore();
+}
+
+void PelorinAccount::leftOrigin()
+{
+    m_documentReady = false;
+    // Out of sight, nothing else brings the page back before some later trigger, and
+    // every read fails until then: a restore follows with the back-off of the retries.
+    // On screen the user is at work there (a sign-in on another site) and is left alone.
+    if (!m_page->isShown())
+        scheduleRetry();
+}
+
+void PelorinAccount::shownChanged()
+{
+    const QUrl address = m_page->url();
+    if (!m_page->isShown() && !address.isEmpty() && !DesktopRuntime::isPelorin(address))
+        leftOrigin();
 }
 
 void PelorinAccount::applicationActivated()

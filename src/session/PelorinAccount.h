@@ -109,6 +109,8 @@ private:
     void navigationFailed(bool cancelled);
     void contentProcessEnded();
     void addressChanged();
+    void leftOrigin();
+    void shownChanged();
     void scheduleRestore();
     QCoro::Task<> runScheduledRestore(quint64 generation);
     QCoro::Task<> restoreAccount(OneShot<> start);

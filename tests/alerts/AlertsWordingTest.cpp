@@ -87,3 +87,21 @@ TEST(AlertsWordingTest, IconsAndHints)
     EXPECT_EQ(AlertsWording::rowHint(alert("a", false, u"/settings"_s)), u"Marks it read"_s);
     EXPECT_EQ(AlertsWording::rowHint(alert("a", false)), u"Marks it read"_s);
 }
+
+TEST(AlertsWordingTest, RowsCutTextsNoRowCouldHold)
+{
+    // Two million characters each: the row shows and speaks a cut of them.
+    AlertItem huge = alert("a", false);
+    huge.title = QString(2'000'000, u'T');
+    huge.body = QString(2'000'000, u'B');
+    const QString title = AlertsWording::rowTitle(huge);
+    const QString body = AlertsWording::rowBody(huge);
+    EXPECT_EQ(title, QString(300, u'T') + u'…');
+    EXPECT_EQ(body, QString(800, u'B') + u'…');
+
+    // Texts of ordinary length stay as they are.
+    AlertItem plain = alert("b", false);
+    plain.body = u"Three campaigns spent faster."_s;
+    EXPECT_EQ(AlertsWording::rowTitle(plain), u"Title"_s);
+    EXPECT_EQ(AlertsWording::rowBody(plain), u"Three campaigns spent faster."_s);
+}

@@ -15,9 +15,10 @@ namespace {
 class FakeCenter : public AlertNotificationCenter
 {
 public:
-    void notify(const QString &title, const QString &, quint32 replacing, Posted posted) override
+    void notify(const QString &title, const QString &body, quint32 replacing, Posted posted) override
     {
         titles << title;
+        bodies << body;
         replaces << replacing;
         if (holdAnswers)
             held.push_back(std::move(posted));
@@ -35,6 +36,7 @@ public:
     void close(quint32 id) { Q_EMIT closed(id); }
 
     QStringList titles;
+    QStringList bodies;
     QList<quint32> replaces;
     quint32 lastID = 40;
     bool refuse = false;
@@ -179,6 +181,20 @@ TEST_F(AlertNotifyingTest, TheBusinessLeadsTheBody)
     EXPECT_EQ(SystemAlertNotifier::bodyText(QStringLiteral("Shop One"), QStringLiteral("Body")),
               QStringLiteral("Shop One\nBody"));
     EXPECT_EQ(SystemAlertNotifier::bodyText(QStringLiteral("Shop One"), QString()), QStringLiteral("Shop One"));
+}
+
+TEST_F(AlertNotifyingTest, TextsNoBubbleCouldHoldAreCut)
+{
+    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    alert.title = QString(2'000'000, u'T');
+    alert.body = QString(2'000'000, u'B');
+    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
+    ASSERT_EQ(center->titles.size(), 1);
+    EXPECT_EQ(center->titles.first(), QString(200, u'T') + u'…');
+    const QString body = center->bodies.first();
+    EXPECT_TRUE(body.startsWith(QStringLiteral("Shop One\nBBB")));
+    EXPECT_TRUE(body.endsWith(u'…'));
+    EXPECT_EQ(body.size(), 601);
 }
 
 TEST_F(AlertNotifyingTest, TurningOnAsksTheServiceTurningOffDoesNot)

@@ -53,6 +53,16 @@ TEST(BrandTest, StrictDecodingAndIdentity)
     EXPECT_EQ(QSet<Brand>({first, renamed, first}).size(), 2);
 }
 
+TEST(BrandTest, AHugeNameIsCutToWhatAnyPlaceCanShow)
+{
+    // Ten million characters, as a malfunctioning service might send.
+    QJsonObject huge{{QStringLiteral("brand_id"), QStringLiteral("b1")},
+                     {QStringLiteral("name"), QString(10'000'000, u'N')}};
+    EXPECT_EQ(Brand::decode(huge).name, QString(200, u'N') + u'…');
+    huge.insert(QStringLiteral("name"), QString(200, u'N'));
+    EXPECT_EQ(Brand::decode(huge).name, QString(200, u'N'));
+}
+
 TEST(BrandsEnvelopeTest, OneBadBusinessFailsTheAnswer)
 {
     const auto envelope = BrandsEnvelope::decode(

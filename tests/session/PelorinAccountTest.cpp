@@ -525,6 +525,7 @@ TEST_F(PelorinAccountTest, APageFinishedOffTheOriginGivesWayToTheServiceAgain)
 
     // A link followed in the account page: while the user is there, the site's cookie
     // changes start nothing that would fail on it.
+    page->setShown(true);
     page->load(elsewhere);
     page->finishLoad();
     EXPECT_FALSE(account->isDocumentReady());
@@ -552,6 +553,51 @@ TEST_F(PelorinAccountTest, APageFinishedOffTheOriginGivesWayToTheServiceAgain)
     page->navigate(elsewhere);
     page->failLoad(false);
     ASSERT_EQ(account->sessionState(), AccountSessionState::unavailable);
+    clock.advance(3s);
+    EXPECT_EQ(page->loads.last(), bootstrap);
+}
+
+TEST_F(PelorinAccountTest, AHiddenPageThatLeavesTheOriginComesBackByItself)
+{
+    finishAndRestore();
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    const QUrl elsewhere(QStringLiteral("https://elsewhere.example.com/"));
+
+    // The page wanders off on its own, out of sight: reads fail until the account loads
+    // the service again after the retries' first wait, with no activation or sheet.
+    page->load(elsewhere);
+    page->finishLoad();
+    EXPECT_THROW(runTask(account->response(QStringLiteral("/auth/me"), {})), SessionError);
+    clock.advance(2999ms);
+    EXPECT_EQ(page->loads.last(), elsewhere);
+    clock.advance(1ms);
+    EXPECT_EQ(page->loads.last(), bootstrap);
+    finishAndRestore();
+    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
+    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    EXPECT_NO_THROW(runTask(account->response(QStringLiteral("/auth/me"), {})));
+
+    // A service page that keeps sending it away is brought back with the back-off.
+    page->navigate(elsewhere);
+    clock.advance(3s);
+    ASSERT_EQ(page->loads.last(), bootstrap);
+    page->load(elsewhere); // the bootstrap page redirected
+    page->finishLoad();
+    clock.advance(9999ms);
+    EXPECT_EQ(page->loads.last(), elsewhere);
+    clock.advance(1ms);
+    EXPECT_EQ(page->loads.last(), bootstrap);
+    finishAndRestore();
+    ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
+
+    // On screen the page is the user's (a sign-in on another site); once the sheet
+    // closes on it, it comes back.
+    page->setShown(true);
+    page->load(elsewhere);
+    page->finishLoad();
+    clock.advance(60s);
+    EXPECT_EQ(page->loads.last(), elsewhere);
+    page->setShown(false);
     clock.advance(3s);
     EXPECT_EQ(page->loads.last(), bootstrap);
 }

@@ -69,6 +69,14 @@ void FakeAccountPage::navigate(const QUrl &address)
     Q_EMIT urlChanged();
 }
 
+void FakeAccountPage::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
+}
+
 void FakeAccountPage::endProcess()
 {
     m_loading = false;

@@ -38,6 +38,7 @@ public:
     void stop() override;
     QUrl url() const override { return m_url; }
     bool isLoading() const override { return m_loading; }
+    bool isShown() const override { return m_shown; }
     QCoro::Task<QJsonValue> runScript(QString body, QJsonObject arguments, std::chrono::milliseconds limit) override;
 
     // Ends the running load: the address it asked for becomes the page's.
@@ -46,6 +47,8 @@ public:
     // The page moves without a load of its own (a link, a redirect in the page).
     void navigate(const QUrl &address);
     void endProcess();
+    // The account sheet shows the page, or no longer does.
+    void setShown(bool shown);
 
     QList<QUrl> loads;
     int stops = 0;
@@ -57,6 +60,7 @@ private:
     QUrl m_url;
     QUrl m_loadingUrl;
     bool m_loading = false;
+    bool m_shown = false;
 };
 
 // A script result as the fetch scripts give it.

@@ -72,10 +72,10 @@ AlertRowView::AlertRowView(const AlertItem &alert, const QDateTime &now, QWidget
     Theme::setTextColor(m_icon, look.color);
     m_icon->setAccessibleName(look.label);
 
-    m_title =
-        Theme::label(alert.title, unread ? FontToken::bodyMedium : FontToken::body, ColorToken::textPrimary, this);
+    m_title = Theme::label(AlertsWording::rowTitle(alert), unread ? FontToken::bodyMedium : FontToken::body,
+                           ColorToken::textPrimary, this);
     m_title->setWordWrap(true);
-    m_body = new FitLabel(alert.body, this);
+    m_body = new FitLabel(AlertsWording::rowBody(alert), this);
     m_body->setMaxLines(4);
     m_body->setFont(Kivo::Fonts::caption());
     Theme::setTextColor(m_body, ColorToken::textSecondary);
@@ -160,9 +160,9 @@ void AlertRowView::setNow(const QDateTime &now)
 
 void AlertRowView::nameForAccessibility()
 {
-    QStringList spoken{m_alert.title};
+    QStringList spoken{AlertsWording::rowTitle(m_alert)};
     if (!m_alert.body.isEmpty())
-        spoken.append(m_alert.body);
+        spoken.append(AlertsWording::rowBody(m_alert));
     if (!m_age->text().isEmpty())
         spoken.append(m_age->text());
     if (!m_alert.read)

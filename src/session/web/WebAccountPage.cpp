@@ -206,6 +206,7 @@ WebAccountPage::WebAccountPage(QWebEngineProfile *profile, QObject *parent)
         }
     });
     connect(m_page, &QWebEnginePage::urlChanged, this, &AccountPage::urlChanged);
+    connect(m_page, &QWebEnginePage::visibleChanged, this, &AccountPage::shownChanged);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         m_loadAsked = false;
         m_defined.clear();
@@ -256,6 +257,11 @@ QUrl WebAccountPage::url() const
 bool WebAccountPage::isLoading() const
 {
     return m_loadAsked || m_page->isLoading();
+}
+
+bool WebAccountPage::isShown() const
+{
+    return m_page->isVisible();
 }
 
 void WebAccountPage::loadTookTooLong()

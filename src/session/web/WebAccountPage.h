@@ -38,6 +38,7 @@ public:
     void stop() override;
     QUrl url() const override;
     bool isLoading() const override;
+    bool isShown() const override;
     QCoro::Task<QJsonValue> runScript(QString body, QJsonObject arguments, std::chrono::milliseconds limit) override;
 
 private:

@@ -19,6 +19,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -301,4 +302,52 @@ TEST_F(PelorinAccountWebTest, AnswersSlowerThanTheirLimitAreAbandoned)
                             1};
     EXPECT_EQ(failureOf<SessionError>(account->post(slow)), SessionError::unconfirmed());
     EXPECT_EQ(requestsTo("/api/v1/alerts/read"), 1u);
+}
+
+TEST_F(PelorinAccountWebTest, AHiddenPageSentOffTheOriginComesBackByItself)
+{
+    saveSession();
+    start({}, clock);
+    ASSERT_TRUE(reaches(AccountSessionState::signedIn));
+    const QUrl health(QStringLiteral("https://kivo.localhost/api/v1/health"));
+    const auto sendAway = [&] {
+        page->webPage()->runJavaScript(QStringLiteral("location.href = 'https://elsewhere.localhost/';"),
+                                       QWebEngineScript::MainWorld);
+        return waitUntil([&] { return page->url().host() == QStringLiteral("elsewhere.localhost"); });
+    };
+    // The service's page back and ready, and the account restored on it.
+    const auto back = [&] {
+        service.clearRequests();
+        if (!waitUntil([&] { return account->isDocumentReady(); }))
+            return false;
+        clock.advance(250ms);
+        return page->url() == health && waitUntil([&] {
+                   return requestsTo("/api/v1/brands") == 1 && account->sessionState() == AccountSessionState::signedIn;
+               });
+    };
+
+    // Out of sight, nobody else would bring it back: the account does, after the first
+    // wait of its retries, without an activation or the sheet.
+    EXPECT_FALSE(page->isShown());
+    ASSERT_TRUE(sendAway());
+    EXPECT_FALSE(account->isDocumentReady());
+    clock.advance(2999ms);
+    EXPECT_EQ(page->url().host(), QStringLiteral("elsewhere.localhost"));
+    clock.advance(1ms);
+    ASSERT_TRUE(back());
+    EXPECT_NO_THROW(runTask(account->response(QStringLiteral("/auth/me"), {})));
+
+    // Shown in a view, the page is the user's until the view lets it go.
+    auto *view = new QWebEngineView;
+    view->setPage(page->webPage());
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return page->isShown(); }));
+    ASSERT_TRUE(sendAway());
+    clock.advance(60s);
+    EXPECT_EQ(page->url().host(), QStringLiteral("elsewhere.localhost"));
+    view->setPage(nullptr);
+    delete view;
+    ASSERT_TRUE(waitUntil([&] { return !page->isShown(); }));
+    clock.advance(3s);
+    EXPECT_TRUE(back());
 }

@@ -307,6 +307,39 @@ TEST_F(WebAccountPageTest, AnAnswerAboveTheBoundComesBackMarkedNotWhole)
     EXPECT_EQ(fits->data.size(), 1000);
 }
 
+TEST_F(WebAccountPageTest, AnAnswerWithoutALengthIsGivenUpAtTheBound)
+{
+    open();
+    // 200 MB in chunks, with no length said beforehand: read as it comes and given up at
+    // the bound, so most of it is never asked for.
+    const std::size_t chunked = 200u * 1024 * 1024;
+    service.stream("/api/v1/chunked", chunked);
+    const QJsonValue result =
+        run(PageFetch::readScript(), PageFetch::readArguments(origin, endpoint("/chunked"), false), 60s);
+    EXPECT_EQ(result.toObject().value(QStringLiteral("oversized")), QJsonValue(true));
+    EXPECT_THROW(PageFetch::response(result), DecodingError);
+    EXPECT_LT(service.streamed("/api/v1/chunked"), chunked / 2);
+
+    // Some 700 KB of gzip that inflate to 700 MB, through the write script: the bound
+    // counts what the body inflates to.
+    service.stream("/api/v1/compressed", 700u * 1024 * 1024, true);
+    const QJsonValue inflated =
+        run(PageFetch::writeScript(),
+            PageFetch::writeArguments(origin, endpoint("/compressed"), QStringLiteral("{}"), {}, 15), 60s);
+    EXPECT_EQ(inflated.toObject().value(QStringLiteral("oversized")), QJsonValue(true));
+    EXPECT_THROW(PageFetch::response(inflated), DecodingError);
+
+    // Exactly at the bound, streamed or compressed, the answer is whole.
+    for (const bool compressed : {false, true}) {
+        service.stream("/api/v1/fits", PageFetch::answerLimitBytes, compressed);
+        const auto fits = PageFetch::response(
+            run(PageFetch::readScript(), PageFetch::readArguments(origin, endpoint("/fits"), false), 60s));
+        ASSERT_TRUE(fits) << compressed;
+        EXPECT_EQ(fits->data.size(), PageFetch::answerLimitBytes) << compressed;
+        EXPECT_TRUE(fits->data == QByteArray(PageFetch::answerLimitBytes, 'x')) << compressed;
+    }
+}
+
 TEST_F(WebAccountPageTest, TheWriteScriptSendsTheBodyAndHeadersAsTheyAre)
 {
     open();

@@ -8,10 +8,13 @@
 
 #include <httplib.h>
 #include <openssl/rand.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -205,6 +208,11 @@ struct StandInService::Impl
         int status;
         std::string body;
     };
+    struct Stream
+    {
+        std::size_t bytes;
+        bool compressed;
+    };
 
     Options options;
     std::unique_ptr<httplib::SSLServer> server;
@@ -222,6 +230,8 @@ struct StandInService::Impl
     std::map<std::string, unsigned> releases;
     std::map<std::string, Redirect> redirects;
     std::map<std::pair<std::string, std::string>, Answer> answers;
+    std::map<std::string, Stream> streams;
+    std::map<std::string, std::size_t> streamed;
     // Session token to the e-mail signed in with ("" for sessions opened by a test).
     std::map<std::string, std::string> sessions;
     std::vector<StandInRequest> log;
@@ -237,6 +247,7 @@ struct StandInService::Impl
     void waitIfDelayed(const std::string &path);
     void serveBackend(const httplib::Request &request, httplib::Response &response,
                       const std::optional<std::string> &session);
+    void serveStream(const std::string &path, Stream stream, httplib::Response &response);
     void servePage(const httplib::Request &request, httplib::Response &response,
                    const std::optional<std::string> &session);
     std::optional<std::string> fixture(const std::string &apiPath, const std::string &method,
@@ -344,6 +355,7 @@ void StandInService::Impl::serveBackend(const httplib::Request &request, httplib
     };
 
     std::optional<Answer> given;
+    std::optional<Stream> stream;
     std::string email;
     {
         std::lock_guard lock(mutex);
@@ -351,6 +363,8 @@ void StandInService::Impl::serveBackend(const httplib::Request &request, httplib
             return answerWith(401, R"({"detail":"Not authenticated"})");
         if (apiPath != "/health" && renewalRequired && !renewal)
             return answerWith(401, R"({"detail":"Session expired"})");
+        if (const auto found = streams.find(request.path); found != streams.end())
+            stream = found->second;
         if (const auto found = answers.find({request.method, request.path}); found != answers.end())
             given = found->second;
         if (session) {
@@ -358,6 +372,9 @@ void StandInService::Impl::serveBackend(const httplib::Request &request, httplib
                 email = found->second;
         }
     }
+
+    if (stream)
+        return serveStream(request.path, *stream, response);
 
     std::optional<StandInModel::Reply> modelled;
     if (!given) {
@@ -386,6 +403,91 @@ void StandInService::Impl::serveBackend(const httplib::Request &request, httplib
         std::lock_guard lock(mutex);
         renewalRequired = false;
     }
+}
+
+namespace {
+
+// Deflates a body of 'x' bytes piece by piece into one gzip stream.
+class GzipBody
+{
+public:
+    explicit GzipBody(std::size_t bytes) : m_left(bytes)
+    {
+        deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    }
+    ~GzipBody() { deflateEnd(&m_stream); }
+    GzipBody(const GzipBody &) = delete;
+    GzipBody &operator=(const GzipBody &) = delete;
+
+    // The next compressed piece; `fed` grows by the bytes taken in. Empty at the end.
+    std::string next(std::size_t &fed)
+    {
+        static const std::string block(1 << 20, 'x');
+        std::string out(64 * 1024, '\0');
+        for (;;) {
+            if (m_stream.avail_in == 0 && m_left > 0) {
+                const std::size_t size = std::min(block.size(), m_left);
+                m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(block.data()));
+                m_stream.avail_in = static_cast<uInt>(size);
+                m_left -= size;
+                fed += size;
+            }
+            const int flush = m_left == 0 && m_stream.avail_in == 0 ? Z_FINISH : Z_NO_FLUSH;
+            m_stream.next_out = reinterpret_cast<Bytef *>(out.data());
+            m_stream.avail_out = static_cast<uInt>(out.size());
+            const int result = deflate(&m_stream, flush);
+            out.resize(out.size() - m_stream.avail_out);
+            if (!out.empty() || result != Z_OK)
+                return out;
+            out.resize(64 * 1024);
+        }
+    }
+
+private:
+    z_stream m_stream{};
+    std::size_t m_left;
+};
+
+} // namespace
+
+void StandInService::Impl::serveStream(const std::string &path, Stream stream, httplib::Response &response)
+{
+    response.status = 200;
+    const auto count = [this, path](std::size_t bytes) {
+        std::lock_guard lock(mutex);
+        streamed[path] += bytes;
+    };
+    // A type httplib does not compress itself.
+    const std::string type = "application/octet-stream";
+    if (!stream.compressed) {
+        response.set_chunked_content_provider(
+            type, [count, left = stream.bytes](std::size_t, httplib::DataSink &sink) mutable {
+                static const std::string block(64 * 1024, 'x');
+                if (left == 0) {
+                    sink.done();
+                    return true;
+                }
+                const std::size_t size = std::min(block.size(), left);
+                if (!sink.write(block.data(), size))
+                    return false;
+                left -= size;
+                count(size);
+                return true;
+            });
+        return;
+    }
+    response.set_header("Content-Encoding", "gzip");
+    auto body = std::make_shared<GzipBody>(stream.bytes);
+    response.set_chunked_content_provider(type, [count, body](std::size_t, httplib::DataSink &sink) {
+        std::size_t fed = 0;
+        const std::string piece = body->next(fed);
+        count(fed);
+        if (piece.empty()) {
+            sink.done();
+            return true;
+        }
+        return sink.write(piece.data(), piece.size());
+    });
 }
 
 std::optional<std::string> StandInService::Impl::fixture(const std::string &apiPath, const std::string &method,
@@ -578,6 +680,9 @@ bool StandInService::start()
     }
     if (!d->server->is_valid())
         return fail("the certificate or key cannot be used");
+    // A client that goes away in the middle of a long answer ends that answer, not the
+    // process: TLS writes to a closed socket would raise SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // Chromium keeps up to six connections open, each holding a worker while it idles.
     d->server->new_task_queue = [] { return new httplib::ThreadPool(16); };
@@ -672,6 +777,19 @@ void StandInService::answer(const std::string &method, const std::string &path, 
     d->answers[{method, path}] = {status, std::move(body)};
 }
 
+void StandInService::stream(const std::string &path, std::size_t bytes, bool compressed)
+{
+    std::lock_guard lock(d->mutex);
+    d->streams[path] = {bytes, compressed};
+}
+
+std::size_t StandInService::streamed(const std::string &path) const
+{
+    std::lock_guard lock(d->mutex);
+    const auto found = d->streamed.find(path);
+    return found == d->streamed.end() ? 0 : found->second;
+}
+
 void StandInService::dropSessions()
 {
     std::lock_guard lock(d->mutex);
@@ -691,6 +809,8 @@ void StandInService::reset()
     d->delays.clear();
     d->redirects.clear();
     d->answers.clear();
+    d->streams.clear();
+    d->streamed.clear();
     d->log.clear();
     d->model->forgetWrites();
 }

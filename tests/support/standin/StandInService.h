@@ -101,6 +101,14 @@ public:
     // Answers that method and path with this status and JSON body in place of the
     // fixture (after the session check for backend paths).
     void answer(const std::string &method, const std::string &path, int status, std::string body);
+    // Answers every request of that path (after the session check) with a body of so
+    // many bytes sent in chunks without a length; `compressed`: gzip-encoded on the way,
+    // `bytes` being the size it inflates to. The body is made as it is sent, so only what
+    // the client reads is ever made.
+    void stream(const std::string &path, std::size_t bytes, bool compressed = false);
+    // How many bytes of that path's streamed bodies were handed to the connection so far
+    // (before compression).
+    std::size_t streamed(const std::string &path) const;
     // Forgets every session: every cookie the browser holds stops working.
     void dropSessions();
     // A new valid session, as signing in on "/login" makes; gives the cookie's value. A
