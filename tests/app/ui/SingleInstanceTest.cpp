@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -58,6 +59,25 @@ bool waitFor(const Heard &heard, int milliseconds = 5000, int count = 1)
     return heard.count >= count;
 }
 
+// A later copy's claim, made in a thread of its own: the first copy answers from its
+// event loop, which this thread keeps running meanwhile.
+SingleInstance::Claim claimAside(const QString &folder)
+{
+    SingleInstance::Claim claim = SingleInstance::Claim::first;
+    std::unique_ptr<QThread> thread(QThread::create([&claim, folder] {
+        SingleInstance later(appID, folder);
+        claim = later.claim();
+    }));
+    thread->start();
+    while (!thread->isFinished()) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    thread->wait();
+    return claim;
+}
+
 class SingleInstanceTest : public ::testing::Test
 {
 protected:
@@ -70,14 +90,12 @@ TEST_F(SingleInstanceTest, FirstCopyRunsAndALaterOneHandsOverItsShowRequest)
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
     Heard shown(first);
 
-    SingleInstance second(appID, folder.path());
-    EXPECT_EQ(second.claim(), SingleInstance::Claim::handedOver);
+    EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
     EXPECT_TRUE(waitFor(shown));
     EXPECT_EQ(shown.count, 1);
 
     // Each later copy is heard, not only the first.
-    SingleInstance third(appID, folder.path());
-    EXPECT_EQ(third.claim(), SingleInstance::Claim::handedOver);
+    EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
     EXPECT_TRUE(waitFor(shown, 5000, 2));
 }
 
@@ -104,8 +122,7 @@ TEST_F(SingleInstanceTest, ACopyThatEndedLeavesTheWayFree)
     SingleInstance next(appID, folder.path());
     ASSERT_EQ(next.claim(), SingleInstance::Claim::first);
     Heard shown(next);
-    SingleInstance later(appID, folder.path());
-    EXPECT_EQ(later.claim(), SingleInstance::Claim::handedOver);
+    EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
     EXPECT_TRUE(waitFor(shown));
 }
 
@@ -151,8 +168,7 @@ TEST_F(SingleInstanceTest, ALockNamingNoRunningCopyIsTakenOver)
 
         ASSERT_EQ(next.claim(), SingleInstance::Claim::first) << content.constData();
         Heard shown(next);
-        SingleInstance later(appID, here.path());
-        EXPECT_EQ(later.claim(), SingleInstance::Claim::handedOver);
+        EXPECT_EQ(claimAside(here.path()), SingleInstance::Claim::handedOver);
         EXPECT_TRUE(waitFor(shown)) << "the copy that took over listens";
     }
 }
@@ -178,8 +194,7 @@ TEST_F(SingleInstanceTest, AFolderAtTheSocketPathIsMovedAside)
 
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
     Heard shown(first);
-    SingleInstance later(appID, folder.path());
-    EXPECT_EQ(later.claim(), SingleInstance::Claim::handedOver);
+    EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
     EXPECT_TRUE(waitFor(shown));
 
     const QFileInfoList aside = QDir(folder.path()).entryInfoList({QStringLiteral("*.socket.broken-*")}, QDir::Dirs);
@@ -200,8 +215,7 @@ TEST_F(SingleInstanceTest, ASilentConnectionIsClosed)
     ASSERT_TRUE(silent.waitForConnected(2000));
     EXPECT_TRUE(kivo::test::waitUntil([&closed] { return closed; }, 30000));
 
-    SingleInstance later(appID, folder.path());
-    EXPECT_EQ(later.claim(), SingleInstance::Claim::handedOver);
+    EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
     EXPECT_TRUE(waitFor(shown));
 }
 
@@ -261,8 +275,7 @@ TEST_F(SingleInstanceTest, OnlyAnAnswerCountsAsHandedOver)
             << "first leaves: " << firstLeaves;
         if (firstLeaves) {
             Heard shown(later);
-            SingleInstance third(appID, here.path());
-            EXPECT_EQ(third.claim(), SingleInstance::Claim::handedOver);
+            EXPECT_EQ(claimAside(here.path()), SingleInstance::Claim::handedOver);
             EXPECT_TRUE(waitFor(shown));
         }
     }
@@ -287,8 +300,7 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderCopiesStartedFromAnywhereStillMe
     const SingleInstance::Claim firstClaim = first.claim();
     Heard shown(first);
     ASSERT_TRUE(QDir::setCurrent(folder.filePath(u"b"_s)));
-    SingleInstance second(appID);
-    const SingleInstance::Claim secondClaim = second.claim();
+    const SingleInstance::Claim secondClaim = claimAside({});
     const bool heard = waitFor(shown);
 
     QDir::setCurrent(savedCurrent);
@@ -371,8 +383,7 @@ TEST_F(SingleInstanceTest, AFloodOfIdleConnectionsLeavesTheFirstCopyListening)
         idle.push_back(connectTo(socket, false));
     // Let the first copy meet the flood before the later copy comes.
     QThread::msleep(300);
-    SingleInstance later(appID, folder.path());
-    EXPECT_EQ(later.claim(), SingleInstance::Claim::handedOver);
+    EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
     for (const int fd : idle) {
         if (fd >= 0)
             ::close(fd);
