@@ -1,6 +1,7 @@
 #include "platform/JsonFileDefaults.h"
 
 #include "platform/PrivateFiles.h"
+#include "platform/SettingsFile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -9,6 +10,14 @@
 #include <QStandardPaths>
 
 namespace kivo {
+
+namespace {
+
+// Saved conversations of many businesses stay well below this; a larger file would
+// take a long time and much memory to read at every start.
+constexpr qint64 longestFile = 64 * 1024 * 1024;
+
+} // namespace
 
 JsonFileDefaults::JsonFileDefaults(QString path) : m_path(std::move(path))
 {
@@ -50,18 +59,14 @@ void JsonFileDefaults::load()
     const QFileInfo info(m_path);
     if (!info.exists() && !info.isSymLink())
         return;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        keepUnreadable(file.errorString());
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        keepUnreadable(file.errorString());
+    QString problem;
+    const std::optional<QByteArray> bytes = SettingsFile::read(m_path, longestFile, &problem);
+    if (!bytes) {
+        keepUnreadable(problem);
         return;
     }
     QJsonParseError error{};
-    const auto document = QJsonDocument::fromJson(bytes, &error);
+    const auto document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         keepUnreadable(error.errorString());
         return;

@@ -4,6 +4,7 @@
 #include "kit/UserCharacters.h"
 #include "platform/Preferences.h"
 #include "platform/PrivateFiles.h"
+#include "platform/SettingsFile.h"
 #include "session/DesktopRuntime.h"
 #include "workspaces/DesktopStoreError.h"
 
@@ -17,6 +18,9 @@ namespace kivo {
 namespace {
 
 constexpr qsizetype longestName = 48;
+// Workspaces with their tabs and closed tabs come to kilobytes; far beyond this a file
+// is not ours, and reading it would hold up the start for long.
+constexpr qint64 longestFile = 16 * 1024 * 1024;
 
 bool accepted(const DesktopSettings &settings)
 {
@@ -65,14 +69,12 @@ void DesktopStore::open()
         return;
     }
 
-    QFile in(m_file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw DesktopStoreError(DesktopStoreError::Kind::cannotRead, in.errorString());
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw DesktopStoreError(DesktopStoreError::Kind::cannotRead, in.errorString());
+    QString reason;
+    const std::optional<QByteArray> bytes = SettingsFile::read(m_file, longestFile, &reason);
+    if (!bytes)
+        throw DesktopStoreError(DesktopStoreError::Kind::cannotRead, reason);
 
-    DesktopSettings settings = DesktopSettings::decode(bytes);
+    DesktopSettings settings = DesktopSettings::decode(*bytes);
     if (!accepted(settings))
         throw DesktopStoreError(DesktopStoreError::Kind::corruptFile);
 

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace kivo;
 
@@ -115,6 +116,36 @@ TEST_F(JsonFileDefaultsTest, UnreadableFileIsMovedAsideNotOverwritten)
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), unreadable.bytes) << unreadable.name;
         EXPECT_FALSE(JsonFileDefaults(path()).value(QStringLiteral("launchAtLogin")).toBool(true)) << unreadable.name;
+    }
+}
+
+// A pipe would hold up start-up for good and a huge file for long: both are set aside
+// as unreadable, and the client starts from the built-in defaults.
+TEST_F(JsonFileDefaultsTest, APipeOrAnOversizedFileIsSetAside)
+{
+    for (const bool pipe : {true, false}) {
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        } else {
+            // Valid JSON all the same: only its size refuses it.
+            QFile file(path());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(64 * 1024 * 1024, ' '));
+            file.write("{\"refreshMinutes\": 10}");
+        }
+
+        JsonFileDefaults defaults(path());
+        EXPECT_TRUE(defaults.value(QStringLiteral("refreshMinutes")).isUndefined()) << pipe;
+        defaults.setValue(QStringLiteral("notifyAlerts"), true);
+
+        const QFileInfoList aside =
+            QDir(folder()).entryInfoList({QStringLiteral("defaults.json.broken-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1) << pipe;
+        EXPECT_EQ(aside.first().isFile(), !pipe);
+        EXPECT_TRUE(QFileInfo(path()).isFile());
+        EXPECT_TRUE(JsonFileDefaults(path()).value(QStringLiteral("notifyAlerts")).toBool()) << pipe;
     }
 }
 

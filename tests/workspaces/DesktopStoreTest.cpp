@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace kivo;
 using Kind = DesktopStoreError::Kind;
@@ -205,6 +207,49 @@ TEST_F(DesktopStoreTest, UnreadableFileIsAnError)
         EXPECT_EQ(error.kind(), Kind::cannotRead);
     }
     EXPECT_TRUE(QFileInfo(file()).isDir());
+}
+
+// Start-up reads this file: a pipe or a device there must not hold it up, nor a file
+// of a size no settings reach.
+TEST_F(DesktopStoreTest, OnlyARegularFileOfASaneSizeIsRead)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &)> plant;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         "not a regular file"},
+        {"a link to a device", [](const QString &path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+         "not a regular file"},
+        {"a file of 16 MB and a byte",
+         [](const QString &path) {
+             QFile big(path);
+             ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(big.resize(16 * 1024 * 1024 + 1));
+         },
+         "larger than 16 MB"},
+    };
+    for (const Case &refused : cases) {
+        ASSERT_TRUE(QDir(root()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(root()));
+        refused.plant(file());
+        try {
+            DesktopStore store(root());
+            FAIL() << refused.name << ": opened";
+        } catch (const DesktopStoreError &error) {
+            EXPECT_EQ(error.kind(), Kind::cannotRead) << refused.name;
+            EXPECT_TRUE(error.description().startsWith(QStringLiteral("The file “desktop.json” couldn’t be opened: ")))
+                << refused.name;
+            EXPECT_TRUE(error.description().contains(QLatin1String(refused.reason)))
+                << error.description().toStdString();
+        }
+        EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList{QStringLiteral("desktop.json")})
+            << refused.name << ": left as it was";
+    }
 }
 
 TEST_F(DesktopStoreTest, LinkToNothingIsAnErrorNotAFirstRun)

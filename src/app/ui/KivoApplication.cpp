@@ -32,6 +32,8 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -70,9 +72,15 @@ std::optional<int> KivoApplication::launch()
 {
     if (!m_options.appID.isEmpty()) {
         m_instance = std::make_unique<SingleInstance>(m_options.appID, m_options.runtimeFolder);
-        if (m_instance->claim() == SingleInstance::Claim::handedOver) {
-            qCInfo(logApp) << "Kivo Ads: another copy runs; asked it to show its window";
+        switch (m_instance->claim()) {
+        case SingleInstance::Claim::first: break;
+        case SingleInstance::Claim::handedOver:
+            qCInfo(logApp) << "Kivo Ads: another copy runs; it was asked to show its window";
             return 0;
+        case SingleInstance::Claim::unanswered:
+            // Starting as well would have two copies write the same files.
+            return fail(localizedText(u"Kivo Ads is already running but does not respond. Quit it, or wait a "
+                                      u"moment, then open Kivo Ads again."_s));
         }
         connect(m_instance.get(), &SingleInstance::showRequested, this, &KivoApplication::openDesktopWindow);
     }

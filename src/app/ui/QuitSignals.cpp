@@ -14,6 +14,9 @@ namespace kivo {
 
 namespace {
 
+// The session ending, Ctrl-C, and the terminal we were started from closing.
+constexpr int quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 // The handler may only write to a descriptor; the event loop reads the other end.
 int pipeEnds[2] = {-1, -1};
 
@@ -51,16 +54,24 @@ QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int number : quitSignals) {
+        // Started under nohup, the terminal closing was meant to be ignored.
+        struct sigaction previous = {};
+        if (number == SIGHUP && ::sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(number, &action, nullptr);
+    }
 }
 
 QuitSignals::~QuitSignals()
 {
     if (!m_notifier)
         return;
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    for (const int number : quitSignals) {
+        struct sigaction current = {};
+        if (::sigaction(number, nullptr, &current) == 0 && current.sa_handler == onSignal)
+            std::signal(number, SIG_DFL);
+    }
     delete m_notifier;
     m_notifier = nullptr;
     ::close(pipeEnds[0]);

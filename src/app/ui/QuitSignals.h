@@ -6,9 +6,10 @@ class QSocketNotifier;
 
 namespace kivo {
 
-// SIGTERM and SIGINT (the session ending, Ctrl-C in a terminal) quit through the event
-// loop like Quit does, so the window's frame is saved and the browser stores are
-// flushed. One per process, made after the application object.
+// SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl-C, the terminal closing) quit
+// through the event loop like Quit does, so the window's frame is saved, the browser
+// stores are flushed and the single-instance lock and socket are removed. One per process, made after the application
+// object.
 class QuitSignals : public QObject
 {
     Q_OBJECT

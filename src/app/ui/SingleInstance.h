@@ -1,18 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace kivo {
 
 // One running copy per user and application id. The first copy holds a lock file in
 // the user's runtime folder and listens on a local socket beside it; a later copy
-// finds the lock taken, asks the first to show its window over that socket and quits.
+// finds the lock taken, asks the first to show its window over that socket and quits
+// once the first has answered.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -20,10 +23,12 @@ class SingleInstance : public QObject
 public:
     enum class Claim {
         first,      // this copy runs; the socket listens for later copies
-        handedOver, // another copy runs and was asked to show its window: quit
+        handedOver, // another copy runs and took the request to show its window: quit
+        unanswered, // another copy holds the lock but did not take the request
     };
 
-    // Empty `folder`: the user's runtime folder.
+    // Empty `folder`: the user's runtime folder, or when there is none a private folder
+    // of ours in the temporary folder.
     explicit SingleInstance(const QString &appID, QString folder = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
@@ -31,25 +36,47 @@ public:
     // the way that names no running copy (it is then taken over).
     Claim claim();
 
+    // Empty when no private folder could be had; the copy then runs unguarded.
     QString lockPath() const;
     QString socketPath() const;
 
     // The message a later copy sends; anything else is ignored.
     static constexpr char showMessage[] = "show\n";
+    // The first copy's answer once it has taken the message.
+    static constexpr char shownAnswer[] = "shown\n";
+
+    // A later copy that says nothing for this long is let go.
+    static constexpr int idleMs = 2000;
+    // Connections held at once; a newer one pushes out the one waiting longest.
+    static constexpr int mostConnections = 8;
 
 Q_SIGNALS:
     // A later copy wants the window shown.
     void showRequested();
 
 private:
+    struct Connection
+    {
+        quint64 id = 0;
+        int fd = -1;
+        QSocketNotifier *notifier = nullptr;
+        QByteArray received;
+    };
+
     bool removeOwnerlessLock() const;
     void listen();
-    void accept();
-    static bool sendShow(const QString &socketPath);
+    void acceptPending();
+    void take(int fd);
+    void readFrom(quint64 id);
+    void drop(quint64 id);
+    void pauseListening();
 
     QString m_base;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier *m_listening = nullptr;
+    std::vector<Connection> m_connections; // oldest first
+    quint64 m_lastID = 0;
 };
 
 } // namespace kivo

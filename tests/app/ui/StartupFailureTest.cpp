@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Refused, StartupFailureTest,
 // the alert waits must still end the program, and touch nothing.
 TEST(StartupFailureSignalTest, ASignalWhileTheAlertWaitsEndsTheProgram)
 {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         QTemporaryDir home;
         const QString data = home.filePath(QStringLiteral("data"));
         ASSERT_TRUE(QDir().mkpath(data));
