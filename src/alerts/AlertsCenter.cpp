@@ -78,14 +78,23 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
     m_updatedAt.insert(brandID, m_clock.now());
 
     // Seen ids are kept whether notifications are on or off, so alerts that came while
-    // they were off are never announced later.
-    const auto fresh = AlertsList::fresh(list->alerts, m_seen.seen(brandID));
+    // they were off are never announced later. With them on but nowhere to show them,
+    // the new ones wait for the service instead.
+    auto fresh = AlertsList::fresh(list->alerts, m_seen.seen(brandID));
+    const bool announcing = m_notifier && m_notifier->enabled();
+    const bool undeliverable = announcing && !m_notifier->reachable();
+    if (undeliverable) {
+        for (const auto &item : std::as_const(fresh.notify))
+            fresh.seen.remove(item.id);
+    }
     m_seen.save(fresh.seen, brandID);
 
-    const bool announcing = m_notifier && m_notifier->enabled();
     qCInfo(logAlerts, "alerts: %lld in 14 days, %lld unread, %lld new, notifications %s", qint64(list->alerts.size()),
-           qint64(unread(brandID)), qint64(fresh.notify.size()), announcing ? "on" : "off");
-    if (m_notifier && m_notifier->enabled()) {
+           qint64(unread(brandID)), qint64(fresh.notify.size()),
+           undeliverable ? "on, no service"
+           : announcing  ? "on"
+                         : "off");
+    if (announcing && !undeliverable) {
         const QString subtitle = name.value_or(fallbackName());
         for (const auto &item : fresh.notify)
             m_notifier->post(item, subtitle, brandID);

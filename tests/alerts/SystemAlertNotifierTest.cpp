@@ -31,8 +31,11 @@ public:
         co_return allow;
     }
 
+    bool available() const override { return running; }
+    void close(quint32 id) override { closing << id; }
+
     void click(quint32 id) { Q_EMIT clicked(id); }
-    void close(quint32 id) { Q_EMIT closed(id); }
+    void dismiss(quint32 id) { Q_EMIT closed(id); }
 
     QStringList titles;
     QList<quint32> replaces;
@@ -42,6 +45,8 @@ public:
     std::vector<Posted> held;
     bool allow = true;
     int asked = 0;
+    bool running = true;
+    QList<quint32> closing;
 };
 
 class SystemAlertNotifierTest : public ::testing::Test
@@ -75,7 +80,7 @@ TEST_F(SystemAlertNotifierTest, AClickOnOneOfOursOpensItsBusinessOnce)
 TEST_F(SystemAlertNotifierTest, ClicksOnOtherIdsClosedOnesAndRefusedPostsDoNothing)
 {
     notifier.notify(QStringLiteral("a"), {}, QStringLiteral("brand_acme"));
-    center->close(41);
+    center->dismiss(41);
     center->click(41);
     center->click(7); // another program's notification
     center->refuse = true;
@@ -166,7 +171,7 @@ TEST_F(AlertNotifyingTest, ARepeatedAlertReplacesItsBubbleWhileItIsOnScreen)
     notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2")); // another business
     EXPECT_EQ(center->replaces, (QList<quint32>{0, 41, 0, 0}));
 
-    center->close(42); // the bubble that took the first one's place
+    center->dismiss(42); // the bubble that took the first one's place
     notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
     center->click(44);
     notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2"));

@@ -7,6 +7,7 @@
 #include "app/ui/AppLog.h"
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
+#include "app/ui/LaunchFeedback.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/ShellMenuBarWindow.h"
 #include "app/ui/SingleInstance.h"
@@ -15,9 +16,12 @@
 #include "menubar/MenuBarAlertsCenter.h"
 #include "menubar/SignedInMenuBarAccount.h"
 #include "menubar/ui/MenuBarController.h"
+#include "platform/AutostartLoginItem.h"
 #include "platform/Defaults.h"
+#include "platform/JsonFileDefaults.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/Preferences.h"
+#include "platform/PrivateFiles.h"
 #include "platform/UrlOpener.h"
 #include "session/DesktopRuntime.h"
 #include "shell/ShellSection.h"
@@ -26,10 +30,13 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDir>
 #include <QMenuBar>
 #include <QMessageBox>
 
 #include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
 
@@ -69,11 +76,15 @@ std::optional<int> KivoApplication::launch()
 {
     if (!m_options.appID.isEmpty()) {
         m_instance = std::make_unique<SingleInstance>(m_options.appID, m_options.runtimeFolder);
+        m_instance->setLaunchToken({m_options.startupID, m_options.activationToken});
         if (m_instance->claim() == SingleInstance::Claim::handedOver) {
             qCInfo(logApp) << "Kivo Ads: another copy runs; asked it to show its window";
             return 0;
         }
-        connect(m_instance.get(), &SingleInstance::showRequested, this, &KivoApplication::openDesktopWindow);
+        connect(m_instance.get(), &SingleInstance::showRequested, this,
+                [this](const SingleInstance::LaunchToken &token) {
+                    openForLaunch(token.startupID, token.activationToken);
+                });
     }
 
     // Closing the window leaves the client running in the tray; only Quit ends it.
@@ -82,6 +93,9 @@ std::optional<int> KivoApplication::launch()
     installNotifications();
 
     const QString root = m_options.dataDirectory.isEmpty() ? DesktopRuntime::root() : m_options.dataDirectory;
+    // Only where no other copy can be writing the same files.
+    if (m_instance)
+        removeLeftoverWrites(root);
     std::unique_ptr<DesktopStore> store;
     try {
         store = std::make_unique<DesktopStore>(root);
@@ -133,6 +147,15 @@ void KivoApplication::buildMainMenu()
     m_mainMenu = m_unplacedMenu.get();
 }
 
+void KivoApplication::removeLeftoverWrites(const QString &root)
+{
+    // A write cut short by a crash leaves its temporary file beside the target. This is the
+    // one running copy and none of its writes has begun, so whatever is there is left over.
+    PrivateFiles::removeLeftovers(QDir(root).filePath(u"desktop.json"_s));
+    PrivateFiles::removeLeftovers(JsonFileDefaults::standardPath());
+    PrivateFiles::removeLeftovers(AutostartLoginItem::standardEntryPath());
+}
+
 void KivoApplication::installNotifications()
 {
     auto &notifier = SystemAlertNotifier::shared();
@@ -149,6 +172,13 @@ void KivoApplication::openDesktopWindow()
 {
     if (m_desktopWindow)
         m_desktopWindow->showWindow();
+}
+
+void KivoApplication::openForLaunch(const QByteArray &startupID, const QByteArray &activationToken)
+{
+    if (!m_desktopWindow)
+        return;
+    LaunchFeedback::present(m_desktopWindow->window(), startupID, activationToken, [this] { openDesktopWindow(); });
 }
 
 void KivoApplication::goToSection(int tag)

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,7 +26,18 @@ namespace {
 // A later copy may arrive while the first has its lock but does not listen yet.
 constexpr int handOverMs = 3000;
 constexpr int retryMs = 50;
-constexpr qint64 longestMessage = 64;
+constexpr qint64 longestMessage = 1024;
+constexpr qsizetype longestValue = 256;
+
+const QByteArray startupKey = QByteArrayLiteral("startup-id=");
+const QByteArray activationKey = QByteArrayLiteral("activation-token=");
+
+// Launchers make their ids of printable ASCII; anything else is not one of theirs.
+bool plain(const QByteArray &value)
+{
+    return !value.isEmpty() && value.size() <= longestValue
+           && std::all_of(value.cbegin(), value.cend(), [](char c) { return c > ' ' && c < 127; });
+}
 
 } // namespace
 
@@ -65,7 +77,7 @@ SingleInstance::Claim SingleInstance::claim()
         m_lock.reset();
         return Claim::first;
     }
-    if (sendShow(socketPath())) {
+    if (sendShow(socketPath(), message(m_token))) {
         m_lock.reset();
         return Claim::handedOver;
     }
@@ -135,24 +147,51 @@ void SingleInstance::accept()
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // A later copy speaks at once; a silent connection would hold a descriptor for good.
         QTimer::singleShot(handOverMs, socket, [socket] {
+            socket->setProperty("refused", true);
             socket->abort();
             socket->deleteLater();
         });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > longestMessage)
-                    socket->abort();
-                return;
+        // The message ends when the later copy hangs up; one that sends too much is cut off.
+        connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+            if (socket->bytesAvailable() > longestMessage) {
+                socket->setProperty("refused", true);
+                socket->abort();
             }
-            const QByteArray line = socket->readLine(longestMessage + 1);
-            socket->disconnectFromServer();
-            if (line == showMessage)
-                Q_EMIT showRequested();
+        });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            const QByteArray message = socket->readAll();
+            if (!socket->property("refused").toBool() && message.startsWith(showMessage))
+                Q_EMIT showRequested(tokenOf(message));
         });
     }
 }
 
-bool SingleInstance::sendShow(const QString &socketPath)
+QByteArray SingleInstance::message(const LaunchToken &token)
+{
+    QByteArray message = showMessage;
+    if (plain(token.startupID))
+        message += startupKey + token.startupID + '\n';
+    if (plain(token.activationToken))
+        message += activationKey + token.activationToken + '\n';
+    return message;
+}
+
+SingleInstance::LaunchToken SingleInstance::tokenOf(const QByteArray &message)
+{
+    LaunchToken token;
+    const QList<QByteArray> lines = message.split('\n');
+    // The last piece is what follows the last line break: an unfinished line.
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
+        if (line.startsWith(startupKey) && plain(line.mid(startupKey.size())))
+            token.startupID = line.mid(startupKey.size());
+        else if (line.startsWith(activationKey) && plain(line.mid(activationKey.size())))
+            token.activationToken = line.mid(activationKey.size());
+    }
+    return token;
+}
+
+bool SingleInstance::sendShow(const QString &socketPath, const QByteArray &message)
 {
     const QDeadlineTimer deadline(handOverMs);
     QLocalSocket socket;
@@ -164,8 +203,7 @@ bool SingleInstance::sendShow(const QString &socketPath)
             return false;
         QThread::msleep(retryMs);
     }
-    const qint64 length = qstrlen(showMessage);
-    bool sent = socket.write(showMessage, length) == length;
+    bool sent = socket.write(message) == message.size();
     socket.flush();
     if (sent && socket.bytesToWrite() > 0)
         sent = socket.waitForBytesWritten(handOverMs);

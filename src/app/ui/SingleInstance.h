@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -34,22 +35,39 @@ public:
     QString lockPath() const;
     QString socketPath() const;
 
-    // The message a later copy sends; anything else is ignored.
+    // The first line a later copy sends; a message without it is ignored.
     static constexpr char showMessage[] = "show\n";
+
+    // What the launcher gave the later copy to end its launch feedback and let the
+    // window come to the front; passed on with the show request.
+    struct LaunchToken
+    {
+        QByteArray startupID;       // X11 startup notification
+        QByteArray activationToken; // Wayland activation
+        bool operator==(const LaunchToken &) const = default;
+    };
+    // The later copy's side: sent after the show line, one "key=value" line each.
+    void setLaunchToken(LaunchToken token) { m_token = std::move(token); }
+    // The whole message for a token: the show line first, so a running copy that knows
+    // only that line still shows its window.
+    static QByteArray message(const LaunchToken &token);
+    // The token a message carries; a value that is not plain printable text is dropped.
+    static LaunchToken tokenOf(const QByteArray &message);
 
 Q_SIGNALS:
     // A later copy wants the window shown.
-    void showRequested();
+    void showRequested(const kivo::SingleInstance::LaunchToken &token);
 
 private:
     bool removeOwnerlessLock() const;
     void listen();
     void accept();
-    static bool sendShow(const QString &socketPath);
+    static bool sendShow(const QString &socketPath, const QByteArray &message);
 
     QString m_base;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
+    LaunchToken m_token;
 };
 
 } // namespace kivo
