@@ -177,6 +177,7 @@ TEST_F(AlertNotifyingTest, ARepeatedAlertReplacesItsBubbleWhileItIsOnScreen)
     notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2"));
     EXPECT_EQ(center->replaces.mid(4), (QList<quint32>{0, 0}));
     EXPECT_EQ(opened, QStringList{QStringLiteral("b2")});
+    EXPECT_EQ(center->closing, QList<quint32>{44}) << "the clicked bubble is taken away";
 }
 
 TEST_F(AlertNotifyingTest, TheBusinessLeadsTheBody)
@@ -205,11 +206,20 @@ TEST_F(AlertNotifyingTest, TurningOnAsksTheServiceTurningOffDoesNot)
 
 TEST_F(AlertNotifyingTest, WithoutAServiceTurningOnLeavesThePreference)
 {
-    notifier.setCenter(nullptr);
+    // A bus whose service is not running, then no bus at all.
+    center->running = false;
     defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    EXPECT_FALSE(notifier.reachable());
     EXPECT_FALSE(test::runTask(notifier.setEnabled(true)));
     EXPECT_EQ(stored(), QJsonValue(true));
     notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1")); // nowhere to show it
+    EXPECT_EQ(center->asked, 0);
+    EXPECT_TRUE(center->titles.isEmpty());
+
+    notifier.setCenter(nullptr);
+    EXPECT_FALSE(test::runTask(notifier.setEnabled(true)));
+    EXPECT_EQ(stored(), QJsonValue(true));
+    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
 }
 
 TEST(SystemAlertNotifierSharedTest, IsOneNotifier)

@@ -145,7 +145,7 @@ TEST(AutostartLoginItemTest, AnEntryTheUserTurnedOffStaysOffAndUntouched)
     QTemporaryDir dir;
     const QString entry = dir.filePath(QStringLiteral("com.pelorin.desktop.desktop"));
     const QString program = QStringLiteral("/usr/bin/kivo-ads");
-    for (const QByteArray key : {QByteArray("Hidden=true"), QByteArray("X-GNOME-Autostart-enabled=false")}) {
+    for (const QByteArray &key : {QByteArray("Hidden=true"), QByteArray("X-GNOME-Autostart-enabled=false")}) {
         const QByteArray turnedOff = AutostartLoginItem::content(program) + key + "\n";
         write(entry, turnedOff);
         const auto inode = inodeOf(entry);
