@@ -459,7 +459,7 @@ TEST_F(MenuBarControllerTest, TheSettingsMenuSaysWhenNotificationsHaveNoService)
 
     NotificationService::shared().setRunning(true);
     menu.reset(controller->buildSettingsMenu());
-    EXPECT_EQ(action(menu.get(), NotificationService::missingNote()), nullptr);
+    EXPECT_FALSE(titles(menu.get()).contains(NotificationService::missingNote()));
 }
 
 TEST_F(MenuBarControllerTest, CurrencyMenuReadsTheStoredCodeLeniently)
