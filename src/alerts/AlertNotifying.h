@@ -12,6 +12,8 @@ public:
 
     // Whether new alerts are to be announced; read afresh at every use.
     virtual bool enabled() const = 0;
+    // Whether a post can be shown now; an alert that could not be is not yet announced.
+    virtual bool reachable() const { return true; }
     virtual void post(const AlertItem &alert, const QString &brandName, const QString &brandID) = 0;
 };
 

@@ -93,18 +93,26 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
     m_updatedAt.insert(brandID, m_clock.now());
 
     // Seen ids are kept whether notifications are on or off, so alerts that came while
-    // they were off are never announced later.
-    const auto fresh = AlertsList::fresh(list->alerts, m_seen.seen(brandID));
+    // they were off are never announced later. With them on but nowhere to show them,
+    // the new ones wait for the service instead.
+    auto fresh = AlertsList::fresh(list->alerts, m_seen.seen(brandID));
+    const bool announcing = m_notifier && m_notifier->enabled();
+    const bool undeliverable = announcing && !m_notifier->reachable();
+    if (undeliverable) {
+        for (const auto &item : std::as_const(fresh.notify))
+            fresh.seen.remove(item.id);
+    }
     m_seen.save(fresh.seen, brandID);
 
-    const bool announcing = m_notifier && m_notifier->enabled();
     const QString state = u"%1 in 14 days, %2 unread, %3 new, notifications %4"_s.arg(list->alerts.size())
                               .arg(unread(brandID))
                               .arg(fresh.notify.size())
-                              .arg(announcing ? u"on"_s : u"off"_s);
+                              .arg(undeliverable ? u"on, no service"_s
+                                   : announcing  ? u"on"_s
+                                                 : u"off"_s);
     if (alertStates().changed(brandID, state))
         qCInfo(logAlerts, "alerts: %s", qUtf8Printable(state));
-    if (m_notifier && m_notifier->enabled()) {
+    if (announcing && !undeliverable) {
         const QString subtitle = name.value_or(fallbackName());
         for (const auto &item : fresh.notify)
             m_notifier->post(item, subtitle, brandID);

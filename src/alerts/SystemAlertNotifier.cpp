@@ -2,6 +2,7 @@
 
 #include "kit/Log.h"
 #include "kit/UserCharacters.h"
+#include "platform/NotificationService.h"
 
 #include <QPointer>
 
@@ -34,9 +35,14 @@ QString SystemAlertNotifier::bodyText(const QString &brandName, const QString &b
     return brandName + u'\n' + body;
 }
 
+bool SystemAlertNotifier::reachable() const
+{
+    return m_center && m_center->available();
+}
+
 void SystemAlertNotifier::post(const AlertItem &alert, const QString &brandName, const QString &brandID)
 {
-    if (!enabled() || !m_center)
+    if (!enabled() || !reachable())
         return;
     show(alert.title, bodyText(brandName, alert.body), brandID, alert.id);
 }
@@ -47,7 +53,7 @@ QCoro::Task<bool> SystemAlertNotifier::setEnabled(bool on)
         m_preferences.setNotifyAlerts(false);
         co_return false;
     }
-    if (!m_center)
+    if (!reachable())
         co_return false;
     QPointer<SystemAlertNotifier> self(this);
     auto asking = m_center->authorize();
@@ -65,10 +71,22 @@ void SystemAlertNotifier::setCenter(std::unique_ptr<AlertNotificationCenter> cen
     m_posted.clear();
     m_bubbles.clear();
     m_center = std::move(center);
-    if (!m_center)
-        return;
-    connect(m_center.get(), &AlertNotificationCenter::clicked, this, &SystemAlertNotifier::clicked);
-    connect(m_center.get(), &AlertNotificationCenter::closed, this, &SystemAlertNotifier::closed);
+    if (m_center) {
+        connect(m_center.get(), &AlertNotificationCenter::clicked, this, &SystemAlertNotifier::clicked);
+        connect(m_center.get(), &AlertNotificationCenter::closed, this, &SystemAlertNotifier::closed);
+        connect(m_center.get(), &AlertNotificationCenter::serviceChanged, this, &SystemAlertNotifier::serviceChanged);
+    }
+    NotificationService::shared().setRunning(reachable());
+}
+
+void SystemAlertNotifier::serviceChanged()
+{
+    // A new owner knows nothing of the old one's ids, and one that went took its bubbles.
+    m_posted.clear();
+    m_bubbles.clear();
+    const bool running = reachable();
+    qCInfo(logAlerts, "alerts: notification service %s", running ? "available" : "gone");
+    NotificationService::shared().setRunning(running);
 }
 
 void SystemAlertNotifier::notify(const QString &title, const QString &body, const QString &brandID)
@@ -113,6 +131,8 @@ void SystemAlertNotifier::clicked(quint32 id)
         return;
     const QString brandID = found->second;
     forget(id);
+    // Services differ in whether a click takes the bubble away; ours is done with.
+    m_center->close(id);
     if (onOpen)
         onOpen(brandID);
 }

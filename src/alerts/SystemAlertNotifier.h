@@ -30,8 +30,14 @@ public:
     virtual void notify(const QString &title, const QString &body, quint32 replaces, Posted posted) = 0;
     // Whether notifications may be shown now: the service answers. Never throws.
     virtual QCoro::Task<bool> authorize() = 0;
+    // Whether a service is there to show a notification now.
+    virtual bool available() const = 0;
+    // Takes a notification of ours off the screen.
+    virtual void close(quint32 id) = 0;
 
 Q_SIGNALS:
+    // The service came, went or was replaced: the ids it gave are no longer its.
+    void serviceChanged();
     // The user clicked the notification (its default action).
     void clicked(quint32 id);
     // The notification is gone: no click can come for it any more.
@@ -55,6 +61,8 @@ public:
 
     // The "notifyAlerts" preference.
     bool enabled() const override;
+    // A service is there to show a notification.
+    bool reachable() const override;
     // One notification for a new alert: its title, then the business name and its body.
     // Nothing while notifications are off or without a service.
     void post(const AlertItem &alert, const QString &brandName, const QString &brandID) override;
@@ -82,6 +90,7 @@ private:
     void clicked(quint32 id);
     void closed(quint32 id);
     void forget(quint32 id);
+    void serviceChanged();
 
     Preferences m_preferences;
     std::unique_ptr<AlertNotificationCenter> m_center;

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -81,18 +83,41 @@ QString AutostartLoginItem::programPath() const
     return m_programPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_programPath;
 }
 
+std::optional<QString> AutostartLoginItem::read() const
+{
+    QFile file(entryPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll());
+}
+
+QByteArray AutostartLoginItem::content(const QString &programPath)
+{
+    return (groupHeader + u"\nType=Application\nName=Kivo Ads\nExec="_s + execLine(programPath)
+            + u"\nTerminal=false\n"_s)
+        .toUtf8();
+}
+
+bool AutostartLoginItem::turnedOffByUser(const QString &content)
+{
+    // The desktops' own ways of keeping an autostart entry from starting: the standard
+    // key, and the one GNOME's startup settings write.
+    return entryValue(content, QLatin1String("Hidden")) == u"true"_s
+           || entryValue(content, QLatin1String("X-GNOME-Autostart-enabled")) == u"false"_s;
+}
+
 LoginItem::Status AutostartLoginItem::status() const
 {
     const QString program = programPath();
     if (program.isEmpty())
         return Status::notFound;
-    QFile file(entryPath());
-    if (!file.open(QIODevice::ReadOnly))
+    const auto content = read();
+    if (!content)
         return Status::notRegistered;
-    const QString content = QString::fromUtf8(file.readAll());
-    // An entry for another copy of the program, or one the desktop hid, does not start us.
-    if (entryValue(content, QLatin1String("Exec")) != execLine(program)
-        || entryValue(content, QLatin1String("Hidden")) == QLatin1String("true"))
+    if (turnedOffByUser(*content))
+        return Status::requiresApproval;
+    // An entry for another copy of the program does not start us.
+    if (entryValue(*content, QLatin1String("Exec")) != execLine(program))
         return Status::notRegistered;
     return Status::enabled;
 }
@@ -102,11 +127,15 @@ bool AutostartLoginItem::registerItem()
     const QString program = programPath();
     if (program.isEmpty())
         return false;
+    const auto existing = read();
+    // What the user turned off in the desktop's settings stays off until they turn it
+    // on there; an entry as we would write it is left alone.
+    if (existing && (turnedOffByUser(*existing) || existing->toUtf8() == content(program)))
+        return true;
     const QString path = entryPath();
-    const QString content = groupHeader + QLatin1String("\nType=Application\nName=Kivo Ads\nExec=") + execLine(program)
-                            + QLatin1String("\nTerminal=false\n");
+    // The entry is ours: a link in its place is replaced, never written through.
     return PrivateFiles::makeDirectory(QFileInfo(path).absolutePath())
-           && PrivateFiles::writeAtomically(path, content.toUtf8());
+           && PrivateFiles::writeAtomically(path, content(program), nullptr, PrivateFiles::Links::replace);
 }
 
 bool AutostartLoginItem::unregisterItem()

@@ -15,7 +15,8 @@ QString statusText(LoginItem::Status status)
     case LoginItem::Status::notRegistered: return localizedText(QStringLiteral("Off"));
     case LoginItem::Status::enabled: return localizedText(QStringLiteral("Enabled"));
     case LoginItem::Status::requiresApproval:
-        return localizedText(QStringLiteral("Waiting for the desktop's approval"));
+        // On this desktop the user's own switch in the startup settings, not an approval.
+        return localizedText(QStringLiteral("Turned off in your desktop's startup settings"));
     case LoginItem::Status::notFound: return localizedText(QStringLiteral("App not registered"));
     }
     return localizedText(QStringLiteral("Unknown"));

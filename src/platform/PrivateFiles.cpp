@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace kivo::PrivateFiles {
 
@@ -90,7 +93,7 @@ bool makeDirectory(const QString &path, QString *error)
     return true;
 }
 
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error, Links links)
 {
     const auto failed = [&](int code) {
         report(error,
@@ -100,7 +103,7 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
 
     QString target = path;
     const QFileInfo link(path);
-    if (link.isSymLink()) {
+    if (links == Links::follow && link.isSymLink()) {
         // A link the user made is followed, as editors do; a link to nothing would
         // create a file wherever it points, outside our folder.
         target = link.canonicalFilePath();
@@ -144,6 +147,25 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
     }
     syncFolderOf(finalName);
     return true;
+}
+
+void removeLeftovers(const QString &path)
+{
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    // Exactly the names mkostemp makes from the template: six letters or digits.
+    static const QRegularExpression name(u"^\\.[A-Za-z0-9]{6}$"_s);
+    const QString prefix = target.fileName();
+    const QStringList found = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : found) {
+        if (!entry.startsWith(prefix) || !name.match(QStringView(entry).mid(prefix.size())).hasMatch())
+            continue;
+        const QByteArray leftover = QFile::encodeName(folder.filePath(entry));
+        // Only a plain file of our own: never a link, nor another user's file.
+        struct stat info = {};
+        if (::lstat(leftover.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid())
+            ::unlink(leftover.constData());
+    }
 }
 
 std::optional<QString> setAside(const QString &path, QString *error)

@@ -16,10 +16,20 @@ namespace PrivateFiles {
 // keeps its permissions. On failure gives false and a readable reason in error.
 bool makeDirectory(const QString &path, QString *error = nullptr);
 
+// What a write does with a symbolic link at the path.
+enum class Links {
+    follow,  // writes the file it points to; a link to nothing is refused
+    replace, // puts the file in the link's place; what it pointed to stays as it was
+};
+
 // Replaces the file's content atomically and leaves it 0600. The folder must exist.
 // Any failure (a full disk included) gives false and leaves the old content in place.
-// A link is followed to its file; a link to nothing is refused.
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                     Links links = Links::follow);
+
+// Removes the temporary files a write to the path left behind when the process died
+// half way ("<name>.XXXXXX" beside it). Only for a path no running process writes.
+void removeLeftovers(const QString &path);
 
 // Moves whatever is at the path (a link itself, not its target) to a free name beside
 // it, "<name>.broken-<UTC time>", and gives that name; nothing when it could not.

@@ -34,12 +34,14 @@ class RecordingNotifier : public AlertNotifying
 {
 public:
     bool enabled() const override { return on; }
+    bool reachable() const override { return service; }
     void post(const AlertItem &alert, const QString &brandName, const QString &brandID) override
     {
         posted.append({alert.id, brandName, brandID});
     }
 
     bool on = true;
+    bool service = true;
     QList<Posted> posted;
 };
 
@@ -101,6 +103,22 @@ TEST_F(AlertsCenterTest, FirstLookAnnouncesNothingLaterLooksAnnounceNewUnread)
     api.answer(u"/alerts"_s, answer({{u"d"_s, false}, {u"c"_s, true}, {u"a"_s, false}, {u"b"_s, true}}));
     load(u"b1"_s, QStringLiteral("Shop One"));
     EXPECT_EQ(notifier.posted, (QList<Posted>{{u"d"_s, u"Shop One"_s, u"b1"_s}}));
+    load(u"b1"_s);
+    EXPECT_EQ(notifier.posted.size(), 1);
+}
+
+TEST_F(AlertsCenterTest, AlertsThatFoundNoServiceWaitForOne)
+{
+    seen.save({u"old"_s}, u"b1"_s);
+    notifier.service = false;
+    api.answer(u"/alerts"_s, answer({{u"old"_s, false}, {u"a"_s, false}, {u"r"_s, true}}));
+    load(u"b1"_s);
+    EXPECT_TRUE(notifier.posted.isEmpty());
+    EXPECT_EQ(seen.seen(u"b1"_s), (QSet<QString>{u"old"_s, u"r"_s}));
+
+    notifier.service = true;
+    load(u"b1"_s);
+    EXPECT_EQ(idsOf(notifier.posted), QStringList{u"a"_s});
     load(u"b1"_s);
     EXPECT_EQ(notifier.posted.size(), 1);
 }

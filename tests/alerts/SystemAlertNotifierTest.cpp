@@ -32,8 +32,11 @@ public:
         co_return allow;
     }
 
+    bool available() const override { return running; }
+    void close(quint32 id) override { closing << id; }
+
     void click(quint32 id) { Q_EMIT clicked(id); }
-    void close(quint32 id) { Q_EMIT closed(id); }
+    void dismiss(quint32 id) { Q_EMIT closed(id); }
 
     QStringList titles;
     QStringList bodies;
@@ -44,6 +47,8 @@ public:
     std::vector<Posted> held;
     bool allow = true;
     int asked = 0;
+    bool running = true;
+    QList<quint32> closing;
 };
 
 class SystemAlertNotifierTest : public ::testing::Test
@@ -77,7 +82,7 @@ TEST_F(SystemAlertNotifierTest, AClickOnOneOfOursOpensItsBusinessOnce)
 TEST_F(SystemAlertNotifierTest, ClicksOnOtherIdsClosedOnesAndRefusedPostsDoNothing)
 {
     notifier.notify(QStringLiteral("a"), {}, QStringLiteral("brand_acme"));
-    center->close(41);
+    center->dismiss(41);
     center->click(41);
     center->click(7); // another program's notification
     center->refuse = true;
@@ -168,12 +173,13 @@ TEST_F(AlertNotifyingTest, ARepeatedAlertReplacesItsBubbleWhileItIsOnScreen)
     notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2")); // another business
     EXPECT_EQ(center->replaces, (QList<quint32>{0, 41, 0, 0}));
 
-    center->close(42); // the bubble that took the first one's place
+    center->dismiss(42); // the bubble that took the first one's place
     notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
     center->click(44);
     notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2"));
     EXPECT_EQ(center->replaces.mid(4), (QList<quint32>{0, 0}));
     EXPECT_EQ(opened, QStringList{QStringLiteral("b2")});
+    EXPECT_EQ(center->closing, QList<quint32>{44}) << "the clicked bubble is taken away";
 }
 
 TEST_F(AlertNotifyingTest, TheBusinessLeadsTheBody)
@@ -216,11 +222,20 @@ TEST_F(AlertNotifyingTest, TurningOnAsksTheServiceTurningOffDoesNot)
 
 TEST_F(AlertNotifyingTest, WithoutAServiceTurningOnLeavesThePreference)
 {
-    notifier.setCenter(nullptr);
+    // A bus whose service is not running, then no bus at all.
+    center->running = false;
     defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    EXPECT_FALSE(notifier.reachable());
     EXPECT_FALSE(test::runTask(notifier.setEnabled(true)));
     EXPECT_EQ(stored(), QJsonValue(true));
     notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1")); // nowhere to show it
+    EXPECT_EQ(center->asked, 0);
+    EXPECT_TRUE(center->titles.isEmpty());
+
+    notifier.setCenter(nullptr);
+    EXPECT_FALSE(test::runTask(notifier.setEnabled(true)));
+    EXPECT_EQ(stored(), QJsonValue(true));
+    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
 }
 
 TEST(SystemAlertNotifierSharedTest, IsOneNotifier)

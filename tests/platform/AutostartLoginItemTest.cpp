@@ -1,13 +1,20 @@
 #include "platform/AutostartLoginItem.h"
 
+#include "platform/DesktopStartup.h"
+#include "platform/LaunchAtLogin.h"
+#include "support/MemoryDefaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace kivo;
 
@@ -15,6 +22,26 @@ namespace {
 int modeOf(const QString &path)
 {
     return int(std::filesystem::status(path.toStdString()).permissions() & std::filesystem::perms::mask);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+// The file's identity: a rewrite through a temporary file gives a new one.
+std::uintmax_t inodeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 } // namespace
 
@@ -59,7 +86,7 @@ TEST(AutostartLoginItemTest, RegisterWritesAPrivateEntryAndUnregisterRemovesIt)
     EXPECT_TRUE(content.contains("\nExec=\"/opt/Kivo Ads/\\\\$bin/kivo-ads\"\n")) << content.constData();
     file.close();
 
-    EXPECT_TRUE(item.registerItem()) << "registering again rewrites the entry";
+    EXPECT_TRUE(item.registerItem()) << "registering again keeps the entry";
     ASSERT_TRUE(item.unregisterItem());
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
@@ -79,8 +106,10 @@ TEST(AutostartLoginItemTest, EntryThatDoesNotStartThisProgramIsNotEnabled)
     } cases[] = {
         {"[Desktop Entry]\nType=Application\n" + ours, LoginItem::Status::enabled},
         {"[Desktop Entry]\nExec=\"/old/place/kivo-ads\"\n", LoginItem::Status::notRegistered},
-        {"[Desktop Entry]\n" + ours + "Hidden=true\n", LoginItem::Status::notRegistered},
+        {"[Desktop Entry]\n" + ours + "Hidden=true\n", LoginItem::Status::requiresApproval},
         {"[Desktop Entry]\n" + ours + "Hidden=false\n", LoginItem::Status::enabled},
+        {"[Desktop Entry]\n" + ours + "X-GNOME-Autostart-enabled=false\n", LoginItem::Status::requiresApproval},
+        {"[Desktop Entry]\n" + ours + "X-GNOME-Autostart-enabled=true\n", LoginItem::Status::enabled},
         {"[Desktop Action x]\n" + ours, LoginItem::Status::notRegistered},
     };
     for (const auto &c : cases) {
@@ -109,4 +138,95 @@ TEST(AutostartLoginItemTest, StandardEntryIsInTheUsersAutostartFolder)
     EXPECT_TRUE(
         AutostartLoginItem::standardEntryPath().endsWith(QStringLiteral("/autostart/com.pelorin.desktop.desktop")));
     EXPECT_TRUE(AutostartLoginItem::standardEntryPath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+}
+
+TEST(AutostartLoginItemTest, AnEntryTheUserTurnedOffStaysOffAndUntouched)
+{
+    QTemporaryDir dir;
+    const QString entry = dir.filePath(QStringLiteral("com.pelorin.desktop.desktop"));
+    const QString program = QStringLiteral("/usr/bin/kivo-ads");
+    for (const QByteArray &key : {QByteArray("Hidden=true"), QByteArray("X-GNOME-Autostart-enabled=false")}) {
+        const QByteArray turnedOff = AutostartLoginItem::content(program) + key + "\n";
+        write(entry, turnedOff);
+        const auto inode = inodeOf(entry);
+        AutostartLoginItem item(entry, program);
+        test::MemoryDefaults defaults;
+        Preferences preferences(defaults);
+
+        // The launch with the wish on, and the user's own "Turn on", leave the desktop's say.
+        LaunchAtLogin::ensureEnabled(item, preferences);
+        EXPECT_TRUE(LaunchAtLogin::set(true, item, preferences));
+        EXPECT_EQ(contentOf(entry), turnedOff) << key.constData();
+        EXPECT_EQ(inodeOf(entry), inode) << key.constData();
+        EXPECT_EQ(item.status(), LoginItem::Status::requiresApproval);
+        EXPECT_EQ(DesktopStartup::loginStatus(item), QStringLiteral("Turned off in your desktop's startup settings"));
+
+        // Turning it off here still takes the entry away.
+        EXPECT_TRUE(LaunchAtLogin::set(false, item, preferences));
+        EXPECT_FALSE(QFileInfo::exists(entry));
+    }
+}
+
+TEST(AutostartLoginItemTest, TheEntryIsWrittenOnlyWhenItDiffers)
+{
+    QTemporaryDir dir;
+    const QString entry = dir.filePath(QStringLiteral("com.pelorin.desktop.desktop"));
+    AutostartLoginItem item(entry, QStringLiteral("/usr/bin/kivo-ads"));
+    test::MemoryDefaults defaults;
+    Preferences preferences(defaults);
+    LaunchAtLogin::ensureEnabled(item, preferences);
+    const QByteArray first = contentOf(entry);
+    EXPECT_EQ(first, AutostartLoginItem::content(QStringLiteral("/usr/bin/kivo-ads")));
+    const auto inode = inodeOf(entry);
+
+    LaunchAtLogin::ensureEnabled(item, preferences);
+    EXPECT_TRUE(item.registerItem());
+    EXPECT_EQ(inodeOf(entry), inode) << "an entry as we write it is not written again";
+
+    // Another copy's entry is brought to this one's, with the same text as a fresh one.
+    write(entry, AutostartLoginItem::content(QStringLiteral("/old/place/kivo-ads")));
+    LaunchAtLogin::ensureEnabled(item, preferences);
+    EXPECT_EQ(contentOf(entry), first);
+}
+
+TEST(AutostartLoginItemTest, ALinkInTheEntrysPlaceIsReplacedNotWrittenThrough)
+{
+    // A user linked a menu entry of another program into the autostart folder under our name.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("applications")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("autostart")));
+    const QString menuEntry = dir.filePath(QStringLiteral("applications/editor.desktop"));
+    const QByteArray menuText = "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n";
+    write(menuEntry, menuText);
+    ASSERT_TRUE(QFile::setPermissions(menuEntry, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString entry = dir.filePath(QStringLiteral("autostart/com.pelorin.desktop.desktop"));
+    ASSERT_TRUE(QFile::link(menuEntry, entry));
+
+    AutostartLoginItem item(entry, QStringLiteral("/usr/bin/kivo-ads"));
+    EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+    ASSERT_TRUE(item.registerItem());
+
+    EXPECT_EQ(contentOf(menuEntry), menuText);
+    EXPECT_EQ(modeOf(menuEntry), 0644);
+    EXPECT_FALSE(QFileInfo(entry).isSymLink());
+    EXPECT_EQ(contentOf(entry), AutostartLoginItem::content(QStringLiteral("/usr/bin/kivo-ads")));
+    EXPECT_EQ(item.status(), LoginItem::Status::enabled);
+}
+
+TEST(AutostartLoginItemTest, TheEntryPassesTheDesktopsValidator)
+{
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    QTemporaryDir dir;
+    const QString entry = dir.filePath(QStringLiteral("com.pelorin.desktop.desktop"));
+    AutostartLoginItem item(entry, QStringLiteral("/opt/Kivo Ads/$bin/100%/kivo-ads"));
+    ASSERT_TRUE(item.registerItem());
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(validator, {entry});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAll().constData();
+    EXPECT_TRUE(check.readAll().isEmpty()) << "no warnings either";
 }

@@ -71,7 +71,7 @@ TEST(LaunchAtLoginTest, StatusTexts)
     EXPECT_EQ(DesktopStartup::statusText(Status::notRegistered), QStringLiteral("Off"));
     EXPECT_EQ(DesktopStartup::statusText(Status::enabled), QStringLiteral("Enabled"));
     EXPECT_EQ(DesktopStartup::statusText(Status::requiresApproval),
-              QStringLiteral("Waiting for the desktop's approval"));
+              QStringLiteral("Turned off in your desktop's startup settings"));
     EXPECT_EQ(DesktopStartup::statusText(Status::notFound), QStringLiteral("App not registered"));
     EXPECT_EQ(DesktopStartup::statusText(static_cast<Status>(42)), QStringLiteral("Unknown"));
 

@@ -128,3 +128,30 @@ TEST(PrivateFilesTest, LinksAreFollowedButALinkToNothingIsRefused)
     EXPECT_FALSE(QFileInfo::exists(missing)) << "nothing is written where the link points";
     EXPECT_TRUE(QFileInfo(dangling).isSymLink());
 }
+
+TEST(PrivateFilesTest, LeftoversOfAnInterruptedWriteAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("defaults.json"));
+    put(target, "{}");
+    const QStringList leftovers{QStringLiteral("defaults.json.a1B2c3"), QStringLiteral("defaults.json.ZZZZZZ")};
+    const QStringList kept{QStringLiteral("defaults.json.broken-20260101T000000Z"), QStringLiteral("defaults.json.abc"),
+                           QStringLiteral("defaults.json.a1B2c3d"), QStringLiteral("other.json.a1B2c3"),
+                           QStringLiteral("defaults.json.a-B2c3")};
+    for (const QString &name : leftovers + kept)
+        put(dir.filePath(name), "half");
+    // A link of that shape is not a file a write of ours left; what it points to neither.
+    put(dir.filePath(QStringLiteral("elsewhere")), "theirs");
+    ASSERT_TRUE(
+        QFile::link(dir.filePath(QStringLiteral("elsewhere")), dir.filePath(QStringLiteral("defaults.json.L1nk00"))));
+
+    PrivateFiles::removeLeftovers(target);
+
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    for (const QString &name :
+         kept + QStringList{QStringLiteral("defaults.json"), QStringLiteral("defaults.json.L1nk00")})
+        EXPECT_TRUE(QFileInfo(dir.filePath(name)).isSymLink() || QFileInfo::exists(dir.filePath(name)))
+            << name.toStdString();
+    EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("elsewhere"))), "theirs");
+}

@@ -60,7 +60,7 @@ QWidget *AlertsScreen::make(SectionHost &shell, AlertsCenter &alerts)
     auto *screen = new AlertsScreen(
         shell, alerts, [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); },
         Preferences::shared().notifyAlerts(), UrlOpener::standard());
-    screen->setServiceCheck([] { return SystemAlertNotifier::shared().center() != nullptr; });
+    screen->setServiceCheck([] { return SystemAlertNotifier::shared().reachable(); });
     return screen;
 }
 

@@ -8,6 +8,9 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
 
@@ -17,15 +20,10 @@ const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interfaceName = QStringLiteral("org.freedesktop.Notifications");
 const QString defaultAction = QStringLiteral("default");
 
-bool offered(const QDBusConnection &bus)
+bool activatable(const QDBusConnection &bus)
 {
-    QDBusConnectionInterface *daemon = bus.interface();
-    if (!bus.isConnected() || !daemon)
-        return false;
-    if (daemon->isServiceRegistered(DBusNotificationCenter::service))
-        return true;
-    const QDBusReply<QStringList> activatable = daemon->call(QStringLiteral("ListActivatableNames"));
-    return activatable.isValid() && activatable.value().contains(DBusNotificationCenter::service);
+    const QDBusReply<QStringList> names = bus.interface()->call(u"ListActivatableNames"_s);
+    return names.isValid() && names.value().contains(DBusNotificationCenter::service);
 }
 
 QDBusMessage capabilitiesCall()
@@ -42,7 +40,7 @@ std::unique_ptr<DBusNotificationCenter> DBusNotificationCenter::create(const QDB
                                                                        const QString &appName, const QString &icon,
                                                                        const QString &desktopEntry)
 {
-    if (!offered(bus))
+    if (!bus.isConnected() || !bus.interface())
         return nullptr;
     return std::unique_ptr<DBusNotificationCenter>(new DBusNotificationCenter(bus, appName, icon, desktopEntry));
 }
@@ -51,13 +49,23 @@ DBusNotificationCenter::DBusNotificationCenter(const QDBusConnection &bus, const
                                                const QString &desktopEntry)
     : m_bus(bus), m_appName(appName), m_icon(icon), m_desktopEntry(desktopEntry)
 {
+    // Watched before the first look, so an owner arriving in between is not missed.
+    auto *watcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &DBusNotificationCenter::ownerChanged);
+    m_running = m_bus.interface()->isServiceRegistered(service);
+    m_activatable = activatable(m_bus);
+
     // Naming the service (not a unique name) lets the bus deliver only what its current
     // owner sends.
     m_bus.connect(service, path, interfaceName, QStringLiteral("ActionInvoked"), this,
                   SLOT(actionInvoked(uint, QString)));
     m_bus.connect(service, path, interfaceName, QStringLiteral("NotificationClosed"), this,
                   SLOT(notificationClosed(uint, uint)));
+    askCapabilities();
+}
 
+void DBusNotificationCenter::askCapabilities()
+{
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(capabilitiesCall()), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
         call->deleteLater();
@@ -100,6 +108,30 @@ QCoro::Task<bool> DBusNotificationCenter::authorize()
     // A centre that goes first takes its watcher along: the answer is then no.
     connect(watcher, &QObject::destroyed, [answered]() mutable { answered.resolve(false); });
     co_return co_await answered;
+}
+
+bool DBusNotificationCenter::available() const
+{
+    return m_running || m_activatable;
+}
+
+void DBusNotificationCenter::close(quint32 id)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interfaceName, u"CloseNotification"_s);
+    call << uint(id);
+    // Nothing waits for the answer: a bubble already gone is just as well.
+    m_bus.asyncCall(call);
+}
+
+void DBusNotificationCenter::ownerChanged(const QString &, const QString &, const QString &newOwner)
+{
+    m_running = !newOwner.isEmpty();
+    if (m_running) {
+        // Another program may read markup differently: until it tells, escape.
+        m_bodyMarkup = true;
+        askCapabilities();
+    }
+    Q_EMIT serviceChanged();
 }
 
 void DBusNotificationCenter::actionInvoked(uint id, const QString &action)

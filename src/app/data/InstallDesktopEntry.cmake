@@ -1,6 +1,7 @@
 # Runs at install time, when the final prefix is known: writes the desktop entry with the
-# installed program's path in its Exec key, quoted and escaped as the Desktop Entry rules ask.
-# In: KIVO_ENTRY_TEMPLATE, KIVO_PROGRAM (absolute), KIVO_ENTRY_DIR (absolute).
+# installed program's path in its Exec key, quoted and escaped as the Desktop Entry rules ask,
+# into the build tree, from where install(FILES) installs it like every other file.
+# In: KIVO_ENTRY_TEMPLATE, KIVO_PROGRAM (absolute), KIVO_ENTRY (the file to write).
 set(exec "${KIVO_PROGRAM}")
 if(NOT exec MATCHES "^[A-Za-z0-9/._+-]+$")
   # Inside double quotes ", `, $ and \ take a backslash and % is doubled; then the key
@@ -14,6 +15,4 @@ if(NOT exec MATCHES "^[A-Za-z0-9/._+-]+$")
   string(REPLACE "\\" "\\\\" exec "${exec}")
 endif()
 set(KIVO_DESKTOP_EXEC "${exec}")
-set(entry "$ENV{DESTDIR}${KIVO_ENTRY_DIR}/com.pelorin.desktop.desktop")
-message(STATUS "Installing: ${entry}")
-configure_file("${KIVO_ENTRY_TEMPLATE}" "${entry}" @ONLY)
+configure_file("${KIVO_ENTRY_TEMPLATE}" "${KIVO_ENTRY}" @ONLY)

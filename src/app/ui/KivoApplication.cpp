@@ -7,6 +7,7 @@
 #include "app/ui/AppLog.h"
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
+#include "app/ui/LaunchFeedback.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/ShellMenuBarWindow.h"
 #include "app/ui/SingleInstance.h"
@@ -16,9 +17,12 @@
 #include "menubar/SignedInMenuBarAccount.h"
 #include "menubar/TodayTogether.h"
 #include "menubar/ui/MenuBarController.h"
+#include "platform/AutostartLoginItem.h"
 #include "platform/Defaults.h"
+#include "platform/JsonFileDefaults.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/Preferences.h"
+#include "platform/PrivateFiles.h"
 #include "platform/UrlOpener.h"
 #include "session/DesktopRuntime.h"
 #include "shell/ShellSection.h"
@@ -27,6 +31,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDir>
 #include <QMenuBar>
 #include <QMessageBox>
 
@@ -72,6 +77,7 @@ std::optional<int> KivoApplication::launch()
 {
     if (!m_options.appID.isEmpty()) {
         m_instance = std::make_unique<SingleInstance>(m_options.appID, m_options.runtimeFolder);
+        m_instance->setLaunchToken({m_options.startupID, m_options.activationToken});
         switch (m_instance->claim()) {
         case SingleInstance::Claim::first: break;
         case SingleInstance::Claim::handedOver:
@@ -82,7 +88,10 @@ std::optional<int> KivoApplication::launch()
             return fail(localizedText(u"Kivo Ads is already running but does not respond. Quit it, or wait a "
                                       u"moment, then open Kivo Ads again."_s));
         }
-        connect(m_instance.get(), &SingleInstance::showRequested, this, &KivoApplication::openDesktopWindow);
+        connect(m_instance.get(), &SingleInstance::showRequested, this,
+                [this](const SingleInstance::LaunchToken &token) {
+                    openForLaunch(token.startupID, token.activationToken);
+                });
     }
 
     // Closing the window leaves the client running in the tray; only Quit ends it.
@@ -91,6 +100,9 @@ std::optional<int> KivoApplication::launch()
     installNotifications();
 
     const QString root = m_options.dataDirectory.isEmpty() ? DesktopRuntime::root() : m_options.dataDirectory;
+    // Only where no other copy can be writing the same files.
+    if (m_instance)
+        removeLeftoverWrites(root);
     std::unique_ptr<DesktopStore> store;
     try {
         store = std::make_unique<DesktopStore>(root);
@@ -146,6 +158,15 @@ void KivoApplication::buildMainMenu()
     m_mainMenu = m_unplacedMenu.get();
 }
 
+void KivoApplication::removeLeftoverWrites(const QString &root)
+{
+    // A write cut short by a crash leaves its temporary file beside the target. This is the
+    // one running copy and none of its writes has begun, so whatever is there is left over.
+    PrivateFiles::removeLeftovers(QDir(root).filePath(u"desktop.json"_s));
+    PrivateFiles::removeLeftovers(JsonFileDefaults::standardPath());
+    PrivateFiles::removeLeftovers(AutostartLoginItem::standardEntryPath());
+}
+
 void KivoApplication::installNotifications()
 {
     auto &notifier = SystemAlertNotifier::shared();
@@ -162,6 +183,13 @@ void KivoApplication::openDesktopWindow()
 {
     if (m_desktopWindow)
         m_desktopWindow->showWindow();
+}
+
+void KivoApplication::openForLaunch(const QByteArray &startupID, const QByteArray &activationToken)
+{
+    if (!m_desktopWindow)
+        return;
+    LaunchFeedback::present(m_desktopWindow->window(), startupID, activationToken, [this] { openDesktopWindow(); });
 }
 
 void KivoApplication::goToSection(int tag)

@@ -36,6 +36,10 @@ public:
         QString dataDirectory;
         // Shows the start-up failure; returns once the user has dismissed it.
         std::function<void(const QString &description)> showFailure;
+        // What the launcher gave this copy ("DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"),
+        // read before the toolkit takes it; handed to the running copy, if there is one.
+        QByteArray startupID;
+        QByteArray activationToken;
     };
 
     // The build's application id, the standard folders and a modal alert.
@@ -50,6 +54,8 @@ public:
 
     // Shows the desktop window (when it exists) and brings it to the front.
     void openDesktopWindow();
+    // The same for a launch a later copy handed over, with its launcher's token.
+    void openForLaunch(const QByteArray &startupID, const QByteArray &activationToken);
     // A Go item: a section index 0 to 8.
     void goToSection(int tag);
     // "Jump to…".
@@ -69,6 +75,7 @@ private:
     int fail(const QString &description);
     void buildMainMenu();
     void installNotifications();
+    void removeLeftoverWrites(const QString &root);
 
     Options m_options;
     std::unique_ptr<SingleInstance> m_instance;

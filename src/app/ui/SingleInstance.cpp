@@ -33,10 +33,22 @@ constexpr int handOverMs = 10000;
 constexpr int retryMs = 50;
 // A lock file that names no copy may be one an owner has just made; older, it is left over.
 constexpr int ownerlessAfterMs = 1000;
-constexpr qsizetype longestMessage = 64;
+// The show line and two launch tokens of at most longestValue bytes, with room to spare.
+constexpr qsizetype longestMessage = 1024;
+constexpr qsizetype longestValue = 256;
 // Accepting failed for want of descriptors and none of ours could be freed.
 constexpr int pauseMs = 200;
 constexpr int backlog = 16;
+
+const QByteArray startupKey = QByteArrayLiteral("startup-id=");
+const QByteArray activationKey = QByteArrayLiteral("activation-token=");
+
+// Launchers make their ids of printable ASCII; anything else is not one of theirs.
+bool plain(const QByteArray &value)
+{
+    return !value.isEmpty() && value.size() <= longestValue
+           && std::all_of(value.cbegin(), value.cend(), [](char c) { return c > ' ' && c < 127; });
+}
 
 // Qt found no runtime folder of the user's (none set, or its fallback taken by someone
 // else): without one the lock would be relative to wherever a copy was started, and
@@ -89,7 +101,7 @@ enum class Reply {
 };
 
 // One attempt to hand the show request over; it only counts once the first answers.
-Reply sendShow(const QString &socketPath, const QDeadlineTimer &deadline)
+Reply sendShow(const QString &socketPath, const QByteArray &message, const QDeadlineTimer &deadline)
 {
     sockaddr_un address;
     if (!socketAddress(socketPath, &address))
@@ -105,8 +117,7 @@ Reply sendShow(const QString &socketPath, const QDeadlineTimer &deadline)
     setTimeouts(fd, deadline);
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return finish(errno == ENOENT || errno == ECONNREFUSED ? Reply::noListener : Reply::noAnswer);
-    const auto length = std::strlen(SingleInstance::showMessage);
-    if (::send(fd, SingleInstance::showMessage, length, MSG_NOSIGNAL) != ssize_t(length))
+    if (::send(fd, message.constData(), std::size_t(message.size()), MSG_NOSIGNAL) != ssize_t(message.size()))
         return finish(Reply::noAnswer);
     QByteArray answer;
     char buffer[16];
@@ -182,7 +193,7 @@ SingleInstance::Claim SingleInstance::claim()
     const QDeadlineTimer deadline(handOverMs);
     const QDeadlineTimer ownerless(ownerlessAfterMs);
     while (true) {
-        const Reply reply = sendShow(socketPath(), deadline);
+        const Reply reply = sendShow(socketPath(), message(m_token), deadline);
         if (reply == Reply::shown) {
             m_lock.reset();
             return Claim::handedOver;
@@ -326,19 +337,21 @@ void SingleInstance::readFrom(quint64 id)
             continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return;
-        if (got <= 0)
+        if (got < 0)
             break;
         connection.received.append(buffer, got);
-        const qsizetype end = connection.received.indexOf('\n');
-        if (end >= 0) {
-            const bool show = connection.received.left(end + 1) == showMessage;
+        // The message ends with an empty line, or where the later copy hangs up.
+        const qsizetype end = connection.received.indexOf("\n\n");
+        if (end >= 0 || got == 0) {
+            const QByteArray message = end >= 0 ? connection.received.left(end + 2) : connection.received;
+            const bool show = message.startsWith(showMessage);
             // The later copy quits only once it reads this; it never blocks us, the
             // socket's buffer is empty.
             if (show)
                 ::send(connection.fd, shownAnswer, std::strlen(shownAnswer), MSG_NOSIGNAL | MSG_DONTWAIT);
             drop(id);
             if (show)
-                Q_EMIT showRequested();
+                Q_EMIT showRequested(tokenOf(message));
             return;
         }
         if (connection.received.size() > longestMessage)
@@ -359,6 +372,31 @@ void SingleInstance::drop(quint64 id)
     connection.notifier->setEnabled(false);
     connection.notifier->deleteLater();
     ::close(connection.fd);
+}
+
+QByteArray SingleInstance::message(const LaunchToken &token)
+{
+    QByteArray message = showMessage;
+    if (plain(token.startupID))
+        message += startupKey + token.startupID + '\n';
+    if (plain(token.activationToken))
+        message += activationKey + token.activationToken + '\n';
+    return message + '\n';
+}
+
+SingleInstance::LaunchToken SingleInstance::tokenOf(const QByteArray &message)
+{
+    LaunchToken token;
+    const QList<QByteArray> lines = message.split('\n');
+    // The first line is the show line; the last piece follows the last line break.
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
+        if (line.startsWith(startupKey) && plain(line.mid(startupKey.size())))
+            token.startupID = line.mid(startupKey.size());
+        else if (line.startsWith(activationKey) && plain(line.mid(activationKey.size())))
+            token.activationToken = line.mid(activationKey.size());
+    }
+    return token;
 }
 
 } // namespace kivo

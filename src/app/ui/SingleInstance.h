@@ -40,7 +40,8 @@ public:
     QString lockPath() const;
     QString socketPath() const;
 
-    // The message a later copy sends; anything else is ignored.
+    // The first line a later copy sends; a message without it is ignored. The message
+    // ends with an empty line.
     static constexpr char showMessage[] = "show\n";
     // The first copy's answer once it has taken the message.
     static constexpr char shownAnswer[] = "shown\n";
@@ -50,9 +51,24 @@ public:
     // Connections held at once; a newer one pushes out the one waiting longest.
     static constexpr int mostConnections = 8;
 
+    // What the launcher gave the later copy to end its launch feedback and let the
+    // window come to the front; passed on with the show request.
+    struct LaunchToken
+    {
+        QByteArray startupID;       // X11 startup notification
+        QByteArray activationToken; // Wayland activation
+        bool operator==(const LaunchToken &) const = default;
+    };
+    // The later copy's side: sent after the show line, one "key=value" line each.
+    void setLaunchToken(LaunchToken token) { m_token = std::move(token); }
+    // The whole message for a token: the show line first, the empty line last.
+    static QByteArray message(const LaunchToken &token);
+    // The token a message carries; a value that is not plain printable text is dropped.
+    static LaunchToken tokenOf(const QByteArray &message);
+
 Q_SIGNALS:
     // A later copy wants the window shown.
-    void showRequested();
+    void showRequested(const kivo::SingleInstance::LaunchToken &token);
 
 private:
     struct Connection
@@ -77,6 +93,7 @@ private:
     QSocketNotifier *m_listening = nullptr;
     std::vector<Connection> m_connections; // oldest first
     quint64 m_lastID = 0;
+    LaunchToken m_token;
 };
 
 } // namespace kivo

@@ -16,6 +16,10 @@ static void loadResources()
 
 int main(int argc, char *argv[])
 {
+    // The X11 client takes the launcher's startup id out of the environment as it starts.
+    const QByteArray startupID = qgetenv("DESKTOP_STARTUP_ID");
+    const QByteArray activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
+
     // Names first: they form the browser stores' paths, and no store may exist before.
     QApplication::setApplicationName(QStringLiteral("kivo-ads"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kivo Ads"));
@@ -32,7 +36,10 @@ int main(int argc, char *argv[])
 
     int status = 0;
     {
-        kivo::KivoApplication delegate(kivo::KivoApplication::standardOptions());
+        kivo::KivoApplication::Options options = kivo::KivoApplication::standardOptions();
+        options.startupID = startupID;
+        options.activationToken = activationToken;
+        kivo::KivoApplication delegate(options);
         const std::optional<int> early = delegate.launch();
         if (early) {
             status = *early;

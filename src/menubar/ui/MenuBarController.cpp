@@ -13,6 +13,7 @@
 #include "metrics/DisplayCurrencyChoices.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/MenuBarRefresh.h"
+#include "platform/NotificationService.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -485,6 +486,8 @@ QMenu *MenuBarController::buildSettingsMenu()
     notify->setEnabled(m_alerts);
     connect(notify, &QAction::triggered, this,
             [this] { switchNotifications(m_alerts, !m_preferences.notifyAlerts()); });
+    if (m_preferences.notifyAlerts() && !NotificationService::shared().running())
+        menu->addAction(NotificationService::missingNote())->setEnabled(false);
 
     menu->addSeparator();
     const QString alertsTitle = MenuBarTitle::alertsItem(m_unreadAlerts);

@@ -6,6 +6,7 @@
 #include "kit/ui/Theme.h"
 #include "platform/DesktopStartup.h"
 #include "platform/LaunchAtLogin.h"
+#include "platform/NotificationService.h"
 #include "platform/UrlOpener.h"
 #include "workspaces/UUIDText.h"
 
@@ -113,6 +114,12 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Pr
     m_profile = row(signIns, localizedText(QStringLiteral("Workspace profile")));
     m_folder = row(signIns, localizedText(QStringLiteral("Data folder")));
 
+    // Alert notifications are switched elsewhere; a switch left on with nothing on the
+    // desktop to show them is worth telling here too.
+    m_notificationsNote = Theme::label(NotificationService::missingNote(), FontToken::caption, ColorToken::caution);
+    m_notificationsNote->setWordWrap(true);
+    column->addWidget(m_notificationsNote);
+
     m_website = new RowButton;
     QLabel *host = m_website->addText(Preferences::websiteURL().host(), ColorToken::accent);
     host->setFont(Kivo::Fonts::caption());
@@ -124,10 +131,8 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Pr
     connect(m_turnOff, &QPushButton::clicked, this, [this] { setOpenAtLogin(false); });
     connect(m_website, &QAbstractButton::clicked, this, [] { UrlOpener::standard().open(Preferences::websiteURL()); });
     connect(&m_workspace, &ShellWorkspace::changed, this, &SettingsSheet::redraw);
+    connect(&NotificationService::shared(), &NotificationService::changed, this, &SettingsSheet::redraw);
     redraw();
-    // As tall as its wrapped texts need at the fixed width.
-    column->activate();
-    setFixedHeight(column->totalHeightForWidth(sheetWidth));
 }
 
 QString SettingsSheet::versionLine(const QString &version)
@@ -141,6 +146,10 @@ void SettingsSheet::redraw()
     m_status->setText(DesktopStartup::loginStatus(m_loginItem));
     m_profile->setText(UUIDText::text(m_workspace.selectedWorkspaceID()));
     m_folder->setText(m_workspace.dataFolder());
+    m_notificationsNote->setVisible(m_preferences.notifyAlerts() && !NotificationService::shared().running());
+    // As tall as its wrapped texts need at the fixed width.
+    layout()->activate();
+    setFixedHeight(layout()->totalHeightForWidth(sheetWidth));
 }
 
 void SettingsSheet::setOpenAtLogin(bool on)

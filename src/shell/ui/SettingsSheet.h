@@ -31,6 +31,7 @@ public:
     QLabel *statusValue() const { return m_status; }
     QLabel *profileValue() const { return m_profile; }
     QLabel *folderValue() const { return m_folder; }
+    QLabel *notificationsNote() const { return m_notificationsNote; }
     QPushButton *doneButton() const { return m_done; }
     QPushButton *turnOnButton() const { return m_turnOn; }
     QPushButton *turnOffButton() const { return m_turnOff; }
@@ -54,6 +55,7 @@ private:
     QLabel *m_status;
     QLabel *m_profile;
     QLabel *m_folder;
+    QLabel *m_notificationsNote;
     QPushButton *m_done;
     QPushButton *m_turnOn;
     QPushButton *m_turnOff;

@@ -2,6 +2,7 @@
 
 #include "alerts/AlertsCenter.h"
 #include "alerts/AlertsSeenMemory.h"
+#include "platform/NotificationService.h"
 #include "support/FakeAPI.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
@@ -20,6 +21,7 @@
 #include <memory>
 
 using namespace kivo;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -84,6 +86,7 @@ public:
     }
 
     QList<Shown> shown;
+    QList<uint> closedByClient;
     QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
 public Q_SLOTS:
@@ -94,6 +97,7 @@ public Q_SLOTS:
         return uint(100 + shown.size());
     }
     QStringList GetCapabilities() { return capabilities; }
+    void CloseNotification(uint id) { closedByClient << id; }
 
 private:
     QDBusConnection m_bus;
@@ -172,9 +176,21 @@ protected:
     std::unique_ptr<DBusNotificationCenter> center;
 };
 
-TEST_F(DBusNotificationCenterTest, NoServiceOnTheBusMeansNoCentre)
+TEST_F(DBusNotificationCenterTest, TheServiceIsFollowedAsItComesAndGoes)
 {
-    EXPECT_EQ(DBusNotificationCenter::create(*clientBus, QStringLiteral("Kivo Ads"), {}, {}), nullptr);
+    center = DBusNotificationCenter::create(*clientBus, u"Kivo Ads"_s, {}, {});
+    ASSERT_NE(center, nullptr);
+    EXPECT_FALSE(center->available());
+    int changes = 0;
+    QObject::connect(center.get(), &AlertNotificationCenter::serviceChanged, [&] { ++changes; });
+
+    ASSERT_TRUE(service->publish());
+    ASSERT_TRUE(waitUntil([&] { return center->available(); }));
+    EXPECT_EQ(post(u"late"_s, u"body"_s), std::optional<quint32>(101));
+
+    serviceBus->unregisterService(u"org.freedesktop.Notifications"_s);
+    ASSERT_TRUE(waitUntil([&] { return !center->available(); }));
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(DBusNotificationCenterTest, PostsAClickableNotificationAndHearsItsClick)
@@ -272,6 +288,48 @@ TEST_F(DBusNotificationCenterTest, ANewAlertIsPostedOnceAndItsClickOpensItsBusin
     service->emitSignal(QStringLiteral("ActionInvoked"), {uint(101), QStringLiteral("default")});
     ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{QStringLiteral("b1")});
+    notifier.setCenter(nullptr);
+}
+
+TEST_F(DBusNotificationCenterTest, AlertsThatFoundNoServiceAreShownWhenOneStarts)
+{
+    // The client starts first, with notifications on from an earlier run.
+    test::MemoryDefaults defaults;
+    Preferences(defaults).setNotifyAlerts(true);
+    SystemAlertNotifier notifier{Preferences(defaults)};
+    notifier.setCenter(DBusNotificationCenter::create(*clientBus, u"Kivo Ads"_s, {}, {}));
+    ASSERT_NE(notifier.center(), nullptr);
+    EXPECT_FALSE(NotificationService::shared().running());
+    QStringList opened;
+    notifier.onOpen = [&opened](const QString &brandID) { opened << brandID; };
+
+    test::FakeAPI api;
+    AlertsSeenMemory seen;
+    seen.save({u"old"_s}, u"b1"_s);
+    AlertsCenter alerts(api, seen, &notifier);
+    api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
+        {"alert_id":"new","title":"Meta spend is up"}]})");
+    test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
+    EXPECT_FALSE(seen.seen(u"b1"_s)->contains(u"new"_s));
+
+    ASSERT_TRUE(service->publish());
+    ASSERT_TRUE(waitUntil([] { return NotificationService::shared().running(); }));
+    test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
+    ASSERT_TRUE(waitUntil([&] { return !service->shown.isEmpty(); }));
+    ASSERT_EQ(service->shown.size(), 1);
+    EXPECT_EQ(service->shown.at(0).summary, u"Meta spend is up"_s);
+
+    // Announced once; a click opens the business and takes the bubble away.
+    test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(service->shown.size(), 1);
+    service->emitSignal(u"ActionInvoked"_s, {uint(101), u"default"_s});
+    ASSERT_TRUE(waitUntil([&] { return !service->closedByClient.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{u"b1"_s});
+    EXPECT_EQ(service->closedByClient, QList<uint>{101});
+
+    serviceBus->unregisterService(u"org.freedesktop.Notifications"_s);
+    EXPECT_TRUE(waitUntil([] { return !NotificationService::shared().running(); }));
     notifier.setCenter(nullptr);
 }
 

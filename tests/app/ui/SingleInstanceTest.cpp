@@ -42,9 +42,13 @@ struct Heard
 {
     explicit Heard(SingleInstance &instance)
     {
-        QObject::connect(&instance, &SingleInstance::showRequested, [this] { ++count; });
+        QObject::connect(&instance, &SingleInstance::showRequested, [this](const SingleInstance::LaunchToken &token) {
+            ++count;
+            tokens << token;
+        });
     }
     int count = 0;
+    QList<SingleInstance::LaunchToken> tokens;
 };
 
 // Lets the event loop run until `count` requests were heard or some time has passed.
@@ -141,6 +145,52 @@ TEST_F(SingleInstanceTest, OnlyTheShowMessageIsHeard)
         socket.disconnectFromServer();
     }
     EXPECT_FALSE(waitFor(shown, 300));
+}
+
+TEST_F(SingleInstanceTest, TheLaunchersTokenTravelsWithTheShowRequest)
+{
+    SingleInstance first(appID, folder.path());
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
+    Heard shown(first);
+
+    const SingleInstance::LaunchToken token{"kde-launcher-42-host-kivo-ads_TIME123456", "9d1c-activation"};
+    SingleInstance second(appID, folder.path());
+    second.setLaunchToken(token);
+    EXPECT_EQ(second.claim(), SingleInstance::Claim::handedOver);
+    ASSERT_TRUE(waitFor(shown));
+    EXPECT_EQ(shown.tokens.value(0), token);
+
+    // The show line leads, so a running copy that knows only that line still shows.
+    EXPECT_TRUE(SingleInstance::message(token).startsWith(SingleInstance::showMessage));
+    // A copy that sends the show line alone is heard without a token.
+    QLocalSocket socket;
+    socket.connectToServer(first.socketPath());
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write(SingleInstance::showMessage);
+    socket.waitForBytesWritten(2000);
+    socket.disconnectFromServer();
+    ASSERT_TRUE(waitFor(shown, 5000, 2));
+    EXPECT_EQ(shown.tokens.value(1), SingleInstance::LaunchToken{});
+}
+
+TEST_F(SingleInstanceTest, OnlyPlainTokensAreTaken)
+{
+    const struct
+    {
+        QByteArray message;
+        SingleInstance::LaunchToken token;
+    } cases[] = {
+        {"show\nstartup-id=id_TIME1\nactivation-token=abc\n", {"id_TIME1", "abc"}},
+        {"show\nactivation-token=abc\nunknown=1\n", {{}, "abc"}},
+        {"show\nstartup-id=has space\nactivation-token=tab\there\n", {}},
+        {"show\nstartup-id=\n", {}},
+        {"show\nstartup-id=" + QByteArray(257, 'x') + "\n", {}},
+        {"show\nstartup-id=unfinished", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SingleInstance::tokenOf(c.message), c.token) << c.message.constData();
+    // A token that could not be read back is not sent at all.
+    EXPECT_EQ(SingleInstance::message({"line\nbreak", "ok"}), QByteArray("show\nactivation-token=ok\n\n"));
 }
 
 TEST_F(SingleInstanceTest, OtherApplicationIdsDoNotMeet)

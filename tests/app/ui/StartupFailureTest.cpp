@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,6 +120,33 @@ TEST_P(StartupFailureTest, ShowsTheErrorAndQuitsBeforeAnyWindow)
     EXPECT_EQ(delegate.mainMenu()->actions().size(), 4);
     EXPECT_TRUE(bool(SystemAlertNotifier::shared().onOpen));
     EXPECT_EQ(settings(), GetParam().bytes);
+}
+
+// Temporary files of writes a crash cut short are gone once the one running copy starts.
+TEST(StartupLeftoversTest, TheRunningCopyRemovesLeftoverTemporaryFiles)
+{
+    QTemporaryDir home;
+    const QString data = home.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile settings(QDir(data).filePath(QStringLiteral("desktop.json")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(settingsFile(2, 1)); // refused: the launch ends before any window
+    settings.close();
+    const QString leftover = QDir(data).filePath(QStringLiteral("desktop.json.k3Xq9Z"));
+    QFile half(leftover);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write("{\"vers");
+    half.close();
+
+    KivoApplication::Options options;
+    options.appID = QStringLiteral("test.leftovers");
+    options.runtimeFolder = home.path();
+    options.dataDirectory = data;
+    options.showFailure = [](const QString &) {};
+    KivoApplication delegate(options);
+    EXPECT_TRUE(delegate.launch().has_value());
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(settings.fileName()));
 }
 
 // The built program as a user meets it: a modal alert on the screen, answered with Return.

@@ -12,6 +12,7 @@
 #include "support/WindowKeys.h"
 
 #include "kit/ui/NoticeCard.h"
+#include "platform/NotificationService.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -442,6 +443,23 @@ TEST_F(MenuBarControllerTest, SettingsMenu)
     EXPECT_EQ(opener.opened.last(), QUrl(QStringLiteral("https://kivo.localhost")));
     action(menu.get(), QStringLiteral("Quit Kivo Ads"))->trigger();
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MenuBarControllerTest, TheSettingsMenuSaysWhenNotificationsHaveNoService)
+{
+    signedIn();
+    Preferences(defaults).setNotifyAlerts(true);
+    NotificationService::shared().setRunning(false);
+    std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+    const QStringList all = titles(menu.get());
+    const auto at = all.indexOf(QStringLiteral("Notify me about new alerts [x]"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(all.value(at + 1), NotificationService::missingNote());
+    EXPECT_FALSE(action(menu.get(), NotificationService::missingNote())->isEnabled());
+
+    NotificationService::shared().setRunning(true);
+    menu.reset(controller->buildSettingsMenu());
+    EXPECT_FALSE(titles(menu.get()).contains(NotificationService::missingNote()));
 }
 
 TEST_F(MenuBarControllerTest, CurrencyMenuReadsTheStoredCodeLeniently)

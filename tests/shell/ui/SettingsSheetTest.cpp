@@ -2,6 +2,7 @@
 
 #include "kit/ui/RowButton.h"
 #include "kit/ui/ThemeScope.h"
+#include "platform/NotificationService.h"
 #include "shell/ShellFakes.h"
 #include "support/FakeLoginItem.h"
 #include "support/MemoryDefaults.h"
@@ -84,7 +85,33 @@ TEST_F(SettingsSheetTest, ARefusalShowsTheFixedSentenceAndKeepsTheWish)
         workspace.error(),
         QStringLiteral("Kivo Ads couldn't change how it starts at login. Check your desktop's startup settings."));
     EXPECT_TRUE(preferences.launchAtLogin());
-    EXPECT_EQ(sheet.statusValue()->text(), QStringLiteral("Waiting for the desktop's approval"));
+    EXPECT_EQ(sheet.statusValue()->text(), QStringLiteral("Turned off in your desktop's startup settings"));
+}
+
+TEST_F(SettingsSheetTest, SaysWhenNotificationsAreOnButNoServiceRuns)
+{
+    struct Case
+    {
+        bool on, running, noted;
+    };
+    for (const Case &c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
+        preferences.setNotifyAlerts(c.on);
+        NotificationService::shared().setRunning(c.running);
+        SettingsSheet sheet(workspace, loginItem, preferences);
+        EXPECT_EQ(!sheet.notificationsNote()->isHidden(), c.noted) << c.on << c.running;
+    }
+
+    // A service that starts while the sheet is open takes the note away.
+    preferences.setNotifyAlerts(true);
+    NotificationService::shared().setRunning(false);
+    SettingsSheet sheet(workspace, loginItem, preferences);
+    EXPECT_EQ(sheet.notificationsNote()->text(),
+              QStringLiteral("No notification service is running on this desktop. Kivo Ads shows new alerts as soon as "
+                             "one starts."));
+    const int tall = sheet.height();
+    NotificationService::shared().setRunning(true);
+    EXPECT_TRUE(sheet.notificationsNote()->isHidden());
+    EXPECT_LT(sheet.height(), tall);
 }
 
 TEST_F(SettingsSheetTest, DoneAndEscapeClearTheFlag)
