@@ -175,3 +175,11 @@ TEST(MenuBarLinksTest, CreateCampaignIsOnTheOrigin)
 
 } // namespace
 } // namespace kivo
+
+TEST(PanelPlacementTest, HangsFromTheIconWhereTheTrayTellsWhereItIs)
+{
+    EXPECT_EQ(PanelPlacement::anchor(QRect(1200, 0, 24, 24), QPoint(5, 5)), QPoint(1211, 11));
+    // No place given (a StatusNotifierItem host), or an empty one: the pointer.
+    EXPECT_EQ(PanelPlacement::anchor(QRect(), QPoint(640, 10)), QPoint(640, 10));
+    EXPECT_EQ(PanelPlacement::anchor(QRect(100, 0, 0, 0), QPoint(640, 10)), QPoint(640, 10));
+}

@@ -76,7 +76,8 @@ std::optional<int> KivoApplication::launch()
         connect(m_instance.get(), &SingleInstance::showRequested, this, &KivoApplication::openDesktopWindow);
     }
 
-    // Closing the window leaves the client running in the tray; only Quit ends it.
+    // Closing the window leaves the client running in the tray; without a tray closing it
+    // quits (below), as nothing would be left to bring the client back.
     QApplication::setQuitOnLastWindowClosed(false);
     buildMainMenu();
     installNotifications();
@@ -101,6 +102,13 @@ std::optional<int> KivoApplication::launch()
         m_desktopWindow->shell().alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); });
     m_menuBar = std::make_unique<MenuBarController>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get());
     connect(m_menuBar.get(), &MenuBarController::windowRequested, this, &KivoApplication::openDesktopWindow);
+    // Asked at each close: a tray that came after the launch holds the client from then on.
+    connect(m_desktopWindow->window(), &DesktopWindow::closed, this, [this] {
+        if (m_menuBar && !m_menuBar->statusItem().isAvailable()) {
+            qCInfo(logApp, "Kivo Ads: window closed with no tray on this desktop; quitting");
+            QCoreApplication::quit();
+        }
+    });
 
     if (m_options.appID == desktopID)
         LaunchAtLogin::ensureEnabled();
