@@ -231,7 +231,12 @@ TEST_F(SmallScreenProgramTest, WithoutATrayClosingTheWindowQuits)
          [this](const QString &id) {
              ASSERT_TRUE(display.run(QStringLiteral("xdotool"),
                                      {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id}));
-             ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+w")}));
+             // On a fresh X server the first synthetic key can be lost while the client
+             // reads the keyboard map: the key is pressed again until the program is gone.
+             for (int attempt = 0; attempt < 3 && program.state() != QProcess::NotRunning; ++attempt) {
+                 ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+w")}));
+                 program.waitForFinished(8000);
+             }
          }},
     };
     for (const auto &way : ways) {
@@ -240,7 +245,7 @@ TEST_F(SmallScreenProgramTest, WithoutATrayClosingTheWindowQuits)
         const QString id = desktopWindow();
         ASSERT_FALSE(id.isEmpty()) << output().toStdString();
         way.close(id);
-        const bool ended = program.waitForFinished(30000);
+        const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(30000);
         ASSERT_TRUE(ended) << "still running with no window and no tray icon";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
