@@ -10,7 +10,7 @@ using namespace kivo;
 
 namespace {
 
-// The test screen is smaller than the window's designed size and minimum.
+// The test screen is narrower than the window's designed size and minimum.
 QRect available()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
@@ -18,7 +18,7 @@ QRect available()
 
 TEST(DesktopWindowTest, OnASmallScreenTheFirstWindowAndItsMinimumFitTheScreen)
 {
-    ASSERT_LT(available().height(), DesktopWindow::smallestSize.height());
+    ASSERT_LT(available().width(), DesktopWindow::smallestSize.width());
     test::MemoryDefaults defaults;
     DesktopWindow window(defaults);
     EXPECT_TRUE(available().contains(window.geometry()));

@@ -30,8 +30,9 @@ TEST(DesktopUrlOpenerTest, AnAddressNoBrowserTakesShowsANoticeWithTheAddress)
     for (const bool fromAWindow : {true, false}) {
         SCOPED_TRACE(fromAWindow ? "from the window" : "from the tray");
         QWidget window;
-        if (fromAWindow)
+        if (fromAWindow) {
             ASSERT_TRUE(test::activate(&window));
+        }
         DesktopUrlOpener opener;
         EXPECT_FALSE(opener.open(address));
         QMessageBox *notice = shownNotice();
