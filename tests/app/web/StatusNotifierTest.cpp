@@ -139,7 +139,12 @@ protected:
     }
 
     // A call to the program, answered while the test's own bus objects keep answering too.
-    QDBusMessage call(const QDBusMessage &message) const { return connection->call(message, QDBus::Block, 20000); }
+    QDBusMessage call(const QDBusMessage &message) const
+    {
+        // The program may be asking the watcher something at the same time: the test's
+        // own objects go on answering while it waits.
+        return connection->call(message, QDBus::BlockWithGui, 20000);
+    }
 
     QTemporaryDir folder;
     QProcess bus;
