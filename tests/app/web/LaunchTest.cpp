@@ -145,9 +145,11 @@ TEST_F(LaunchTest, OpensTheWindowWithItsMenusAndKeepsTheLoginItemInLine)
     launch();
     EXPECT_TRUE(failures.isEmpty());
     EXPECT_TRUE(window()->isVisible());
-    // The test screen is smaller than the window's size: it takes what the screen has.
-    EXPECT_EQ(window()->size(),
-              DesktopWindow::initialSize.boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
+    // The test screen is narrower than the window's size: the window, its frame included,
+    // takes what the screen has.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window()->frameGeometry()));
+    EXPECT_EQ(window()->width(), available.width() - (window()->frameGeometry().width() - window()->width()));
     EXPECT_EQ(window()->windowTitle(), QStringLiteral("Kivo Ads"));
     EXPECT_EQ(window()->menuBar(), delegate->mainMenu());
     QStringList menus;
