@@ -63,6 +63,17 @@ constexpr ButtonLook of(ButtonStyle style)
     return of(ButtonStyle::quiet);
 }
 
+// The ring that marks the button holding the keyboard focus, drawn inside its outline:
+// the accent, or on an accent fill the colour of the text on it, so that it stands at
+// least 3:1 against what it is drawn on.
+constexpr ColorToken focusRing(ButtonStyle style)
+{
+    return of(style).fill == ColorToken::accent ? ColorToken::onAccent : ColorToken::accent;
+}
+// The ring around any other control with the focus, on the dark surfaces.
+inline constexpr ColorToken controlFocusRing = ColorToken::accent;
+inline constexpr int focusRingWidth = 2;
+
 // The name the style sheet selects the style by.
 const char *name(ButtonStyle style);
 

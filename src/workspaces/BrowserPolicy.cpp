@@ -72,4 +72,32 @@ QString processEndedText()
     return localizedText(QStringLiteral("The page stopped responding. Reload to continue with your saved session."));
 }
 
+QString loadFailureText(int code, bool certificate)
+{
+    // Chromium's network errors: -1xx connection, -2xx certificate, -3xx HTTP, -8xx DNS.
+    if (certificate || (code <= -200 && code > -300))
+        return localizedText(
+            QStringLiteral("This site’s security certificate isn’t valid, so the page wasn’t opened."));
+    switch (code) {
+    case -106: // INTERNET_DISCONNECTED
+    case -21:  // NETWORK_CHANGED
+        return localizedText(QStringLiteral("You’re offline. Check your internet connection, then reload."));
+    case -105: // NAME_NOT_RESOLVED
+    case -137: // NAME_RESOLUTION_FAILED
+        return localizedText(QStringLiteral("Couldn’t find this site. Check the address and your connection."));
+    case -7:   // TIMED_OUT
+    case -100: // CONNECTION_CLOSED
+    case -101: // CONNECTION_RESET
+    case -102: // CONNECTION_REFUSED
+    case -104: // CONNECTION_FAILED
+    case -109: // ADDRESS_UNREACHABLE
+    case -118: // CONNECTION_TIMED_OUT
+        return localizedText(QStringLiteral("The site didn’t answer. Try reloading in a moment."));
+    default: break;
+    }
+    if (code <= -800 && code > -900)
+        return localizedText(QStringLiteral("Couldn’t find this site. Check the address and your connection."));
+    return localizedText(QStringLiteral("The page couldn’t be loaded. Try reloading."));
+}
+
 } // namespace kivo::BrowserPolicy

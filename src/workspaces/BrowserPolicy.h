@@ -30,4 +30,9 @@ QString refusedText();
 QString invalidAddressText();
 QString processEndedText();
 
+// The sentence shown for a page that could not be loaded, from the engine's network
+// error code (negative, as Chromium numbers them); `certificate` for a refused
+// certificate. The engine's own error names are not for people.
+QString loadFailureText(int code, bool certificate);
+
 } // namespace kivo::BrowserPolicy

@@ -3,6 +3,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -48,4 +51,50 @@ TEST(DesignTokenTest, ButtonLooksPressAndFadeByStyle)
     }
     EXPECT_EQ(inlineButtonStyle(true), ButtonStyle::inlineAccent);
     EXPECT_EQ(inlineButtonStyle(false), ButtonStyle::inlineQuiet);
+}
+
+namespace {
+
+// WCAG 2 relative luminance and contrast ratio of opaque sRGB colours.
+double luminance(const Rgba &c)
+{
+    const auto linear = [](int value) {
+        const double s = value / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+double contrast(const Rgba &a, const Rgba &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A token as it shows on an opaque surface.
+Rgba on(ColorToken token, ColorToken surface)
+{
+    const Rgba top = DesignToken::rgba(token);
+    const Rgba under = DesignToken::rgba(surface);
+    const auto mix = [&](int t, int u) { return int(std::lround(t * top.alpha + u * (1 - top.alpha))); };
+    return {mix(top.red, under.red), mix(top.green, under.green), mix(top.blue, under.blue), 1};
+}
+
+} // namespace
+
+TEST(DesignTokenTest, AFocusRingStandsAtLeastThreeToOneAgainstWhatItIsDrawnOn)
+{
+    const ColorToken surfaces[] = {ColorToken::canvas, ColorToken::sidebar, ColorToken::surface1, ColorToken::surface2};
+    for (const ButtonStyle style : ButtonLooks::all) {
+        const Rgba ring = DesignToken::rgba(ButtonLooks::focusRing(style));
+        for (const ColorToken surface : surfaces) {
+            const double ratio = contrast(ring, on(ButtonLooks::of(style).fill, surface));
+            EXPECT_GE(ratio, 3.0) << ButtonLooks::name(style) << " on " << DesignToken::name(surface);
+        }
+    }
+    for (const ColorToken surface : surfaces) {
+        EXPECT_GE(contrast(DesignToken::rgba(ButtonLooks::controlFocusRing), DesignToken::rgba(surface)), 3.0)
+            << DesignToken::name(surface);
+    }
 }

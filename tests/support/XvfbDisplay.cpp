@@ -1,6 +1,7 @@
 #include "support/XvfbDisplay.h"
 
 #include <QStandardPaths>
+#include <QThread>
 
 namespace kivo::test {
 
@@ -26,14 +27,15 @@ bool XvfbDisplay::installed(const QString &program)
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
-bool XvfbDisplay::start()
+bool XvfbDisplay::start(QSize screen)
 {
     if (!installed(QStringLiteral("Xvfb")))
         return false;
     // Xvfb picks a free display itself and writes its number on the descriptor.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                    QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
     if (!m_server.waitForStarted(5000))
         return false;
     while (!m_server.canReadLine()) {
@@ -68,6 +70,23 @@ std::optional<QString> XvfbDisplay::run(const QString &program, const QStringLis
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+bool XvfbDisplay::startWindowManager()
+{
+    if (!installed(QStringLiteral("openbox")) || !installed(QStringLiteral("xprop")))
+        return false;
+    if (!startBeside(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}))
+        return false;
+    // A managing window manager names its check window on the root window.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto check =
+            run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        if (check && check->contains(QLatin1String("window id")))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 bool XvfbDisplay::startBeside(const QString &program, const QStringList &arguments)

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +21,10 @@ public:
     XvfbDisplay &operator=(const XvfbDisplay &) = delete;
 
     // False when Xvfb is not installed or did not come up.
-    bool start();
+    bool start(QSize screen = QSize(1440, 900));
+    // Starts openbox as the window manager and waits until it manages the screen; false
+    // when it is not installed or did not come up.
+    bool startWindowManager();
     // ":N".
     const QString &name() const { return m_name; }
     // The environment with DISPLAY set to this server and the xcb platform.

@@ -76,3 +76,25 @@ TEST(BrowserPolicyTest, SessionLabelNamesTheProvidersSignInPages)
     for (const Case &c : cases)
         EXPECT_EQ(BrowserPolicy::sessionLabel(QUrl(QString::fromUtf8(c.url)), domains), c.expected) << c.url;
 }
+
+TEST(BrowserPolicyTest, ALoadFailureIsASentenceChosenByTheKindOfFailure)
+{
+    const QString offline = QStringLiteral("You’re offline. Check your internet connection, then reload.");
+    const QString unknown = QStringLiteral("Couldn’t find this site. Check the address and your connection.");
+    const QString silent = QStringLiteral("The site didn’t answer. Try reloading in a moment.");
+    const QString certificate =
+        QStringLiteral("This site’s security certificate isn’t valid, so the page wasn’t opened.");
+    const QString other = QStringLiteral("The page couldn’t be loaded. Try reloading.");
+    const struct
+    {
+        int code;
+        bool certificate;
+        QString expected;
+    } cases[] = {
+        {-106, false, offline},     {-21, false, offline},   {-105, false, unknown}, {-137, false, unknown},
+        {-805, false, unknown},     {-102, false, silent},   {-118, false, silent},  {-7, false, silent},
+        {-202, false, certificate}, {-1, true, certificate}, {-310, false, other},   {-2, false, other},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BrowserPolicy::loadFailureText(c.code, c.certificate), c.expected) << c.code;
+}

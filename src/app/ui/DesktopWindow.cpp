@@ -1,5 +1,6 @@
 #include "app/ui/DesktopWindow.h"
 
+#include "app/WindowFit.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/WebSurface.h"
 #include "platform/Defaults.h"
@@ -7,7 +8,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStyle>
 
 namespace kivo {
 
@@ -16,14 +16,17 @@ const QString DesktopWindow::frameKey = QStringLiteral("PelorinDesktopWorkspace"
 DesktopWindow::DesktopWindow(Defaults &defaults, QWidget *parent) : QMainWindow(parent), m_defaults(defaults)
 {
     setWindowTitle(localizedText(QStringLiteral("Kivo Ads")));
-    setMinimumSize(smallestSize);
     // Open in… shows web pages in this window; it must not be re-created for the first.
     WebSurface::prepareWindow(this);
     if (!restoreFrame()) {
         resize(initialSize);
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            setGeometry(
-                QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, initialSize, screen->availableGeometry()));
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect available = screen->availableGeometry();
+            setMinimumSize(WindowFit::minimum(smallestSize, m_frame, available));
+            setGeometry(WindowFit::centred(initialSize, m_frame, available));
+        } else {
+            setMinimumSize(smallestSize);
+        }
     }
 }
 
@@ -52,8 +55,77 @@ bool DesktopWindow::restoreFrame()
     const QJsonValue saved = m_defaults.value(frameKey);
     if (!saved.isString())
         return false;
-    // Qt checks the frame against the screens there are now and keeps it reachable.
-    return restoreGeometry(QByteArray::fromBase64(saved.toString().toLatin1()));
+    if (!restoreGeometry(QByteArray::fromBase64(saved.toString().toLatin1())))
+        return false;
+    // Qt keeps the title bar reachable but not the size: a frame saved on a larger screen,
+    // or at another scale, is made to fit the screen it opens on.
+    fitToScreen(true);
+    return true;
+}
+
+const QScreen *DesktopWindow::screenFor(const QRect &area)
+{
+    if (const QScreen *screen = QGuiApplication::screenAt(area.center()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+void DesktopWindow::fitToScreen(bool place)
+{
+    const QScreen *screen = screenFor(geometry());
+    if (!screen) {
+        setMinimumSize(smallestSize);
+        return;
+    }
+    m_screen = screen;
+    const QRect available = screen->availableGeometry();
+    setMinimumSize(WindowFit::minimum(smallestSize, m_frame, available));
+    if (place && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        setGeometry(WindowFit::fit(geometry(), m_frame, available));
+}
+
+void DesktopWindow::followFrame()
+{
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    if (frame != m_frame) {
+        // The window manager has just framed the window: with its title bar the window
+        // must still fit. Later moves are the user's and are left alone.
+        m_frame = frame;
+        fitToScreen(true);
+    } else if (screenFor(inner) != m_screen) {
+        fitToScreen(false);
+    }
+}
+
+void DesktopWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    followFrame();
+}
+
+void DesktopWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    followFrame();
+}
+
+void DesktopWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    followFrame();
+}
+
+void DesktopWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Some window managers report the frame only by the time they hand over the focus.
+    if (event->type() == QEvent::ActivationChange)
+        followFrame();
 }
 
 void DesktopWindow::closeEvent(QCloseEvent *event)

@@ -94,7 +94,8 @@ std::optional<int> KivoApplication::launch()
                 });
     }
 
-    // Closing the window leaves the client running in the tray; only Quit ends it.
+    // Closing the window leaves the client running in the tray; without a tray closing it
+    // quits (below), as nothing would be left to bring the client back.
     QApplication::setQuitOnLastWindowClosed(false);
     buildMainMenu();
     installNotifications();
@@ -126,6 +127,13 @@ std::optional<int> KivoApplication::launch()
     MenuBarController *menuBar = m_menuBar.get();
     refreshTogether(
         m_desktopWindow->shell(), menuBar->store(), [menuBar] { menuBar->refresh(); }, this);
+    // Asked at each close: a tray that came after the launch holds the client from then on.
+    connect(m_desktopWindow->window(), &DesktopWindow::closed, this, [this] {
+        if (m_menuBar && !m_menuBar->statusItem().isAvailable()) {
+            qCInfo(logApp, "Kivo Ads: window closed with no tray on this desktop; quitting");
+            QCoreApplication::quit();
+        }
+    });
 
     if (m_options.appID == desktopID)
         LaunchAtLogin::ensureEnabled();

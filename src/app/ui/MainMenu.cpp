@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -34,7 +36,62 @@ QWebEngineView *webViewAround(QWidget *widget)
     return nullptr;
 }
 
+// The title with its letter marked for Alt: the first one, in either case; a title
+// without that letter (in another language) has none.
+QString withMnemonic(QString title, QChar letter)
+{
+    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const qsizetype at = title.indexOf(letter, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        title.insert(at, QLatin1Char('&'));
+    return title;
+}
+
+// A sheet is a window of its own, so the window's menu keys would not reach it: each
+// sheet of the menu's window takes the keyed items too as it shows, as a sheet does
+// under the application's menu. The items still act on the application and the active
+// window, that is, the sheet.
+class SheetKeys : public QObject
+{
+public:
+    explicit SheetKeys(MainMenu *menu) : QObject(menu), m_menu(menu) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        QWidget *owner = m_menu->window();
+        if (!widget->isWindow() || widget == owner || owner == m_menu || qobject_cast<QMenu *>(widget)
+            || !widget->parentWidget() || widget->parentWidget()->window() != owner)
+            return false;
+        for (QAction *action : m_menu->keyedActions()) {
+            if (!widget->actions().contains(action))
+                widget->addAction(action);
+        }
+        return false;
+    }
+
+private:
+    MainMenu *m_menu;
+};
+
 } // namespace
+
+QList<QAction *> MainMenu::keyedActions() const
+{
+    QList<QAction *> keyed;
+    for (const QAction *top : actions()) {
+        if (!top->menu())
+            continue;
+        for (QAction *action : top->menu()->actions()) {
+            if (!action->shortcut().isEmpty())
+                keyed.append(action);
+        }
+    }
+    return keyed;
+}
 
 void MainMenu::editFocused(EditCommand command)
 {
@@ -56,7 +113,7 @@ void MainMenu::editFocused(EditCommand command)
 
 MainMenu::MainMenu(const QStringList &sectionTitles, QWidget *parent) : QMenuBar(parent)
 {
-    QMenu *app = addMenu(localizedText(QStringLiteral("Kivo Ads")));
+    QMenu *app = addMenu(withMnemonic(localizedText(QStringLiteral("Kivo Ads")), QLatin1Char('K')));
     connect(addItem(app, localizedText(QStringLiteral("Open Kivo Ads")), Qt::Key_0), &QAction::triggered, this,
             &MainMenu::openWindowRequested);
     // The origin's host is not a sentence: not localized.
@@ -67,7 +124,7 @@ MainMenu::MainMenu(const QStringList &sectionTitles, QWidget *parent) : QMenuBar
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, &MainMenu::quitRequested);
 
-    QMenu *edit = addMenu(localizedText(QStringLiteral("Edit")));
+    QMenu *edit = addMenu(withMnemonic(localizedText(QStringLiteral("Edit")), QLatin1Char('E')));
     connect(addItem(edit, localizedText(QStringLiteral("Copy")), Qt::Key_C), &QAction::triggered, this,
             [] { editFocused(EditCommand::copy); });
     connect(addItem(edit, localizedText(QStringLiteral("Paste")), Qt::Key_V), &QAction::triggered, this,
@@ -75,7 +132,7 @@ MainMenu::MainMenu(const QStringList &sectionTitles, QWidget *parent) : QMenuBar
     connect(addItem(edit, localizedText(QStringLiteral("Select All")), Qt::Key_A), &QAction::triggered, this,
             [] { editFocused(EditCommand::selectAll); });
 
-    QMenu *go = addMenu(localizedText(QStringLiteral("Go")));
+    QMenu *go = addMenu(withMnemonic(localizedText(QStringLiteral("Go")), QLatin1Char('G')));
     for (int index = 0; index < sectionTitles.size(); ++index) {
         // Only nine digits: Ctrl+1 to Ctrl+9.
         const int key = index < 9 ? Qt::Key_1 + index : noKey;
@@ -87,11 +144,16 @@ MainMenu::MainMenu(const QStringList &sectionTitles, QWidget *parent) : QMenuBar
     connect(addItem(go, localizedText(QStringLiteral("Jump to…")), Qt::Key_K), &QAction::triggered, this,
             &MainMenu::quickSwitcherRequested);
 
-    QMenu *window = addMenu(localizedText(QStringLiteral("Window")));
+    QMenu *window = addMenu(withMnemonic(localizedText(QStringLiteral("Window")), QLatin1Char('W')));
     connect(addItem(window, localizedText(QStringLiteral("Close")), Qt::Key_W), &QAction::triggered, this, [] {
         if (QWidget *active = QApplication::activeWindow())
             active->close();
     });
+
+    // F10 opens the first menu, as on the other desktop applications here.
+    auto *firstMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(firstMenu, &QShortcut::activated, this, [this] { setActiveAction(actions().constFirst()); });
+    new SheetKeys(this);
 }
 
 } // namespace kivo

@@ -5,9 +5,11 @@
 
 namespace kivo {
 
-// The main menu: "Kivo Ads", "Edit", "Go" and "Window". The application-wide items
-// emit the signals; Copy, Paste, Select All and Close act on whatever has the focus
-// (the focused field or page, the active window), as the standard items do.
+// The main menu: "Kivo Ads", "Edit", "Go" and "Window", each opened with Alt and its
+// marked letter, the first with F10. The application-wide items emit the signals; Copy,
+// Paste, Select All and Close act on whatever has the focus (the focused field or page,
+// the active window), as the standard items do. Their keys work in the window and in
+// its sheets alike.
 class MainMenu : public QMenuBar
 {
     Q_OBJECT
@@ -21,6 +23,9 @@ public:
     // slot, or the page action of the web view it belongs to.
     enum class EditCommand { copy, paste, selectAll };
     static void editFocused(EditCommand command);
+
+    // Every item with a key, in menu order.
+    QList<QAction *> keyedActions() const;
 
 Q_SIGNALS:
     void openWindowRequested();     // "Open Kivo Ads"

@@ -153,6 +153,10 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
     {
+        if (element == PE_FrameFocusRect) {
+            drawFocusRing(option, painter, widget);
+            return;
+        }
         if (element != PE_IndicatorCheckBox) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
@@ -183,6 +187,34 @@ public:
     }
 
 private:
+    // Fusion's faint ring is lost on the dark surfaces: a solid one, clear of the label,
+    // along the button's own outline.
+    static void drawFocusRing(const QStyleOption *option, QPainter *painter, const QWidget *widget)
+    {
+        if (!(option->state & State_KeyboardFocusChange))
+            return;
+        ColorToken ring = ButtonLooks::controlFocusRing;
+        QRectF area = option->rect;
+        qreal radius = 3;
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+            const QString look = button->property(buttonProperty).toString();
+            for (const ButtonStyle style : ButtonLooks::all) {
+                if (look == QLatin1String(ButtonLooks::name(style))) {
+                    ring = ButtonLooks::focusRing(style);
+                    area = button->rect();
+                    radius = ButtonLooks::cornerRadius;
+                }
+            }
+        }
+        const qreal half = ButtonLooks::focusRingWidth / 2.0;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(Kivo::color(ring), ButtonLooks::focusRingWidth));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(area.adjusted(half, half, -half, -half), radius - half, radius - half);
+        painter->restore();
+    }
+
     static void drawSwitch(const QStyleOption *option, QPainter *painter)
     {
         painter->save();

@@ -107,6 +107,11 @@ MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &win
 
     connect(m_statusItem.get(), &StatusItem::clicked, this, &MenuBarController::togglePanel);
     connect(m_statusItem.get(), &StatusItem::menuRequested, this, &MenuBarController::popUpSettingsMenu);
+    // The tray's own menu is the settings menu: the desktop shows it where it shows menus.
+    if (auto *tray = dynamic_cast<TrayStatusItem *>(m_statusItem.get())) {
+        tray->setMenu([this](QMenu *menu) { fillSettingsMenu(menu); });
+        prepareMenu(tray->menu());
+    }
     if (!m_statusItem->isAvailable())
         qCInfo(logMenubar, "Menu bar item: no tray on this desktop");
 
@@ -398,9 +403,14 @@ void MenuBarController::placePanel()
 QMenu *MenuBarController::newMenu(const QString &title, QWidget *parent) const
 {
     auto *menu = new QMenu(title, parent);
+    prepareMenu(menu);
+    return menu;
+}
+
+void MenuBarController::prepareMenu(QMenu *menu)
+{
     menu->setProperty(MenuBarPanel::passiveWindowProperty, true);
     menu->installEventFilter(new MenuShortcuts(menu));
-    return menu;
 }
 
 QMenu *MenuBarController::buildBusinessMenu()
@@ -437,7 +447,12 @@ void MenuBarController::addCurrencyItems(QMenu *menu, const QStringList &codes, 
 QMenu *MenuBarController::buildSettingsMenu()
 {
     QMenu *menu = newMenu(QString(), nullptr);
+    fillSettingsMenu(menu);
+    return menu;
+}
 
+void MenuBarController::fillSettingsMenu(QMenu *menu)
+{
     QMenu *intervals = newMenu(localizedText(QStringLiteral("Refresh every")), menu);
     const int current = MenuBarRefresh::minutes(m_preferences.refreshMinutes());
     for (const int minutes : MenuBarRefresh::choices) {
@@ -451,7 +466,7 @@ QMenu *MenuBarController::buildSettingsMenu()
     }
     menu->addMenu(intervals);
 
-    QAction *sales = menu->addAction(localizedText(QStringLiteral("Show sales in menu bar")));
+    QAction *sales = menu->addAction(localizedText(QStringLiteral("Show sales in tray")));
     sales->setCheckable(true);
     sales->setChecked(m_preferences.showRevenueInMenuBar());
     connect(sales, &QAction::triggered, this, [this] {
@@ -509,7 +524,6 @@ QMenu *MenuBarController::buildSettingsMenu()
         else
             QCoreApplication::quit();
     });
-    return menu;
 }
 
 QCoro::Task<> MenuBarController::switchNotifications(QPointer<MenuBarAlerts> alerts, bool on)

@@ -108,6 +108,8 @@ private:
     LoginItem &loginItem() const;
     void persist(const std::optional<QString> &selection, MetricPeriod period);
     QMenu *newMenu(const QString &title, QWidget *parent) const;
+    static void prepareMenu(QMenu *menu);
+    void fillSettingsMenu(QMenu *menu);
     void addCurrencyItems(QMenu *menu, const QStringList &codes, const std::optional<QString> &stored);
 
     static QCoro::Task<> runRefresh(QPointer<MenuBarController> self);

@@ -443,7 +443,7 @@ void PopoverView::setState(const PopoverState &state)
         m_notice->setSymbol(QStringLiteral("person.crop.circle"));
         m_notice->setTitle(localizedText(QStringLiteral("Sign in to Kivo Ads")));
         m_notice->setMessage(
-            localizedText(QStringLiteral("Sign in once in the Kivo Ads window. The menu bar uses the same sign-in.")));
+            localizedText(QStringLiteral("Sign in once in the Kivo Ads window. The tray uses the same sign-in.")));
         m_notice->setActionTitle(localizedText(QStringLiteral("Sign in")));
     } else if (state.phase.kind == Kind::noBusiness) {
         m_notice->setSymbol(QStringLiteral("building.2"));

@@ -2,6 +2,7 @@
 
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Symbol.h"
+#include "menubar/PanelPlacement.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -14,16 +15,42 @@ TrayStatusItem::TrayStatusItem(QObject *parent) : StatusItem(parent)
 {
     m_tray.setIcon(icon(false));
     m_tray.setToolTip(QStringLiteral("Kivo Ads"));
-    // No context menu is set on the tray: the menu is built afresh at each request, so
-    // the tray shows none of its own and reports the context click instead.
     connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // A double click also sends a click first.
         if (reason == QSystemTrayIcon::Trigger)
-            Q_EMIT clicked(QCursor::pos());
-        else if (reason == QSystemTrayIcon::Context)
+            Q_EMIT clicked(anchor());
+        else if (reason == QSystemTrayIcon::Context && !m_menu)
             Q_EMIT menuRequested(QCursor::pos());
     });
     m_tray.show();
+}
+
+QPoint TrayStatusItem::anchor() const
+{
+    return PanelPlacement::anchor(m_tray.geometry(), QCursor::pos());
+}
+
+void TrayStatusItem::setMenu(std::function<void(QMenu *)> fill)
+{
+    m_fill = std::move(fill);
+    if (!m_menu) {
+        m_menu = std::make_unique<QMenu>();
+        // Before the menu shows, wherever it shows: here or in the desktop's own panel.
+        connect(m_menu.get(), &QMenu::aboutToShow, this, &TrayStatusItem::refillMenu);
+    }
+    // A host may read the items before it ever opens the menu.
+    refillMenu();
+    m_tray.setContextMenu(m_menu.get());
+}
+
+void TrayStatusItem::refillMenu()
+{
+    if (!m_menu || !m_fill)
+        return;
+    // Submenus belong to the menu, not to its items; clear() leaves them.
+    qDeleteAll(m_menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
+    m_menu->clear();
+    m_fill(m_menu.get());
 }
 
 bool TrayStatusItem::isAvailable() const

@@ -4,13 +4,19 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QMenu>
 #include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
 
 namespace kivo {
 
 // The status item as a QSystemTrayIcon. A tray slot is a small square, too small to
 // read a figure in, so the icon carries the client's mark and the unread dot, and the
 // figure is read in the tooltip. The icon is redrawn only when the dot comes or goes.
+// Its menu is the tray's own, so a StatusNotifierItem host gets it over D-Bus; a click
+// reports where the host puts the icon when the tray says, else the pointer.
 class TrayStatusItem final : public StatusItem
 {
     Q_OBJECT
@@ -27,11 +33,21 @@ public:
     // The mark at one square size, with or without the dot.
     static QImage render(int size, bool dot);
 
+    // Gives the item its menu, built by `fill` afresh each time it opens; until then a
+    // context click is reported as `menuRequested`.
+    void setMenu(std::function<void(QMenu *)> fill);
+    QMenu *menu() const { return m_menu.get(); }
+
     QSystemTrayIcon &tray() { return m_tray; }
 
 private:
     static const QIcon &icon(bool dot);
+    QPoint anchor() const;
+    void refillMenu();
 
+    // Before the tray, which must let go of the menu first.
+    std::unique_ptr<QMenu> m_menu;
+    std::function<void(QMenu *)> m_fill;
     QSystemTrayIcon m_tray;
     bool m_dot = false;
 };

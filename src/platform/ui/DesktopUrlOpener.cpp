@@ -1,12 +1,45 @@
 #include "platform/ui/DesktopUrlOpener.h"
 
+#include "kit/LocalizedText.h"
+
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMessageBox>
 
 namespace kivo {
 
+namespace {
+
+void showFailure(const QUrl &url)
+{
+    // Over the window the click came from; from the tray there is none.
+    QWidget *over = QApplication::activeWindow();
+    auto *notice = new QMessageBox(QMessageBox::Warning, localizedText(QStringLiteral("Kivo Ads")),
+                                   DesktopUrlOpener::failureTitle(), QMessageBox::Ok, over);
+    notice->setTextFormat(Qt::PlainText);
+    notice->setInformativeText(localizedText(
+        QStringLiteral("No web browser could be started. Open this address yourself: %@"), {url.toDisplayString()}));
+    notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setWindowModality(over ? Qt::WindowModal : Qt::NonModal);
+    notice->show();
+}
+
+} // namespace
+
+QString DesktopUrlOpener::failureTitle()
+{
+    return localizedText(QStringLiteral("Couldn’t open the link"));
+}
+
 bool DesktopUrlOpener::open(const QUrl &url)
 {
-    return QDesktopServices::openUrl(url);
+    if (QDesktopServices::openUrl(url))
+        return true;
+    // Only the host: a page's query may carry more than a log should.
+    qWarning("Kivo Ads: no browser took an address on %s", qUtf8Printable(url.host()));
+    showFailure(url);
+    return false;
 }
 
 } // namespace kivo

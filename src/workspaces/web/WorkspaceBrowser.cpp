@@ -147,7 +147,8 @@ void WorkspaceBrowser::loadingChangedTo(const QWebEngineLoadingInfo &info)
             break;
         }
         if (!refused && info.errorCode() != abortedLoad)
-            m_error = info.errorString();
+            m_error = BrowserPolicy::loadFailureText(
+                info.errorCode(), info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain);
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_loading = false;

@@ -144,7 +144,9 @@ protected:
 // Open in… holds web views of the embedded browser, which widget tests run without.
 TEST_F(CutTextTest, NoSectionCutsATextAtTheSmallestTheFirstOrALargeWindow)
 {
-    const QSize sizes[] = {DesktopWindow::smallestSize, DesktopWindow::initialSize, QSize(1920, 1200)};
+    // 1040 by 660: the smallest the window gets on a 1280 by 720 screen under a panel.
+    const QSize sizes[] = {QSize(1040, 660), DesktopWindow::smallestSize, DesktopWindow::initialSize,
+                           QSize(1920, 1200)};
     for (const QSize size : sizes) {
         for (const ShellSection section : allShellSections) {
             if (section == ShellSection::openIn)

@@ -2,20 +2,32 @@
 
 #include "support/MemoryDefaults.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace kivo;
 
 namespace {
 
-TEST(DesktopWindowTest, OpensAtItsSizeWithItsTitleAndMinimum)
+// The test screen is narrower than the window's designed size and minimum.
+QRect available()
 {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+TEST(DesktopWindowTest, OnASmallScreenTheFirstWindowAndItsMinimumFitTheScreen)
+{
+    ASSERT_LT(available().width(), DesktopWindow::smallestSize.width());
     test::MemoryDefaults defaults;
     DesktopWindow window(defaults);
-    EXPECT_EQ(window.size(), QSize(1280, 850));
-    EXPECT_EQ(window.minimumSize(), QSize(1040, 710));
+    EXPECT_TRUE(available().contains(window.geometry()));
+    EXPECT_EQ(window.size(), DesktopWindow::initialSize.boundedTo(available().size()));
+    EXPECT_EQ(window.minimumSize(), DesktopWindow::smallestSize.boundedTo(available().size()));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Kivo Ads"));
     EXPECT_FALSE(window.testAttribute(Qt::WA_DeleteOnClose));
+    window.present();
+    EXPECT_TRUE(available().contains(window.frameGeometry()));
 }
 
 TEST(DesktopWindowTest, ClosingHidesTheSameWindowAndKeepsItsFrameForTheNextLaunch)
@@ -27,7 +39,7 @@ TEST(DesktopWindowTest, ClosingHidesTheSameWindowAndKeepsItsFrameForTheNextLaunc
         int closed = 0;
         QObject::connect(&window, &DesktopWindow::closed, [&closed] { ++closed; });
         window.present();
-        window.setGeometry(QRect(120, 90, 1100, 760));
+        window.setGeometry(available());
         frame = window.geometry();
         EXPECT_TRUE(window.close());
         EXPECT_EQ(closed, 1);
@@ -50,7 +62,7 @@ TEST(DesktopWindowTest, QuittingWithTheWindowOpenKeepsItsFrame)
     {
         DesktopWindow window(defaults);
         window.present();
-        window.setGeometry(QRect(60, 40, 1200, 800));
+        window.setGeometry(available());
         frame = window.geometry();
     }
     DesktopWindow next(defaults);
@@ -62,7 +74,7 @@ TEST(DesktopWindowTest, AFrameBelowTheMinimumOrUnreadableIsNotTaken)
     test::MemoryDefaults defaults;
     defaults.values.insert(DesktopWindow::frameKey, QStringLiteral("not a frame"));
     DesktopWindow unreadable(defaults);
-    EXPECT_EQ(unreadable.size(), QSize(1280, 850));
+    EXPECT_EQ(unreadable.size(), DesktopWindow::initialSize.boundedTo(available().size()));
 
     {
         DesktopWindow small(defaults);
@@ -71,7 +83,24 @@ TEST(DesktopWindowTest, AFrameBelowTheMinimumOrUnreadableIsNotTaken)
         small.saveFrame();
     }
     DesktopWindow restored(defaults);
-    EXPECT_EQ(restored.size(), QSize(1040, 710));
+    EXPECT_EQ(restored.size(), DesktopWindow::smallestSize.boundedTo(available().size()));
+}
+
+// A frame saved on a larger screen (or at a smaller scale) opens inside this one.
+TEST(DesktopWindowTest, ARestoredFrameLargerThanTheScreenIsFittedToIt)
+{
+    test::MemoryDefaults defaults;
+    {
+        DesktopWindow large(defaults);
+        large.setMinimumSize(0, 0);
+        large.setGeometry(QRect(-300, -120, 1920, 1200));
+        large.saveFrame();
+    }
+    DesktopWindow restored(defaults);
+    EXPECT_TRUE(available().contains(restored.geometry()))
+        << restored.geometry().x() << "," << restored.geometry().y() << " " << restored.geometry().width() << "x"
+        << restored.geometry().height();
+    EXPECT_EQ(restored.size(), available().size());
 }
 
 } // namespace

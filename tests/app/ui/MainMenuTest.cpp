@@ -1,9 +1,13 @@
 #include "app/ui/MainMenu.h"
 
+#include "support/WindowKeys.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -86,8 +90,8 @@ TEST_F(MainMenuTest, FourMenusInOrderWithTheirItemsAndKeys)
     QStringList titles;
     for (const QAction *action : bar->actions())
         titles << action->text();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Kivo Ads"), QStringLiteral("Edit"), QStringLiteral("Go"),
-                                   QStringLiteral("Window")}));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&Kivo Ads"), QStringLiteral("&Edit"), QStringLiteral("&Go"),
+                                   QStringLiteral("&Window")}));
 
     expectItems(items(menu(0)), {{QStringLiteral("Open Kivo Ads"), QStringLiteral("Ctrl+0")},
                                  {QStringLiteral("Kivo Ads · kivo.localhost"), {}},
@@ -149,6 +153,66 @@ TEST_F(MainMenuTest, EditItemsActOnTheFocusedFieldAndCloseOnTheActiveWindow)
     item(3, QStringLiteral("Close"))->trigger();
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(calls.isEmpty());
+}
+
+// The menu as the window's menu bar, as the window controller places it.
+class MainMenuKeysTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        menu = new MainMenu(sections);
+        window.setMenuBar(menu);
+        window.setCentralWidget(new QWidget);
+        QObject::connect(menu, &MainMenu::quitRequested, [this] { ++quits; });
+        ASSERT_TRUE(test::activate(&window));
+    }
+
+    QMenu *menuAt(int index) const { return menu->actions().at(index)->menu(); }
+
+    QMainWindow window;
+    MainMenu *menu = nullptr;
+    int quits = 0;
+};
+
+TEST_F(MainMenuKeysTest, AltWithAMenusLetterOrF10OpensIt)
+{
+    const struct
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int menu;
+    } cases[] = {
+        {Qt::Key_K, Qt::AltModifier, 0}, {Qt::Key_E, Qt::AltModifier, 1},  {Qt::Key_G, Qt::AltModifier, 2},
+        {Qt::Key_W, Qt::AltModifier, 3}, {Qt::Key_F10, Qt::NoModifier, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(menuAt(c.menu)->title().toStdString());
+        test::typeKey(&window, c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), menuAt(c.menu));
+        if (QWidget *open = QApplication::activePopupWidget())
+            open->close();
+        QApplication::processEvents();
+        ASSERT_TRUE(test::activate(&window));
+    }
+}
+
+// A campaign's sheet is a window of its own over the desktop window.
+TEST_F(MainMenuKeysTest, QuitAndCloseWorkWhileASheetHasTheFocus)
+{
+    auto *sheet = new QDialog(window.centralWidget());
+    sheet->setWindowModality(Qt::WindowModal);
+    auto *field = new QLineEdit(sheet);
+    ASSERT_TRUE(test::activate(sheet));
+    field->setFocus();
+
+    test::typeKey(sheet, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    // Close acts on the key window: the sheet, not the window under it.
+    test::typeKey(sheet, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(window.isVisible());
 }
 
 } // namespace

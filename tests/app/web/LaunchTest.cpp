@@ -38,11 +38,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -117,7 +119,8 @@ protected:
     QAction *menuItem(const QString &menu, const QString &item) const
     {
         for (QAction *top : delegate->mainMenu()->actions()) {
-            if (top->text() != menu)
+            // The titles carry their Alt letters.
+            if (QString(top->text()).remove(QLatin1Char('&')) != menu)
                 continue;
             for (QAction *action : top->menu()->actions()) {
                 if (action->text() == item)
@@ -142,14 +145,18 @@ TEST_F(LaunchTest, OpensTheWindowWithItsMenusAndKeepsTheLoginItemInLine)
     launch();
     EXPECT_TRUE(failures.isEmpty());
     EXPECT_TRUE(window()->isVisible());
-    EXPECT_EQ(window()->size(), QSize(1280, 850));
+    // The test screen is narrower than the window's size: the window, its frame included,
+    // takes what the screen has.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window()->frameGeometry()));
+    EXPECT_EQ(window()->width(), available.width() - (window()->frameGeometry().width() - window()->width()));
     EXPECT_EQ(window()->windowTitle(), QStringLiteral("Kivo Ads"));
     EXPECT_EQ(window()->menuBar(), delegate->mainMenu());
     QStringList menus;
     for (const QAction *top : delegate->mainMenu()->actions())
         menus << top->text();
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("Kivo Ads"), QStringLiteral("Edit"), QStringLiteral("Go"),
-                                  QStringLiteral("Window")}));
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("&Kivo Ads"), QStringLiteral("&Edit"), QStringLiteral("&Go"),
+                                  QStringLiteral("&Window")}));
     // The shell's root view is the whole window, on Home.
     EXPECT_EQ(window()->centralWidget(), delegate->desktopWindow()->view());
     EXPECT_EQ(shell().section(), ShellSection::home);

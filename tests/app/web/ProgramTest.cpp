@@ -4,10 +4,13 @@
 
 #include "StandInService.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <functional>
 
 using namespace kivo::test;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -41,7 +45,7 @@ protected:
             if (!XvfbDisplay::installed(QString::fromLatin1(tool)))
                 GTEST_SKIP() << tool << " is not installed";
         }
-        if (!display.start())
+        if (!display.start(screenSize))
             GTEST_SKIP() << "no X server (Xvfb) here";
         ASSERT_TRUE(folder.isValid());
     }
@@ -91,6 +95,7 @@ protected:
         EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
     }
 
+    QSize screenSize{1440, 900};
     StandInService service;
     XvfbDisplay display;
     QTemporaryDir folder;
@@ -127,6 +132,152 @@ TEST_F(ProgramTest, WithoutATrayHostTheWindowOpensAndTheTrayItemIsReportedAbsent
     EXPECT_TRUE(waitUntil([&] { return output().contains(QLatin1String("no tray on this desktop")); }))
         << output().toStdString();
     EXPECT_TRUE(waitUntil([&] { return !windowsNamed(QStringLiteral("Kivo Ads")).isEmpty(); }));
+    quitAndExpectCleanExit();
+}
+
+// A 1280 by 720 screen (a 2560 by 1440 one at 200 %) with a window manager and no tray.
+class SmallScreenProgramTest : public ProgramTest
+{
+protected:
+    SmallScreenProgramTest() { screenSize = QSize(1280, 720); }
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!XvfbDisplay::installed(QStringLiteral("wmctrl")))
+            GTEST_SKIP() << "wmctrl is not installed";
+        if (!display.startWindowManager())
+            GTEST_SKIP() << "no window manager (openbox) here";
+    }
+
+    QString desktopWindow()
+    {
+        QString id;
+        waitUntil([&] {
+            id = windowsNamed(QStringLiteral("Kivo Ads")).value(0);
+            return !id.isEmpty();
+        });
+        return id;
+    }
+
+    // The window with the window manager's frame around it, once the manager has framed it.
+    std::optional<QRect> framed(const QString &id) const
+    {
+        const auto info = display.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        const auto extents =
+            display.run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+        if (!info || !extents)
+            return std::nullopt;
+        const auto number = [&info](const char *label) {
+            const QRegularExpression line(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)"));
+            return line.match(*info).captured(1).toInt();
+        };
+        const QRegularExpression four(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+        const auto sides = four.match(*extents);
+        if (!sides.hasMatch())
+            return std::nullopt;
+        const QRect inner(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                          number("Height"));
+        // Left, right, top, bottom.
+        return inner.adjusted(-sides.captured(1).toInt(), -sides.captured(3).toInt(), sides.captured(2).toInt(),
+                              sides.captured(4).toInt());
+    }
+
+    void screenshot(const QString &name) const
+    {
+        if (!XvfbDisplay::installed(QStringLiteral("import")))
+            return;
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        display.run(QStringLiteral("import"),
+                    {QStringLiteral("-window"), QStringLiteral("root"), folder + QLatin1Char('/') + name + ".png"_L1});
+    }
+
+    void closeWithTheTitleBar(const QString &id) const
+    {
+        // What the title bar's close button sends: the window manager asks the window to close.
+        ASSERT_TRUE(display.run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), id}));
+    }
+};
+
+TEST_F(SmallScreenProgramTest, TheFirstWindowWithItsTitleBarFitsTheScreen)
+{
+    start();
+    const QString id = desktopWindow();
+    ASSERT_FALSE(id.isEmpty()) << output().toStdString();
+    const QRect screen(QPoint(), screenSize);
+    std::optional<QRect> frame;
+    const bool fits = waitUntil([&] {
+        frame = framed(id);
+        return frame && frame->height() > 0 && screen.contains(*frame);
+    });
+    screenshot(QStringLiteral("small-screen-first-window"));
+    ASSERT_TRUE(frame.has_value()) << "the window manager never framed the window";
+    EXPECT_TRUE(fits) << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
+    quitAndExpectCleanExit();
+}
+
+TEST_F(SmallScreenProgramTest, WithoutATrayClosingTheWindowQuits)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &)> close;
+    } ways[] = {
+        {"the title bar", [this](const QString &id) { closeWithTheTitleBar(id); }},
+        {"Ctrl+W",
+         [this](const QString &id) {
+             ASSERT_TRUE(display.run(QStringLiteral("xdotool"),
+                                     {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id}));
+             // On a fresh X server the first synthetic key can be lost while the client
+             // reads the keyboard map: the key is pressed again until the program is gone.
+             for (int attempt = 0; attempt < 3 && program.state() != QProcess::NotRunning; ++attempt) {
+                 ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+w")}));
+                 program.waitForFinished(8000);
+             }
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        start();
+        const QString id = desktopWindow();
+        ASSERT_FALSE(id.isEmpty()) << output().toStdString();
+        way.close(id);
+        const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(30000);
+        ASSERT_TRUE(ended) << "still running with no window and no tray icon";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
+    }
+}
+
+TEST_F(SmallScreenProgramTest, ATrayThatComesAfterTheLaunchShowsTheIconAndThenHoldsTheClient)
+{
+    start();
+    const QString id = desktopWindow();
+    ASSERT_FALSE(id.isEmpty()) << output().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return output().contains(QLatin1String("no tray on this desktop")); }));
+
+    ASSERT_TRUE(display.startBeside(
+        QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                   QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request")}));
+    const auto panel =
+        display.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                QStringLiteral("--classname"), QStringLiteral("^panel$")});
+    ASSERT_TRUE(panel && !panel->trimmed().isEmpty()) << "the tray host did not come up";
+    const QString panelID = panel->split(QLatin1Char('\n'), Qt::SkipEmptyParts).constFirst();
+    EXPECT_TRUE(waitUntil([&] {
+        const auto children =
+            display.run(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), panelID});
+        return children && children->contains(QLatin1String("\"kivo-ads\""));
+    })) << output().toStdString();
+
+    closeWithTheTitleBar(id);
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Kivo Ads")).isEmpty(); }));
+    // The icon brings the client back, so it keeps running.
+    EXPECT_FALSE(program.waitForFinished(2000));
+    EXPECT_FALSE(output().contains(QLatin1String("quitting")));
     quitAndExpectCleanExit();
 }
 

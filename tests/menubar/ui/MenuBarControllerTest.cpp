@@ -1,6 +1,7 @@
 #include "menubar/ui/MenuBarController.h"
 #include "menubar/ui/MenuBarPanel.h"
 #include "menubar/ui/PopoverView.h"
+#include "menubar/ui/TrayStatusItem.h"
 #include "support/FakeLoginItem.h"
 #include "support/FakeMenuBar.h"
 #include "support/FakePopoverReader.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 
@@ -69,12 +71,14 @@ QAction *action(const QMenu *menu, const QString &text)
 class MenuBarControllerTest : public ::testing::Test
 {
 protected:
-    MenuBarController &make(bool withAlerts = true)
+    MenuBarController &make(bool withAlerts = true, bool realTrayItem = false)
     {
         MenuBarController::Environment environment;
-        auto statusItem = std::make_unique<test::FakeStatusItem>();
-        item = statusItem.get();
-        environment.statusItem = std::move(statusItem);
+        if (!realTrayItem) {
+            auto statusItem = std::make_unique<test::FakeStatusItem>();
+            item = statusItem.get();
+            environment.statusItem = std::move(statusItem);
+        }
         auto fakeReader = std::make_unique<test::FakePopoverReader>();
         reader = fakeReader.get();
         reader->answer = storeSales(1234);
@@ -417,6 +421,50 @@ TEST_F(MenuBarControllerTest, BusinessMenu)
     EXPECT_EQ(reader->calls.last().selection, PopoverMetrics::allBrandsSelection);
 }
 
+// There is no menu bar on this desktop: the tray's texts speak of the tray.
+TEST_F(MenuBarControllerTest, NoTextOfTheTraySpeaksOfAMenuBar)
+{
+    make();
+    account.set(State::signedOut, {});
+    test::drainEvents();
+    QStringList texts;
+    std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+    for (const QAction *action : menu->findChildren<QAction *>())
+        texts << action->text();
+    for (const QLabel *label : controller->popover().findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Show sales in tray")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Sign in once in the Kivo Ads window. The tray uses the same sign-in.")));
+    for (const QString &text : std::as_const(texts))
+        EXPECT_FALSE(text.contains(QLatin1String("menu bar"), Qt::CaseInsensitive)) << text.toStdString();
+}
+
+// The menu is the tray item's own, which Qt hands to the desktop: over D-Bus to a
+// StatusNotifierItem host, or shown by Qt at the context click of an embedded icon.
+TEST_F(MenuBarControllerTest, TheTrayItemCarriesTheSettingsMenuBuiltAfreshEachTimeItOpens)
+{
+    make(true, true);
+    account.set(State::signedIn, {brand("b1", "Alpha")});
+    test::drainEvents();
+    auto *tray = dynamic_cast<TrayStatusItem *>(&controller->statusItem());
+    ASSERT_NE(tray, nullptr);
+    QMenu *menu = tray->tray().contextMenu();
+    ASSERT_NE(menu, nullptr) << "the tray item has no menu for the desktop to show";
+
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(titles(menu).contains(QStringLiteral("Alerts")));
+    alerts.setUnread(3);
+    test::drainEvents();
+    Q_EMIT menu->aboutToShow();
+    const QStringList items = titles(menu);
+    EXPECT_TRUE(items.contains(QStringLiteral("Alerts (3 unread)"))) << items.join(u", ").toStdString();
+    EXPECT_EQ(items.count(QStringLiteral("Show money in")), 1);
+    EXPECT_EQ(menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly).size(), 2);
+
+    action(menu, QStringLiteral("Quit Kivo Ads"))->trigger();
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(MenuBarControllerTest, SettingsMenu)
 {
     signedIn();
@@ -425,14 +473,14 @@ TEST_F(MenuBarControllerTest, SettingsMenu)
     login.current = LoginItem::Status::enabled;
     std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
     EXPECT_EQ(titles(menu.get()),
-              (QStringList{QStringLiteral("Refresh every"), QStringLiteral("Show sales in menu bar [x]"),
+              (QStringList{QStringLiteral("Refresh every"), QStringLiteral("Show sales in tray [x]"),
                            QStringLiteral("Show money in"), QStringLiteral("Open at login [x]"),
                            QStringLiteral("Notify me about new alerts"), QStringLiteral("--"),
                            QStringLiteral("Alerts (2 unread)"), QStringLiteral("Refresh now"),
                            QStringLiteral("Open Kivo Ads"), QStringLiteral("kivo.localhost"), QStringLiteral("--"),
                            QStringLiteral("Quit Kivo Ads")}));
 
-    action(menu.get(), QStringLiteral("Show sales in menu bar"))->trigger();
+    action(menu.get(), QStringLiteral("Show sales in tray"))->trigger();
     EXPECT_EQ(defaults.values.value(QStringLiteral("showRevenueInMenuBar")), QJsonValue(false));
     EXPECT_EQ(item->title, QString());
     action(menu.get(), QStringLiteral("Open at login"))->trigger();

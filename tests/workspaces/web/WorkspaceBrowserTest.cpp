@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 
+#include <QWebEngineLoadingInfo>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -165,6 +166,25 @@ TEST_F(WorkspaceBrowserTest, LinksToOtherAppsAreRefusedAndNothingIsHandedOn)
         EXPECT_FALSE(browser->loading()) << c.name;
     }
     EXPECT_TRUE(apps.opened.isEmpty()) << apps.opened.first().toString().toStdString();
+}
+
+// A page that cannot be reached tells the user so in a sentence, not in the engine's words
+// ("net::ERR_CONNECTION_REFUSED").
+TEST_F(WorkspaceBrowserTest, APageThatFailsToLoadShowsASentence)
+{
+    WorkspaceBrowser *browser = blankPage();
+    ASSERT_NE(browser, nullptr);
+    int code = 0;
+    QObject::connect(browser, &QWebEnginePage::loadingChanged, [&code](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            code = info.errorCode();
+    });
+    // Nothing listens on that port here.
+    browser->load(QUrl(QStringLiteral("https://127.0.0.1:59999/")));
+    ASSERT_TRUE(waitUntil([&] { return browser->error().has_value(); }));
+    EXPECT_EQ(browser->error().value_or(QString()),
+              QStringLiteral("The site didn’t answer. Try reloading in a moment."))
+        << "engine error " << code;
 }
 
 TEST_F(WorkspaceBrowserTest, BlobAddressesLoad)
