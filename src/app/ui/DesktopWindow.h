@@ -7,8 +7,8 @@ namespace kivo {
 class Defaults;
 
 // The one desktop window: 1280 by 850 at first, never smaller than 1040 by 710, its
-// frame kept in the defaults across launches. Closing only hides it, so the same
-// window comes back with all its state.
+// frame kept in the defaults across launches. Closing hides it; its controller then lets
+// it go and keeps what the next one shows.
 class DesktopWindow : public QMainWindow
 {
     Q_OBJECT

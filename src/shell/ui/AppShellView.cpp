@@ -76,6 +76,12 @@ void AppShellView::setScreen(ShellSection section, ScreenFactory factory)
     }
 }
 
+void AppShellView::carryOn(const QString &runningKey)
+{
+    m_runningKey = runningKey;
+    m_everShown = true;
+}
+
 void AppShellView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

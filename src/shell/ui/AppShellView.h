@@ -46,8 +46,11 @@ public:
     SettingsSheet *settingsSheet() const { return m_settings; }
     QWidget *screen() const { return m_screen; }
     QMessageBox *errorAlert() const { return m_alert; }
-    // The reload key of the last run started.
+    // The reload key of the last run started; null before the first.
     const QString &runningKey() const { return m_runningKey; }
+    // Takes over from an earlier view of the same shell whose last run had this key:
+    // showing this one reloads only when the key moved while neither was shown.
+    void carryOn(const QString &runningKey);
 
 Q_SIGNALS:
     // The application became active for this window.
