@@ -21,6 +21,7 @@
 #include "kit/ui/ScreenStateView.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
+#include "platform/WorkingSet.h"
 #include "session/web/WebAccountPage.h"
 #include "shell/DesktopShellWorkspace.h"
 #include "shell/SignedInShellAccount.h"
@@ -36,6 +37,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QPixmapCache>
 #include <QTimer>
 
 #include <malloc.h>
@@ -74,6 +76,7 @@ DesktopWindowController::~DesktopWindowController()
 
 void DesktopWindowController::buildWindow()
 {
+    m_codeBeforeWindow = WorkingSet::codeInMemory();
     m_window = std::make_unique<DesktopWindow>(m_defaults);
     if (m_unplacedMenu)
         m_window->setMenuBar(m_unplacedMenu.release());
@@ -135,8 +138,11 @@ void DesktopWindowController::releaseClosedWindow()
     delete m_accountSheet;
     m_window.reset();
     // What the widgets and the drawing surface freed goes back to the system, not only
-    // to the allocator, so that the tray holds only what it uses.
+    // to the allocator, and so does the code that only drawing the window needed: the
+    // tray holds what it uses.
+    QPixmapCache::clear();
     ::malloc_trim(0);
+    WorkingSet::releaseCodeSince(m_codeBeforeWindow);
 }
 
 void DesktopWindowController::showWindow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WorkingSet.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -70,6 +72,8 @@ private:
     AppShellView *m_view = nullptr;
     // The reload the last window's view ran, which the next one carries on.
     std::optional<QString> m_runningKey;
+    // The code in memory before the window was built, which its release keeps.
+    WorkingSet m_codeBeforeWindow;
     QPointer<AccountSheet> m_accountSheet;
 };
 
