@@ -53,6 +53,7 @@
 #include <QtQuickWidgets/QQuickWidget>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -219,6 +220,11 @@ TEST_F(LaunchTest, ClosingLetsTheWindowGoAndOpeningShowsItsSectionBusinessPeriod
     auto *store = shell().screenStore<SalesScreenData>(ShellSection::sales);
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(waitUntil([store] { return store->snapshot().has_value() && !store->loading(); }));
+    // The reads those choices started, the tray's too, come to their end.
+    for (std::size_t before = SIZE_MAX, tries = 0; service.requests().size() != before && tries < 20; ++tries) {
+        before = service.requests().size();
+        waitUntil([] { return false; }, 1500);
+    }
 
     const QPointer<DesktopWindow> closed = window();
     const QPointer<QWidget> screen = delegate->desktopWindow()->view()->screen();
@@ -230,7 +236,7 @@ TEST_F(LaunchTest, ClosingLetsTheWindowGoAndOpeningShowsItsSectionBusinessPeriod
     ASSERT_NE(delegate->mainMenu(), nullptr);
     service.clearRequests();
 
-    delegate->menuBar()->openApp();
+    menuItem(QStringLiteral("Kivo Ads"), QStringLiteral("Open Kivo Ads"))->trigger();
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(window()->menuBar(), delegate->mainMenu());
@@ -242,14 +248,21 @@ TEST_F(LaunchTest, ClosingLetsTheWindowGoAndOpeningShowsItsSectionBusinessPeriod
     ASSERT_NE(sales, nullptr);
     ASSERT_NE(sales->content(), nullptr);
     EXPECT_TRUE(sales->content()->isVisible());
+    // The tray refreshes today's figure when the application becomes active, as it did
+    // before; nothing the window shows is asked again.
     waitUntil([] { return false; }, 1500);
-    for (const StandInRequest &request : service.requests())
-        EXPECT_EQ(request.query.find("brand_id="), std::string::npos) << request.path << "?" << request.query;
+    for (const StandInRequest &request : service.requests()) {
+        const bool trays =
+            request.path == "/api/v1/brain/recovery/readiness"
+            || (request.path == "/api/v1/overview/metrics" && request.query.find("days=1") != std::string::npos);
+        if (!trays)
+            ADD_FAILURE() << "asked again: " << request.path << "?" << request.query;
+    }
 
-    // Closed and opened again, and once more: still the same.
+    // Closed and opened again, as a second copy asks: still the same.
     window()->close();
     ASSERT_TRUE(waitUntil([this] { return window() == nullptr; }));
-    menuItem(QStringLiteral("Kivo Ads"), QStringLiteral("Open Kivo Ads"))->trigger();
+    delegate->openDesktopWindow();
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_NE(qobject_cast<SalesScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
