@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -52,5 +53,67 @@ public:
 private:
     std::map<std::string, double> m_seconds;
 };
+
+// The median of a set of measurements and how far they spread: the quartiles and the
+// extremes. Runs on a shared machine drift; the spread says how far one figure carries.
+struct Spread
+{
+    double median = 0;
+    double lowQuartile = 0;
+    double highQuartile = 0;
+    double low = 0;
+    double high = 0;
+    std::size_t count = 0;
+};
+
+inline double quantile(const std::vector<double> &sorted, double q)
+{
+    if (sorted.empty())
+        return 0;
+    const double at = q * double(sorted.size() - 1);
+    const auto below = std::size_t(at);
+    const std::size_t above = std::min(below + 1, sorted.size() - 1);
+    return sorted[below] + (sorted[above] - sorted[below]) * (at - double(below));
+}
+
+inline Spread spreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    Spread spread;
+    spread.count = values.size();
+    if (values.empty())
+        return spread;
+    spread.median = quantile(values, 0.5);
+    spread.lowQuartile = quantile(values, 0.25);
+    spread.highQuartile = quantile(values, 0.75);
+    spread.low = values.front();
+    spread.high = values.back();
+    return spread;
+}
+
+// "label: median (quartiles q1-q3, all low-high, n)" with the figures' unit.
+inline void printSpread(const char *label, const std::vector<double> &values, const char *unit, int decimals = 1)
+{
+    const Spread s = spreadOf(values);
+    if (s.count == 0) {
+        std::printf("%s: not measured\n", label);
+        return;
+    }
+    std::printf("%s: %.*f%s%s (quartiles %.*f-%.*f, all %.*f-%.*f, n=%zu)\n", label, decimals, s.median,
+                *unit ? " " : "", unit, decimals, s.lowQuartile, decimals, s.highQuartile, decimals, s.low, decimals,
+                s.high, s.count);
+}
+
+// The ratios of paired measurements, a[i] / b[i]: taken side by side, so a drift of the
+// machine's speed touches both halves of each.
+inline std::vector<double> pairedRatios(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (b[i] > 0)
+            ratios.push_back(a[i] / b[i]);
+    }
+    return ratios;
+}
 
 } // namespace kivo::bench

@@ -1,13 +1,15 @@
 // Cold start: from the process's start to the first sales figure in the tray, against a
 // bare hidden page of the same origin loaded on the same browser store by a process
-// that does nothing else. Every pass starts a fresh process of each kind with a home of
-// its own and a saved session, as a returning user has (the client's own file too), and
-// the processes time themselves. The launch also says when its account page became
-// ready: from then to the figure are the round trips of the reads the figure needs,
-// which the bare page does not make. The stand-in of the service runs in this process
-// on port 443 of a private network namespace, so run it from the source folder after a
-// build as
-//   scripts/in-private-net build/bench/LaunchBench
+// that then makes the same reads the figure needed and nothing else. Every pass starts
+// a fresh process of each kind with a home of its own and a saved session, as a
+// returning user has (the client's own file too). A pass is timed from the moment this
+// process spawns the child, so loading the program and its libraries counts, to the
+// instant the child stamps on the shared monotonic clock. The launch also says when its
+// account page became ready, against the bare page loaded (before its reads). The two
+// kinds take turns pass by pass, each round starting with the other. The stand-in of the
+// service runs in this process on port 443 of a private network namespace, so run it
+// from the source folder after a build as
+//   scripts/in-private-net build/bench/LaunchBench [rounds]
 #include "BuildSettings.h"
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
@@ -25,8 +27,9 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkCookie>
 #include <QProcess>
 #include <QRegularExpression>
@@ -34,11 +37,12 @@
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 
-#include <benchmark/benchmark.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,10 +51,23 @@ namespace {
 using namespace kivo;
 
 const char *const sessionVariable = "KIVO_BENCH_SESSION";
+// The backend reads (paths with their queries) the bare page makes once loaded.
+const char *const readsVariable = "KIVO_BENCH_READS";
+// Set for a pass that holds on after printing until its input closes.
+const char *const holdVariable = "KIVO_BENCH_HOLD";
 QString self;
 std::string sessionToken;
 // The client's own file as an earlier run left it, copied into every launch's home.
 QString savedStore;
+
+// The shared monotonic clock, in milliseconds: the parent and its children read the same.
+double monotonicMs()
+{
+    return double(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                   .count())
+           / 1e6;
+}
 
 // The session saved by an earlier run, in the account's browser store.
 void saveSession()
@@ -103,9 +120,32 @@ int keepSessionAndEnd(int argc, char **argv)
     return 0;
 }
 
-// The two kinds of child process: each prints the milliseconds it took, the launch also
-// those until its account page was ready; or nothing.
-int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock)
+// Makes the reads in the page, all at once, as a bare call in the same world the
+// client's scripts run in; the page's title says when they are done.
+bool makeReads(QWebEnginePage &page, const QJsonArray &reads)
+{
+    if (reads.isEmpty())
+        return true;
+    bool done = false;
+    QObject::connect(&page, &QWebEnginePage::titleChanged,
+                     [&](const QString &title) { done = title == QStringLiteral("reads done"); });
+    const QString origin = QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1");
+    const QString script =
+        QStringLiteral(
+            "Promise.all(%1.map(path => fetch(%2 + path, { method: \"GET\", credentials: \"include\",\n"
+            "  headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", cache: \"no-store\" })\n"
+            "  .then(response => response.text())))\n"
+            ".then(() => { document.title = \"reads done\"; }, () => { document.title = \"reads failed\"; });")
+            .arg(QString::fromUtf8(QJsonDocument(reads).toJson(QJsonDocument::Compact)),
+                 QString::fromUtf8(QJsonDocument(QJsonArray{origin}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+    page.runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    return bench::waitUntil([&] { return done; });
+}
+
+// The two kinds of child process: each prints the clock's instants at its marks, the
+// launch at the figure and at its account page ready, the bare page once loaded and
+// once its reads are done; or nothing.
+int runChild(const char *kind, int argc, char **argv)
 {
     bench::setPageEnvironment();
     QApplication::setApplicationName(QStringLiteral("kivo-ads"));
@@ -119,16 +159,21 @@ int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock
         KivoApplication::Options options;
         options.dataDirectory = data;
         auto delegate = std::make_unique<KivoApplication>(options);
-        std::optional<qint64> ready;
+        std::optional<double> ready;
         const auto figureShown = [&] {
             if (!ready && delegate->desktopWindow()->model().account().isDocumentReady())
-                ready = clock.nsecsElapsed();
+                ready = monotonicMs();
             return showsFigure(delegate->menuBar());
         };
         if (!delegate->launch() && bench::waitUntil(figureShown) && ready) {
-            std::printf("%.3f %.3f\n", double(clock.nsecsElapsed()) / 1e6, double(*ready) / 1e6);
+            std::printf("%.3f %.3f\n", monotonicMs(), *ready);
             status = 0;
         }
+        std::fflush(stdout);
+        // The pass that finds the reads keeps its page until they are counted.
+        if (qEnvironmentVariableIsSet(holdVariable))
+            while (std::getchar() != EOF) {
+            }
         delegate.reset();
     } else {
         saveSession();
@@ -138,8 +183,12 @@ int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock
         QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
         page->load(QUrl(QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1/health")));
         if (bench::waitUntil([&] { return loaded; })) {
-            std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e6);
-            status = 0;
+            const double loadedAt = monotonicMs();
+            const QJsonArray reads = QJsonDocument::fromJson(qgetenv(readsVariable)).array();
+            if (makeReads(*page, reads)) {
+                std::printf("%.3f %.3f\n", monotonicMs(), loadedAt);
+                status = 0;
+            }
         }
         page.reset();
     }
@@ -148,9 +197,11 @@ int runChild(const char *kind, int argc, char **argv, const QElapsedTimer &clock
     return status;
 }
 
-// One fresh process of the kind, with a home of its own; the times it printed, in
-// milliseconds.
-std::optional<QList<double>> childMilliseconds(const char *kind)
+// One fresh process of the kind, with a home of its own; the milliseconds from its spawn
+// to each instant it printed. `whileHeld` runs after it printed when given, the child
+// holding on until then.
+std::optional<QList<double>> childMilliseconds(const char *kind, const QJsonArray &reads = {},
+                                               const std::function<void()> &whileHeld = {})
 {
     QTemporaryDir home;
     if (!home.isValid())
@@ -164,72 +215,69 @@ std::optional<QList<double>> childMilliseconds(const char *kind)
         environment.insert(QString::fromLatin1(name), folder);
     }
     environment.insert(QString::fromLatin1(sessionVariable), QString::fromStdString(sessionToken));
+    environment.insert(QString::fromLatin1(readsVariable),
+                       QString::fromUtf8(QJsonDocument(reads).toJson(QJsonDocument::Compact)));
+    if (whileHeld)
+        environment.insert(QString::fromLatin1(holdVariable), QStringLiteral("1"));
     root.mkpath(QStringLiteral("home/data"));
     QFile::copy(savedStore, root.filePath(QStringLiteral("home/data/desktop.json")));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double spawned = monotonicMs();
     child.start(self, {QString::fromLatin1(kind)});
+    if (whileHeld) {
+        while (child.state() != QProcess::NotRunning && !child.canReadLine())
+            child.waitForReadyRead(120000);
+        whileHeld();
+    }
+    child.closeWriteChannel();
     if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return std::nullopt;
     QList<double> times;
     for (const QString &word : QString::fromUtf8(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts)) {
         bool ok = false;
-        times.append(word.trimmed().toDouble(&ok));
+        times.append(word.trimmed().toDouble(&ok) - spawned);
         if (!ok)
             return std::nullopt;
     }
-    return times.isEmpty() ? std::nullopt : std::optional(times);
+    return times.size() == 2 ? std::optional(times) : std::nullopt;
 }
 
-// Times each pass by the figure the child printed at that place.
-void timeChildren(benchmark::State &state, const char *kind, qsizetype which = 0)
+// The backend reads a launch made until its figure, each once.
+QJsonArray launchReads(test::StandInService &service)
 {
-    for (auto _ : state) {
-        const auto times = childMilliseconds(kind);
-        if (!times || times->size() <= which) {
-            state.SkipWithError("the child process failed");
-            return;
+    QJsonArray reads;
+    service.clearRequests();
+    childMilliseconds("--launch", {}, [&] {
+        QStringList seen;
+        for (const test::StandInRequest &request : service.requests()) {
+            const QString path = QString::fromStdString(request.path);
+            if (request.method != "GET" || !path.startsWith(QStringLiteral("/api/v1/"))
+                || path == QStringLiteral("/api/v1/health"))
+                continue;
+            QString read = path.mid(7);
+            if (!request.query.empty())
+                read += u'?' + QString::fromStdString(request.query);
+            if (!seen.contains(read))
+                seen << read;
         }
-        state.SetIterationTime(times->at(which) / 1000.0);
-    }
+        for (const QString &read : seen)
+            reads.append(read);
+    });
+    return reads;
 }
-
-void bareHiddenPage(benchmark::State &state)
-{
-    timeChildren(state, "--bare");
-}
-
-void launchToFirstTrayFigure(benchmark::State &state)
-{
-    timeChildren(state, "--launch");
-}
-
-// The figure less the round trips of its reads: until the account page is ready for them.
-void launchToReadyAccountPage(benchmark::State &state)
-{
-    timeChildren(state, "--launch", 1);
-}
-
-// Whole processes: a few passes each, side by side.
-BENCHMARK(bareHiddenPage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(launchToFirstTrayFigure)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(launchToReadyAccountPage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QElapsedTimer clock;
-    clock.start();
     if (argc == 2 && (std::strcmp(argv[1], "--launch") == 0 || std::strcmp(argv[1], "--bare") == 0))
-        return runChild(argv[1], argc, argv, clock);
+        return runChild(argv[1], argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--keep-session") == 0)
         return keepSessionAndEnd(argc, argv);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     bench::setPageEnvironment();
     QCoreApplication app(argc, argv);
     self = QCoreApplication::applicationFilePath();
@@ -247,12 +295,49 @@ int main(int argc, char **argv)
     }
     savedStore = QDir(storeFolder.path()).filePath(QStringLiteral("desktop.json"));
 
-    kivo::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("launch to the first tray figure against a bare hidden page load",
-                        "launchToFirstTrayFigure/iterations:7/manual_time", "bareHiddenPage/iterations:7/manual_time");
-    reporter.printRatio("launch to the account page ready for the figure's reads against the same (goal: at most 1.15)",
-                        "launchToReadyAccountPage/iterations:7/manual_time", "bareHiddenPage/iterations:7/manual_time");
-    benchmark::Shutdown();
-    return 0;
+    // A first launch finds the reads, and warms the disk's cache for both kinds.
+    const QJsonArray reads = launchReads(service);
+    std::printf("the bare page's reads, as the launch made them before its figure (%lld):\n", qlonglong(reads.size()));
+    for (const QJsonValue &read : reads)
+        std::printf("  %s\n", qPrintable(read.toString()));
+    childMilliseconds("--bare", reads);
+
+    std::vector<double> figure, ready, bareReads, bareLoaded;
+    for (int round = 0; round < rounds; ++round) {
+        std::optional<QList<double>> launch, bare;
+        // The kinds take turns, and which goes first swaps each round.
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn + round) % 2 == 0)
+                launch = childMilliseconds("--launch");
+            else
+                bare = childMilliseconds("--bare", reads);
+        }
+        if (!launch || !bare) {
+            std::printf("round %d: a child process failed\n", round + 1);
+            continue;
+        }
+        figure.push_back(launch->at(0));
+        ready.push_back(launch->at(1));
+        bareReads.push_back(bare->at(0));
+        bareLoaded.push_back(bare->at(1));
+        std::printf("round %d: launch %.0f ms (ready %.0f ms), bare %.0f ms (loaded %.0f ms)\n", round + 1,
+                    launch->at(0), launch->at(1), bare->at(0), bare->at(1));
+        std::fflush(stdout);
+    }
+
+    std::printf("\nfrom the spawn, medians of %d rounds:\n", rounds);
+    bench::printSpread("launch to the first tray figure", figure, "ms", 0);
+    bench::printSpread("launch to the account page ready for the figure's reads", ready, "ms", 0);
+    bench::printSpread("bare hidden page loaded, then the same reads", bareReads, "ms", 0);
+    bench::printSpread("bare hidden page loaded", bareLoaded, "ms", 0);
+    const auto ratio = [](const std::vector<double> &a, const std::vector<double> &b) {
+        return b.empty() ? 0.0 : bench::spreadOf(a).median / bench::spreadOf(b).median;
+    };
+    std::printf("launch to the first tray figure against a bare hidden page load and the same reads: %.3f\n",
+                ratio(figure, bareReads));
+    bench::printSpread("  the same, round by round", bench::pairedRatios(figure, bareReads), "", 3);
+    std::printf("launch to the account page ready against a bare hidden page load (goal: at most 1.15): %.3f\n",
+                ratio(ready, bareLoaded));
+    bench::printSpread("  the same, round by round", bench::pairedRatios(ready, bareLoaded), "", 3);
+    return figure.empty() ? 1 : 0;
 }

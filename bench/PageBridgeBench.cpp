@@ -1,13 +1,14 @@
 // The client's own cost of one backend read on a real page: an admitted read through the
 // account (allow-list, readiness, the bridge's script with its origin checks and abort
-// timer, the answer's checks), timed from the client, against a fetch of the same
-// address with the same options timed by the page itself (performance.now), so the
-// script call and the channel's round trip are outside the baseline. The ratio of the
-// two times is the client's overhead, the page's round trip included; the same fetch
-// through a bare script call, timed from the client, tells the two apart. The stand-in
-// of the service runs in process on port 443 of a private network namespace, so run it
-// from the source folder after a build as
-//   scripts/in-private-net build/bench/PageBridgeBench
+// timer, the answer's checks), timed from the client, against the same fetch with the
+// same options made by a bare call (`runJavaScript`, nothing of ours) on a bare page of
+// the same origin and session. The bare call is timed twice: by the page itself
+// (performance.now, so the call's round trip is outside) and from the client, to the
+// page's title that the script sets when it is done. The kinds of call take turns call
+// by call, so the machine's drift touches them alike; the figures are medians with their
+// spread. The stand-in of the service runs in process on port 443 of a private network
+// namespace, so run it from the source folder after a build as
+//   scripts/in-private-net build/bench/PageBridgeBench [calls]
 #include "BuildSettings.h"
 #include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
@@ -18,13 +19,20 @@
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,6 +41,15 @@ using namespace std::chrono_literals;
 
 PelorinAccount *account = nullptr;
 WebAccountPage *page = nullptr;
+QWebEnginePage *bare = nullptr;
+
+double nowMs()
+{
+    return double(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                   .count())
+           / 1e6;
+}
 
 // Runs the event loop until the task ends; true when it ended without an error. The
 // loop sleeps while it waits, so the page's threads have the machine to themselves.
@@ -66,83 +83,105 @@ QString mePath()
     return QStringLiteral("/auth/me");
 }
 
-void admittedRead(benchmark::State &state)
+// One admitted read, in milliseconds from the client; none when it failed.
+std::optional<double> admittedRead()
 {
-    for (auto _ : state) {
-        if (!finishes(account->response(mePath(), {}))) {
-            state.SkipWithError("the read failed");
+    const double started = nowMs();
+    if (!finishes(account->response(mePath(), {})))
+        return std::nullopt;
+    return nowMs() - started;
+}
+
+// The fetch through a bare call on the bare page: milliseconds from the client and as
+// the page timed the fetch itself.
+std::optional<std::pair<double, double>> bareFetch()
+{
+    static int calls = 0;
+    const QString id = QString::number(++calls);
+    const QString endpoint = QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1") + mePath();
+    const QString script =
+        QStringLiteral(
+            "(async () => {\n"
+            "  const started = performance.now();\n"
+            "  const response = await fetch(%1, { method: \"GET\", credentials: \"include\",\n"
+            "    headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", cache: \"no-store\" });\n"
+            "  await response.text();\n"
+            "  document.title = %2 + \" \" + (performance.now() - started);\n"
+            "})().catch(() => { document.title = %2 + \" failed\"; });")
+            .arg(
+                QString::fromUtf8(QJsonDocument(QJsonArray{endpoint}).toJson(QJsonDocument::Compact)).mid(1).chopped(1),
+                QString::fromUtf8(QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+    std::optional<double> inPage;
+    bool failed = false;
+    QEventLoop loop;
+    const auto connection = QObject::connect(bare, &QWebEnginePage::titleChanged, [&](const QString &title) {
+        const QStringList words = title.split(u' ');
+        if (words.size() != 2 || words[0] != id)
             return;
-        }
-    }
+        bool ok = false;
+        const double milliseconds = words[1].toDouble(&ok);
+        if (ok)
+            inPage = milliseconds;
+        else
+            failed = true;
+        loop.quit();
+    });
+    const double started = nowMs();
+    bare->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    QTimer::singleShot(30s, &loop, &QEventLoop::quit);
+    if (!inPage && !failed)
+        loop.exec();
+    const double took = nowMs() - started;
+    QObject::disconnect(connection);
+    if (!inPage)
+        return std::nullopt;
+    return std::pair{took, *inPage};
 }
 
-// The bare fetch of the same address with the same options; it answers the time it took
-// as the page measured it.
-QJsonValue timedFetch()
+// The round trip alone: a script that answers at once, through the client's script call.
+std::optional<double> emptyCall()
 {
-    static const QString script = QStringLiteral(
-        "const started = performance.now();\n"
-        "const response = await fetch(endpoint, { method: \"GET\", credentials: \"include\",\n"
-        "  headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", cache: \"no-store\" });\n"
-        "await response.text();\n"
-        "return performance.now() - started;");
-    const QJsonObject arguments{
-        {QStringLiteral("endpoint"), QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1") + mePath()}};
-    QJsonValue answer;
-    finishes([](QCoro::Task<QJsonValue> fetch, QJsonValue &out) -> QCoro::Task<> {
-        out = co_await std::move(fetch);
-    }(page->runScript(script, arguments, 20s), answer));
-    return answer;
+    const double started = nowMs();
+    if (!finishes(page->runScript(QStringLiteral("return 1;"), {}, 20s)))
+        return std::nullopt;
+    return nowMs() - started;
 }
 
-void pageTimedFetch(benchmark::State &state)
+// The same through a bare call on the bare page, answered to its callback.
+std::optional<double> bareEmptyCall()
 {
-    for (auto _ : state) {
-        const double milliseconds = timedFetch().toDouble(-1);
-        if (milliseconds < 0) {
-            state.SkipWithError("the fetch failed");
-            return;
-        }
-        state.SetIterationTime(milliseconds / 1000.0);
-    }
+    QEventLoop loop;
+    bool answered = false;
+    const double started = nowMs();
+    bare->runJavaScript(QStringLiteral("1"), QWebEngineScript::ApplicationWorld, [&](const QVariant &) {
+        answered = true;
+        loop.quit();
+    });
+    QTimer::singleShot(30s, &loop, &QEventLoop::quit);
+    if (!answered)
+        loop.exec();
+    if (!answered)
+        return std::nullopt;
+    return nowMs() - started;
 }
 
-// The same fetch timed from the client: the page's own round trip, without the account's
-// checks and the read script's.
-void bareCallFetch(benchmark::State &state)
+// The ratio of medians block by block: how far the ratio itself moves within the run.
+std::vector<double> blockRatios(const std::vector<double> &a, const std::vector<double> &b, std::size_t block)
 {
-    for (auto _ : state) {
-        if (timedFetch().toDouble(-1) < 0) {
-            state.SkipWithError("the fetch failed");
-            return;
-        }
+    std::vector<double> ratios;
+    for (std::size_t at = 0; at + block <= std::min(a.size(), b.size()); at += block) {
+        const double bottom = bench::spreadOf({b.begin() + long(at), b.begin() + long(at + block)}).median;
+        if (bottom > 0)
+            ratios.push_back(bench::spreadOf({a.begin() + long(at), a.begin() + long(at + block)}).median / bottom);
     }
+    return ratios;
 }
-
-// The round trip alone: a script that answers at once.
-void emptyCall(benchmark::State &state)
-{
-    for (auto _ : state) {
-        if (!finishes(page->runScript(QStringLiteral("return 1;"), {}, 20s))) {
-            state.SkipWithError("the call failed");
-            return;
-        }
-    }
-}
-
-// The work happens in the page's process and the network: wall time is what counts.
-BENCHMARK(admittedRead)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(pageTimedFetch)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(bareCallFetch)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(emptyCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    const int calls = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
     kivo::bench::setPageEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
@@ -157,19 +196,80 @@ int main(int argc, char **argv)
     page = new WebAccountPage(profile.get());
     auto signedIn = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{});
     account = signedIn.get();
-    if (!kivo::bench::waitUntil([] { return account->sessionState() == AccountSessionState::signedIn; }, 30000)) {
-        std::fprintf(stderr, "PageBridgeBench: the account did not sign in\n");
+    auto barePage = std::make_unique<QWebEnginePage>(profile.get());
+    bare = barePage.get();
+    bool loaded = false;
+    QObject::connect(bare, &QWebEnginePage::loadFinished, [&loaded](bool ok) { loaded = ok; });
+    bare->load(QUrl(QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1/health")));
+    if (!kivo::bench::waitUntil([] { return account->sessionState() == AccountSessionState::signedIn; }, 30000)
+        || !kivo::bench::waitUntil([&loaded] { return loaded; }, 30000)) {
+        std::fprintf(stderr, "PageBridgeBench: the account did not sign in or the bare page did not load\n");
         return 1;
     }
 
-    kivo::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("one read through the bridge against a fetch timed in the page", "admittedRead/real_time",
-                        "pageTimedFetch/manual_time");
-    // What the client adds to the page's own round trip (emptyCall shows that alone).
-    reporter.printRatio("one read through the bridge against the same fetch through a bare script call",
-                        "admittedRead/real_time", "bareCallFetch/real_time");
-    benchmark::Shutdown();
-    signedIn.reset(); // the page goes before its profile
+    std::vector<double> admitted, bareClient, bareInPage, empty, bareEmpty;
+    const int warmUp = 20;
+    bool failed = false;
+    for (int call = 0; call < warmUp + calls && !failed; ++call) {
+        // Each kind in turn, the order moving on by one every call.
+        for (int turn = 0; turn < 3 && !failed; ++turn) {
+            switch ((turn + call) % 3) {
+            case 0:
+                if (const auto ms = admittedRead()) {
+                    if (call >= warmUp)
+                        admitted.push_back(*ms);
+                } else
+                    failed = true;
+                break;
+            case 1:
+                if (const auto ms = bareFetch()) {
+                    if (call >= warmUp) {
+                        bareClient.push_back(ms->first);
+                        bareInPage.push_back(ms->second);
+                    }
+                } else
+                    failed = true;
+                break;
+            default: {
+                std::optional<double> ours, theirs;
+                if (call % 2) {
+                    ours = emptyCall();
+                    theirs = bareEmptyCall();
+                } else {
+                    theirs = bareEmptyCall();
+                    ours = emptyCall();
+                }
+                if (!ours || !theirs)
+                    failed = true;
+                else if (call >= warmUp) {
+                    empty.push_back(*ours);
+                    bareEmpty.push_back(*theirs);
+                }
+            }
+            }
+        }
+    }
+    if (failed) {
+        std::fprintf(stderr, "PageBridgeBench: a call failed\n");
+        return 1;
+    }
+
+    using kivo::bench::printSpread;
+    using kivo::bench::spreadOf;
+    std::printf("%d calls of each kind, taking turns call by call, in milliseconds:\n", calls);
+    printSpread("one read through the bridge, from the client", admitted, "ms", 2);
+    printSpread("the same fetch through a bare call on a bare page, from the client", bareClient, "ms", 2);
+    printSpread("the same fetch, timed in the bare page", bareInPage, "ms", 2);
+    printSpread("a script call that answers at once, through the client", empty, "ms", 3);
+    printSpread("a bare call that answers at once", bareEmpty, "ms", 3);
+    const std::size_t block = std::max<std::size_t>(10, std::size_t(calls) / 10);
+    std::printf("one read through the bridge against the fetch timed in the bare page (goal: at most 1.10): %.3f\n",
+                spreadOf(admitted).median / spreadOf(bareInPage).median);
+    printSpread("  the same, by blocks of calls", blockRatios(admitted, bareInPage, block), "", 3);
+    std::printf("one read through the bridge against the same fetch through a bare call: %.3f\n",
+                spreadOf(admitted).median / spreadOf(bareClient).median);
+    printSpread("  the same, by blocks of calls", blockRatios(admitted, bareClient, block), "", 3);
+    barePage.reset();
+    signedIn.reset(); // the pages go before their profile
     return 0;
 }

@@ -12,8 +12,8 @@ class Defaults;
 // The one desktop window: 1280 by 850 at first, never smaller than 1040 by 710, its
 // frame kept in the defaults across launches. On a screen too small for either it takes
 // what the screen has: the window, its title bar included, always fits the available
-// area it opens on. Closing only hides it, so the same window comes back with all its
-// state.
+// area it opens on. Closing hides it; its controller then lets it go and keeps what the
+// next one shows.
 class DesktopWindow : public QMainWindow
 {
     Q_OBJECT

@@ -21,6 +21,7 @@
 #include "kit/ui/ScreenStateView.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
+#include "platform/WorkingSet.h"
 #include "session/web/WebAccountPage.h"
 #include "shell/DesktopShellWorkspace.h"
 #include "shell/SignedInShellAccount.h"
@@ -34,7 +35,12 @@
 #include "workspaces/web/WorkspaceBrowserFactory.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
+#include <QApplication>
 #include <QMenuBar>
+#include <QPixmapCache>
+#include <QTimer>
+
+#include <malloc.h>
 
 namespace kivo {
 
@@ -43,6 +49,9 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     : QObject(parent)
     , m_browsers(std::make_unique<WorkspaceBrowserFactory>())
     , m_namePrompt(std::make_unique<WorkspaceNameDialog>())
+    , m_defaults(defaults)
+    , m_unplacedMenu(mainMenu)
+    , m_mainMenu(mainMenu)
 {
     WorkspaceModel::Services services;
     services.accountPage = new WebAccountPage(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()));
@@ -56,9 +65,21 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount);
     m_shell->alerts().setNotifier(&SystemAlertNotifier::shared());
 
-    m_window = std::make_unique<DesktopWindow>(defaults);
-    if (mainMenu)
-        m_window->setMenuBar(mainMenu);
+    connect(m_model.get(), &WorkspaceModel::showingAccountChanged, this, &DesktopWindowController::showAccountSheet);
+}
+
+DesktopWindowController::~DesktopWindowController()
+{
+    // The sheet lends itself the account's page; it gives it back before the account goes.
+    delete m_accountSheet;
+}
+
+void DesktopWindowController::buildWindow()
+{
+    m_codeBeforeWindow = WorkingSet::codeInMemory();
+    m_window = std::make_unique<DesktopWindow>(m_defaults);
+    if (m_unplacedMenu)
+        m_window->setMenuBar(m_unplacedMenu.release());
     m_view = new AppShellView(*m_shell);
     // The sections' own screens; a section without one shows its frame with an empty body.
     ShellModel *model = m_shell.get();
@@ -82,30 +103,62 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     m_view->sidebar()->setUnreadCount([&alerts](const QString &brandID) { return alerts.unread(brandID); });
     connect(&alerts, &AlertsCenter::listsChanged, m_view->sidebar(), &SidebarView::refreshBadge);
     m_window->setCentralWidget(m_view);
-    // The name prompt asks over the window once there is one.
+    // The name prompt asks over the window while there is one.
     *m_namePrompt = WorkspaceNameDialog(m_window.get());
 
     PelorinAccount *account = &m_model->account();
     connect(m_view, &AppShellView::activated, account, &PelorinAccount::applicationActivated);
-    connect(m_model.get(), &WorkspaceModel::showingAccountChanged, this, &DesktopWindowController::showAccountSheet);
+    // Not from inside the window's own close event; and a window opened again at once stays.
+    connect(m_window.get(), &DesktopWindow::closed, this,
+            [this] { QTimer::singleShot(0, this, &DesktopWindowController::releaseClosedWindow); });
 }
 
-DesktopWindowController::~DesktopWindowController()
+void DesktopWindowController::releaseClosedWindow()
 {
-    // The sheet lends itself the account's page; it gives it back before the account goes.
+    if (!m_window || m_window->isVisible())
+        return;
+    // A dialog or menu running its own event loop may have this one under it: the
+    // window goes once it has returned.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(1000, this, &DesktopWindowController::releaseClosedWindow);
+        return;
+    }
+    // The main menu is the application's, not the window's: it waits for the next window.
+    if (m_mainMenu && m_mainMenu->parent() == m_window.get()) {
+        m_mainMenu->setParent(nullptr);
+        m_unplacedMenu.reset(m_mainMenu);
+    }
+    m_view = nullptr;
+    // The sheet goes with the window and gives the account's page back; the model's
+    // flag brings it again with the next window.
     delete m_accountSheet;
+    m_window.reset();
+    // What the widgets and the drawing surface freed goes back to the system, not only
+    // to the allocator, and so does the code that only drawing the window needed: the
+    // tray holds what it uses.
+    QPixmapCache::clear();
+    ::malloc_trim(0);
+    WorkingSet::releaseCodeSince(m_codeBeforeWindow);
 }
 
 void DesktopWindowController::showWindow()
 {
+    if (!m_window)
+        buildWindow();
     m_window->present();
+    if (m_model->showingAccount())
+        showAccountSheet();
 }
 
 void DesktopWindowController::showAccountSheet()
 {
     if (!m_model->showingAccount() || m_accountSheet)
         return;
-    showWindow();
+    if (!m_window || !m_window->isVisible()) {
+        // Opening the window comes back here with the window shown.
+        showWindow();
+        return;
+    }
     m_accountSheet = new AccountSheet(*m_model, m_model->account(), m_window.get());
     m_accountSheet->setAttribute(Qt::WA_DeleteOnClose);
     m_accountSheet->open();

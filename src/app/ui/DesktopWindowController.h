@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/WorkingSet.h"
+
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QMenuBar;
 
@@ -23,8 +26,12 @@ class WorkspaceNameDialog;
 
 // The desktop window with everything behind it: the workspace model (and through it
 // the signed-in account), the shell model and the window with the shell's root view.
-// Made once at launch and kept until the process ends; closing the window only hides
-// it, so it comes back on the same section with the same data.
+// The models are made once at launch and kept until the process ends. The window is
+// built when it opens and let go when it closes, with its native window, its drawing
+// surface and its screens: a client in the tray should hold no more than it needs
+// there. What the user left stays with the models (the section, the business, the
+// period, the stores' data, the account's and the tabs' pages), so the window comes
+// back on the same section with the same data at once.
 class DesktopWindowController : public QObject
 {
     Q_OBJECT
@@ -37,12 +44,17 @@ public:
 
     WorkspaceModel &model() const { return *m_model; }
     ShellModel &shell() const { return *m_shell; }
+    // The window and its root view while it is open (or closing); none in the tray.
     DesktopWindow *window() const { return m_window.get(); }
     AppShellView *view() const { return m_view; }
 
+    // Builds the window when there is none, and shows it in front.
     void showWindow();
 
 private:
+    void buildWindow();
+    // Lets the window go once it is closed; a window shown again meanwhile stays.
+    void releaseClosedWindow();
     void showAccountSheet();
 
     // Declared in the order they are made; the window goes first, the models after it.
@@ -52,8 +64,14 @@ private:
     std::unique_ptr<DesktopShellWorkspace> m_shellWorkspace;
     std::unique_ptr<SignedInShellAccount> m_shellAccount;
     std::unique_ptr<ShellModel> m_shell;
+    Defaults &m_defaults;
+    // The main menu, held here while no window has it as its menu bar.
+    std::unique_ptr<QMenuBar> m_unplacedMenu;
+    QPointer<QMenuBar> m_mainMenu;
     std::unique_ptr<DesktopWindow> m_window;
     AppShellView *m_view = nullptr;
+    // The code in memory before the window was built, which its release keeps.
+    WorkingSet m_codeBeforeWindow;
     QPointer<AccountSheet> m_accountSheet;
 };
 

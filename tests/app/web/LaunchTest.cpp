@@ -8,6 +8,9 @@
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
+#include "home/SalesScreenData.h"
+#include "home/ui/SalesContent.h"
+#include "home/ui/SalesScreen.h"
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskScreen.h"
 #include "kit/ui/ScreenStateView.h"
@@ -52,6 +55,7 @@
 #include <QtQuickWidgets/QQuickWidget>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -212,6 +216,65 @@ TEST_F(LaunchTest, ClosingTheWindowKeepsTheClientAndOpenBringsTheSameWindowBackO
     EXPECT_EQ(shell().section(), ShellSection::sales);
 }
 
+TEST_F(LaunchTest, ClosingLetsTheWindowGoAndOpeningShowsItsSectionBusinessPeriodAndDataAgain)
+{
+    saveSession();
+    launch();
+    ASSERT_TRUE(waitUntil([this] { return !account().brands().isEmpty(); }));
+    shell().selectBusiness(QStringLiteral("brand_northwind"));
+    shell().setDays(30);
+    menuItem(QStringLiteral("Go"), QStringLiteral("Sales"))->trigger();
+    auto *store = shell().screenStore<SalesScreenData>(ShellSection::sales);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(waitUntil([store] { return store->snapshot().has_value() && !store->loading(); }));
+    // The reads those choices started, the tray's too, come to their end.
+    for (std::size_t before = SIZE_MAX, tries = 0; service.requests().size() != before && tries < 20; ++tries) {
+        before = service.requests().size();
+        waitUntil([] { return false; }, 1500);
+    }
+
+    const QPointer<DesktopWindow> closed = window();
+    const QPointer<QWidget> screen = delegate->desktopWindow()->view()->screen();
+    ASSERT_TRUE(closed->close());
+    // The window, its screens and its native window go; the main menu stays for the next.
+    ASSERT_TRUE(waitUntil([&closed] { return closed.isNull(); }));
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(delegate->desktopWindow()->view(), nullptr);
+    ASSERT_NE(delegate->mainMenu(), nullptr);
+    service.clearRequests();
+
+    menuItem(QStringLiteral("Kivo Ads"), QStringLiteral("Open Kivo Ads"))->trigger();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(window()->menuBar(), delegate->mainMenu());
+    EXPECT_EQ(shell().section(), ShellSection::sales);
+    EXPECT_EQ(shell().days(), 30);
+    EXPECT_EQ(shell().business()->brandId, QStringLiteral("brand_northwind"));
+    // The stores' data shows at once, and nothing is asked of the service again for it.
+    auto *sales = qobject_cast<SalesScreen *>(delegate->desktopWindow()->view()->screen());
+    ASSERT_NE(sales, nullptr);
+    ASSERT_NE(sales->content(), nullptr);
+    EXPECT_TRUE(sales->content()->isVisible());
+    // The tray refreshes today's figure when the application becomes active, as it did
+    // before; nothing the window shows is asked again.
+    waitUntil([] { return false; }, 1500);
+    for (const StandInRequest &request : service.requests()) {
+        const bool trays =
+            request.path == "/api/v1/brain/recovery/readiness"
+            || (request.path == "/api/v1/overview/metrics" && request.query.find("days=1") != std::string::npos);
+        if (!trays)
+            ADD_FAILURE() << "asked again: " << request.path << "?" << request.query;
+    }
+
+    // Closed and opened again, as a second copy asks: still the same.
+    window()->close();
+    ASSERT_TRUE(waitUntil([this] { return window() == nullptr; }));
+    delegate->openDesktopWindow();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_NE(qobject_cast<SalesScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
+}
+
 TEST_F(LaunchTest, GoItemsCloseTheJumpPaletteAndShowTheirSection)
 {
     launch();
@@ -263,7 +326,7 @@ TEST_F(LaunchTest, ASecondLaunchHandsOverAndExitsWithoutTouchingItsDataDirectory
     ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(waitUntil([this] { return window()->isVisible(); }));
+    EXPECT_TRUE(waitUntil([this] { return window() && window()->isVisible(); }));
     EXPECT_FALSE(QFileInfo::exists(otherData));
 }
 
