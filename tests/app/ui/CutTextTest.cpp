@@ -121,6 +121,11 @@ protected:
         test::drainEvents();
         EXPECT_TRUE(test::waitUntil([&] { return !loading(); }, 10000)) << sectionID(section).toStdString();
         test::drainEvents();
+        // The window fits itself to the test screen once its frame is known; the sizes
+        // checked here are those of other screens, 1040 by 660 a small one's minimum.
+        window.setMinimumSize(QSize(0, 0));
+        window.resize(size);
+        test::drainEvents();
         // A gate or a failed load would leave the content unchecked.
         for (const auto *notice : view->findChildren<NoticeCard *>()) {
             EXPECT_FALSE(notice->isVisibleTo(view))
