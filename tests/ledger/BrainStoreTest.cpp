@@ -351,7 +351,6 @@ TEST_F(BrainStoreTest, ARangeChangeOvertakesARunningLoad)
 TEST_F(BrainStoreTest, ClearDropsRunningReads)
 {
     loadFully();
-    const auto updated = store.updatedAt();
     api.hold(crossCheckPath);
     auto load = store.load(u"brand-1"_s);
     store.clear();
@@ -364,7 +363,8 @@ TEST_F(BrainStoreTest, ClearDropsRunningReads)
     EXPECT_EQ(store.crossCheck(), std::nullopt);
     EXPECT_EQ(store.page(), std::nullopt);
     EXPECT_FALSE(store.loading());
-    EXPECT_EQ(store.updatedAt(), updated);
+    // The old session's time would say its ledger is still shown.
+    EXPECT_EQ(store.updatedAt(), std::nullopt);
     EXPECT_FALSE(api.paths().contains(decisionsPath));
 }
 

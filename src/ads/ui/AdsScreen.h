@@ -2,6 +2,8 @@
 
 #include "ads/AdsScreenData.h"
 #include "ads/ui/AdChangeSlots.h"
+#include "ads/ui/AdsContent.h"
+#include "kit/ui/ScreenStateView.h"
 #include "session/ScreenStore.h"
 
 #include <QPointer>
@@ -11,9 +13,7 @@
 
 namespace kivo {
 
-class AdsContent;
 class SectionView;
-class ScreenStateView;
 class SectionHost;
 
 // The Ads section: the section frame around the load state of the shell's Ads store,

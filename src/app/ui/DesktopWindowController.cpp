@@ -109,8 +109,10 @@ void DesktopWindowController::buildWindow()
     PelorinAccount *account = &m_model->account();
     connect(m_view, &AppShellView::activated, account, &PelorinAccount::applicationActivated);
     // Not from inside the window's own close event; and a window opened again at once stays.
-    connect(m_window.get(), &DesktopWindow::closed, this,
-            [this] { QTimer::singleShot(0, this, &DesktopWindowController::releaseClosedWindow); });
+    connect(m_window.get(), &DesktopWindow::closed, this, [this] {
+        QTimer::singleShot(0, this, &DesktopWindowController::releaseClosedWindow);
+        Q_EMIT windowClosed();
+    });
 }
 
 void DesktopWindowController::releaseClosedWindow()

@@ -51,6 +51,10 @@ public:
     // Builds the window when there is none, and shows it in front.
     void showWindow();
 
+Q_SIGNALS:
+    // The user closed the window, whichever window it was.
+    void windowClosed();
+
 private:
     void buildWindow();
     // Lets the window go once it is closed; a window shown again meanwhile stays.

@@ -128,7 +128,7 @@ std::optional<int> KivoApplication::launch()
     refreshTogether(
         m_desktopWindow->shell(), menuBar->store(), [menuBar] { menuBar->refresh(); }, this);
     // Asked at each close: a tray that came after the launch holds the client from then on.
-    connect(m_desktopWindow->window(), &DesktopWindow::closed, this, [this] {
+    connect(m_desktopWindow.get(), &DesktopWindowController::windowClosed, this, [this] {
         if (m_menuBar && !m_menuBar->statusItem().isAvailable()) {
             qCInfo(logApp, "Kivo Ads: window closed with no tray on this desktop; quitting");
             QCoreApplication::quit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home/HomeSnapshot.h"
+#include "home/ui/HomeContent.h"
 #include "session/ScreenStore.h"
 
 #include <QPointer>
@@ -8,7 +9,6 @@
 
 namespace kivo {
 
-class HomeContent;
 class SectionView;
 class SectionHost;
 

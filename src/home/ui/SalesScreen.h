@@ -1,6 +1,8 @@
 #pragma once
 
 #include "home/SalesScreenData.h"
+#include "home/ui/SalesContent.h"
+#include "kit/ui/ScreenStateView.h"
 #include "session/ScreenStore.h"
 
 #include <QPointer>
@@ -13,8 +15,6 @@ class QVBoxLayout;
 namespace kivo {
 
 class SectionView;
-class SalesContent;
-class ScreenStateView;
 class SectionHost;
 
 // The Sales section: the section frame around the Sales store's snapshot or its load

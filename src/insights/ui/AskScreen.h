@@ -1,5 +1,7 @@
 #pragma once
 
+#include "insights/ui/AskContentView.h"
+
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -7,7 +9,6 @@
 namespace kivo {
 
 class AskComposer;
-class AskContentView;
 class AskStore;
 class SectionView;
 class SectionHost;

@@ -3,6 +3,7 @@
 #include "insights/InsightsScreenData.h"
 #include "insights/SuggestionReview.h"
 #include "insights/ui/InsightsContent.h"
+#include "kit/ui/ScreenStateView.h"
 #include "session/ScreenStore.h"
 
 #include <QPointer>
@@ -13,7 +14,6 @@
 namespace kivo {
 
 class SectionView;
-class ScreenStateView;
 class SectionHost;
 class SuggestionCardStates;
 

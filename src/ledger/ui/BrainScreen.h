@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ledger/ui/BrainContent.h"
+
 #include <QPointer>
 #include <QWidget>
 
 namespace kivo {
 
-class BrainContent;
 class BrainStore;
 class SectionView;
 class SectionHost;

@@ -3,8 +3,7 @@
 #include "workspaces/WorkspaceNamePrompt.h"
 
 #include <QPointer>
-
-class QWidget;
+#include <QWidget>
 
 namespace kivo {
 

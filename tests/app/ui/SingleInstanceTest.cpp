@@ -65,11 +65,12 @@ bool waitFor(const Heard &heard, int milliseconds = 5000, int count = 1)
 
 // A later copy's claim, made in a thread of its own: the first copy answers from its
 // event loop, which this thread keeps running meanwhile.
-SingleInstance::Claim claimAside(const QString &folder)
+SingleInstance::Claim claimAside(const QString &folder, const SingleInstance::LaunchToken &token = {})
 {
     SingleInstance::Claim claim = SingleInstance::Claim::first;
-    std::unique_ptr<QThread> thread(QThread::create([&claim, folder] {
+    std::unique_ptr<QThread> thread(QThread::create([&claim, folder, token] {
         SingleInstance later(appID, folder);
+        later.setLaunchToken(token);
         claim = later.claim();
     }));
     thread->start();
@@ -154,9 +155,7 @@ TEST_F(SingleInstanceTest, TheLaunchersTokenTravelsWithTheShowRequest)
     Heard shown(first);
 
     const SingleInstance::LaunchToken token{"kde-launcher-42-host-kivo-ads_TIME123456", "9d1c-activation"};
-    SingleInstance second(appID, folder.path());
-    second.setLaunchToken(token);
-    EXPECT_EQ(second.claim(), SingleInstance::Claim::handedOver);
+    EXPECT_EQ(claimAside(folder.path(), token), SingleInstance::Claim::handedOver);
     ASSERT_TRUE(waitFor(shown));
     EXPECT_EQ(shown.tokens.value(0), token);
 

@@ -146,7 +146,8 @@ TEST_F(SalesScreenTest, EachPartFailsAloneAndRetriesTheSection)
     const int before = account.backend.reads(u"/overview/metrics"_s);
     parts.failures[2]->retryButton()->click();
     test::drainEvents();
-    EXPECT_EQ(account.backend.reads(u"/overview/metrics"_s), before + 1);
+    // The section's read, and the sidebar's sales line that a refresh of the window brings along.
+    EXPECT_EQ(account.backend.reads(u"/overview/metrics"_s), before + 2);
 }
 
 TEST_F(SalesScreenTest, AFailedFirstLoadShowsTheNotice)
