@@ -21,11 +21,18 @@ TEST(MoneyTest, NormalizesCurrencyCodes)
         std::optional<QString> text;
         std::optional<QString> code;
     } cases[] = {
-        {u"INR"_s, u"INR"_s},       {u" inr\t"_s, u"INR"_s}, {u"\u00a0usd\u2009"_s, u"USD"_s}, // space separators of
-                                                                                               // any kind are trimmed
-        {u"INR."_s, std::nullopt},  {u"IN"_s, std::nullopt}, {u"EURO"_s, std::nullopt},        {u"U1D"_s, std::nullopt},
+        {u"INR"_s, u"INR"_s},
+        {u" inr\t"_s, u"INR"_s},
+        {u"\u00a0usd\u2009"_s, u"USD"_s}, // space separators of
+                                          // any kind are trimmed
+        {u"INR."_s, std::nullopt},
+        {u"IN"_s, std::nullopt},
+        {u"EURO"_s, std::nullopt},
+        {u"U1D"_s, std::nullopt},
         {u"\nINR"_s, std::nullopt}, // a line break is not trimmed
-        {u"INR\n"_s, std::nullopt}, {u""_s, std::nullopt},   {std::nullopt, std::nullopt},
+        {u"INR\n"_s, std::nullopt},
+        {u""_s, std::nullopt},
+        {std::nullopt, std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Money::normalizedCode(c.text), c.code) << c.text.value_or(u"<none>"_s).toStdString();

@@ -14,8 +14,8 @@
 #include "kit/ui/Theme.h"
 
 #include <QCheckBox>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
