@@ -20,6 +20,7 @@
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
+#include "BenchClient.h"
 #include "BenchPage.h"
 #include "BenchRatios.h"
 #include "StandInService.h"
@@ -50,24 +51,13 @@ namespace {
 
 using namespace kivo;
 
-const char *const sessionVariable = "KIVO_BENCH_SESSION";
+using bench::sessionVariable;
 // How long a child lets its engine processes settle before it says it is idle.
 constexpr int settleMs = 8000;
 
-void saveSession()
-{
-    bench::saveSession(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()), qgetenv(sessionVariable));
-}
+using bench::saveSession;
 
-bool showsFigure(MenuBarController *menuBar)
-{
-    auto *tray = menuBar ? dynamic_cast<TrayStatusItem *>(&menuBar->statusItem()) : nullptr;
-    if (!tray)
-        return false;
-    static const QRegularExpression figure(
-        QStringLiteral("(: |\u00B7 (today|yesterday|last \\d+ days) )[^\u00B7\\d]*\\d"));
-    return tray->tray().toolTip().contains(figure);
-}
+using bench::showsFigure;
 
 // Idles on the event loop for a while, as the client does in the tray.
 void idle(int milliseconds)

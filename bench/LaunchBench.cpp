@@ -20,6 +20,7 @@
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
+#include "BenchClient.h"
 #include "BenchPage.h"
 #include "BenchRatios.h"
 #include "StandInService.h"
@@ -50,7 +51,7 @@ namespace {
 
 using namespace kivo;
 
-const char *const sessionVariable = "KIVO_BENCH_SESSION";
+using bench::sessionVariable;
 // The backend reads (paths with their queries) the bare page makes once loaded.
 const char *const readsVariable = "KIVO_BENCH_READS";
 // Set for a pass that holds on after printing until its input closes.
@@ -69,23 +70,9 @@ double monotonicMs()
            / 1e6;
 }
 
-// The session saved by an earlier run, in the account's browser store.
-void saveSession()
-{
-    bench::saveSession(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()), qgetenv(sessionVariable));
-}
+using bench::saveSession;
 
-// The figure in the tray's tooltip, once there is one: after the label ("Kivo Ads: ₹4.8L")
-// or with its period ("Kivo Ads · Shop · today ₹4.8L · 2 unread alerts").
-bool showsFigure(MenuBarController *menuBar)
-{
-    auto *tray = menuBar ? dynamic_cast<TrayStatusItem *>(&menuBar->statusItem()) : nullptr;
-    if (!tray)
-        return false;
-    static const QRegularExpression figure(
-        QStringLiteral("(: |\u00B7 (today|yesterday|last \\d+ days) )[^\u00B7\\d]*\\d"));
-    return tray->tray().toolTip().contains(figure);
-}
+using bench::showsFigure;
 
 // Keeps the session named by KIVO_BENCH_SESSION in the account's browser store of the
 // folders it runs with, as a sign-in on an earlier run would have, and ends: bench/second-run
