@@ -51,13 +51,12 @@ namespace {
 
 using namespace kivo;
 
+using bench::saveSession;
 using bench::sessionVariable;
+using bench::showsFigure;
+
 // How long a child lets its engine processes settle before it says it is idle.
 constexpr int settleMs = 8000;
-
-using bench::saveSession;
-
-using bench::showsFigure;
 
 // Idles on the event loop for a while, as the client does in the tray.
 void idle(int milliseconds)

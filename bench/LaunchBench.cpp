@@ -71,7 +71,6 @@ double monotonicMs()
 }
 
 using bench::saveSession;
-
 using bench::showsFigure;
 
 // Keeps the session named by KIVO_BENCH_SESSION in the account's browser store of the
