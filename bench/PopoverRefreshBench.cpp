@@ -66,8 +66,8 @@ public:
     explicit InstantBackend(const QList<Brand> &brands)
     {
         for (const Brand &brand : brands) {
-            m_metrics.insert(brand.brandId, metricsAnswer(brand.brandId));
-            m_readiness.insert(brand.brandId, readinessAnswer(brand.brandId));
+            m_metrics.insert(brand.brandID, metricsAnswer(brand.brandID));
+            m_readiness.insert(brand.brandID, readinessAnswer(brand.brandID));
         }
         m_goals = R"({"data": {"currency": "INR", "today": "2024-06-10", "storage_ready": true,
                       "goals": {"monthly_sales": 15000000, "monthly_budget": 3000000}}})";

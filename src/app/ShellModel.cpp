@@ -47,7 +47,7 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &
             [this](const QString &brandID, const AdChanges::Change &change) {
                 const auto selected = business();
                 auto *ads = screenStore<AdsScreenData>(Section::ads);
-                if (!selected || selected->brandId != brandID || !ads)
+                if (!selected || selected->brandID != brandID || !ads)
                     return;
                 ads->amend([&change](AdsScreenData &data) { return AdChanges::readBack(change, data.view.rows); });
             });
@@ -126,7 +126,7 @@ void ShellModel::sectionUpdatedAt(Section section, std::optional<QDateTime> &upd
     else if (section == Section::brain)
         updatedAt = m_brain->updatedAt();
     if (const auto selected = business(); section == Section::alerts && selected) {
-        if (const auto found = m_alerts->updatedAt().constFind(selected->brandId);
+        if (const auto found = m_alerts->updatedAt().constFind(selected->brandID);
             found != m_alerts->updatedAt().cend())
             updatedAt = *found;
     }

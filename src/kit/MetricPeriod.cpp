@@ -11,16 +11,16 @@ std::optional<MetricPeriod> metricPeriodFromRaw(qint64 raw)
     return std::nullopt;
 }
 
-QMap<QString, QString> metricsQuery(MetricPeriod period, const QString &brandId, const QTimeZone &timeZone,
+QMap<QString, QString> metricsQuery(MetricPeriod period, const QString &brandID, const QTimeZone &timeZone,
                                     const QDateTime &now)
 {
     if (period == MetricPeriod::yesterday) {
         const QString day = yesterdayISO(timeZone, now);
-        return {{QStringLiteral("brand_id"), brandId},
+        return {{QStringLiteral("brand_id"), brandID},
                 {QStringLiteral("start_date"), day},
                 {QStringLiteral("end_date"), day}};
     }
-    return {{QStringLiteral("brand_id"), brandId}, {QStringLiteral("days"), QString::number(rawValue(period))}};
+    return {{QStringLiteral("brand_id"), brandID}, {QStringLiteral("days"), QString::number(rawValue(period))}};
 }
 
 QString yesterdayISO(const QTimeZone &timeZone, const QDateTime &now)

@@ -26,7 +26,7 @@ inline int rawValue(MetricPeriod period)
 }
 
 // The query of the metrics read for one business; yesterday is the business's own.
-QMap<QString, QString> metricsQuery(MetricPeriod period, const QString &brandId, const QTimeZone &timeZone,
+QMap<QString, QString> metricsQuery(MetricPeriod period, const QString &brandID, const QTimeZone &timeZone,
                                     const QDateTime &now);
 
 // The business's yesterday as "yyyy-MM-dd", counted in its zone.

@@ -10,7 +10,7 @@ std::optional<QString> resolve(const std::optional<QString> &saved, const std::o
                                const QList<Brand> &brands)
 {
     const auto known = [&brands](const std::optional<QString> &id) {
-        return id && std::any_of(brands.begin(), brands.end(), [&id](const Brand &b) { return b.brandId == *id; });
+        return id && std::any_of(brands.begin(), brands.end(), [&id](const Brand &b) { return b.brandID == *id; });
     };
     if (saved == PopoverMetrics::allBrandsSelection && brands.size() > 1)
         return saved;
@@ -19,7 +19,7 @@ std::optional<QString> resolve(const std::optional<QString> &saved, const std::o
     if (known(fallback))
         return fallback;
     if (!brands.isEmpty())
-        return brands.first().brandId;
+        return brands.first().brandID;
     return std::nullopt;
 }
 

@@ -127,7 +127,7 @@ QString PopoverStore::title() const
     if (isAllBrands())
         return localizedText(QStringLiteral("All brands"));
     const auto found = std::find_if(m_brands.begin(), m_brands.end(),
-                                    [this](const Brand &brand) { return brand.brandId == m_selection; });
+                                    [this](const Brand &brand) { return brand.brandID == m_selection; });
     return found != m_brands.end() ? found->name : QStringLiteral("Kivo Ads");
 }
 
@@ -164,7 +164,7 @@ void PopoverStore::select(const QString &selection)
     const bool taken = selection == PopoverMetrics::allBrandsSelection
                            ? m_brands.size() >= 2
                            : std::any_of(m_brands.begin(), m_brands.end(),
-                                         [&selection](const Brand &brand) { return brand.brandId == selection; });
+                                         [&selection](const Brand &brand) { return brand.brandID == selection; });
     if (!taken || selection == m_selection)
         return;
     m_selection = selection;

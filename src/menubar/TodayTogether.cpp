@@ -24,7 +24,7 @@ void refreshTogether(SectionHost &shell, PopoverStore &tray, std::function<void(
                      });
     QObject::connect(&tray, &PopoverStore::loadStarted, context, [&shell, &tray] {
         const auto business = shell.business();
-        if (business && showsToday(tray, business->brandId))
+        if (business && showsToday(tray, business->brandID))
             shell.reloadSalesLine();
     });
 }

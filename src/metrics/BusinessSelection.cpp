@@ -9,7 +9,7 @@ std::optional<Brand> withID(const std::optional<QString> &id, const QList<Brand>
     if (!id)
         return std::nullopt;
     for (const auto &brand : available) {
-        if (brand.brandId == *id)
+        if (brand.brandID == *id)
             return brand;
     }
     return std::nullopt;

@@ -53,7 +53,7 @@ QCoro::Task<Result> allBrands(APIReading &api, QList<Brand> brands, MetricPeriod
     std::exception_ptr firstError;
     for (const Brand &brand : brands) {
         try {
-            results.append(co_await single(api, brand.brandId, period, contexts, clock));
+            results.append(co_await single(api, brand.brandID, period, contexts, clock));
         } catch (...) {
             const auto error = std::current_exception();
             if (isCancellation(error))

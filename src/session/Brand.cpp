@@ -29,7 +29,7 @@ Brand Brand::decode(const QJsonObject &object)
 
 size_t qHash(const Brand &brand, size_t seed) noexcept
 {
-    return qHashMulti(seed, brand.brandId, brand.name, brand.industry.value_or(QString()), brand.industry.has_value(),
+    return qHashMulti(seed, brand.brandID, brand.name, brand.industry.value_or(QString()), brand.industry.has_value(),
                       brand.status.value_or(QString()), brand.status.has_value());
 }
 

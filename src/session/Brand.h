@@ -13,12 +13,12 @@ namespace kivo {
 // One business of the account. Lists and pickers tell businesses apart by `id()`.
 struct Brand
 {
-    QString brandId;
+    QString brandID;
     QString name;
     std::optional<QString> industry;
     std::optional<QString> status;
 
-    const QString &id() const { return brandId; }
+    const QString &id() const { return brandID; }
     bool operator==(const Brand &) const = default;
 
     // Strict: "brand_id" and "name" must be strings, "industry" and "status" strings,

@@ -122,10 +122,10 @@ QList<QuickSwitcher::Item> SectionHost::switcherItems() const
 {
     QList<QuickSwitcher::NamedBusiness> businesses;
     for (const Brand &brand : m_account.brands())
-        businesses.append({brand.brandId, brand.name});
+        businesses.append({brand.brandID, brand.name});
     const auto selected = business();
     return QuickSwitcher::items(m_workspace.workspaces(), businesses,
-                                selected ? std::optional<QString>(selected->brandId) : std::nullopt);
+                                selected ? std::optional<QString>(selected->brandID) : std::nullopt);
 }
 
 void SectionHost::perform(const QuickSwitcher::Target &target)
@@ -204,13 +204,13 @@ void SectionHost::startReload()
 void SectionHost::reloadSalesLine()
 {
     const auto selected = business();
-    m_salesLine->load(gateOpen() && selected ? std::optional<QString>(selected->brandId) : std::nullopt);
+    m_salesLine->load(gateOpen() && selected ? std::optional<QString>(selected->brandID) : std::nullopt);
 }
 
 QString SectionHost::reloadKey() const
 {
     const auto selected = business();
-    return QStringList{ShellAccount::name(keyState()), selected ? selected->brandId : QStringLiteral("-"),
+    return QStringList{ShellAccount::name(keyState()), selected ? selected->brandID : QStringLiteral("-"),
                        QString::number(m_days), sectionID(m_section)}
         .join(QLatin1Char('|'));
 }
@@ -235,7 +235,7 @@ int SectionHost::storeDays(Section section) const
 bool SectionHost::stillSelected(const QString &brandID) const
 {
     const auto selected = business();
-    return selected && selected->brandId == brandID;
+    return selected && selected->brandID == brandID;
 }
 
 void SectionHost::clearAll()
@@ -273,7 +273,7 @@ QCoro::Task<> SectionHost::reload(bool force)
         clearAll();
         co_return;
     }
-    const QString id = selected->brandId;
+    const QString id = selected->brandID;
     if (force) {
         // Every figure the window shows is read again together, the sidebar's line too.
         reloadSalesLine();

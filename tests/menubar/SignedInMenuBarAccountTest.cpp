@@ -30,7 +30,7 @@ TEST(SignedInMenuBarAccountTest, FollowsTheAccount)
     clock.advance(1s);
     EXPECT_EQ(menuBar.sessionState(), AccountSessionState::signedIn);
     ASSERT_EQ(menuBar.brands().size(), 1);
-    EXPECT_EQ(menuBar.brands()[0].brandId, QStringLiteral("b1"));
+    EXPECT_EQ(menuBar.brands()[0].brandID, QStringLiteral("b1"));
     EXPECT_GE(changes, 2);
     EXPECT_EQ(&menuBar.api(), static_cast<APIReading *>(&account));
 }

@@ -68,9 +68,9 @@ TEST(BrandsEnvelopeTest, OneBadBusinessFailsTheAnswer)
     const auto envelope = BrandsEnvelope::decode(
         R"({"data":[{"brand_id":"b2","name":"Two","status":"paused"},{"brand_id":"b1","name":"One"}],"meta":{}})");
     ASSERT_EQ(envelope.data.size(), 2);
-    EXPECT_EQ(envelope.data[0].brandId, QStringLiteral("b2"));
+    EXPECT_EQ(envelope.data[0].brandID, QStringLiteral("b2"));
     EXPECT_EQ(envelope.data[0].status, QStringLiteral("paused"));
-    EXPECT_EQ(envelope.data[1].brandId, QStringLiteral("b1"));
+    EXPECT_EQ(envelope.data[1].brandID, QStringLiteral("b1"));
     EXPECT_TRUE(BrandsEnvelope::decode(R"({"data":[]})").data.isEmpty());
 
     const char *refused[] = {

@@ -95,8 +95,8 @@ TEST_F(PelorinAccountTest, StartsOnTheBootstrapPageAndSignsIn)
     EXPECT_EQ(account->user()->email, QStringLiteral("ana@example.com"));
     // Only businesses without a status or exactly "active" are listed, in answer order.
     ASSERT_EQ(account->brands().size(), 2);
-    EXPECT_EQ(account->brands().at(0).brandId, QStringLiteral("b1"));
-    EXPECT_EQ(account->brands().at(1).brandId, QStringLiteral("b2"));
+    EXPECT_EQ(account->brands().at(0).brandID, QStringLiteral("b1"));
+    EXPECT_EQ(account->brands().at(1).brandID, QStringLiteral("b2"));
     EXPECT_FALSE(account->error());
 }
 

@@ -66,12 +66,12 @@ protected:
 TEST_F(DesktopShellWorkspaceTest, TheSelectedBusinessAndThePeriodAreSavedInTheDesktopSettings)
 {
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    EXPECT_EQ(shell->business()->brandId, QStringLiteral("b1"));
+    EXPECT_EQ(shell->business()->brandID, QStringLiteral("b1"));
     int announced = 0;
     QObject::connect(model.get(), &WorkspaceModel::changed, [&] { ++announced; });
 
     shell->selectBusiness(QStringLiteral("b2"));
-    EXPECT_EQ(shell->business()->brandId, QStringLiteral("b2"));
+    EXPECT_EQ(shell->business()->brandID, QStringLiteral("b2"));
     EXPECT_EQ(file().value(QStringLiteral("selectedBrandID")).toString(), QStringLiteral("b2"));
     EXPECT_EQ(announced, 1);
 
@@ -84,7 +84,7 @@ TEST_F(DesktopShellWorkspaceTest, AFailedSaveShowsWhyAndTheChoiceHoldsForThisRun
 {
     ASSERT_TRUE(QDir(root()).removeRecursively());
     shell->selectBusiness(QStringLiteral("b2"));
-    EXPECT_EQ(shell->business()->brandId, QStringLiteral("b2"));
+    EXPECT_EQ(shell->business()->brandID, QStringLiteral("b2"));
     ASSERT_TRUE(model->error());
     EXPECT_FALSE(model->error()->isEmpty());
     EXPECT_EQ(workspace->error(), model->error());
@@ -95,7 +95,7 @@ TEST_F(DesktopShellWorkspaceTest, WithoutASavedBusinessTheSelectedWorkspacesBusi
     model->store().settings().selectedBrandID.reset();
     model->store().settings().selected().pelorinBrandID = QStringLiteral("b2");
     EXPECT_EQ(workspace->workspaceBrandID(), QStringLiteral("b2"));
-    EXPECT_EQ(shell->business()->brandId, QStringLiteral("b2"));
+    EXPECT_EQ(shell->business()->brandID, QStringLiteral("b2"));
 }
 
 TEST_F(DesktopShellWorkspaceTest, ThePaletteAndTheSettingsSheetReadTheRealWorkspaces)

@@ -38,7 +38,7 @@ TEST_F(ShellSwitcherTest, ItemsListTheWorkspacesAndTheBusinessNotSelected)
     const auto items = shell.switcherItems();
     ASSERT_EQ(items.size(), 9 + 1 + 1);
     EXPECT_EQ(items.at(9).target, Target::toWorkspace(desk));
-    EXPECT_EQ(items.at(10).target, Target::toBusiness(two.brandId));
+    EXPECT_EQ(items.at(10).target, Target::toBusiness(two.brandID));
 
     account.signIn({});
     EXPECT_EQ(shell.switcherItems().size(), 9 + 1);
@@ -57,7 +57,7 @@ TEST_F(ShellSwitcherTest, EveryChoiceClosesThePaletteFirst)
     EXPECT_EQ(shell.section(), ShellSection::openIn);
 
     shell.setShowingSwitcher(true);
-    shell.perform(Target::toBusiness(two.brandId));
+    shell.perform(Target::toBusiness(two.brandID));
     EXPECT_FALSE(shell.showingSwitcher());
     EXPECT_EQ(shell.section(), ShellSection::openIn) << "a business keeps the section";
     EXPECT_EQ(shell.business(), two);

@@ -37,7 +37,7 @@ TEST(SignedInShellAccountTest, PassesTheAccountsStateOnAndReadsThroughItsSession
     ASSERT_EQ(shellAccount.sessionState(), AccountSessionState::signedIn);
     EXPECT_TRUE(shellAccount.hasUser());
     ASSERT_EQ(shellAccount.brands().size(), 1);
-    EXPECT_EQ(shellAccount.brands().first().brandId, QStringLiteral("b1"));
+    EXPECT_EQ(shellAccount.brands().first().brandID, QStringLiteral("b1"));
     EXPECT_GT(changes, 0);
 
     changes = 0;

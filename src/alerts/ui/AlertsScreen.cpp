@@ -73,9 +73,9 @@ void AlertsScreen::redraw()
     std::optional<QDateTime> updatedAt;
     bool loading = false;
     if (business) {
-        if (const auto found = m_alerts.updatedAt().constFind(business->brandId); found != m_alerts.updatedAt().cend())
+        if (const auto found = m_alerts.updatedAt().constFind(business->brandID); found != m_alerts.updatedAt().cend())
             updatedAt = *found;
-        loading = m_alerts.loading().contains(business->brandId);
+        loading = m_alerts.loading().contains(business->brandID);
     }
     m_frame->setFreshness(updatedAt, loading);
     if (!m_body)
@@ -105,7 +105,7 @@ void AlertsScreen::redraw()
         connect(m_content, &AlertsContent::retryRequested, this, [this] { m_shell.reload(true); });
         connect(m_content, &AlertsContent::notifyRequested, this, &AlertsScreen::switchNotifications);
     }
-    const QString &brandID = business->brandId;
+    const QString &brandID = business->brandID;
     AlertsContent::State state;
     state.list = m_alerts.list(brandID);
     if (const auto found = m_alerts.problems().constFind(brandID); found != m_alerts.problems().cend())
@@ -124,7 +124,7 @@ void AlertsScreen::open(const AlertItem &alert)
     const auto business = m_shell.business();
     if (!business)
         return;
-    openTask(&m_shell, &m_alerts, m_opener, business->brandId, alert);
+    openTask(&m_shell, &m_alerts, m_opener, business->brandID, alert);
 }
 
 QCoro::Task<> AlertsScreen::openTask(QPointer<SectionHost> shell, QPointer<AlertsCenter> alerts, UrlOpener &opener,
@@ -161,7 +161,7 @@ void AlertsScreen::markAll()
     m_marking = true;
     m_markProblem.reset();
     redraw();
-    markAllTask(business->brandId);
+    markAllTask(business->brandID);
 }
 
 QCoro::Task<> AlertsScreen::markAllTask(QString brandID)

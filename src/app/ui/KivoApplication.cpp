@@ -227,7 +227,7 @@ void KivoApplication::openNotification(const QString &brandID)
     shell.setShowingSwitcher(false);
     const QList<Brand> &brands = m_desktopWindow->model().account().brands();
     const bool listed =
-        std::any_of(brands.begin(), brands.end(), [&](const Brand &brand) { return brand.brandId == brandID; });
+        std::any_of(brands.begin(), brands.end(), [&](const Brand &brand) { return brand.brandID == brandID; });
     if (listed)
         shell.selectBusiness(brandID);
     shell.setSection(ShellSection::alerts);

@@ -7,7 +7,7 @@ namespace kivo {
 std::optional<QString> ShellMenuBarWindow::businessID() const
 {
     const std::optional<Brand> business = m_shell.business();
-    return business ? std::optional<QString>(business->brandId) : std::nullopt;
+    return business ? std::optional<QString>(business->brandID) : std::nullopt;
 }
 
 void ShellMenuBarWindow::selectBusiness(const QString &brandID)

@@ -36,7 +36,7 @@ QWidget *InsightsScreen::make(SectionHost &shell)
 std::optional<QString> InsightsScreen::businessID() const
 {
     const auto business = m_shell.business();
-    return business ? std::optional<QString>(business->brandId) : std::nullopt;
+    return business ? std::optional<QString>(business->brandID) : std::nullopt;
 }
 
 QWidget *InsightsScreen::buildBody()

@@ -212,7 +212,7 @@ QString MenuBarController::storeKey() const
 {
     QStringList ids;
     for (const Brand &brand : m_store->brands())
-        ids.append(brand.brandId);
+        ids.append(brand.brandID);
     return MenuBarAccount::name(m_store->session()) + QLatin1Char('|') + ids.join(QLatin1Char(',')) + QLatin1Char('|')
            + m_store->selection().value_or(QString());
 }
@@ -232,7 +232,7 @@ void MenuBarController::updateTitle()
     const QList<Brand> &brands = m_store->brands();
     if (phase != PopoverPhase::Kind::signedOut && phase != PopoverPhase::Kind::noBusiness
         && (m_store->isAllBrands() || std::any_of(brands.begin(), brands.end(), [&](const Brand &brand) {
-                return brand.brandId == selection;
+                return brand.brandID == selection;
             })))
         business = m_store->title();
     m_statusItem->setToolTip(MenuBarTitle::toolTip(business, m_store->period(), title.text, m_unreadAlerts));
@@ -281,9 +281,9 @@ QCoro::Task<> MenuBarController::refreshAlerts()
     QStringList ids;
     QHash<QString, QString> names;
     for (const Brand &brand : m_account.brands()) {
-        ids.append(brand.brandId);
-        if (!names.contains(brand.brandId))
-            names.insert(brand.brandId, brand.name);
+        ids.append(brand.brandID);
+        if (!names.contains(brand.brandID))
+            names.insert(brand.brandID, brand.name);
     }
     auto refresh = alerts->refresh(ids, names);
     co_await std::move(refresh);
@@ -427,8 +427,8 @@ QMenu *MenuBarController::buildBusinessMenu()
     for (const Brand &brand : brands) {
         QAction *item = menu->addAction(menuText(brand.name));
         item->setCheckable(true);
-        item->setChecked(m_store->selection() == brand.brandId);
-        const QString id = brand.brandId;
+        item->setChecked(m_store->selection() == brand.brandID);
+        const QString id = brand.brandID;
         connect(item, &QAction::triggered, this, [this, id] { choose(id); });
     }
     return menu;

@@ -60,7 +60,7 @@ void BusinessSwitcherPopup::rebuild()
 {
     // The shell changes for much else; the list follows only the businesses and the choice.
     const auto selected = m_shell.business();
-    Built built{m_shell.account().brands(), selected ? std::optional(selected->brandId) : std::nullopt};
+    Built built{m_shell.account().brands(), selected ? std::optional(selected->brandID) : std::nullopt};
     if (m_built == built)
         return;
     m_built = built;
@@ -78,12 +78,12 @@ void BusinessSwitcherPopup::rebuild()
         RowButton *row = popupRow();
         row->row()->setSpacing(6);
         row->row()->addWidget(oneLine(brand.name, Kivo::Fonts::body(), ColorToken::textPrimary), 1);
-        if (built.selected == brand.brandId) {
+        if (built.selected == brand.brandID) {
             row->addSymbol(QStringLiteral("checkmark"), 12, SymbolWeight::medium, ColorToken::accent);
-            m_checked = brand.brandId;
+            m_checked = brand.brandID;
         }
         row->setAccessibleName(brand.name);
-        const QString id = brand.brandId;
+        const QString id = brand.brandID;
         connect(row, &QAbstractButton::clicked, this, [this, id] {
             SectionHost &shell = m_shell;
             close();

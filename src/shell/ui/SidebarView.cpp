@@ -248,7 +248,7 @@ void SidebarView::setUnreadCount(UnreadCount count)
 void SidebarView::refreshBadge()
 {
     const auto business = m_shell.business();
-    const int count = business && m_unread ? m_unread(business->brandId) : 0;
+    const int count = business && m_unread ? m_unread(business->brandID) : 0;
     m_badge->setCount(count);
     Theme::setPresent(m_badge, count > 0);
 }
@@ -258,7 +258,7 @@ void SidebarView::redraw()
     const ShellAccount &account = m_shell.account();
     const auto business = m_shell.business();
 
-    m_salesView->setBrandID(m_shell.gateOpen() && business ? std::optional<QString>(business->brandId) : std::nullopt);
+    m_salesView->setBrandID(m_shell.gateOpen() && business ? std::optional<QString>(business->brandID) : std::nullopt);
 
     for (SidebarNavItem *item : m_order)
         item->setSelected(item->section() == m_shell.section());

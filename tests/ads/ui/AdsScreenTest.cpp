@@ -42,7 +42,7 @@ protected:
     {
         test::answerAdsReads(account.backend);
         // The readiness answer sets the window by the server's clock.
-        workspace.saved = demo.brandId;
+        workspace.saved = demo.brandID;
         account.signIn({demo});
         shell.setSection(ShellSection::ads);
     }

@@ -216,7 +216,7 @@ TEST_F(AlertsScreenTest, OpeningAnAlert)
     ASSERT_EQ(api.requests.size(), 2);
     EXPECT_EQ(api.requests.last().body, QByteArray(R"({"all":false,"ids":["a-roas"]})"));
     EXPECT_EQ(shell.section(), ShellSection::ads);
-    EXPECT_EQ(shell.business()->brandId, u"b1"_s);
+    EXPECT_EQ(shell.business()->brandID, u"b1"_s);
     EXPECT_EQ(alerts.unread(u"b1"_s), 0);
 
     // Read, to a dashboard page: no request, the page opens in the browser.

@@ -249,7 +249,7 @@ TEST_F(LaunchTest, ClosingLetsTheWindowGoAndOpeningShowsItsSectionBusinessPeriod
     EXPECT_EQ(window()->menuBar(), delegate->mainMenu());
     EXPECT_EQ(shell().section(), ShellSection::sales);
     EXPECT_EQ(shell().days(), 30);
-    EXPECT_EQ(shell().business()->brandId, QStringLiteral("brand_northwind"));
+    EXPECT_EQ(shell().business()->brandID, QStringLiteral("brand_northwind"));
     // The stores' data shows at once, and nothing is asked of the service again for it.
     auto *sales = qobject_cast<SalesScreen *>(delegate->desktopWindow()->view()->screen());
     ASSERT_NE(sales, nullptr);
@@ -335,7 +335,7 @@ TEST_F(LaunchTest, ANotificationClickOpensTheAlertsOfItsBusinessWhenTheAccountHa
     saveSession();
     launch();
     ASSERT_TRUE(waitUntil([this] { return !account().brands().isEmpty(); }));
-    ASSERT_EQ(shell().business()->brandId, QStringLiteral("brand_saffron"));
+    ASSERT_EQ(shell().business()->brandID, QStringLiteral("brand_saffron"));
     window()->close();
     shell().setShowingSwitcher(true);
 
@@ -345,14 +345,14 @@ TEST_F(LaunchTest, ANotificationClickOpensTheAlertsOfItsBusinessWhenTheAccountHa
     EXPECT_TRUE(window()->isVisible());
     EXPECT_FALSE(shell().showingSwitcher());
     EXPECT_EQ(shell().section(), ShellSection::alerts);
-    EXPECT_EQ(shell().business()->brandId, QStringLiteral("brand_northwind"));
+    EXPECT_EQ(shell().business()->brandID, QStringLiteral("brand_northwind"));
     EXPECT_EQ(savedBrandID(), QStringLiteral("brand_northwind"));
 
     // A business the account does not list leaves the selection as it was.
     shell().setSection(ShellSection::home);
     open(QStringLiteral("brand_gone"));
     EXPECT_EQ(shell().section(), ShellSection::alerts);
-    EXPECT_EQ(shell().business()->brandId, QStringLiteral("brand_northwind"));
+    EXPECT_EQ(shell().business()->brandID, QStringLiteral("brand_northwind"));
     EXPECT_EQ(savedBrandID(), QStringLiteral("brand_northwind"));
 }
 

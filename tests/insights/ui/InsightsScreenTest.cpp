@@ -56,7 +56,7 @@ protected:
         api.answer(u"/brain/recovery/operating"_s, fixture(u"operating.json"_s));
         api.answer(u"/brain/recovery/history"_s, fixture(u"history.json"_s));
         api.answer(u"/brain/recovery/cycles/c7"_s, fixture(u"cycle.json"_s));
-        workspace.saved = test::shopOne.brandId;
+        workspace.saved = test::shopOne.brandID;
         account.signIn({test::shopOne, test::shopTwo});
         shell.setSection(ShellSection::insights);
     }
@@ -171,7 +171,7 @@ TEST_F(InsightsScreenTest, ASavedReportStaysAcrossReloadsAndClosesWithAnotherBus
     EXPECT_EQ(insights.pastProblem(), u"That report couldn’t load. Try again."_s);
     EXPECT_TRUE(insights.past()); // the report on screen stays
 
-    shell.selectBusiness(test::shopTwo.brandId);
+    shell.selectBusiness(test::shopTwo.brandID);
     EXPECT_FALSE(insights.past());
     EXPECT_FALSE(insights.pastProblem());
 }

@@ -34,7 +34,7 @@ protected:
                                             {u"/brain/ledger/decisions"_s, u"decisions.json"_s}}) {
             // The recorded answers name their own business; here it is the fixture shop's.
             account.backend.answer(path,
-                                   test::ledgerFixture(fixture).replace("brand-1", test::shopOne.brandId.toUtf8()));
+                                   test::ledgerFixture(fixture).replace("brand-1", test::shopOne.brandID.toUtf8()));
         }
         shell.setSection(ShellSection::brain);
     }

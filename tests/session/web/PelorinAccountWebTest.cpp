@@ -133,7 +133,7 @@ TEST_F(PelorinAccountWebTest, SignsInOnTheLoginPageThenReadsAndWrites)
     ASSERT_TRUE(account->user());
     EXPECT_EQ(account->user()->email, QStringLiteral("asha@example.com"));
     ASSERT_FALSE(account->brands().isEmpty());
-    EXPECT_EQ(account->brands().first().brandId, QStringLiteral("brand_saffron"));
+    EXPECT_EQ(account->brands().first().brandID, QStringLiteral("brand_saffron"));
     EXPECT_FALSE(account->error());
 
     // A value with quotes, a closing script tag and item separators reaches the server
@@ -199,7 +199,7 @@ TEST_F(PelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrites)
     ASSERT_TRUE(account->user());
     EXPECT_EQ(account->user()->email, QStringLiteral("asha@example.com"));
     ASSERT_FALSE(account->brands().isEmpty());
-    EXPECT_EQ(account->brands().first().brandId, QStringLiteral("brand_saffron"));
+    EXPECT_EQ(account->brands().first().brandID, QStringLiteral("brand_saffron"));
     EXPECT_FALSE(account->error());
 
     // The answer's Date header is the server's clock.

@@ -62,7 +62,7 @@ TEST_F(BusinessSwitcherTest, ChoosingABusinessClosesTheListAndSelectsIt)
     ASSERT_TRUE(view->popup());
     EXPECT_EQ(view->popup()->rows().size(), 3);
     EXPECT_TRUE(view->popup()->hasDivider());
-    EXPECT_EQ(view->popup()->checkedBusiness(), test::shopOne.brandId);
+    EXPECT_EQ(view->popup()->checkedBusiness(), test::shopOne.brandID);
 
     view->popup()->rows().at(2)->click();
     EXPECT_EQ(shell.business(), lower);
@@ -80,7 +80,7 @@ TEST_F(BusinessSwitcherTest, ChoosingABusinessClosesTheListAndSelectsIt)
     // A saved business the account no longer has: the first one stands in, and is checked.
     shell.selectBusiness(QStringLiteral("gone"));
     view->setOpen(true);
-    EXPECT_EQ(view->popup()->checkedBusiness(), test::shopOne.brandId);
+    EXPECT_EQ(view->popup()->checkedBusiness(), test::shopOne.brandID);
 }
 
 TEST_F(BusinessSwitcherTest, TheOpenListFollowsTheAccount)

@@ -150,7 +150,7 @@ TEST_F(SidebarViewTest, TheInsightsLockAndThePlanCardFollowThePlan)
 TEST_F(SidebarViewTest, TheAlertsBadgeCountsTheSelectedBusinessesUnreadAlerts)
 {
     auto view = sidebar();
-    QMap<QString, int> unread{{test::shopOne.brandId, 3}, {test::shopTwo.brandId, 150}};
+    QMap<QString, int> unread{{test::shopOne.brandID, 3}, {test::shopTwo.brandID, 150}};
     view->setUnreadCount([&unread](const QString &id) { return unread.value(id); });
     UnreadBadge *badge = view->unreadBadge();
     EXPECT_FALSE(badge->isVisibleTo(view.get())) << "no business selected";
@@ -160,11 +160,11 @@ TEST_F(SidebarViewTest, TheAlertsBadgeCountsTheSelectedBusinessesUnreadAlerts)
     EXPECT_EQ(badge->text(), QStringLiteral("3"));
     EXPECT_EQ(badge->accessibleName(), QStringLiteral("3 unread"));
 
-    shell.selectBusiness(test::shopTwo.brandId);
+    shell.selectBusiness(test::shopTwo.brandID);
     EXPECT_EQ(badge->text(), QStringLiteral("99+"));
     EXPECT_EQ(badge->accessibleName(), QStringLiteral("150 unread"));
 
-    unread[test::shopTwo.brandId] = 0;
+    unread[test::shopTwo.brandID] = 0;
     view->refreshBadge();
     EXPECT_FALSE(badge->isVisibleTo(view.get()));
 }
@@ -248,7 +248,7 @@ TEST_F(SidebarViewTest, TheSalesLineShowsWhileSignedInAndOpensSales)
     // A restore of the signed-in user keeps the line; a sign-out takes it away.
     account.set(State::restoring, true, {test::shopOne});
     test::drainEvents();
-    EXPECT_EQ(sales->brandID(), test::shopOne.brandId);
+    EXPECT_EQ(sales->brandID(), test::shopOne.brandID);
     account.set(State::signedOut, false, {});
     test::drainEvents();
     EXPECT_EQ(sales->brandID(), std::nullopt);
@@ -259,28 +259,28 @@ TEST_F(SidebarViewTest, SwitcherSalesLineAndBadgeFollowAWorkspaceBoundBusiness)
 {
     account.signIn({test::shopOne, test::shopTwo});
     auto view = sidebar();
-    QMap<QString, int> unread{{test::shopOne.brandId, 3}, {test::shopTwo.brandId, 5}};
+    QMap<QString, int> unread{{test::shopOne.brandID, 3}, {test::shopTwo.brandID, 5}};
     view->setUnreadCount([&unread](const QString &id) { return unread.value(id); });
     EXPECT_EQ(view->businessSwitcher()->nameLabel()->text(), test::shopOne.name);
-    EXPECT_EQ(view->salesView()->brandID(), test::shopOne.brandId);
+    EXPECT_EQ(view->salesView()->brandID(), test::shopOne.brandID);
     EXPECT_EQ(view->unreadBadge()->text(), QStringLiteral("3"));
 
     // Nothing saved: choosing a login workspace bound to the other business moves the
     // window's business without a choice in the switcher.
-    workspace.bound = test::shopTwo.brandId;
+    workspace.bound = test::shopTwo.brandID;
     workspace.selectWorkspace(QUuid::createUuid());
     test::drainEvents();
     EXPECT_EQ(shell.business(), test::shopTwo);
     EXPECT_EQ(view->businessSwitcher()->nameLabel()->text(), test::shopTwo.name);
     EXPECT_EQ(view->businessSwitcher()->button()->accessibleName(), QStringLiteral("Business: Shop Two"));
-    EXPECT_EQ(view->salesView()->brandID(), test::shopTwo.brandId);
+    EXPECT_EQ(view->salesView()->brandID(), test::shopTwo.brandID);
     EXPECT_EQ(view->unreadBadge()->text(), QStringLiteral("5"));
 
     // So does the account losing the business the window was on.
     account.signIn({test::shopOne});
     test::drainEvents();
     EXPECT_EQ(view->businessSwitcher()->nameLabel()->text(), test::shopOne.name);
-    EXPECT_EQ(view->salesView()->brandID(), test::shopOne.brandId);
+    EXPECT_EQ(view->salesView()->brandID(), test::shopOne.brandID);
     EXPECT_EQ(view->unreadBadge()->text(), QStringLiteral("3"));
 }
 
@@ -309,9 +309,9 @@ TEST_F(SidebarViewTest, TheSalesLineReloadsOnTheMenuBarsIntervalAndOnACurrencyCh
 
     // Another business ends this loop and starts the next one.
     account.signIn({test::shopOne, test::shopTwo});
-    shell.selectBusiness(test::shopTwo.brandId);
+    shell.selectBusiness(test::shopTwo.brandID);
     test::drainEvents();
-    EXPECT_EQ(view->salesView()->brandID(), test::shopTwo.brandId);
+    EXPECT_EQ(view->salesView()->brandID(), test::shopTwo.brandID);
     EXPECT_EQ(reads(metricsPath), 5);
     clock.advance(2min);
     test::drainEvents();
