@@ -8,7 +8,12 @@
 #include "menubar/ui/TrayStatusItem.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+
+#include <string>
 
 namespace kivo::bench {
 
@@ -31,6 +36,20 @@ inline bool showsFigure(MenuBarController *menuBar)
     static const QRegularExpression figure(
         QStringLiteral("(: |\u00B7 (today|yesterday|last \\d+ days) )[^\u00B7\\d]*\\d"));
     return tray->tray().toolTip().contains(figure);
+}
+
+// A child's environment: home and XDG folders of its own under `root`, and the session.
+inline QProcessEnvironment childEnvironment(const QDir &root, const std::string &sessionToken)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = root.filePath(QString::fromLatin1(name).toLower());
+        root.mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QString::fromLatin1(name), folder);
+    }
+    environment.insert(QString::fromLatin1(sessionVariable), QString::fromStdString(sessionToken));
+    return environment;
 }
 
 } // namespace kivo::bench

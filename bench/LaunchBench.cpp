@@ -192,15 +192,8 @@ std::optional<QList<double>> childMilliseconds(const char *kind, const QJsonArra
     QTemporaryDir home;
     if (!home.isValid())
         return std::nullopt;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QDir root(home.path());
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = root.filePath(QString::fromLatin1(name).toLower());
-        root.mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(QString::fromLatin1(name), folder);
-    }
-    environment.insert(QString::fromLatin1(sessionVariable), QString::fromStdString(sessionToken));
+    QProcessEnvironment environment = bench::childEnvironment(root, sessionToken);
     environment.insert(QString::fromLatin1(readsVariable),
                        QString::fromUtf8(QJsonDocument(reads).toJson(QJsonDocument::Compact)));
     if (whileHeld)
