@@ -103,16 +103,25 @@ protected:
     QString log;
 };
 
-TEST_F(ProgramTest, UnderATrayHostTheTrayItemSitsInItsPanelBesideTheWindow)
+// Starts a tray host on the display; the window id of its panel, or nothing.
+QString startTrayHost(XvfbDisplay &display)
 {
-    ASSERT_TRUE(display.startBeside(
-        QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                                   QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request")}));
+    if (!display.startBeside(QStringLiteral("trayer"),
+                             {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                              QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request")}))
+        return {};
     const auto panel =
         display.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
                                                 QStringLiteral("--classname"), QStringLiteral("^panel$")});
-    ASSERT_TRUE(panel && !panel->trimmed().isEmpty()) << "the tray host did not come up";
-    const QString panelID = panel->split(QLatin1Char('\n'), Qt::SkipEmptyParts).constFirst();
+    if (!panel || panel->trimmed().isEmpty())
+        return {};
+    return panel->split(QLatin1Char('\n'), Qt::SkipEmptyParts).constFirst();
+}
+
+TEST_F(ProgramTest, UnderATrayHostTheTrayItemSitsInItsPanelBesideTheWindow)
+{
+    const QString panelID = startTrayHost(display);
+    ASSERT_FALSE(panelID.isEmpty()) << "the tray host did not come up";
     start();
 
     // The tray host embeds the item as a window of ours in its panel.
@@ -259,14 +268,8 @@ TEST_F(SmallScreenProgramTest, ATrayThatComesAfterTheLaunchShowsTheIconAndThenHo
     ASSERT_FALSE(id.isEmpty()) << output().toStdString();
     ASSERT_TRUE(waitUntil([&] { return output().contains(QLatin1String("no tray on this desktop")); }));
 
-    ASSERT_TRUE(display.startBeside(
-        QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                                   QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request")}));
-    const auto panel =
-        display.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                QStringLiteral("--classname"), QStringLiteral("^panel$")});
-    ASSERT_TRUE(panel && !panel->trimmed().isEmpty()) << "the tray host did not come up";
-    const QString panelID = panel->split(QLatin1Char('\n'), Qt::SkipEmptyParts).constFirst();
+    const QString panelID = startTrayHost(display);
+    ASSERT_FALSE(panelID.isEmpty()) << "the tray host did not come up";
     EXPECT_TRUE(waitUntil([&] {
         const auto children =
             display.run(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), panelID});
