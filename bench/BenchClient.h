@@ -17,6 +17,8 @@
 
 namespace kivo::bench {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The variable through which a benchmark hands its children the stand-in's session.
 inline const char *const sessionVariable = "KIVO_BENCH_SESSION";
 
@@ -33,8 +35,7 @@ inline bool showsFigure(MenuBarController *menuBar)
     auto *tray = menuBar ? dynamic_cast<TrayStatusItem *>(&menuBar->statusItem()) : nullptr;
     if (!tray)
         return false;
-    static const QRegularExpression figure(
-        QStringLiteral("(: |\u00B7 (today|yesterday|last \\d+ days) )[^\u00B7\\d]*\\d"));
+    static const QRegularExpression figure(u"(: |\u00B7 (today|yesterday|last \\d+ days) )[^\u00B7\\d]*\\d"_s);
     return tray->tray().toolTip().contains(figure);
 }
 

@@ -21,6 +21,8 @@
 
 namespace kivo::bench {
 
+using namespace Qt::Literals::StringLiterals;
+
 // Only ever against the stand-in's throwaway certificate, as the web tests run. Before
 // the application object is made.
 inline void setPageEnvironment()
@@ -47,7 +49,7 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60
 // A session signed in on an earlier run, kept in the browser store.
 inline void saveSession(QWebEngineProfile *profile, const QByteArray &token)
 {
-    test::keepSession(profile, token, QUrl(QString::fromLatin1(build::webOrigin)), QStringLiteral("kivo.localhost"));
+    test::keepSession(profile, token, QUrl(QString::fromLatin1(build::webOrigin)), u"kivo.localhost"_s);
 }
 
 // The stand-in on port 443, which only a private network namespace lends us.

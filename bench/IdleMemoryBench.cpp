@@ -47,6 +47,8 @@
 #include <unordered_set>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 using namespace kivo;
@@ -84,10 +86,10 @@ void reportIdleAndWait()
 int runChild(const char *kind, int argc, char **argv)
 {
     bench::setPageEnvironment();
-    QApplication::setApplicationName(QStringLiteral("kivo-ads"));
-    QApplication::setDesktopFileName(QStringLiteral("com.pelorin.desktop"));
+    QApplication::setApplicationName(u"kivo-ads"_s);
+    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
     QApplication app(argc, argv);
-    const QString data = QDir::home().filePath(QStringLiteral("data"));
+    const QString data = QDir::home().filePath(u"data"_s);
     int status = 1;
     if (std::strcmp(kind, "--bare") == 0) {
         saveSession();
@@ -95,7 +97,7 @@ int runChild(const char *kind, int argc, char **argv)
             std::make_unique<QWebEnginePage>(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()));
         bool loaded = false;
         QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
-        page->load(QUrl(QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1/health")));
+        page->load(QUrl(QString::fromLatin1(build::webOrigin) + u"/api/v1/health"_s));
         if (bench::waitUntil([&] { return loaded; })) {
             idle(settleMs);
             reportIdleAndWait();
@@ -141,12 +143,12 @@ int runChild(const char *kind, int argc, char **argv)
 std::vector<pid_t> processTree(pid_t root)
 {
     std::multimap<pid_t, pid_t> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
         const pid_t pid = entry.toInt(&number);
         if (!number)
             continue;
-        FILE *stat = std::fopen(QStringLiteral("/proc/%1/stat").arg(pid).toLocal8Bit().constData(), "r");
+        FILE *stat = std::fopen(u"/proc/%1/stat"_s.arg(pid).toLocal8Bit().constData(), "r");
         if (!stat)
             continue;
         char text[4096];
@@ -179,8 +181,8 @@ struct Count
 void countProcess(pid_t pid, Count &count)
 {
     // Read to the end, not by size: the kernel's files say they are empty.
-    FILE *smaps = std::fopen(QStringLiteral("/proc/%1/smaps").arg(pid).toLocal8Bit().constData(), "r");
-    const int pagemap = ::open(QStringLiteral("/proc/%1/pagemap").arg(pid).toLocal8Bit().constData(), O_RDONLY);
+    FILE *smaps = std::fopen(u"/proc/%1/smaps"_s.arg(pid).toLocal8Bit().constData(), "r");
+    const int pagemap = ::open(u"/proc/%1/pagemap"_s.arg(pid).toLocal8Bit().constData(), O_RDONLY);
     if (pagemap < 0 || !smaps) {
         if (pagemap >= 0)
             ::close(pagemap);
@@ -254,8 +256,8 @@ std::optional<double> measure(const char *kind)
         return std::nullopt;
     const QDir root(home.path());
     QProcessEnvironment environment = bench::childEnvironment(root, sessionToken);
-    root.mkpath(QStringLiteral("home/data"));
-    QFile::copy(savedStore, root.filePath(QStringLiteral("home/data/desktop.json")));
+    root.mkpath(u"home/data"_s);
+    QFile::copy(savedStore, root.filePath(u"home/data/desktop.json"_s));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -312,7 +314,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "IdleMemoryBench: could not make the client's file\n");
         return 1;
     }
-    savedStore = QDir(storeFolder.path()).filePath(QStringLiteral("desktop.json"));
+    savedStore = QDir(storeFolder.path()).filePath(u"desktop.json"_s);
 
     const std::vector<const char *> kinds{"--bare", "--never-shown", "--closed"};
     std::map<std::string, std::vector<double>> results;

@@ -47,6 +47,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 using namespace kivo;
@@ -79,16 +81,16 @@ using bench::showsFigure;
 int keepSessionAndEnd(int argc, char **argv)
 {
     bench::setPageEnvironment();
-    QApplication::setApplicationName(QStringLiteral("kivo-ads"));
-    QApplication::setDesktopFileName(QStringLiteral("com.pelorin.desktop"));
+    QApplication::setApplicationName(u"kivo-ads"_s);
+    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
     QApplication app(argc, argv);
     // With an expiry, as the service's sign-in sets it: a cookie without one lasts only as
     // long as the process and never reaches the store's file.
     QNetworkCookie session(
         QByteArray(test::StandInService::sessionCookie.data(), qsizetype(test::StandInService::sessionCookie.size())),
         qgetenv(sessionVariable));
-    session.setDomain(QStringLiteral("kivo.localhost"));
-    session.setPath(QStringLiteral("/"));
+    session.setDomain(u"kivo.localhost"_s);
+    session.setPath(u"/"_s);
     session.setSecure(true);
     session.setHttpOnly(true);
     session.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
@@ -98,7 +100,7 @@ int keepSessionAndEnd(int argc, char **argv)
     auto page = std::make_unique<QWebEnginePage>(profile);
     bool loaded = false;
     QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&] { loaded = true; });
-    page->load(QUrl(QStringLiteral("about:blank")));
+    page->load(QUrl(u"about:blank"_s));
     bench::waitUntil([&] { return loaded; });
     bench::waitUntil([] { return false; }, 1000);
     page.reset();
@@ -114,16 +116,15 @@ bool makeReads(QWebEnginePage &page, const QJsonArray &reads)
         return true;
     bool done = false;
     QObject::connect(&page, &QWebEnginePage::titleChanged,
-                     [&](const QString &title) { done = title == QStringLiteral("reads done"); });
-    const QString origin = QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1");
+                     [&](const QString &title) { done = title == u"reads done"_s; });
+    const QString origin = QString::fromLatin1(build::webOrigin) + u"/api/v1"_s;
     const QString script =
-        QStringLiteral(
-            "Promise.all(%1.map(path => fetch(%2 + path, { method: \"GET\", credentials: \"include\",\n"
-            "  headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", cache: \"no-store\" })\n"
-            "  .then(response => response.text())))\n"
-            ".then(() => { document.title = \"reads done\"; }, () => { document.title = \"reads failed\"; });")
-            .arg(QString::fromUtf8(QJsonDocument(reads).toJson(QJsonDocument::Compact)),
-                 QString::fromUtf8(QJsonDocument(QJsonArray{origin}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+        u"Promise.all(%1.map(path => fetch(%2 + path, { method: \"GET\", credentials: \"include\",\n"
+        "  headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", cache: \"no-store\" })\n"
+        "  .then(response => response.text())))\n"
+        ".then(() => { document.title = \"reads done\"; }, () => { document.title = \"reads failed\"; });"_s.arg(
+            QString::fromUtf8(QJsonDocument(reads).toJson(QJsonDocument::Compact)),
+            QString::fromUtf8(QJsonDocument(QJsonArray{origin}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
     page.runJavaScript(script, QWebEngineScript::ApplicationWorld);
     return bench::waitUntil([&] { return done; });
 }
@@ -134,10 +135,10 @@ bool makeReads(QWebEnginePage &page, const QJsonArray &reads)
 int runChild(const char *kind, int argc, char **argv)
 {
     bench::setPageEnvironment();
-    QApplication::setApplicationName(QStringLiteral("kivo-ads"));
-    QApplication::setDesktopFileName(QStringLiteral("com.pelorin.desktop"));
+    QApplication::setApplicationName(u"kivo-ads"_s);
+    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
     QApplication app(argc, argv);
-    const QString data = QDir::home().filePath(QStringLiteral("data"));
+    const QString data = QDir::home().filePath(u"data"_s);
     int status = 1;
     if (std::strcmp(kind, "--launch") == 0) {
         applyTheme(app);
@@ -167,7 +168,7 @@ int runChild(const char *kind, int argc, char **argv)
             std::make_unique<QWebEnginePage>(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()));
         bool loaded = false;
         QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
-        page->load(QUrl(QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1/health")));
+        page->load(QUrl(QString::fromLatin1(build::webOrigin) + u"/api/v1/health"_s));
         if (bench::waitUntil([&] { return loaded; })) {
             const double loadedAt = monotonicMs();
             const QJsonArray reads = QJsonDocument::fromJson(qgetenv(readsVariable)).array();
@@ -197,9 +198,9 @@ std::optional<QList<double>> childMilliseconds(const char *kind, const QJsonArra
     environment.insert(QString::fromLatin1(readsVariable),
                        QString::fromUtf8(QJsonDocument(reads).toJson(QJsonDocument::Compact)));
     if (whileHeld)
-        environment.insert(QString::fromLatin1(holdVariable), QStringLiteral("1"));
-    root.mkpath(QStringLiteral("home/data"));
-    QFile::copy(savedStore, root.filePath(QStringLiteral("home/data/desktop.json")));
+        environment.insert(QString::fromLatin1(holdVariable), u"1"_s);
+    root.mkpath(u"home/data"_s);
+    QFile::copy(savedStore, root.filePath(u"home/data/desktop.json"_s));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -232,8 +233,7 @@ QJsonArray launchReads(test::StandInService &service)
         QStringList seen;
         for (const test::StandInRequest &request : service.requests()) {
             const QString path = QString::fromStdString(request.path);
-            if (request.method != "GET" || !path.startsWith(QStringLiteral("/api/v1/"))
-                || path == QStringLiteral("/api/v1/health"))
+            if (request.method != "GET" || !path.startsWith(u"/api/v1/"_s) || path == u"/api/v1/health"_s)
                 continue;
             QString read = path.mid(7);
             if (!request.query.empty())
@@ -272,7 +272,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "LaunchBench: could not make the client's file\n");
         return 1;
     }
-    savedStore = QDir(storeFolder.path()).filePath(QStringLiteral("desktop.json"));
+    savedStore = QDir(storeFolder.path()).filePath(u"desktop.json"_s);
 
     // A first launch finds the reads, and warms the disk's cache for both kinds.
     const QJsonArray reads = launchReads(service);

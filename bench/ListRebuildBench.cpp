@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 using namespace kivo;
@@ -52,28 +54,28 @@ struct Shown
 BrainLedger::Row decision(int n, int variant)
 {
     BrainLedger::Row row;
-    row.id = QStringLiteral("d-%1-%2").arg(variant).arg(n);
-    row.kind = n % 2 ? QStringLiteral("autopilot") : QStringLiteral("suggestion");
-    row.source = QStringLiteral("test");
-    row.day = QStringLiteral("2025-03-09");
-    row.action = n % 3 ? QStringLiteral("cut") : QStringLiteral("scale");
+    row.id = u"d-%1-%2"_s.arg(variant).arg(n);
+    row.kind = n % 2 ? u"autopilot"_s : u"suggestion"_s;
+    row.source = u"test"_s;
+    row.day = u"2025-03-09"_s;
+    row.action = n % 3 ? u"cut"_s : u"scale"_s;
     row.campaignID = QString::number(120330 + n);
-    row.campaignName = QStringLiteral("Summer sale %1").arg(n);
-    row.reason = QStringLiteral("Lost money 5 of the last 7 days at 2.1× breakeven cost per order.");
+    row.campaignName = u"Summer sale %1"_s.arg(n);
+    row.reason = u"Lost money 5 of the last 7 days at 2.1× breakeven cost per order."_s;
     row.budgetFrom = 1000;
     row.budgetTo = 800 + variant;
-    row.what = n % 4 ? QStringLiteral("carried_out") : QStringLiteral("kept");
-    row.how = QStringLiteral("meta");
+    row.what = n % 4 ? u"carried_out"_s : u"kept"_s;
+    row.how = u"meta"_s;
     return row;
 }
 
 BrainLedger::Page decisionPage(int rows, int variant, qint64 total = 400)
 {
     BrainLedger::Page page;
-    page.from = QStringLiteral("2024-06-01");
-    page.to = QStringLiteral("2025-03-09");
+    page.from = u"2024-06-01"_s;
+    page.to = u"2025-03-09"_s;
     page.total = total;
-    page.whatCounts = {{QStringLiteral("carried_out"), total}};
+    page.whatCounts = {{u"carried_out"_s, total}};
     for (int n = 0; n < rows; ++n)
         page.rows.append(decision(n, variant));
     return page;
@@ -81,7 +83,7 @@ BrainLedger::Page decisionPage(int rows, int variant, qint64 total = 400)
 
 BrainLedger::Cash cash()
 {
-    return [](double amount) { return QStringLiteral("₹%1").arg(amount, 0, 'f', 0); };
+    return [](double amount) { return u"₹%1"_s.arg(amount, 0, 'f', 0); };
 }
 
 // A new page of the same length on every pass, as a change of filters or days brings.
@@ -127,13 +129,13 @@ AlertsContent::State alertsState(int count, int variant, const QDateTime &now)
     list.storageReady = true;
     for (int n = 0; n < count; ++n) {
         AlertItem alert;
-        alert.id = QStringLiteral("a-%1").arg(n);
-        alert.kind = QStringLiteral("spend_spike");
+        alert.id = u"a-%1"_s.arg(n);
+        alert.kind = u"spend_spike"_s;
         alert.severity = AlertItem::Severity(n % 3);
-        alert.title = QStringLiteral("Spend on Summer sale %1 rose 40% today").arg(n);
-        alert.body = QStringLiteral("It spent ₹12,400 by noon against ₹8,900 on a usual day.");
-        alert.actionPath = QStringLiteral("/dashboard/ads");
-        alert.day = QStringLiteral("2025-03-09");
+        alert.title = u"Spend on Summer sale %1 rose 40% today"_s.arg(n);
+        alert.body = u"It spent ₹12,400 by noon against ₹8,900 on a usual day."_s;
+        alert.actionPath = u"/dashboard/ads"_s;
+        alert.day = u"2025-03-09"_s;
         alert.createdAt = now.addSecs(-600 * n);
         alert.read = (n + variant) % 2;
         list.alerts.append(alert);

@@ -34,6 +34,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 using namespace kivo;
@@ -80,7 +82,7 @@ bool finishes(QCoro::Task<T> task)
 
 QString mePath()
 {
-    return QStringLiteral("/auth/me");
+    return u"/auth/me"_s;
 }
 
 // One admitted read, in milliseconds from the client; none when it failed.
@@ -98,19 +100,17 @@ std::optional<std::pair<double, double>> bareFetch()
 {
     static int calls = 0;
     const QString id = QString::number(++calls);
-    const QString endpoint = QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1") + mePath();
+    const QString endpoint = QString::fromLatin1(build::webOrigin) + u"/api/v1"_s + mePath();
     const QString script =
-        QStringLiteral(
-            "(async () => {\n"
-            "  const started = performance.now();\n"
-            "  const response = await fetch(%1, { method: \"GET\", credentials: \"include\",\n"
-            "    headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", cache: \"no-store\" });\n"
-            "  await response.text();\n"
-            "  document.title = %2 + \" \" + (performance.now() - started);\n"
-            "})().catch(() => { document.title = %2 + \" failed\"; });")
-            .arg(
-                QString::fromUtf8(QJsonDocument(QJsonArray{endpoint}).toJson(QJsonDocument::Compact)).mid(1).chopped(1),
-                QString::fromUtf8(QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+        u"(async () => {\n"
+        "  const started = performance.now();\n"
+        "  const response = await fetch(%1, { method: \"GET\", credentials: \"include\",\n"
+        "    headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", cache: \"no-store\" });\n"
+        "  await response.text();\n"
+        "  document.title = %2 + \" \" + (performance.now() - started);\n"
+        "})().catch(() => { document.title = %2 + \" failed\"; });"_s.arg(
+            QString::fromUtf8(QJsonDocument(QJsonArray{endpoint}).toJson(QJsonDocument::Compact)).mid(1).chopped(1),
+            QString::fromUtf8(QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
     std::optional<double> inPage;
     bool failed = false;
     QEventLoop loop;
@@ -142,7 +142,7 @@ std::optional<std::pair<double, double>> bareFetch()
 std::optional<double> emptyCall()
 {
     const double started = nowMs();
-    if (!finishes(page->runScript(QStringLiteral("return 1;"), {}, 20s)))
+    if (!finishes(page->runScript(u"return 1;"_s, {}, 20s)))
         return std::nullopt;
     return nowMs() - started;
 }
@@ -153,7 +153,7 @@ std::optional<double> bareEmptyCall()
     QEventLoop loop;
     bool answered = false;
     const double started = nowMs();
-    bare->runJavaScript(QStringLiteral("1"), QWebEngineScript::ApplicationWorld, [&](const QVariant &) {
+    bare->runJavaScript(u"1"_s, QWebEngineScript::ApplicationWorld, [&](const QVariant &) {
         answered = true;
         loop.quit();
     });
@@ -185,7 +185,7 @@ int main(int argc, char **argv)
     kivo::bench::setPageEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kivo-bench"));
+    QCoreApplication::setApplicationName(u"kivo-bench"_s);
 
     kivo::test::StandInService service;
     if (!kivo::bench::startStandIn(service, "PageBridgeBench"))
@@ -200,7 +200,7 @@ int main(int argc, char **argv)
     bare = barePage.get();
     bool loaded = false;
     QObject::connect(bare, &QWebEnginePage::loadFinished, [&loaded](bool ok) { loaded = ok; });
-    bare->load(QUrl(QString::fromLatin1(build::webOrigin) + QStringLiteral("/api/v1/health")));
+    bare->load(QUrl(QString::fromLatin1(build::webOrigin) + u"/api/v1/health"_s));
     if (!kivo::bench::waitUntil([] { return account->sessionState() == AccountSessionState::signedIn; }, 30000)
         || !kivo::bench::waitUntil([&loaded] { return loaded; }, 30000)) {
         std::fprintf(stderr, "PageBridgeBench: the account did not sign in or the bare page did not load\n");

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 using namespace kivo;
@@ -27,36 +29,30 @@ QJsonArray series(double start, double step)
 
 QJsonObject metric(double value, double change, double start, double step)
 {
-    return QJsonObject{{QStringLiteral("value"), value},
-                       {QStringLiteral("change"), change},
-                       {QStringLiteral("sparkline"), series(start, step)}};
+    return QJsonObject{{u"value"_s, value}, {u"change"_s, change}, {u"sparkline"_s, series(start, step)}};
 }
 
 QByteArray metricsAnswer(const QString &brandID)
 {
-    const QJsonObject data{{QStringLiteral("revenue"), metric(482000, 12.4, 9000, 300)},
-                           {QStringLiteral("spend"), metric(98000, -4, 3000, 20)},
-                           {QStringLiteral("roas"), metric(4.9, 3, 4, 0.1)},
-                           {QStringLiteral("purchases"), metric(412, 9, 10, 1)},
-                           {QStringLiteral("aov"), metric(1170, 3, 1100, 3)},
-                           {QStringLiteral("profit"), metric(141000, 22, 3000, 150)},
-                           {QStringLiteral("rto"), metric(6.8, 1.5, 6, 0.05)}};
+    const QJsonObject data{{u"revenue"_s, metric(482000, 12.4, 9000, 300)},
+                           {u"spend"_s, metric(98000, -4, 3000, 20)},
+                           {u"roas"_s, metric(4.9, 3, 4, 0.1)},
+                           {u"purchases"_s, metric(412, 9, 10, 1)},
+                           {u"aov"_s, metric(1170, 3, 1100, 3)},
+                           {u"profit"_s, metric(141000, 22, 3000, 150)},
+                           {u"rto"_s, metric(6.8, 1.5, 6, 0.05)}};
     const QJsonObject meta{
-        {QStringLiteral("brand_id"), brandID},
-        {QStringLiteral("commerce"), QJsonObject{{QStringLiteral("source"), QStringLiteral("shopify")},
-                                                 {QStringLiteral("label"), QStringLiteral("Shop")},
-                                                 {QStringLiteral("connected"), true}}},
-        {QStringLiteral("revenue_source"), QStringLiteral("shopify")},
-        {QStringLiteral("data_health"), QJsonObject{{QStringLiteral("status"), QStringLiteral("healthy")}}}};
-    return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("meta"), meta}}).toJson();
+        {u"brand_id"_s, brandID},
+        {u"commerce"_s, QJsonObject{{u"source"_s, u"shopify"_s}, {u"label"_s, u"Shop"_s}, {u"connected"_s, true}}},
+        {u"revenue_source"_s, u"shopify"_s},
+        {u"data_health"_s, QJsonObject{{u"status"_s, u"healthy"_s}}}};
+    return QJsonDocument(QJsonObject{{u"data"_s, data}, {u"meta"_s, meta}}).toJson();
 }
 
 QByteArray readinessAnswer(const QString &brandID)
 {
-    const QJsonObject data{{QStringLiteral("brand_id"), brandID},
-                           {QStringLiteral("timezone"), QStringLiteral("Asia/Kolkata")},
-                           {QStringLiteral("currency"), QStringLiteral("INR")}};
-    return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson();
+    const QJsonObject data{{u"brand_id"_s, brandID}, {u"timezone"_s, u"Asia/Kolkata"_s}, {u"currency"_s, u"INR"_s}};
+    return QJsonDocument(QJsonObject{{u"data"_s, data}}).toJson();
 }
 
 // Answers every read of the panel at once, each business with its own body.
@@ -75,14 +71,14 @@ public:
 
     QCoro::Task<APIResponse> response(QString path, QueryItems query) override
     {
-        const QString brandID = query.value(QStringLiteral("brand_id"));
+        const QString brandID = query.value(u"brand_id"_s);
         APIResponse answer;
         answer.serverTime = QDateTime(QDate(2024, 6, 10), QTime(9, 30), Qt::UTC);
-        if (path == QLatin1String("/overview/metrics"))
+        if (path == "/overview/metrics"_L1)
             answer.data = m_metrics.value(brandID);
-        else if (path == QLatin1String("/brain/recovery/readiness"))
+        else if (path == "/brain/recovery/readiness"_L1)
             answer.data = m_readiness.value(brandID);
-        else if (path == QLatin1String("/goals"))
+        else if (path == "/goals"_L1)
             answer.data = m_goals;
         co_return answer;
     }
@@ -108,7 +104,7 @@ void run(benchmark::State &state, const QString &selection, int businesses)
 {
     QList<Brand> brands;
     for (int i = 0; i < businesses; ++i)
-        brands.append(Brand{QStringLiteral("b%1").arg(i), QStringLiteral("Shop %1").arg(i), {}, {}});
+        brands.append(Brand{u"b%1"_s.arg(i), u"Shop %1"_s.arg(i), {}, {}});
     InstantBackend api(brands);
     PopoverBackend backend(api, nullptr);
     PopoverStore store(
@@ -117,7 +113,7 @@ void run(benchmark::State &state, const QString &selection, int businesses)
     store.update(AccountSessionState::signedIn, brands, std::nullopt);
 
     // The goal line's log line would be written once per refresh.
-    QLoggingCategory::setFilterRules(QStringLiteral("com.pelorin.desktop.menubar.info=false"));
+    QLoggingCategory::setFilterRules(u"com.pelorin.desktop.menubar.info=false"_s);
     int shown = 0;
     for (auto _ : state)
         refresh(store, shown);
@@ -128,7 +124,7 @@ void run(benchmark::State &state, const QString &selection, int businesses)
 
 void oneBusiness(benchmark::State &state)
 {
-    run(state, QStringLiteral("b0"), 3);
+    run(state, u"b0"_s, 3);
 }
 
 void allBusinesses(benchmark::State &state)

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 using kivo::APIResponse;
@@ -44,35 +46,34 @@ void run(benchmark::State &state, const std::function<QCoro::Task<APIResponse>(S
 
 void readListedPath(benchmark::State &state)
 {
-    const QString path = QStringLiteral("/overview/metrics");
-    const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")},
-                           {QStringLiteral("days"), QStringLiteral("7")}};
+    const QString path = u"/overview/metrics"_s;
+    const QueryItems query{{u"brand_id"_s, u"b1"_s}, {u"days"_s, u"7"_s}};
     run(state, [&](SessionClient &client) { return client.response(path, query); });
 }
 
 void readRecoveryCycle(benchmark::State &state)
 {
-    const QString path = QStringLiteral("/brain/recovery/cycles/") + QString(64, QLatin1Char('a'));
-    const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")}};
+    const QString path = u"/brain/recovery/cycles/"_s + QString(64, QLatin1Char('a'));
+    const QueryItems query{{u"brand_id"_s, u"b1"_s}};
     run(state, [&](SessionClient &client) { return client.response(path, query); });
 }
 
 void readWithExtraKeys(benchmark::State &state)
 {
-    const QString path = QStringLiteral("/brain/ledger/decisions");
-    const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")},
-                           {QStringLiteral("from"), QStringLiteral("2024-01-01")},
-                           {QStringLiteral("to"), QStringLiteral("2024-01-31")},
-                           {QStringLiteral("q"), QStringLiteral("budget")},
-                           {QStringLiteral("offset"), QStringLiteral("50")}};
+    const QString path = u"/brain/ledger/decisions"_s;
+    const QueryItems query{{u"brand_id"_s, u"b1"_s},
+                           {u"from"_s, u"2024-01-01"_s},
+                           {u"to"_s, u"2024-01-31"_s},
+                           {u"q"_s, u"budget"_s},
+                           {u"offset"_s, u"50"_s}};
     run(state, [&](SessionClient &client) { return client.response(path, query); });
 }
 
 void writeLastRoute(benchmark::State &state)
 {
     // The last route, so every pattern is tried first.
-    const QString path = QStringLiteral("/oauth/meta/select-accounts");
-    const QueryItems query{{QStringLiteral("brand_id"), QStringLiteral("b1")}};
+    const QString path = u"/oauth/meta/select-accounts"_s;
+    const QueryItems query{{u"brand_id"_s, u"b1"_s}};
     const QByteArray body = QByteArrayLiteral("{\"ad_account_id\":\"act_1\"}");
     run(state, [&](SessionClient &client) { return client.send(path, query, body); });
 }

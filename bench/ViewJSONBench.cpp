@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QByteArray campaigns(int count)
@@ -15,17 +17,17 @@ QByteArray campaigns(int count)
     QJsonArray rows;
     for (int i = 0; i < count; ++i) {
         rows.append(QJsonObject{
-            {QStringLiteral("id"), QString::number(120000000000LL + i)},
-            {QStringLiteral("name"), QStringLiteral("  Campaign %1 ").arg(i)},
-            {QStringLiteral("status"), i % 3 ? QStringLiteral("ACTIVE") : QStringLiteral("PAUSED")},
-            {QStringLiteral("spend"), 1234.5 + i},
-            {QStringLiteral("revenue"), QString::number(4321.25 + i)},
-            {QStringLiteral("roas"), i % 7 ? QJsonValue(2.5) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("is_learning"), i % 2 == 0},
+            {u"id"_s, QString::number(120000000000LL + i)},
+            {u"name"_s, u"  Campaign %1 "_s.arg(i)},
+            {u"status"_s, i % 3 ? u"ACTIVE"_s : u"PAUSED"_s},
+            {u"spend"_s, 1234.5 + i},
+            {u"revenue"_s, QString::number(4321.25 + i)},
+            {u"roas"_s, i % 7 ? QJsonValue(2.5) : QJsonValue(QJsonValue::Null)},
+            {u"is_learning"_s, i % 2 == 0},
         });
     }
-    const QJsonObject body{{QStringLiteral("data"), QJsonObject{{QStringLiteral("campaigns"), rows}}},
-                           {QStringLiteral("meta"), QJsonObject{{QStringLiteral("brand_id"), QStringLiteral("b1")}}}};
+    const QJsonObject body{{u"data"_s, QJsonObject{{u"campaigns"_s, rows}}},
+                           {u"meta"_s, QJsonObject{{u"brand_id"_s, u"b1"_s}}}};
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
@@ -34,17 +36,17 @@ void readCampaigns(benchmark::State &state)
     const QByteArray body = campaigns(int(state.range(0)));
     for (auto _ : state) {
         const auto parsed = kivo::parseJSON(body);
-        const auto data = kivo::ViewJSON::dataOf(kivo::ViewJSON::forBrand(*parsed, QStringLiteral("b1")));
+        const auto data = kivo::ViewJSON::dataOf(kivo::ViewJSON::forBrand(*parsed, u"b1"_s));
         double total = 0;
         qsizetype names = 0;
-        for (const auto &row : kivo::ViewJSON::records(data.toObject().value(QLatin1String("campaigns")))) {
-            names += kivo::ViewJSON::idString(row.value(QLatin1String("id"))).size();
-            names += kivo::ViewJSON::string(row.value(QLatin1String("name"))).value_or(QString()).size();
-            names += kivo::ViewJSON::string(row.value(QLatin1String("status"))).value_or(QString()).size();
-            total += kivo::ViewJSON::number(row.value(QLatin1String("spend"))).value_or(0);
-            total += kivo::ViewJSON::numberOrNumericString(row.value(QLatin1String("revenue"))).value_or(0);
-            total += kivo::ViewJSON::number(row.value(QLatin1String("roas"))).value_or(0);
-            total += kivo::ViewJSON::isTrue(row.value(QLatin1String("is_learning")));
+        for (const auto &row : kivo::ViewJSON::records(data.toObject().value("campaigns"_L1))) {
+            names += kivo::ViewJSON::idString(row.value("id"_L1)).size();
+            names += kivo::ViewJSON::string(row.value("name"_L1)).value_or(QString()).size();
+            names += kivo::ViewJSON::string(row.value("status"_L1)).value_or(QString()).size();
+            total += kivo::ViewJSON::number(row.value("spend"_L1)).value_or(0);
+            total += kivo::ViewJSON::numberOrNumericString(row.value("revenue"_L1)).value_or(0);
+            total += kivo::ViewJSON::number(row.value("roas"_L1)).value_or(0);
+            total += kivo::ViewJSON::isTrue(row.value("is_learning"_L1));
         }
         benchmark::DoNotOptimize(total);
         benchmark::DoNotOptimize(names);

@@ -11,6 +11,8 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The strip above the campaign table on how the service's AI assistant works for the
 // business: its execution mode, the changes waiting for approval and its accuracy.
 struct AIHealthDisplay
@@ -32,7 +34,7 @@ struct AIHealthDisplay
     // The service's execution modes by key, exactly as sent.
     static const QHash<QString, Mode> &modes();
 
-    static inline const QString reviewQueuePath = QStringLiteral("/dashboard/action-queue");
+    static inline const QString reviewQueuePath = u"/dashboard/action-queue"_s;
 
     // The review path on the service's web origin; the origin itself when the joined
     // text is no valid address.

@@ -6,12 +6,14 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The ad platforms' own managers that a campaign links into. They are settings: a
 // deployment may point them elsewhere. Meta's is the same host the web workspaces open.
 struct AdManagerHosts
 {
     QString meta = OutsideHosts().adsManager;
-    QString google = QStringLiteral("ads.google.com");
+    QString google = u"ads.google.com"_s;
 
     bool operator==(const AdManagerHosts &) const = default;
 };

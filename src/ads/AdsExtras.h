@@ -13,6 +13,8 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The Ads screen's side panels and whether the service takes reviewed ad changes from
 // the app. Each panel fails on its own: a failed one has its flag set and no model.
 struct AdsExtras
@@ -25,10 +27,10 @@ struct AdsExtras
     bool audiencesFailed = false;
     bool changesEnabled = false;
 
-    static inline const QString aiHealthPath = QStringLiteral("/overview/ai-health");
-    static inline const QString weekdaysPath = QStringLiteral("/overview/day-of-week");
-    static inline const QString audiencesPath = QStringLiteral("/overview/top-interests");
-    static inline const QString changesStatusPath = QStringLiteral("/connect/status");
+    static inline const QString aiHealthPath = u"/overview/ai-health"_s;
+    static inline const QString weekdaysPath = u"/overview/day-of-week"_s;
+    static inline const QString audiencesPath = u"/overview/top-interests"_s;
+    static inline const QString changesStatusPath = u"/connect/status"_s;
 
     // Four reads one after another. Never throws; logs one line of what came back.
     static QCoro::Task<AdsExtras> fetch(APIReading &api, QString brandID);

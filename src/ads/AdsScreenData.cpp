@@ -33,7 +33,7 @@ QJsonValue campaignsOf(const QByteArray &body, const QString &brandID)
 
 QString AdsScreenData::leadLabel() const
 {
-    return localizedText(QStringLiteral("Campaigns · %@"), {periodText});
+    return localizedText(u"Campaigns · %@"_s, {periodText});
 }
 
 QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID, int days)

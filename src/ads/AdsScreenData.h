@@ -13,6 +13,8 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The Ads section's snapshot for one business and period, as the Ads screen store keeps it.
 struct AdsScreenData
 {
@@ -27,9 +29,9 @@ struct AdsScreenData
     // The lead block's label: the campaigns of the period.
     QString leadLabel() const;
 
-    static inline const QString metaPath = QStringLiteral("/facebook/overview");
-    static inline const QString googlePath = QStringLiteral("/google/overview");
-    static inline const QString statusPath = QStringLiteral("/campaigns");
+    static inline const QString metaPath = u"/facebook/overview"_s;
+    static inline const QString googlePath = u"/google/overview"_s;
+    static inline const QString statusPath = u"/campaigns"_s;
 
     // Reads the business period, both platforms' campaigns, the Meta statuses and the
     // side panels, one after another. Throws when the period cannot be read or verified,

@@ -2,6 +2,8 @@
 
 #include "kit/LocalizedText.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 std::optional<VerdictLook> verdictLook(std::optional<AdRow::Verdict> verdict)
@@ -10,10 +12,9 @@ std::optional<VerdictLook> verdictLook(std::optional<AdRow::Verdict> verdict)
         return std::nullopt;
     switch (*verdict) {
     case AdRow::Verdict::winner:
-        return VerdictLook{ConnectionDot::ok, localizedText(QStringLiteral("Winner")), ColorToken::positive};
+        return VerdictLook{ConnectionDot::ok, localizedText(u"Winner"_s), ColorToken::positive};
     case AdRow::Verdict::wasting:
-        return VerdictLook{ConnectionDot::problem, localizedText(QStringLiteral("Wasting money")),
-                           ColorToken::negative};
+        return VerdictLook{ConnectionDot::problem, localizedText(u"Wasting money"_s), ColorToken::negative};
     }
     return std::nullopt;
 }

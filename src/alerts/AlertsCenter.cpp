@@ -27,18 +27,17 @@ StateLog &alertStates()
 
 QByteArray readBody(bool all, const QStringList &ids)
 {
-    return JSONBody::make(
-        QJsonObject{{QStringLiteral("all"), all}, {QStringLiteral("ids"), QJsonArray::fromStringList(ids)}});
+    return JSONBody::make(QJsonObject{{u"all"_s, all}, {u"ids"_s, QJsonArray::fromStringList(ids)}});
 }
 
 QString loadProblem()
 {
-    return localizedText(QStringLiteral("Your alerts couldn’t load."));
+    return localizedText(u"Your alerts couldn’t load."_s);
 }
 
 QString fallbackName()
 {
-    return QStringLiteral("Kivo Ads");
+    return u"Kivo Ads"_s;
 }
 
 int countUnread(const AlertsList &list)

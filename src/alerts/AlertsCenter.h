@@ -16,6 +16,8 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The one store of alerts of the application, per business: the last list the service
 // returned, whether a load runs, the last load's failure and when the list arrived.
 // Every load also announces each new unread alert once (seen ids are kept per
@@ -25,8 +27,8 @@ class AlertsCenter : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString path = QStringLiteral("/alerts");
-    static inline const QString readPath = QStringLiteral("/alerts/read");
+    static inline const QString path = u"/alerts"_s;
+    static inline const QString readPath = u"/alerts/read"_s;
 
     // `notifier` may be null: no announcements. The centre keeps references only.
     AlertsCenter(APIWriting &api, AlertsSeenStoring &seen, AlertNotifying *notifier, Clock &clock = Clock::system(),

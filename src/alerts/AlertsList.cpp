@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -72,7 +74,7 @@ std::optional<AlertsList> AlertsList::decode(const QByteArray &body)
     if (!payload)
         return std::nullopt;
     const QJsonObject &object = *payload;
-    const auto alerts = object.value(QLatin1String("alerts"));
+    const auto alerts = object.value("alerts"_L1);
     if (!alerts.isArray())
         return std::nullopt;
 
@@ -81,12 +83,12 @@ std::optional<AlertsList> AlertsList::decode(const QByteArray &body)
         if (auto item = AlertItem::decode(record))
             list.alerts.append(std::move(*item));
     }
-    const auto count = unreadCount(object.value(QLatin1String("unread")));
+    const auto count = unreadCount(object.value("unread"_L1));
     if (count.outOfRange)
         return std::nullopt;
     list.unread = count.value.value_or(
         std::count_if(list.alerts.cbegin(), list.alerts.cend(), [](const AlertItem &item) { return !item.read; }));
-    list.storageReady = ViewJSON::isTrue(object.value(QLatin1String("storage_ready")));
+    list.storageReady = ViewJSON::isTrue(object.value("storage_ready"_L1));
     return list;
 }
 
@@ -110,7 +112,7 @@ AlertsList::Destination AlertsList::destination(const std::optional<QString> &ac
     if (!actionPath)
         return Destination::nowhere();
     const QString &link = *actionPath;
-    if (!link.startsWith(u'/') || link.startsWith(QLatin1String("//")) || link.contains(u'\\'))
+    if (!link.startsWith(u'/') || link.startsWith("//"_L1) || link.contains(u'\\'))
         return Destination::nowhere();
 
     const QUrl &origin = Preferences::websiteURL();
@@ -121,12 +123,12 @@ AlertsList::Destination AlertsList::destination(const std::optional<QString> &ac
     if (!standardized.isValid())
         return Destination::nowhere();
     const QString path = standardized.path(QUrl::FullyDecoded);
-    if (path != QLatin1String("/dashboard") && !path.startsWith(QLatin1String("/dashboard/")))
+    if (path != "/dashboard"_L1 && !path.startsWith("/dashboard/"_L1))
         return Destination::nowhere();
     // A dot segment left after standardizing was percent-encoded; the browser would
     // still resolve it and climb out of the dashboard.
     const auto segments = path.split(u'/');
-    if (segments.contains(QLatin1String(".")) || segments.contains(QLatin1String("..")))
+    if (segments.contains("."_L1) || segments.contains(".."_L1))
         return Destination::nowhere();
 
     static const std::pair<const char *, ShellSection> sections[] = {

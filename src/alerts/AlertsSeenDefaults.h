@@ -5,13 +5,15 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // Seen ids in the user's defaults under "alerts.seen.v1": one object for all
 // businesses, each member an array of ids sorted ascending. The set is stored whole:
 // the alerts centre bounds it (AlertsList::fresh).
 class AlertsSeenDefaults final : public AlertsSeenStoring
 {
 public:
-    static inline const QString key = QStringLiteral("alerts.seen.v1");
+    static inline const QString key = u"alerts.seen.v1"_s;
 
     explicit AlertsSeenDefaults(Defaults &defaults);
 

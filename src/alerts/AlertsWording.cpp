@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::AlertsWording {
 
 namespace {
@@ -94,11 +96,10 @@ Icon icon(AlertItem::Severity severity)
     switch (severity) {
     case AlertItem::Severity::info: break;
     case AlertItem::Severity::warning:
-        return {QStringLiteral("exclamationmark.triangle"), ColorToken::caution, localizedText("Warning")};
-    case AlertItem::Severity::alert:
-        return {QStringLiteral("exclamationmark.circle"), ColorToken::negative, localizedText("Alert")};
+        return {u"exclamationmark.triangle"_s, ColorToken::caution, localizedText("Warning")};
+    case AlertItem::Severity::alert: return {u"exclamationmark.circle"_s, ColorToken::negative, localizedText("Alert")};
     }
-    return {QStringLiteral("info.circle"), ColorToken::textSecondary, localizedText("Note")};
+    return {u"info.circle"_s, ColorToken::textSecondary, localizedText("Note")};
 }
 
 QString ago(const std::optional<QDateTime> &date, const QDateTime &now)

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -20,18 +22,18 @@ using Platform = ConnectionsDisplay::Platform;
 
 std::optional<QString> storeName(const QString &key)
 {
-    if (key == QLatin1String("shopify"))
-        return QStringLiteral("Shopify");
-    if (key == QLatin1String("brinel"))
-        return QStringLiteral("KivoCart");
-    if (key == QLatin1String("stripe"))
-        return QStringLiteral("Stripe");
+    if (key == "shopify"_L1)
+        return u"Shopify"_s;
+    if (key == "brinel"_L1)
+        return u"KivoCart"_s;
+    if (key == "stripe"_L1)
+        return u"Stripe"_s;
     return std::nullopt;
 }
 
 bool lostAccess(const QString &status)
 {
-    static const QRegularExpression pattern(QStringLiteral("error|expired|revoked|disconnected|invalid"));
+    static const QRegularExpression pattern(u"error|expired|revoked|disconnected|invalid"_s);
     return pattern.match(status).hasMatch();
 }
 
@@ -88,27 +90,27 @@ Card card(const ConnectionsDisplay::Definition &definition, const QHash<QString,
         return result;
     };
 
-    if (!platform && (!source || (state != QLatin1String("current") && state != QLatin1String("stale"))))
+    if (!platform && (!source || (state != "current"_L1 && state != "stale"_L1)))
         return set(ConnectionDot::off, localizedText("Not connected"), std::nullopt, withLabel(reconnect, "Connect"));
     if (status && lostAccess(*status))
         return set(ConnectionDot::problem, localizedText("Lost access. Reconnect to keep numbers updating."), account,
                    withLabel(reconnect, "Reconnect"));
-    if (status && *status == QLatin1String("pending")) {
+    if (status && *status == "pending"_L1) {
         if (definition.id == SourceID::googleAds)
             return set(ConnectionDot::attention, localizedText("Waiting for you to accept the invite in Google Ads."),
                        account, withLabel(reconnect, "Check invite"));
         return set(ConnectionDot::attention, localizedText("Finish setup: choose which account to use."), account,
                    withLabel(reconnect, "Finish setup"));
     }
-    if (state == QLatin1String("error") || health == QLatin1String("failing"))
+    if (state == "error"_L1 || health == "failing"_L1)
         return set(ConnectionDot::problem,
                    localizedText("Updates are failing. Kivo Ads keeps retrying; reconnect if it lasts."), account,
                    withLabel(reconnect, "Reconnect"));
-    if (state == QLatin1String("stale") || health == QLatin1String("stale"))
+    if (state == "stale"_L1 || health == "stale"_L1)
         return set(ConnectionDot::attention,
                    age ? localizedText("Last updated %@.", {*age}) : localizedText("Not updated recently."), account,
                    manage);
-    if (state == QLatin1String("missing") && (!platform || !platform->completedAt))
+    if (state == "missing"_L1 && (!platform || !platform->completedAt))
         return set(ConnectionDot::attention, localizedText("Connected. The first import is still running."), account,
                    std::nullopt);
     return set(ConnectionDot::ok, age ? localizedText("Updated %@", {*age}) : localizedText("Connected"), account,
@@ -120,11 +122,11 @@ Card card(const ConnectionsDisplay::Definition &definition, const QHash<QString,
 QString ConnectionsDisplay::rawValue(SourceID id)
 {
     switch (id) {
-    case SourceID::store: return QStringLiteral("store");
-    case SourceID::meta: return QStringLiteral("meta");
-    case SourceID::googleAds: return QStringLiteral("google_ads");
-    case SourceID::ga4: return QStringLiteral("ga4");
-    case SourceID::shiprocket: return QStringLiteral("shiprocket");
+    case SourceID::store: return u"store"_s;
+    case SourceID::meta: return u"meta"_s;
+    case SourceID::googleAds: return u"google_ads"_s;
+    case SourceID::ga4: return u"ga4"_s;
+    case SourceID::shiprocket: return u"shiprocket"_s;
     }
     return {};
 }
@@ -136,32 +138,32 @@ const QList<ConnectionsDisplay::Definition> &ConnectionsDisplay::definitions()
          localizedText("Your store"),
          localizedText("Sales, orders and refunds from Shopify, KivoCart or Stripe"),
          true,
-         {QStringLiteral("shopify"), QStringLiteral("brinel"), QStringLiteral("stripe")},
-         QStringLiteral("shopify")},
+         {u"shopify"_s, u"brinel"_s, u"stripe"_s},
+         u"shopify"_s},
         {SourceID::meta,
-         QStringLiteral("Meta Ads"),
+         u"Meta Ads"_s,
          localizedText("Ad spend and campaigns on Facebook and Instagram"),
          true,
-         {QStringLiteral("meta")},
-         QStringLiteral("meta")},
+         {u"meta"_s},
+         u"meta"_s},
         {SourceID::googleAds,
-         QStringLiteral("Google Ads"),
+         u"Google Ads"_s,
          localizedText("Ad spend and campaigns on Google"),
          false,
-         {QStringLiteral("google_ads")},
+         {u"google_ads"_s},
          std::nullopt},
         {SourceID::ga4,
-         QStringLiteral("Google Analytics"),
+         u"Google Analytics"_s,
          localizedText("Visits and where they came from"),
          false,
-         {QStringLiteral("ga4"), QStringLiteral("google_analytics")},
-         QStringLiteral("ga4")},
+         {u"ga4"_s, u"google_analytics"_s},
+         u"ga4"_s},
         {SourceID::shiprocket,
-         QStringLiteral("Shiprocket"),
+         u"Shiprocket"_s,
          localizedText("Returns and shipping costs"),
          false,
-         {QStringLiteral("shiprocket")},
-         QStringLiteral("fulfilment")},
+         {u"shiprocket"_s},
+         u"fulfilment"_s},
     };
     return all;
 }
@@ -169,27 +171,27 @@ const QList<ConnectionsDisplay::Definition> &ConnectionsDisplay::definitions()
 QHash<QString, Platform> ConnectionsDisplay::platforms(const QJsonValue &answer)
 {
     QHash<QString, Platform> result;
-    if (!answer.isObject() || !answer.toObject().contains(QLatin1String("data")))
+    if (!answer.isObject() || !answer.toObject().contains("data"_L1))
         return result;
-    for (const auto &entry : ViewJSON::records(answer.toObject().value(QLatin1String("data")))) {
-        const auto key = ViewJSON::string(entry.value(QLatin1String("platform")));
+    for (const auto &entry : ViewJSON::records(answer.toObject().value("data"_L1))) {
+        const auto key = ViewJSON::string(entry.value("platform"_L1));
         if (!key)
             continue;
         Platform platform;
         platform.key = *key;
-        if (auto status = ViewJSON::string(entry.value(QLatin1String("status"))))
+        if (auto status = ViewJSON::string(entry.value("status"_L1)))
             platform.status = status->toLower();
-        for (const auto member : {QLatin1String("account_name"), QLatin1String("external_account_name"),
-                                  QLatin1String("account_id"), QLatin1String("external_account_id")}) {
+        for (const auto member :
+             {"account_name"_L1, "external_account_name"_L1, "account_id"_L1, "external_account_id"_L1}) {
             if (auto account = ViewJSON::string(entry.value(member))) {
                 platform.account = account;
                 break;
             }
         }
-        const auto health = entry.value(QLatin1String("sync_health"));
+        const auto health = entry.value("sync_health"_L1);
         if (health.isObject()) {
-            platform.health = ViewJSON::string(health.toObject().value(QLatin1String("state")));
-            platform.completedAt = ViewJSON::string(health.toObject().value(QLatin1String("last_completed_at")));
+            platform.health = ViewJSON::string(health.toObject().value("state"_L1));
+            platform.completedAt = ViewJSON::string(health.toObject().value("last_completed_at"_L1));
         }
         result.insert(platform.key, platform);
     }
@@ -199,16 +201,15 @@ QHash<QString, Platform> ConnectionsDisplay::platforms(const QJsonValue &answer)
 QString ConnectionsDisplay::connectPath(SourceID id, const std::optional<QString> &brandID)
 {
     if (brandID && (id == SourceID::store || id == SourceID::meta)) {
-        const QString platform = id == SourceID::store ? QStringLiteral("shopify") : QStringLiteral("meta");
-        return QStringLiteral("/onboarding?reconnect=") + platform + QStringLiteral("&brand_id=")
-               + KivoWeb::encodeComponent(*brandID);
+        const QString platform = id == SourceID::store ? u"shopify"_s : u"meta"_s;
+        return u"/onboarding?reconnect="_s + platform + u"&brand_id="_s + KivoWeb::encodeComponent(*brandID);
     }
     return settingsPath();
 }
 
 QString ConnectionsDisplay::settingsPath()
 {
-    return QStringLiteral("/dashboard/settings#connections");
+    return u"/dashboard/settings#connections"_s;
 }
 
 std::optional<QString> ConnectionsDisplay::ago(const std::optional<QString> &time, const QDateTime &now)
@@ -239,8 +240,8 @@ QString ConnectionsDisplay::partialNote()
 
 std::optional<qsizetype> ConnectionsDisplay::primaryCard(const QList<Card> &cards)
 {
-    static const QStringList callsToAction{QStringLiteral("Connect"), QStringLiteral("Reconnect"),
-                                           localizedText("Connect"), localizedText("Reconnect")};
+    static const QStringList callsToAction{u"Connect"_s, u"Reconnect"_s, localizedText("Connect"),
+                                           localizedText("Reconnect")};
     for (qsizetype index = 0; index < cards.size(); ++index) {
         const Card &card = cards.at(index);
         if (card.required && card.action && callsToAction.contains(card.action->label))
@@ -264,7 +265,7 @@ QString ConnectionsDisplay::details(const Card &card)
 {
     if (!card.account)
         return card.purpose;
-    return card.purpose + QStringLiteral(" · ") + *card.account;
+    return card.purpose + u" · "_s + *card.account;
 }
 
 QUrl ConnectionsDisplay::address(const QString &path)
@@ -286,7 +287,7 @@ QString ConnectionsDisplay::addSourceTitle()
 
 QString ConnectionsDisplay::addSourcePath()
 {
-    return QStringLiteral("/dashboard/connect");
+    return u"/dashboard/connect"_s;
 }
 
 QString ConnectionsDisplay::actionHelp()
@@ -330,8 +331,8 @@ ConnectionsDisplay ConnectionsDisplay::make(const std::optional<QJsonValue> &pla
             view.body = localizedText("%@ needs a look. Each card below says what to do.", {needLook.first()});
         } else {
             view.title = localizedText("%@ connections need attention", {count});
-            const QString names = localizedText(
-                "%@ and %@", {needLook.mid(0, needLook.size() - 1).join(QStringLiteral(", ")), needLook.last()});
+            const QString names =
+                localizedText("%@ and %@", {needLook.mid(0, needLook.size() - 1).join(u", "_s), needLook.last()});
             view.body = localizedText("%@ need a look. Each card below says what to do.", {names});
         }
     } else {

@@ -7,11 +7,13 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The Connections screen store's snapshot for one business.
 struct ConnectionsScreenData
 {
-    static inline const QString platformsPath = QStringLiteral("/oauth/platforms");
-    static inline const QString readinessPath = QStringLiteral("/brain/recovery/readiness");
+    static inline const QString platformsPath = u"/oauth/platforms"_s;
+    static inline const QString readinessPath = u"/brain/recovery/readiness"_s;
 
     ConnectionsDisplay view;
     // The platforms read failed: some cards may look disconnected.

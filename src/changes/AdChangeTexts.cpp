@@ -12,6 +12,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::AdChanges {
 
 namespace {
@@ -66,50 +68,47 @@ QString moneyText(double amount, const std::optional<QString> &currency)
 const QHash<QString, QString> &conflicts()
 {
     static const QHash<QString, QString> table = {
-        {QStringLiteral("owner_only"), tr("Only the owner of this business can change its ads from Kivo Ads.")},
-        {QStringLiteral("ad_changes_not_enabled"),
-         tr("Changing ads from Kivo Ads is switched off right now. Nothing was changed.")},
-        {QStringLiteral("too_many_changes_try_later"),
-         tr("That is a lot of changes in one hour. Try again a little later.")},
-        {QStringLiteral("budget_raise_too_large"),
+        {u"owner_only"_s, tr("Only the owner of this business can change its ads from Kivo Ads.")},
+        {u"ad_changes_not_enabled"_s, tr("Changing ads from Kivo Ads is switched off right now. Nothing was changed.")},
+        {u"too_many_changes_try_later"_s, tr("That is a lot of changes in one hour. Try again a little later.")},
+        {u"budget_raise_too_large"_s,
          tr("One change can at most triple a budget. Make a smaller raise now and another later.")},
-        {QStringLiteral("budget_cut_too_large"),
+        {u"budget_cut_too_large"_s,
          tr("One change can cut a budget to a tenth at most. Make a smaller cut now and another later.")},
-        {QStringLiteral("budget_unchanged"), tr("That is already the budget on Meta.")},
-        {QStringLiteral("invalid_budget_amount"), tr("Enter a budget greater than zero.")},
-        {QStringLiteral("campaign_not_active"),
-         tr("This campaign is not running on Meta, so there is nothing to pause.")},
-        {QStringLiteral("adset_not_active"), tr("This ad set is not running on Meta, so there is nothing to pause.")},
-        {QStringLiteral("ad_not_active"), tr("This ad is not running on Meta, so there is nothing to pause.")},
-        {QStringLiteral("campaign_not_paused"), tr("This campaign is not paused on Meta.")},
-        {QStringLiteral("adset_not_paused"), tr("This ad set is not paused on Meta.")},
-        {QStringLiteral("ad_not_paused"), tr("This ad is not paused on Meta.")},
-        {QStringLiteral("campaign_has_no_budget"),
+        {u"budget_unchanged"_s, tr("That is already the budget on Meta.")},
+        {u"invalid_budget_amount"_s, tr("Enter a budget greater than zero.")},
+        {u"campaign_not_active"_s, tr("This campaign is not running on Meta, so there is nothing to pause.")},
+        {u"adset_not_active"_s, tr("This ad set is not running on Meta, so there is nothing to pause.")},
+        {u"ad_not_active"_s, tr("This ad is not running on Meta, so there is nothing to pause.")},
+        {u"campaign_not_paused"_s, tr("This campaign is not paused on Meta.")},
+        {u"adset_not_paused"_s, tr("This ad set is not paused on Meta.")},
+        {u"ad_not_paused"_s, tr("This ad is not paused on Meta.")},
+        {u"campaign_has_no_budget"_s,
          tr("This campaign has no budget of its own on Meta; its ad sets carry the budgets.")},
-        {QStringLiteral("adset_has_no_budget"),
+        {u"adset_has_no_budget"_s,
          tr("This ad set has no budget of its own on Meta; its campaign carries the budget.")},
-        {QStringLiteral("changed_since_so_undo_is_unsafe"),
+        {u"changed_since_so_undo_is_unsafe"_s,
          tr("The budget was changed on Meta after this, so Undo would overwrite that. Set the budget you want "
             "instead.")},
-        {QStringLiteral("already_undone"), tr("This change was already undone.")},
-        {QStringLiteral("nothing_to_undo"), tr("Only a change Meta confirmed can be undone.")},
-        {QStringLiteral("undo_window_passed"), tr("Undo is available for 7 days. Make a new change instead.")},
-        {QStringLiteral("change_expired_or_already_claimed"),
+        {u"already_undone"_s, tr("This change was already undone.")},
+        {u"nothing_to_undo"_s, tr("Only a change Meta confirmed can be undone.")},
+        {u"undo_window_passed"_s, tr("Undo is available for 7 days. Make a new change instead.")},
+        {u"change_expired_or_already_claimed"_s,
          tr("This preview expired or was already used. Start the change again.")},
-        {QStringLiteral("change_changed"), tr("This preview changed. Start the change again.")},
-        {QStringLiteral("meta_not_connected"), tr("Connect Meta in Connections first.")},
-        {QStringLiteral("meta_token_expired"), tr("Your Meta connection expired. Reconnect Meta in Connections.")},
-        {QStringLiteral("one_explicit_meta_account_required"),
+        {u"change_changed"_s, tr("This preview changed. Start the change again.")},
+        {u"meta_not_connected"_s, tr("Connect Meta in Connections first.")},
+        {u"meta_token_expired"_s, tr("Your Meta connection expired. Reconnect Meta in Connections.")},
+        {u"one_explicit_meta_account_required"_s,
          tr("Changes need this business’s Meta ad account chosen first, and Kivo Ads couldn’t tell which one it "
             "reads. Make this change in Meta Ads Manager for now.")},
-        {QStringLiteral("meta_ads_management_required"), tr("Reconnect Meta and allow managing ads.")},
-        {QStringLiteral("meta_object_account_mismatch"),
+        {u"meta_ads_management_required"_s, tr("Reconnect Meta and allow managing ads.")},
+        {u"meta_object_account_mismatch"_s,
          tr("That campaign is not in a Meta ad account Kivo Ads reads for this business.")},
-        {QStringLiteral("meta_ad_account_choice_required"),
+        {u"meta_ad_account_choice_required"_s,
          tr("This business reads several Meta ad accounts, and Kivo Ads can’t choose one for this yet. Do this in "
             "Meta Ads Manager for now.")},
-        {QStringLiteral("meta_request_failed"), tr("Meta did not answer. Nothing was changed; try again in a moment.")},
-        {QStringLiteral("provider_state_changed"),
+        {u"meta_request_failed"_s, tr("Meta did not answer. Nothing was changed; try again in a moment.")},
+        {u"provider_state_changed"_s,
          tr("This changed on Meta since it was prepared. Nothing was changed; start again.")},
     };
     return table;
@@ -118,9 +117,9 @@ const QHash<QString, QString> &conflicts()
 const QHash<QString, QString> &statusWords()
 {
     static const QHash<QString, QString> table = {
-        {QStringLiteral("processing"), tr("Waiting for Meta")},
-        {QStringLiteral("outcome_unknown"), tr("Meta did not confirm")},
-        {QStringLiteral("failed"), tr("Not changed")},
+        {u"processing"_s, tr("Waiting for Meta")},
+        {u"outcome_unknown"_s, tr("Meta did not confirm")},
+        {u"failed"_s, tr("Not changed")},
     };
     return table;
 }
@@ -139,7 +138,7 @@ QString statusText(int status)
 
 std::optional<QString> conflictText(const QString &code)
 {
-    static const QString prefix = QStringLiteral("meta_rejected: ");
+    static const QString prefix = u"meta_rejected: "_s;
     if (code.startsWith(prefix))
         return tr("Meta refused this: %@ Nothing was changed.", {code.mid(prefix.size())});
     const auto found = conflicts().constFind(code);
@@ -190,13 +189,13 @@ QString problemCode(const std::exception_ptr &error)
     if (const auto &refusal = failure.refusal) {
         if (refusal->status == 409 && refusal->code && conflicts().contains(*refusal->code))
             return *refusal->code;
-        return QStringLiteral("status ") + QString::number(refusal->status);
+        return u"status "_s + QString::number(refusal->status);
     }
     if (failure.session && failure.session->kind() == SessionError::Kind::http)
-        return QStringLiteral("status ") + QString::number(failure.session->status());
+        return u"status "_s + QString::number(failure.session->status());
     if (failure.incomplete)
-        return QStringLiteral("incomplete");
-    return QStringLiteral("no answer");
+        return u"incomplete"_s;
+    return u"no answer"_s;
 }
 
 const QString &footer()
@@ -245,8 +244,8 @@ Words words(Action action, Object object, const QString &name, const std::option
         return campaign;
     };
     const bool lifetime = after && after->kind == Budget::Kind::lifetime;
-    const QString beforeText = before ? moneyText(before->amount, currency) : QStringLiteral("?");
-    const QString afterText = after ? moneyText(after->amount, currency) : QStringLiteral("?");
+    const QString beforeText = before ? moneyText(before->amount, currency) : u"?"_s;
+    const QString afterText = after ? moneyText(after->amount, currency) : u"?"_s;
 
     Words result;
     const char *sentence = nullptr;
@@ -293,8 +292,7 @@ Words words(Action action, Object object, const QString &name, const std::option
                 percent = qint64(rounded);
         }
         if (percent) {
-            const QString percentText =
-                *percent > 0 ? QStringLiteral("+") + QString::number(*percent) : QString::number(*percent);
+            const QString percentText = *percent > 0 ? u"+"_s + QString::number(*percent) : QString::number(*percent);
             result.change = lifetime ? tr("Lifetime budget: %@ → %@ (%@%%)", {beforeText, afterText, percentText})
                                      : tr("Daily budget: %@ → %@ (%@%%)", {beforeText, afterText, percentText});
         } else {
@@ -341,12 +339,12 @@ Words words(Action action, Object object, const QString &name, const std::option
 
 QString resultText(const Change &change)
 {
-    if (change.status == QStringLiteral("succeeded"))
+    if (change.status == u"succeeded"_s)
         return words(change.action, change.object, change.targetName, change.currency, change.before, change.after)
             .succeeded;
-    if (change.status == QStringLiteral("outcome_unknown"))
+    if (change.status == u"outcome_unknown"_s)
         return unknownOutcome();
-    if (change.outcomeCode == QStringLiteral("meta_rejected") && change.outcomeReason)
+    if (change.outcomeCode == u"meta_rejected"_s && change.outcomeReason)
         return tr("Meta refused this: %@ Nothing was changed.", {*change.outcomeReason});
     return tr("Nothing was changed on Meta: it no longer matched the preview, or the connection changed. Start again.");
 }
@@ -356,8 +354,7 @@ QString when(const QString &text, const QTimeZone &timeZone, const QLocale &loca
     const auto date = BackendTimestamp::parseDate(text);
     if (!date)
         return tr("Unknown");
-    return Formatters::skeleton(*date, QStringLiteral("dMMMyyyyjmmz"), timeZone, locale.name(),
-                                QStringLiteral("d MMM yyyy HH:mm t"));
+    return Formatters::skeleton(*date, u"dMMMyyyyjmmz"_s, timeZone, locale.name(), u"d MMM yyyy HH:mm t"_s);
 }
 
 QString entryLine(const Entry &entry, const QTimeZone &timeZone, const QLocale &locale)
@@ -375,7 +372,7 @@ QString entryLine(const Entry &entry, const QTimeZone &timeZone, const QLocale &
         parts.append(tr("Undone"));
     if (entry.createdID)
         parts.append(tr("New ID %@", {*entry.createdID}));
-    return parts.join(QStringLiteral(" · "));
+    return parts.join(u" · "_s);
 }
 
 QString liveLine(const Target &target)
@@ -383,16 +380,16 @@ QString liveLine(const Target &target)
     QString status;
     if (!target.status)
         status = tr("unknown");
-    else if (*target.status == QStringLiteral("ACTIVE"))
+    else if (*target.status == u"ACTIVE"_s)
         status = tr("Running");
-    else if (*target.status == QStringLiteral("PAUSED"))
+    else if (*target.status == u"PAUSED"_s)
         status = tr("Paused");
     else
         status = target.status->toLower();
     if (!target.budget)
         return status;
     const QString amount = moneyText(*target.budget, target.currency);
-    return status + QStringLiteral(" · ")
+    return status + u" · "_s
            + (target.budgetKind == Budget::Kind::lifetime ? tr("%@ lifetime budget", {amount})
                                                           : tr("%@ daily budget", {amount}));
 }
@@ -425,9 +422,9 @@ QString amountText(double amount)
 QByteArray undoBody(const QString &brandID, Entry::Source source, const QString &id)
 {
     QJsonObject body;
-    body.insert(QStringLiteral("brand_id"), brandID);
-    body.insert(QStringLiteral("source"), rawValue(source));
-    body.insert(QStringLiteral("id"), id);
+    body.insert(u"brand_id"_s, brandID);
+    body.insert(u"source"_s, rawValue(source));
+    body.insert(u"id"_s, id);
     return JSONBody::make(body);
 }
 

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::AdChanges {
 
 namespace {
@@ -24,13 +26,13 @@ bool matches(const QString &text, const QRegularExpression &pattern)
 
 const QRegularExpression &changeIDPattern()
 {
-    static const QRegularExpression pattern = whole(QStringLiteral("[A-Za-z0-9_-]{16,128}"));
+    static const QRegularExpression pattern = whole(u"[A-Za-z0-9_-]{16,128}"_s);
     return pattern;
 }
 
 const QRegularExpression &metaIDPattern()
 {
-    static const QRegularExpression pattern = whole(QStringLiteral("[0-9]{1,30}"));
+    static const QRegularExpression pattern = whole(u"[0-9]{1,30}"_s);
     return pattern;
 }
 
@@ -67,13 +69,13 @@ std::optional<QJsonObject> objectAt(const QJsonObject &object, const QString &ke
 QString rawValue(Action action)
 {
     switch (action) {
-    case Action::pause: return QStringLiteral("PAUSE");
-    case Action::resume: return QStringLiteral("RESUME");
-    case Action::budget: return QStringLiteral("BUDGET");
-    case Action::createCampaign: return QStringLiteral("CREATE_CAMPAIGN");
-    case Action::createAdset: return QStringLiteral("CREATE_ADSET");
-    case Action::createAd: return QStringLiteral("CREATE_AD");
-    case Action::duplicate: return QStringLiteral("DUPLICATE");
+    case Action::pause: return u"PAUSE"_s;
+    case Action::resume: return u"RESUME"_s;
+    case Action::budget: return u"BUDGET"_s;
+    case Action::createCampaign: return u"CREATE_CAMPAIGN"_s;
+    case Action::createAdset: return u"CREATE_ADSET"_s;
+    case Action::createAd: return u"CREATE_AD"_s;
+    case Action::duplicate: return u"DUPLICATE"_s;
     }
     return {};
 }
@@ -96,9 +98,9 @@ bool reviewable(Action action)
 QString rawValue(Object object)
 {
     switch (object) {
-    case Object::campaign: return QStringLiteral("campaign");
-    case Object::adset: return QStringLiteral("adset");
-    case Object::ad: return QStringLiteral("ad");
+    case Object::campaign: return u"campaign"_s;
+    case Object::adset: return u"adset"_s;
+    case Object::ad: return u"ad"_s;
     }
     return {};
 }
@@ -114,7 +116,7 @@ std::optional<Object> object(const QString &raw)
 
 QString rawValue(Entry::Source source)
 {
-    return source == Entry::Source::you ? QStringLiteral("you") : QStringLiteral("assistant");
+    return source == Entry::Source::you ? u"you"_s : u"assistant"_s;
 }
 
 QString Entry::key() const
@@ -124,19 +126,19 @@ QString Entry::key() const
 
 QString Incomplete::description() const
 {
-    return localizedText(QStringLiteral("Kivo Ads returned an incomplete response. No outcome could be verified."));
+    return localizedText(u"Kivo Ads returned an incomplete response. No outcome could be verified."_s);
 }
 
 std::optional<Budget> Budget::read(const std::optional<QJsonObject> &object)
 {
     if (!object)
         return std::nullopt;
-    const auto amount = ViewJSON::number(object->value(QStringLiteral("amount")));
+    const auto amount = ViewJSON::number(object->value(u"amount"_s));
     if (!amount)
         return std::nullopt;
-    if (object->contains(QStringLiteral("daily_budget")))
+    if (object->contains(u"daily_budget"_s))
         return Budget{Kind::daily, *amount};
-    if (object->contains(QStringLiteral("lifetime_budget")))
+    if (object->contains(u"lifetime_budget"_s))
         return Budget{Kind::lifetime, *amount};
     return std::nullopt;
 }
@@ -149,63 +151,63 @@ std::optional<Change> change(const QByteArray &bytes)
     const QJsonObject &o = *root;
     Change result;
 
-    const auto id = rawString(o, QStringLiteral("id"));
+    const auto id = rawString(o, u"id"_s);
     if (!id || !matches(*id, changeIDPattern()))
         return std::nullopt;
     result.id = *id;
 
-    const auto actionText = rawString(o, QStringLiteral("action"));
+    const auto actionText = rawString(o, u"action"_s);
     const auto parsedAction = actionText ? action(*actionText) : std::nullopt;
     if (!parsedAction || !reviewable(*parsedAction))
         return std::nullopt;
     result.action = *parsedAction;
 
-    const auto objectText = rawString(o, QStringLiteral("object_type"));
+    const auto objectText = rawString(o, u"object_type"_s);
     const auto parsedObject = objectText ? object(*objectText) : std::nullopt;
     if (!parsedObject)
         return std::nullopt;
     result.object = *parsedObject;
 
-    const auto targetID = rawString(o, QStringLiteral("target_id"));
+    const auto targetID = rawString(o, u"target_id"_s);
     if (!targetID || !matches(*targetID, metaIDPattern()))
         return std::nullopt;
     result.targetID = *targetID;
 
-    const auto targetName = rawString(o, QStringLiteral("target_name"));
+    const auto targetName = rawString(o, u"target_name"_s);
     if (!targetName)
         return std::nullopt;
     result.targetName = *targetName;
 
-    const auto before = objectAt(o, QStringLiteral("before"));
-    const auto after = objectAt(o, QStringLiteral("after"));
+    const auto before = objectAt(o, u"before"_s);
+    const auto after = objectAt(o, u"after"_s);
     if (!before || !after)
         return std::nullopt;
     result.before = Budget::read(before);
     result.after = Budget::read(after);
 
-    const auto warning = rawString(o, QStringLiteral("warning"));
+    const auto warning = rawString(o, u"warning"_s);
     if (!warning)
         return std::nullopt;
     result.warning = *warning;
 
-    const auto status = ViewJSON::string(o.value(QStringLiteral("status")));
+    const auto status = ViewJSON::string(o.value(u"status"_s));
     if (!status)
         return std::nullopt;
     result.status = *status;
 
-    static const QRegularExpression hashPattern = whole(QStringLiteral("[a-f0-9]{64}"));
-    const auto hash = rawString(o, QStringLiteral("content_hash"));
+    static const QRegularExpression hashPattern = whole(u"[a-f0-9]{64}"_s);
+    const auto hash = rawString(o, u"content_hash"_s);
     if (!hash || !matches(*hash, hashPattern))
         return std::nullopt;
     result.contentHash = *hash;
 
-    result.currency = ViewJSON::string(o.value(QStringLiteral("currency")));
-    if (const auto outcome = objectAt(o, QStringLiteral("provider_outcome"))) {
-        result.outcomeCode = ViewJSON::string(outcome->value(QStringLiteral("code")));
-        result.outcomeReason = ViewJSON::string(outcome->value(QStringLiteral("reason")));
+    result.currency = ViewJSON::string(o.value(u"currency"_s));
+    if (const auto outcome = objectAt(o, u"provider_outcome"_s)) {
+        result.outcomeCode = ViewJSON::string(outcome->value(u"code"_s));
+        result.outcomeReason = ViewJSON::string(outcome->value(u"reason"_s));
     }
-    result.account = accountLabel(ViewJSON::string(o.value(QStringLiteral("account_id"))),
-                                  ViewJSON::string(o.value(QStringLiteral("account_name"))));
+    result.account =
+        accountLabel(ViewJSON::string(o.value(u"account_id"_s)), ViewJSON::string(o.value(u"account_name"_s)));
     return result;
 }
 
@@ -218,44 +220,44 @@ std::optional<Entry> entry(const QJsonValue &value)
     const QJsonObject o = value.toObject();
     Entry result;
 
-    const auto id = rawString(o, QStringLiteral("id"));
+    const auto id = rawString(o, u"id"_s);
     if (!id)
         return std::nullopt;
     result.id = *id;
 
-    const auto source = rawString(o, QStringLiteral("source"));
-    if (source == QStringLiteral("you"))
+    const auto source = rawString(o, u"source"_s);
+    if (source == u"you"_s)
         result.source = Entry::Source::you;
-    else if (source == QStringLiteral("assistant"))
+    else if (source == u"assistant"_s)
         result.source = Entry::Source::assistant;
     else
         return std::nullopt;
 
-    const auto actionText = rawString(o, QStringLiteral("action"));
+    const auto actionText = rawString(o, u"action"_s);
     const auto parsedAction = actionText ? action(*actionText) : std::nullopt;
     if (!parsedAction)
         return std::nullopt;
     result.action = *parsedAction;
 
-    const auto objectText = rawString(o, QStringLiteral("object_type"));
+    const auto objectText = rawString(o, u"object_type"_s);
     const auto parsedObject = objectText ? object(*objectText) : std::nullopt;
     if (!parsedObject)
         return std::nullopt;
     result.object = *parsedObject;
 
-    const auto status = rawString(o, QStringLiteral("status"));
+    const auto status = rawString(o, u"status"_s);
     if (!status)
         return std::nullopt;
     result.status = *status;
 
-    const QJsonValue undone = o.value(QStringLiteral("undone"));
-    const QJsonValue canUndo = o.value(QStringLiteral("can_undo"));
+    const QJsonValue undone = o.value(u"undone"_s);
+    const QJsonValue canUndo = o.value(u"can_undo"_s);
     if (!undone.isBool() || !canUndo.isBool())
         return std::nullopt;
     result.undone = undone.toBool();
     result.canUndo = canUndo.toBool();
 
-    const QJsonValue targetID = o.value(QStringLiteral("target_id"));
+    const QJsonValue targetID = o.value(u"target_id"_s);
     if (targetID.isString()) {
         if (!matches(targetID.toString(), metaIDPattern()))
             return std::nullopt;
@@ -264,20 +266,20 @@ std::optional<Entry> entry(const QJsonValue &value)
         return std::nullopt;
     }
 
-    const QJsonValue createdID = o.value(QStringLiteral("created_id"));
+    const QJsonValue createdID = o.value(u"created_id"_s);
     if (createdID.isString()) {
         if (!matches(createdID.toString(), metaIDPattern()))
             return std::nullopt;
         result.createdID = createdID.toString();
     }
 
-    result.targetName = ViewJSON::string(o.value(QStringLiteral("target_name")));
-    result.currency = ViewJSON::string(o.value(QStringLiteral("currency")));
-    result.at = ViewJSON::string(o.value(QStringLiteral("at")));
-    result.undoOf = ViewJSON::string(o.value(QStringLiteral("undo_of")));
-    result.before = Budget::read(objectAt(o, QStringLiteral("before")));
-    result.after = Budget::read(objectAt(o, QStringLiteral("after")));
-    result.direct = ViewJSON::isTrue(o.value(QStringLiteral("direct")));
+    result.targetName = ViewJSON::string(o.value(u"target_name"_s));
+    result.currency = ViewJSON::string(o.value(u"currency"_s));
+    result.at = ViewJSON::string(o.value(u"at"_s));
+    result.undoOf = ViewJSON::string(o.value(u"undo_of"_s));
+    result.before = Budget::read(objectAt(o, u"before"_s));
+    result.after = Budget::read(objectAt(o, u"after"_s));
+    result.direct = ViewJSON::isTrue(o.value(u"direct"_s));
     return result;
 }
 
@@ -288,7 +290,7 @@ std::optional<QList<Entry>> log(const QByteArray &bytes)
     const auto root = unwrapped(bytes);
     if (!root)
         return std::nullopt;
-    const QJsonValue changes = root->value(QStringLiteral("changes"));
+    const QJsonValue changes = root->value(u"changes"_s);
     if (!changes.isArray())
         return std::nullopt;
     QList<Entry> result;
@@ -308,22 +310,22 @@ std::optional<Target> target(const QByteArray &bytes)
         return std::nullopt;
     const QJsonObject &o = *root;
     Target result;
-    const auto targetID = rawString(o, QStringLiteral("target_id"));
+    const auto targetID = rawString(o, u"target_id"_s);
     if (!targetID || !matches(*targetID, metaIDPattern()))
         return std::nullopt;
     result.targetID = *targetID;
-    const auto name = rawString(o, QStringLiteral("name"));
+    const auto name = rawString(o, u"name"_s);
     if (!name)
         return std::nullopt;
     result.name = *name;
-    const auto field = rawString(o, QStringLiteral("budget_field"));
-    if (field == QStringLiteral("daily_budget"))
+    const auto field = rawString(o, u"budget_field"_s);
+    if (field == u"daily_budget"_s)
         result.budgetKind = Budget::Kind::daily;
-    else if (field == QStringLiteral("lifetime_budget"))
+    else if (field == u"lifetime_budget"_s)
         result.budgetKind = Budget::Kind::lifetime;
-    result.status = ViewJSON::string(o.value(QStringLiteral("status")));
-    result.budget = ViewJSON::number(o.value(QStringLiteral("budget")));
-    result.currency = ViewJSON::string(o.value(QStringLiteral("currency")));
+    result.status = ViewJSON::string(o.value(u"status"_s));
+    result.budget = ViewJSON::number(o.value(u"budget"_s));
+    result.currency = ViewJSON::string(o.value(u"currency"_s));
     return result;
 }
 
@@ -332,30 +334,29 @@ std::optional<AccountChoice> accountChoice(const QByteArray &bytes)
     const auto parsed = parseJSON(bytes, true);
     if (!parsed || !parsed->isObject())
         return std::nullopt;
-    const QJsonValue dataValue = parsed->toObject().value(QStringLiteral("data"));
+    const QJsonValue dataValue = parsed->toObject().value(u"data"_s);
     if (!dataValue.isObject())
         return std::nullopt;
     const QJsonObject data = dataValue.toObject();
 
-    const QStringList selected = ViewJSON::strings(data.value(QStringLiteral("selected_account_ids")));
+    const QStringList selected = ViewJSON::strings(data.value(u"selected_account_ids"_s));
     if (selected.size() != 1)
         return std::nullopt;
     const QString id = selected.first();
-    static const QRegularExpression accountPattern = whole(QStringLiteral("act_[0-9]{5,30}"));
+    static const QRegularExpression accountPattern = whole(u"act_[0-9]{5,30}"_s);
     if (!matches(id, accountPattern))
         return std::nullopt;
 
     std::optional<QString> name;
-    for (const QJsonObject &record : ViewJSON::records(data.value(QStringLiteral("accounts")))) {
-        if (ViewJSON::string(record.value(QStringLiteral("id"))) == id) {
-            name = ViewJSON::string(record.value(QStringLiteral("name")));
+    for (const QJsonObject &record : ViewJSON::records(data.value(u"accounts"_s))) {
+        if (ViewJSON::string(record.value(u"id"_s)) == id) {
+            name = ViewJSON::string(record.value(u"name"_s));
             break;
         }
     }
     if (!name) {
-        if (const auto chosen = objectAt(data, QStringLiteral("selected"));
-            chosen && ViewJSON::string(chosen->value(QStringLiteral("id"))) == id)
-            name = ViewJSON::string(chosen->value(QStringLiteral("name")));
+        if (const auto chosen = objectAt(data, u"selected"_s); chosen && ViewJSON::string(chosen->value(u"id"_s)) == id)
+            name = ViewJSON::string(chosen->value(u"name"_s));
     }
     return AccountChoice{id, name.value_or(id)};
 }
@@ -363,15 +364,15 @@ std::optional<AccountChoice> accountChoice(const QByteArray &bytes)
 std::optional<QString> accountLabel(const std::optional<QString> &id, const std::optional<QString> &name)
 {
     QString digits = id.value_or(QString());
-    if (digits.startsWith(QStringLiteral("act_")))
+    if (digits.startsWith(u"act_"_s))
         digits = digits.mid(4);
     std::optional<QString> idLabel;
     if (!digits.isEmpty())
-        idLabel = QStringLiteral("act_") + digits;
+        idLabel = u"act_"_s + digits;
     const QString trimmedName = name.value_or(QString()).trimmed();
     if (!trimmedName.isEmpty() && (!idLabel || trimmedName != *idLabel)) {
         if (idLabel)
-            return trimmedName + QStringLiteral(" (") + *idLabel + QLatin1Char(')');
+            return trimmedName + u" ("_s + *idLabel + QLatin1Char(')');
         return trimmedName;
     }
     return idLabel;
@@ -379,13 +380,13 @@ std::optional<QString> accountLabel(const std::optional<QString> &id, const std:
 
 bool offered(const AdRow &row)
 {
-    static const QRegularExpression campaignPattern = whole(QStringLiteral("[0-9]{5,30}"));
+    static const QRegularExpression campaignPattern = whole(u"[0-9]{5,30}"_s);
     return row.platform == AdRow::Platform::meta && matches(row.id, campaignPattern);
 }
 
 bool readBack(const Change &change, QList<AdRow> &rows)
 {
-    if (change.object != Object::campaign || change.status != QStringLiteral("succeeded"))
+    if (change.object != Object::campaign || change.status != u"succeeded"_s)
         return false;
     AdRow::Status status;
     if (change.action == Action::pause)

@@ -15,6 +15,8 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The reviewed-change state of the window's business: whether changes are on, the last
 // ten log entries and, per entry key, the undo asked for from the log. Every result is
 // kept only while its business is still open. Main thread only; nothing throws.
@@ -22,8 +24,8 @@ class AdChangesStore : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString logPath = QStringLiteral("/connect/changes");
-    static inline const QString undoPath = QStringLiteral("/connect/changes/undo");
+    static inline const QString logPath = u"/connect/changes"_s;
+    static inline const QString undoPath = u"/connect/changes/undo"_s;
     static constexpr qint64 freshSeconds = 120;
     static constexpr int logLength = 10;
 

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -18,15 +20,15 @@ namespace {
 QueryItems targetQuery(const QString &brandID, const QString &campaignID)
 {
     QueryItems query = brandQuery(brandID);
-    query.insert(QStringLiteral("object_type"), QStringLiteral("campaign"));
-    query.insert(QStringLiteral("object_id"), campaignID);
+    query.insert(u"object_type"_s, u"campaign"_s);
+    query.insert(u"object_id"_s, campaignID);
     return query;
 }
 
 QByteArray selectBody(const QString &accountID)
 {
     QJsonObject body;
-    body.insert(QStringLiteral("account_ids"), QJsonArray{accountID});
+    body.insert(u"account_ids"_s, QJsonArray{accountID});
     return JSONBody::make(body);
 }
 
@@ -35,7 +37,7 @@ bool needsAccountChoice(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const WriteRefusal &refusal) {
-        return refusal.code == QStringLiteral("one_explicit_meta_account_required");
+        return refusal.code == u"one_explicit_meta_account_required"_s;
     } catch (...) {
     }
     return false;
@@ -89,13 +91,12 @@ void CampaignChangeModel::setAmount(const QString &amount)
 
 bool CampaignChangeModel::canUndoResult() const
 {
-    return m_result && m_result->status == QStringLiteral("succeeded");
+    return m_result && m_result->status == u"succeeded"_s;
 }
 
 std::optional<double> CampaignChangeModel::amountValue() const
 {
-    static const QRegularExpression posixNumber(
-        QStringLiteral("\\A[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?\\z"));
+    static const QRegularExpression posixNumber(u"\\A[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?\\z"_s);
     const QString text = trimHorizontal(m_amount);
     if (!posixNumber.match(text).hasMatch())
         return std::nullopt;
@@ -121,8 +122,7 @@ QCoro::Task<> CampaignChangeModel::load()
             m_target = decoded;
             m_targetProblem.reset();
             m_accountChoice.reset();
-            qCInfo(logChanges, "changes: campaign read, %s",
-                   qUtf8Printable(decoded->status.value_or(QStringLiteral("no status"))));
+            qCInfo(logChanges, "changes: campaign read, %s", qUtf8Printable(decoded->status.value_or(u"no status"_s)));
         } else {
             error = std::make_exception_ptr(AdChanges::Incomplete());
         }
@@ -203,10 +203,10 @@ QCoro::Task<> CampaignChangeModel::useAccount()
 QJsonObject CampaignChangeModel::campaignBody(AdChanges::Action action) const
 {
     QJsonObject body;
-    body.insert(QStringLiteral("action"), AdChanges::rawValue(action));
-    body.insert(QStringLiteral("brand_id"), m_brandID);
-    body.insert(QStringLiteral("object_id"), m_campaignID);
-    body.insert(QStringLiteral("object_type"), QStringLiteral("campaign"));
+    body.insert(u"action"_s, AdChanges::rawValue(action));
+    body.insert(u"brand_id"_s, m_brandID);
+    body.insert(u"object_id"_s, m_campaignID);
+    body.insert(u"object_type"_s, u"campaign"_s);
     return body;
 }
 
@@ -233,7 +233,7 @@ QCoro::Task<> CampaignChangeModel::reviewBudget()
     if (!value)
         co_return;
     QJsonObject body = campaignBody(AdChanges::Action::budget);
-    body.insert(QStringLiteral("amount"), *value);
+    body.insert(u"amount"_s, *value);
     auto request = start(previewPath, JSONBody::make(body));
     co_await std::move(request);
 }

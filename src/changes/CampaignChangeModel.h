@@ -12,6 +12,8 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The change flow of one Meta campaign while its detail sheet shows the change panel:
 // the live state, the one-time ad account choice, previews of pause, turn on, budget
 // and undo, the open review and the read-back result. Every rule about what may change
@@ -21,11 +23,11 @@ class CampaignChangeModel : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString targetPath = QStringLiteral("/connect/changes/target");
-    static inline const QString accountsPath = QStringLiteral("/oauth/meta/ad-accounts");
-    static inline const QString selectPath = QStringLiteral("/oauth/meta/select-accounts");
-    static inline const QString previewPath = QStringLiteral("/connect/changes");
-    static inline const QString undoPath = QStringLiteral("/connect/changes/undo");
+    static inline const QString targetPath = u"/connect/changes/target"_s;
+    static inline const QString accountsPath = u"/oauth/meta/ad-accounts"_s;
+    static inline const QString selectPath = u"/oauth/meta/select-accounts"_s;
+    static inline const QString previewPath = u"/connect/changes"_s;
+    static inline const QString undoPath = u"/connect/changes/undo"_s;
 
     // The api must outlive the model; logChanged runs once after every apply, whatever its outcome.
     CampaignChangeModel(APIWriting &api, QString brandID, QString campaignID, std::function<void()> logChanged,

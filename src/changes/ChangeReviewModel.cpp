@@ -6,27 +6,29 @@
 
 #include <QPointer>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
 
 QString changePath(const QString &id, const char *verb)
 {
-    return QStringLiteral("/connect/changes/") + id + QLatin1Char('/') + QString::fromLatin1(verb);
+    return u"/connect/changes/"_s + id + QLatin1Char('/') + QString::fromLatin1(verb);
 }
 
 QByteArray applyBody(const AdChanges::Change &change)
 {
     QJsonObject body;
-    body.insert(QStringLiteral("confirmed_target_id"), change.targetID);
-    body.insert(QStringLiteral("content_hash"), change.contentHash);
+    body.insert(u"confirmed_target_id"_s, change.targetID);
+    body.insert(u"content_hash"_s, change.contentHash);
     return JSONBody::make(body);
 }
 
 QByteArray cancelBody(const AdChanges::Change &change)
 {
     QJsonObject body;
-    body.insert(QStringLiteral("content_hash"), change.contentHash);
+    body.insert(u"content_hash"_s, change.contentHash);
     return JSONBody::make(body);
 }
 
@@ -69,7 +71,7 @@ std::optional<QString> ChangeReviewModel::accountLine() const
 {
     if (!m_change.account)
         return std::nullopt;
-    return localizedText(QStringLiteral("Ad account: %@"), {*m_change.account});
+    return localizedText(u"Ad account: %@"_s, {*m_change.account});
 }
 
 QCoro::Task<> ChangeReviewModel::apply()

@@ -6,11 +6,13 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The small number texts the Home and Sales wording shares.
 namespace FigureText {
 
 // What a figure that is not known reads as.
-inline const QString noFigure = QStringLiteral(u"\u2014");
+inline const QString noFigure = u"\u2014"_s;
 
 // printf's "%.<digits>f": a point, no grouping, whatever the C library's locale says.
 QString fixed(double value, int digits);

@@ -2,6 +2,8 @@
 
 #include "kit/LocalizedText.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::GoalLooks {
 
 ColorToken goalDetailColor(GoalsPace::Tone tone)
@@ -27,7 +29,7 @@ double goalBarFill(double width, double progress)
 
 QString goalTarget(const QString &goal)
 {
-    return localizedText(QStringLiteral("goal %@"), {goal});
+    return localizedText(u"goal %@"_s, {goal});
 }
 
 GoalsCardParts goalsCardParts(const GoalsPace::Card &card)
@@ -48,12 +50,12 @@ GoalsCardParts goalsCardParts(const GoalsPace::Card &card)
 
 QString goalsDay(int elapsed, int days)
 {
-    return localizedText(QStringLiteral("Day %@ of %@"), {QString::number(elapsed), QString::number(days)});
+    return localizedText(u"Day %@ of %@"_s, {QString::number(elapsed), QString::number(days)});
 }
 
 QString goalsInviteTooltip(const QString &host)
 {
-    return localizedText(QStringLiteral("Set goals on")) + u' ' + host;
+    return localizedText(u"Set goals on"_s) + u' ' + host;
 }
 
 } // namespace kivo::GoalLooks

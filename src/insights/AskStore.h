@@ -17,6 +17,8 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The Ask section's conversation with the service's AI for the business it holds: the
 // turns, the business's AI connection, whether a question waits and why the last one
 // got no answer. Every business's conversation is kept in the saved-turns store. Main
@@ -27,8 +29,8 @@ class AskStore : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString connectionPath = QStringLiteral("/ai/connection");
-    static inline const QString chatPath = QStringLiteral("/ai/chat");
+    static inline const QString connectionPath = u"/ai/connection"_s;
+    static inline const QString chatPath = u"/ai/chat"_s;
 
     // Without a saved-turns store, the conversations go to the standard user defaults
     // under "ask.turns.v1". The api must outlive the store.

@@ -5,12 +5,14 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The conversations in the user's defaults: one object under the key from business id
 // to the JSON text of that business's turns.
 class AskTurnsDefaults : public AskTurnsStoring
 {
 public:
-    static inline const QString standardKey = QStringLiteral("ask.turns.v1");
+    static inline const QString standardKey = u"ask.turns.v1"_s;
 
     // Works on the given defaults, which the caller keeps alive as long as this; without
     // them, on Defaults::standard() as it is at each call.

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -29,23 +31,23 @@ QString sureWords(const QJsonValue &confidence)
 {
     const auto c = ViewJSON::number(confidence);
     if (!c)
-        return localizedText(QStringLiteral("Unrated"));
+        return localizedText(u"Unrated"_s);
     const qint64 percent = *c < 0 ? 0 : qint64(std::floor(std::min(*c, 1.0) * 100 + 0.5));
-    return localizedText(QStringLiteral("%@%% sure"), {QString::number(percent)});
+    return localizedText(u"%@%% sure"_s, {QString::number(percent)});
 }
 
 QString draftState(const QJsonValue &state)
 {
     if (state.isString() && state.toString() == u"draft_requires_review")
-        return localizedText(QStringLiteral("Ready to review"));
+        return localizedText(u"Ready to review"_s);
     if (state.isString() && state.toString() == u"generating")
-        return localizedText(QStringLiteral("Being written"));
-    return localizedText(QStringLiteral("Couldn’t be written"));
+        return localizedText(u"Being written"_s);
+    return localizedText(u"Couldn’t be written"_s);
 }
 
 const QString &everyDay()
 {
-    static const QString sentence = localizedText(QStringLiteral("A new report arrives every day."));
+    static const QString sentence = localizedText(u"A new report arrives every day."_s);
     return sentence;
 }
 
@@ -54,9 +56,9 @@ const QString &everyDay()
 QString InsightsDisplay::Proposal::rawValue(Review review)
 {
     switch (review) {
-    case Review::pendingReview: return QStringLiteral("pending_review");
-    case Review::approved: return QStringLiteral("approved");
-    case Review::rejected: return QStringLiteral("rejected");
+    case Review::pendingReview: return u"pending_review"_s;
+    case Review::approved: return u"approved"_s;
+    case Review::rejected: return u"rejected"_s;
     }
     return {};
 }
@@ -72,9 +74,9 @@ std::optional<InsightsDisplay::Proposal::Review> InsightsDisplay::Proposal::revi
 
 QString InsightsDisplay::Proposal::label(Review review)
 {
-    static const QString pending = localizedText(QStringLiteral("Needs your OK"));
-    static const QString approved = localizedText(QStringLiteral("Approved"));
-    static const QString rejected = localizedText(QStringLiteral("Rejected"));
+    static const QString pending = localizedText(u"Needs your OK"_s);
+    static const QString approved = localizedText(u"Approved"_s);
+    static const QString rejected = localizedText(u"Rejected"_s);
     switch (review) {
     case Review::pendingReview: return pending;
     case Review::approved: return approved;
@@ -87,15 +89,15 @@ QString InsightsDisplay::kindWords(const QString &kind)
 {
     static const QHash<QString, QString> words = [] {
         QHash<QString, QString> table;
-        table.insert(QStringLiteral("investigate"), localizedText(QStringLiteral("Look into")));
-        table.insert(QStringLiteral("creative_test"), localizedText(QStringLiteral("Test new ads")));
-        table.insert(QStringLiteral("budget_change"), localizedText(QStringLiteral("Change a budget")));
-        table.insert(QStringLiteral("pause"), localizedText(QStringLiteral("Pause")));
-        table.insert(QStringLiteral("offer_test"), localizedText(QStringLiteral("Test an offer")));
-        table.insert(QStringLiteral("monitor"), localizedText(QStringLiteral("Keep watching")));
+        table.insert(u"investigate"_s, localizedText(u"Look into"_s));
+        table.insert(u"creative_test"_s, localizedText(u"Test new ads"_s));
+        table.insert(u"budget_change"_s, localizedText(u"Change a budget"_s));
+        table.insert(u"pause"_s, localizedText(u"Pause"_s));
+        table.insert(u"offer_test"_s, localizedText(u"Test an offer"_s));
+        table.insert(u"monitor"_s, localizedText(u"Keep watching"_s));
         return table;
     }();
-    static const QString fallback = localizedText(QStringLiteral("Suggestion"));
+    static const QString fallback = localizedText(u"Suggestion"_s);
     return words.value(kind, fallback);
 }
 
@@ -112,64 +114,64 @@ const QStringList &InsightsDisplay::dayNames()
 
 const QString &InsightsDisplay::upgradeBody()
 {
-    static const QString sentence = localizedText(QStringLiteral(
-        "Paid plans add an AI report that reads your store and ad numbers, explains what changed and why, "
-        "and suggests what to try next. You approve every suggestion; nothing changes on its own."));
+    static const QString sentence = localizedText(
+        u"Paid plans add an AI report that reads your store and ad numbers, explains what changed and why, "
+        "and suggests what to try next. You approve every suggestion; nothing changes on its own."_s);
     return sentence;
 }
 
 const QString &InsightsDisplay::freeStaysFree()
 {
     static const QString sentence =
-        localizedText(QStringLiteral("Your free dashboard keeps working: Home, Ads, Sales and Connections stay free."));
+        localizedText(u"Your free dashboard keeps working: Home, Ads, Sales and Connections stay free."_s);
     return sentence;
 }
 
 const QString &InsightsDisplay::reviewNote()
 {
     static const QString sentence =
-        localizedText(QStringLiteral("Approving records your decision. Kivo Ads doesn’t change your ads."));
+        localizedText(u"Approving records your decision. Kivo Ads doesn’t change your ads."_s);
     return sentence;
 }
 
 QString InsightsDisplay::reviewPrompt()
 {
-    return localizedText(QStringLiteral("Approve or reject each suggestion below.")) + u' ' + reviewNote();
+    return localizedText(u"Approve or reject each suggestion below."_s) + u' ' + reviewNote();
 }
 
 QString InsightsDisplay::limitLine(const QString &limit)
 {
-    return localizedText(QStringLiteral("• %@"), {limit});
+    return localizedText(u"• %@"_s, {limit});
 }
 
 QString InsightsDisplay::evidenceLink()
 {
-    return localizedText(QStringLiteral("Evidence and ad drafts on")) + u' ' + Preferences::websiteURL().host();
+    return localizedText(u"Evidence and ad drafts on"_s) + u' ' + Preferences::websiteURL().host();
 }
 
 QString InsightsDisplay::historyLink()
 {
-    return localizedText(QStringLiteral("Report history on")) + u' ' + Preferences::websiteURL().host();
+    return localizedText(u"Report history on"_s) + u' ' + Preferences::websiteURL().host();
 }
 
 QString InsightsDisplay::Finding::sureLine() const
 {
     QStringList line{sure};
     if (alternative)
-        line.append(localizedText(QStringLiteral("Could also be: %@"), {*alternative}));
-    return line.join(QStringLiteral(" · "));
+        line.append(localizedText(u"Could also be: %@"_s, {*alternative}));
+    return line.join(u" · "_s);
 }
 
 std::optional<QString> InsightsDisplay::Finding::checkLine() const
 {
     if (!check)
         return std::nullopt;
-    return localizedText(QStringLiteral("To check: %@"), {*check});
+    return localizedText(u"To check: %@"_s, {*check});
 }
 
 QString InsightsDisplay::Variant::briefLine() const
 {
-    return brief.isEmpty() ? QString() : localizedText(QStringLiteral("Picture: %@"), {brief});
+    return brief.isEmpty() ? QString() : localizedText(u"Picture: %@"_s, {brief});
 }
 
 std::optional<QString> InsightsDisplay::statusLine() const
@@ -177,8 +179,8 @@ std::optional<QString> InsightsDisplay::statusLine() const
     QStringList status;
     if (pendingCount >= 1) {
         const QString count = QString::number(pendingCount);
-        status.append(pendingCount == 1 ? localizedText(QStringLiteral("%@ suggestion needs your OK."), {count})
-                                        : localizedText(QStringLiteral("%@ suggestions need your OK."), {count}));
+        status.append(pendingCount == 1 ? localizedText(u"%@ suggestion needs your OK."_s, {count})
+                                        : localizedText(u"%@ suggestions need your OK."_s, {count}));
     }
     if (schedule)
         status.append(*schedule);
@@ -190,14 +192,12 @@ std::optional<QString> InsightsDisplay::statusLine() const
 const QList<std::pair<QString, QString>> &InsightsDisplay::example()
 {
     static const QList<std::pair<QString, QString>> pairs = {
-        {localizedText(QStringLiteral("What changed")),
-         localizedText(QStringLiteral("Sales held up, but Meta’s cost per order rose 14% this week."))},
-        {localizedText(QStringLiteral("Why it may be")),
-         localizedText(
-             QStringLiteral("Your retargeting ads reach the same people too often. Could also be the end of a sale."))},
-        {localizedText(QStringLiteral("What to try")),
-         localizedText(
-             QStringLiteral("Test two new retargeting ads. You’ll know in 7 days if cost per order drops 10%."))},
+        {localizedText(u"What changed"_s),
+         localizedText(u"Sales held up, but Meta’s cost per order rose 14% this week."_s)},
+        {localizedText(u"Why it may be"_s),
+         localizedText(u"Your retargeting ads reach the same people too often. Could also be the end of a sale."_s)},
+        {localizedText(u"What to try"_s),
+         localizedText(u"Test two new retargeting ads. You’ll know in 7 days if cost per order drops 10%."_s)},
     };
     return pairs;
 }
@@ -213,31 +213,30 @@ std::optional<InsightsDisplay::Report> InsightsDisplay::parseReport(const QJsonV
     if (!reportValue.isObject())
         return std::nullopt;
     const QJsonObject report = reportValue.toObject();
-    const auto summary = text(report, QStringLiteral("summary"));
+    const auto summary = text(report, u"summary"_s);
     if (!summary)
         return std::nullopt;
-    const QString cycleID = textOrEmpty(data, QStringLiteral("cycle_id"));
+    const QString cycleID = textOrEmpty(data, u"cycle_id"_s);
 
     Report result;
     result.summary = *summary;
     for (const QJsonObject &record : ViewJSON::records(report.value(u"diagnoses"))) {
-        const auto explanation = text(record, QStringLiteral("explanation"));
+        const auto explanation = text(record, u"explanation"_s);
         if (!explanation)
             continue;
         result.findings.append({*explanation, sureWords(record.value(u"confidence")),
-                                text(record, QStringLiteral("alternative_explanation")),
-                                text(record, QStringLiteral("verification_step"))});
+                                text(record, u"alternative_explanation"_s), text(record, u"verification_step"_s)});
     }
     for (const QJsonObject &record : ViewJSON::records(report.value(u"recommendations"))) {
-        const auto instruction = text(record, QStringLiteral("instruction"));
+        const auto instruction = text(record, u"instruction"_s);
         if (!instruction)
             continue;
         Suggestion suggestion;
-        suggestion.kind = kindWords(textOrEmpty(record, QStringLiteral("kind")));
+        suggestion.kind = kindWords(textOrEmpty(record, u"kind"_s));
         suggestion.text = *instruction;
-        suggestion.effect = text(record, QStringLiteral("expected_effect"));
-        suggestion.measure = text(record, QStringLiteral("success_criterion"));
-        suggestion.undo = text(record, QStringLiteral("rollback"));
+        suggestion.effect = text(record, u"expected_effect"_s);
+        suggestion.measure = text(record, u"success_criterion"_s);
+        suggestion.undo = text(record, u"rollback"_s);
         for (const Listed &listed : proposals) {
             if (listed.cycleID == cycleID && listed.instruction == suggestion.text) {
                 suggestion.proposal = listed.proposal;
@@ -246,9 +245,9 @@ std::optional<InsightsDisplay::Report> InsightsDisplay::parseReport(const QJsonV
         }
         result.suggestions.append(suggestion);
     }
-    result.date = text(data, QStringLiteral("completed_at"));
+    result.date = text(data, u"completed_at"_s);
     if (!result.date)
-        result.date = text(data, QStringLiteral("started_at"));
+        result.date = text(data, u"started_at"_s);
     result.limits = ViewJSON::strings(report.value(u"limitations"));
     return result;
 }
@@ -262,31 +261,28 @@ InsightsDisplay::Operating InsightsDisplay::parseOperating(const QJsonValue &ope
     const QJsonObject data = dataValue.toObject();
 
     for (const QJsonObject &record : ViewJSON::records(data.value(u"proposals"))) {
-        const auto id = text(record, QStringLiteral("proposal_id"));
+        const auto id = text(record, u"proposal_id"_s);
         const QJsonValue stateValue = record.value(u"state");
         const auto state = stateValue.isString() ? Proposal::review(stateValue.toString()) : std::nullopt;
         const QJsonValue payload = record.value(u"payload");
-        const auto instruction =
-            payload.isObject() ? text(payload.toObject(), QStringLiteral("instruction")) : std::nullopt;
+        const auto instruction = payload.isObject() ? text(payload.toObject(), u"instruction"_s) : std::nullopt;
         const auto versionNumber = ViewJSON::number(record.value(u"version"));
         const auto version = versionNumber ? exactInteger(std::trunc(*versionNumber)) : std::nullopt;
         if (!id || !state || !instruction || !version)
             continue;
-        result.proposals.append(
-            {Proposal{*id, *version, *state}, textOrEmpty(record, QStringLiteral("cycle_id")), *instruction});
+        result.proposals.append({Proposal{*id, *version, *state}, textOrEmpty(record, u"cycle_id"_s), *instruction});
     }
 
     for (const QJsonObject &record : ViewJSON::records(data.value(u"drafts"))) {
-        const auto id = text(record, QStringLiteral("draft_id"));
+        const auto id = text(record, u"draft_id"_s);
         if (!id)
             continue;
         Draft draft{*id, draftState(record.value(u"state")), {}};
         const QJsonValue resultValue = record.value(u"result");
         if (resultValue.isObject()) {
             for (const QJsonObject &variant : ViewJSON::records(resultValue.toObject().value(u"variants"))) {
-                Variant entry{textOrEmpty(variant, QStringLiteral("headline")),
-                              textOrEmpty(variant, QStringLiteral("primary_text")),
-                              textOrEmpty(variant, QStringLiteral("visual_brief"))};
+                Variant entry{textOrEmpty(variant, u"headline"_s), textOrEmpty(variant, u"primary_text"_s),
+                              textOrEmpty(variant, u"visual_brief"_s)};
                 if (entry.headline.isEmpty() && entry.text.isEmpty())
                     continue;
                 draft.variants.append(entry);
@@ -346,26 +342,24 @@ std::optional<QString> InsightsDisplay::scheduleText(const QJsonValue &readiness
         names.append(dayNames().at(day));
     QString dayText = names.takeLast();
     if (!names.isEmpty())
-        dayText = localizedText(QStringLiteral("%@ and %@"), {names.join(QStringLiteral(", ")), dayText});
-    return localizedText(QStringLiteral("A new report arrives every %@."), {dayText});
+        dayText = localizedText(u"%@ and %@"_s, {names.join(u", "_s), dayText});
+    return localizedText(u"A new report arrives every %@."_s, {dayText});
 }
 
 std::optional<QString> InsightsDisplay::blockerLine(const QString &code)
 {
-    static const QRegularExpression attention(
-        QStringLiteral("^(shopify|meta)_(missing|stale|error|disconnected|revoked|expired)"));
-    static const QRegularExpression setup(
-        QStringLiteral("api_key|provider|codex|diagnostics_disabled|business_not_provisioned"));
-    static const QRegularExpression usedUp(QStringLiteral("limit_reached|budget|quota|billing_owner"));
+    static const QRegularExpression attention(u"^(shopify|meta)_(missing|stale|error|disconnected|revoked|expired)"_s);
+    static const QRegularExpression setup(u"api_key|provider|codex|diagnostics_disabled|business_not_provisioned"_s);
+    static const QRegularExpression usedUp(u"limit_reached|budget|quota|billing_owner"_s);
     if (attention.match(code).hasMatch()) {
-        const QString name = code.startsWith(u"shopify") ? QStringLiteral("Shopify") : QStringLiteral("Meta Ads");
-        return localizedText(QStringLiteral("%@ needs attention before the next report. Check Connections."), {name});
+        const QString name = code.startsWith(u"shopify") ? u"Shopify"_s : u"Meta Ads"_s;
+        return localizedText(u"%@ needs attention before the next report. Check Connections."_s, {name});
     }
     if (setup.match(code).hasMatch())
-        return localizedText(QStringLiteral(
-            "Reports are paused while Kivo Ads finishes setup on our side. Nothing is needed from you."));
+        return localizedText(
+            u"Reports are paused while Kivo Ads finishes setup on our side. Nothing is needed from you."_s);
     if (usedUp.match(code).hasMatch())
-        return localizedText(QStringLiteral("This month’s AI reports are used up. More arrive when the month resets."));
+        return localizedText(u"This month’s AI reports are used up. More arrive when the month resets."_s);
     return std::nullopt;
 }
 
@@ -402,14 +396,14 @@ InsightsDisplay InsightsDisplay::make(const QJsonValue &entitlement, const QJson
     view.report = parseReport(latest, answer.proposals);
     if (view.report) {
         view.state = State::report;
-        view.title = localizedText(QStringLiteral("Latest report"));
+        view.title = localizedText(u"Latest report"_s);
         if (free == true)
             view.upgrade = Upgrade{};
         return view;
     }
     if (free == true) {
         view.state = State::upgrade;
-        view.title = localizedText(QStringLiteral("A plain-English report on your ads"));
+        view.title = localizedText(u"A plain-English report on your ads"_s);
         view.body = upgradeBody();
         view.upgrade = Upgrade{};
         return view;
@@ -421,16 +415,16 @@ InsightsDisplay InsightsDisplay::make(const QJsonValue &entitlement, const QJson
         const auto reason = ViewJSON::string(data.toObject().value(u"reason"));
         if (stopped && reason) {
             view.state = State::failed;
-            view.title = localizedText(QStringLiteral("The last report couldn’t be finished"));
-            view.body = blockerLine(*reason).value_or(
-                localizedText(QStringLiteral("Kivo Ads tries again at the next scheduled time.")));
+            view.title = localizedText(u"The last report couldn’t be finished"_s);
+            view.body =
+                blockerLine(*reason).value_or(localizedText(u"Kivo Ads tries again at the next scheduled time."_s));
             return view;
         }
     }
     view.state = State::waiting;
-    view.title = localizedText(QStringLiteral("Your first report is on its way"));
-    view.body = view.schedule.value_or(
-        localizedText(QStringLiteral("Reports start once your store and Meta Ads have finished importing.")));
+    view.title = localizedText(u"Your first report is on its way"_s);
+    view.body =
+        view.schedule.value_or(localizedText(u"Reports start once your store and Meta Ads have finished importing."_s));
     return view;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QJsonObject>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -16,7 +18,7 @@ const QJsonValue absent(QJsonValue::Undefined);
 QueryItems historyQuery(const QString &brandID)
 {
     QueryItems query = brandQuery(brandID);
-    query.insert(QStringLiteral("limit"), QString::number(InsightsScreenData::historyLimit));
+    query.insert(u"limit"_s, QString::number(InsightsScreenData::historyLimit));
     return query;
 }
 
@@ -46,13 +48,13 @@ QString path(const char *text)
 
 QString InsightsScreenData::reportHeading() const
 {
-    const QString date = reportDate.value_or(localizedText(QStringLiteral("date not recorded")));
-    return localizedText(QStringLiteral("Latest AI report · %@"), {date});
+    const QString date = reportDate.value_or(localizedText(u"date not recorded"_s));
+    return localizedText(u"Latest AI report · %@"_s, {date});
 }
 
 QString InsightsScreenData::historyAside()
 {
-    return localizedText(QStringLiteral("Last %@ attempts"), {QString::number(historyLimit)});
+    return localizedText(u"Last %@ attempts"_s, {QString::number(historyLimit)});
 }
 
 QCoro::Task<InsightsScreenData> InsightsScreenData::fetch(APIReading &api, QString brandID)

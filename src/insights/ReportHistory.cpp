@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::ReportHistory {
 
 namespace {
@@ -22,7 +24,7 @@ std::optional<QString> startedOrCompleted(const QJsonObject &object)
 
 QString cyclePath(const QString &id)
 {
-    return QStringLiteral("/brain/recovery/cycles/") + id;
+    return u"/brain/recovery/cycles/"_s + id;
 }
 
 Past pastOf(const QString &id, const QJsonValue &answer, const std::optional<QString> &zoneID)
@@ -34,7 +36,7 @@ Past pastOf(const QString &id, const QJsonValue &answer, const std::optional<QSt
     if (!past.report) {
         if (const auto reason = ViewJSON::string(data.value(u"reason")))
             past.reason = InsightsDisplay::blockerLine(*reason).value_or(
-                localizedText(QStringLiteral("No report was produced by this attempt.")));
+                localizedText(u"No report was produced by this attempt."_s));
     }
     past.when = InsightsDisplay::when(startedOrCompleted(data), zoneID);
     past.status = statusWords(ViewJSON::string(data.value(u"status")));
@@ -45,36 +47,35 @@ Past pastOf(const QString &id, const QJsonValue &answer, const std::optional<QSt
 
 QString Item::line() const
 {
-    return localizedText(QStringLiteral("%@ · %@"), {when, status});
+    return localizedText(u"%@ · %@"_s, {when, status});
 }
 
 QString Past::heading() const
 {
-    return localizedText(QStringLiteral("Saved report · %@ · %@"), {when, status});
+    return localizedText(u"Saved report · %@ · %@"_s, {when, status});
 }
 
 bool isPathID(const QString &id)
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,128}")));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"[A-Za-z0-9_-]{1,128}"_s));
     return pattern.match(id).hasMatch();
 }
 
 QString statusWords(const std::optional<QString> &status)
 {
     if (!status || status->trimmed().isEmpty())
-        return localizedText(QStringLiteral("Unknown"));
+        return localizedText(u"Unknown"_s);
     const QString value = status->trimmed();
     if (value == u"success")
-        return localizedText(QStringLiteral("Finished"));
+        return localizedText(u"Finished"_s);
     if (value == u"degraded")
-        return localizedText(QStringLiteral("Finished with gaps"));
+        return localizedText(u"Finished with gaps"_s);
     if (value == u"failed")
-        return localizedText(QStringLiteral("Couldn’t finish"));
+        return localizedText(u"Couldn’t finish"_s);
     if (value == u"blocked")
-        return localizedText(QStringLiteral("Blocked"));
+        return localizedText(u"Blocked"_s);
     if (value == u"running" || value == u"started")
-        return localizedText(QStringLiteral("Still running"));
+        return localizedText(u"Still running"_s);
     QString words = value;
     words.replace(u'_', u' ');
     words[0] = words.at(0).toUpper();

@@ -10,60 +10,60 @@
 
 #include <QJsonObject>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::SuggestionReview {
 
 namespace {
 
 QString reviewPath(const QString &id)
 {
-    return QStringLiteral("/brain/recovery/proposals/") + id + QStringLiteral("/review");
+    return u"/brain/recovery/proposals/"_s + id + u"/review"_s;
 }
 
 QByteArray body(Decision decision, const QString &note, qint64 version)
 {
     QJsonObject object;
-    object.insert(QStringLiteral("decision"), rawValue(decision));
-    object.insert(QStringLiteral("note"), note);
-    object.insert(QStringLiteral("expected_version"), version);
+    object.insert(u"decision"_s, rawValue(decision));
+    object.insert(u"note"_s, note);
+    object.insert(u"expected_version"_s, version);
     return JSONBody::make(object);
 }
 
 QString noteFirst()
 {
-    return localizedText(QStringLiteral("Add a short note first."));
+    return localizedText(u"Add a short note first."_s);
 }
 
 } // namespace
 
 QString rawValue(Decision decision)
 {
-    return decision == Decision::approved ? QStringLiteral("approved") : QStringLiteral("rejected");
+    return decision == Decision::approved ? u"approved"_s : u"rejected"_s;
 }
 
 const QString &changed()
 {
     static const QString sentence =
-        localizedText(QStringLiteral("This suggestion changed since you opened it. Refresh and try again."));
+        localizedText(u"This suggestion changed since you opened it. Refresh and try again."_s);
     return sentence;
 }
 
 const QString &ownerOnly()
 {
-    static const QString sentence =
-        localizedText(QStringLiteral("Only the business owner can approve or reject suggestions."));
+    static const QString sentence = localizedText(u"Only the business owner can approve or reject suggestions."_s);
     return sentence;
 }
 
 const QString &notSaved()
 {
-    static const QString sentence = localizedText(QStringLiteral("Your decision wasn’t saved. Try again."));
+    static const QString sentence = localizedText(u"Your decision wasn’t saved. Try again."_s);
     return sentence;
 }
 
 const QString &notePrompt()
 {
-    static const QString sentence =
-        localizedText(QStringLiteral("Why? A short note is required and saved with your decision."));
+    static const QString sentence = localizedText(u"Why? A short note is required and saved with your decision."_s);
     return sentence;
 }
 

@@ -2,13 +2,15 @@
 
 #include "kit/LocalizedText.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 QString DecodingError::description() const
 {
     if (m_kind == Kind::missing)
-        return localizedText(QStringLiteral("The data couldn’t be read because it is missing."));
-    return localizedText(QStringLiteral("The data couldn’t be read because it isn’t in the correct format."));
+        return localizedText(u"The data couldn’t be read because it is missing."_s);
+    return localizedText(u"The data couldn’t be read because it isn’t in the correct format."_s);
 }
 
 namespace StrictJSON {

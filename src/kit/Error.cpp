@@ -1,5 +1,7 @@
 #include "kit/Error.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 const char *Error::what() const noexcept
@@ -11,7 +13,7 @@ const char *Error::what() const noexcept
 
 QString CancelledError::description() const
 {
-    return QStringLiteral("The operation was cancelled.");
+    return u"The operation was cancelled."_s;
 }
 
 URLError::URLError(Code code, QString detail) : m_code(code), m_detail(std::move(detail))
@@ -22,20 +24,20 @@ QString URLError::description() const
     if (!m_detail.isEmpty())
         return m_detail;
     switch (m_code) {
-    case Code::cancelled: return QStringLiteral("The request was cancelled.");
-    case Code::badURL: return QStringLiteral("The address is not valid.");
-    case Code::timedOut: return QStringLiteral("The request timed out.");
-    case Code::unsupportedURL: return QStringLiteral("The address is not supported.");
-    case Code::cannotConnectToHost: return QStringLiteral("Could not connect to the server.");
-    case Code::networkConnectionLost: return QStringLiteral("The network connection was lost.");
-    case Code::notConnectedToInternet: return QStringLiteral("The Internet connection appears to be offline.");
-    case Code::badServerResponse: return QStringLiteral("The server's answer could not be read.");
-    case Code::dataLengthExceedsMaximum: return QStringLiteral("The request is too large.");
-    case Code::cannotDecodeRawData: return QStringLiteral("The data could not be decoded.");
-    case Code::cannotParseResponse: return QStringLiteral("The server’s answer could not be read.");
+    case Code::cancelled: return u"The request was cancelled."_s;
+    case Code::badURL: return u"The address is not valid."_s;
+    case Code::timedOut: return u"The request timed out."_s;
+    case Code::unsupportedURL: return u"The address is not supported."_s;
+    case Code::cannotConnectToHost: return u"Could not connect to the server."_s;
+    case Code::networkConnectionLost: return u"The network connection was lost."_s;
+    case Code::notConnectedToInternet: return u"The Internet connection appears to be offline."_s;
+    case Code::badServerResponse: return u"The server's answer could not be read."_s;
+    case Code::dataLengthExceedsMaximum: return u"The request is too large."_s;
+    case Code::cannotDecodeRawData: return u"The data could not be decoded."_s;
+    case Code::cannotParseResponse: return u"The server’s answer could not be read."_s;
     case Code::unknown: break;
     }
-    return QStringLiteral("An unknown network error occurred.");
+    return u"An unknown network error occurred."_s;
 }
 
 bool isCancellation(const std::exception_ptr &error)
@@ -60,7 +62,7 @@ QString describe(const std::exception_ptr &error)
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("An unknown error occurred.");
+        return u"An unknown error occurred."_s;
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::Formatters {
 
 namespace {
@@ -41,7 +43,7 @@ QString skeleton(const QDateTime &date, const QString &skeletonText, const QTime
 
 QString time(const QDateTime &date, const QTimeZone &zone, const QString &locale)
 {
-    return skeleton(date, QStringLiteral("jmmz"), zone, locale, QStringLiteral("HH:mm"));
+    return skeleton(date, u"jmmz"_s, zone, locale, u"HH:mm"_s);
 }
 
 std::optional<QString> pattern(const QDateTime &date, const QString &patternText, const QByteArray &zoneID,

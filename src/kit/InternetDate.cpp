@@ -2,14 +2,15 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::InternetDate {
 
 std::optional<QDateTime> read(const QString &text, Zone zone)
 {
     // [0-9], as \d also takes other scripts' digits; \z, as $ also takes a final line end.
-    static const QRegularExpression shape(
-        QStringLiteral("\\A([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})"
-                       "(?:\\.([0-9]+))?(Z|[+-][0-9]{2}:[0-9]{2})?\\z"));
+    static const QRegularExpression shape(u"\\A([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})"
+                                          "(?:\\.([0-9]+))?(Z|[+-][0-9]{2}:[0-9]{2})?\\z"_s);
     const auto match = shape.match(text);
     if (!match.hasMatch() || (zone == Zone::required && !match.hasCaptured(8)))
         return std::nullopt;

@@ -5,14 +5,16 @@
 #include <cmath>
 #include <string>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::JSFixed {
 
 QString string(double value, int digits)
 {
     if (std::isnan(value))
-        return QStringLiteral("nan");
+        return u"nan"_s;
     if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+        return value < 0 ? u"-inf"_s : u"inf"_s;
     digits = std::max(digits, 0);
 
     // to_chars ignores the process locale, so the separator is always ".".

@@ -1,5 +1,7 @@
 #include "kit/MetricPeriod.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 std::optional<MetricPeriod> metricPeriodFromRaw(qint64 raw)
@@ -16,17 +18,15 @@ QMap<QString, QString> metricsQuery(MetricPeriod period, const QString &brandID,
 {
     if (period == MetricPeriod::yesterday) {
         const QString day = yesterdayISO(timeZone, now);
-        return {{QStringLiteral("brand_id"), brandID},
-                {QStringLiteral("start_date"), day},
-                {QStringLiteral("end_date"), day}};
+        return {{u"brand_id"_s, brandID}, {u"start_date"_s, day}, {u"end_date"_s, day}};
     }
-    return {{QStringLiteral("brand_id"), brandID}, {QStringLiteral("days"), QString::number(rawValue(period))}};
+    return {{u"brand_id"_s, brandID}, {u"days"_s, QString::number(rawValue(period))}};
 }
 
 QString yesterdayISO(const QTimeZone &timeZone, const QDateTime &now)
 {
     // Calendar days in the zone: a day of 23 or 25 hours still steps back one day.
-    return now.toTimeZone(timeZone).date().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    return now.toTimeZone(timeZone).date().addDays(-1).toString(u"yyyy-MM-dd"_s);
 }
 
 } // namespace kivo

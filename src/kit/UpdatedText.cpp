@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::UpdatedText {
 
 namespace {
@@ -25,24 +27,24 @@ icu::Locale icuLocale(const QLocale &locale)
 QString text(const std::optional<QDateTime> &date, bool loading, const QDateTime &now, const QLocale &locale)
 {
     if (loading)
-        return localizedText(QStringLiteral("Updating…"));
+        return localizedText(u"Updating…"_s);
     if (!date)
         return {};
-    return localizedText(QStringLiteral("Updated %@"), {relative(*date, now, locale)});
+    return localizedText(u"Updated %@"_s, {relative(*date, now, locale)});
 }
 
 QString relative(const QDateTime &date, const QDateTime &now, const QLocale &locale)
 {
     const qint64 ageMs = date.msecsTo(now);
     if (ageMs < 60 * 1000)
-        return localizedText(QStringLiteral("just now"));
+        return localizedText(u"just now"_s);
 
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale where = icuLocale(locale);
     icu::RelativeDateTimeFormatter formatter(where, nullptr, UDAT_STYLE_SHORT, UDISPCTX_CAPITALIZATION_NONE, status);
     std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(where, status));
     if (U_FAILURE(status))
-        return localizedText(QStringLiteral("just now"));
+        return localizedText(u"just now"_s);
 
     // The largest calendar unit that differs, counted from now back to the date, as a
     // relative date formatter of the system picks it.
@@ -71,7 +73,7 @@ QString relative(const QDateTime &date, const QDateTime &now, const QLocale &loc
             return fromICU(result);
         }
     }
-    return localizedText(QStringLiteral("just now"));
+    return localizedText(u"just now"_s);
 }
 
 } // namespace kivo::UpdatedText

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -149,8 +151,8 @@ QJsonValue dataOf(const QJsonValue &value)
 {
     if (value.isObject()) {
         const auto object = value.toObject();
-        if (object.contains(QLatin1String("data")))
-            return object.value(QLatin1String("data"));
+        if (object.contains("data"_L1))
+            return object.value("data"_L1);
     }
     return value;
 }
@@ -171,11 +173,11 @@ QJsonValue forBrand(const QJsonValue &value, const QString &brandID)
     if (!value.isObject())
         return value;
     const auto object = value.toObject();
-    for (const auto member : {QLatin1String("meta"), QLatin1String("data")}) {
+    for (const auto member : {"meta"_L1, "data"_L1}) {
         const auto holder = object.value(member);
         if (!holder.isObject())
             continue;
-        const auto id = holder.toObject().value(QLatin1String("brand_id"));
+        const auto id = holder.toObject().value("brand_id"_L1);
         if (id.isString() && id.toString() != brandID)
             return QJsonValue(QJsonValue::Undefined);
     }

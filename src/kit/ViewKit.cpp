@@ -2,6 +2,8 @@
 
 #include "kit/LocalizedText.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::ViewKit {
 
 bool showsAction(const std::optional<QString> &actionTitle, bool hasAction)
@@ -11,7 +13,7 @@ bool showsAction(const std::optional<QString> &actionTitle, bool hasAction)
 
 QString tileDetail(const std::optional<QString> &detail)
 {
-    return detail.value_or(QStringLiteral(" "));
+    return detail.value_or(u" "_s);
 }
 
 ColorToken toneColor(Tone tone)
@@ -37,19 +39,19 @@ DotLook dotLook(ConnectionDot state)
 
 QString inlineFailureText(const QString &what)
 {
-    return localizedText(QStringLiteral("%@ couldn’t load."), {what});
+    return localizedText(u"%@ couldn’t load."_s, {what});
 }
 
 QString staleBannerText(const QString &reason)
 {
-    return localizedText(QStringLiteral("Showing your last numbers. %@"), {reason});
+    return localizedText(u"Showing your last numbers. %@"_s, {reason});
 }
 
 QString rangeTitle(int days)
 {
     if (days == 1)
-        return localizedText(QStringLiteral("Today"));
-    return localizedText(QStringLiteral("%@ days"), {QString::number(days)});
+        return localizedText(u"Today"_s);
+    return localizedText(u"%@ days"_s, {QString::number(days)});
 }
 
 } // namespace kivo::ViewKit

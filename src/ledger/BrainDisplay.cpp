@@ -4,6 +4,8 @@
 #include "kit/UserCharacters.h"
 #include "platform/Preferences.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::BrainDisplay {
 
 using namespace BrainLedger;
@@ -20,7 +22,7 @@ QString plain(qint64 number)
     return QString::number(number);
 }
 
-const QString enDash = QStringLiteral("\u2013");
+const QString enDash = u"\u2013"_s;
 
 QList<Option> localized(std::initializer_list<std::pair<const char16_t *, const char16_t *>> entries)
 {
@@ -97,8 +99,7 @@ QList<Tile> tiles(const Overview &overview, const Cash &cash)
     Tile saved{tr(u"Saved or made"), cash(overview.saved), tr(u"Scale gains are estimates")};
     saved.help = savedHelp();
     saved.helpLabel = tr(u"About saved or made");
-    Tile missed{tr(u"Cost of wrong calls"), cash(overview.missed),
-                costliest(overview.lessons).value_or(QStringLiteral(" "))};
+    Tile missed{tr(u"Cost of wrong calls"), cash(overview.missed), costliest(overview.lessons).value_or(u" "_s)};
     if (overview.missed > 0)
         missed.detailColor = ColorToken::negative;
     return {calls, right, saved, missed};
@@ -135,13 +136,13 @@ QString playbookLinkTitle()
 QUrl brainPage()
 {
     const QUrl &origin = Preferences::websiteURL();
-    const QUrl page(origin.toString() + QStringLiteral("/dashboard/brain"), QUrl::StrictMode);
+    const QUrl page(origin.toString() + u"/dashboard/brain"_s, QUrl::StrictMode);
     return page.isValid() ? page : origin;
 }
 
 QString weekLabel(const Week &week)
 {
-    return dayText(week.weekStart, QStringLiteral("d MMM"));
+    return dayText(week.weekStart, u"d MMM"_s);
 }
 
 QString weekShare(const Week &week)
@@ -222,9 +223,8 @@ QList<Option> countedWhatOptions(const std::optional<Page> &page)
     const auto count = [&](const QString &code) {
         // Ignored gathers every way a call can go unfollowed.
         if (code == u"ignored")
-            return countSum({page->whatCounts.value(QStringLiteral("not_done")),
-                             page->whatCounts.value(QStringLiteral("rejected")),
-                             page->whatCounts.value(QStringLiteral("expired"))});
+            return countSum({page->whatCounts.value(u"not_done"_s), page->whatCounts.value(u"rejected"_s),
+                             page->whatCounts.value(u"expired"_s)});
         return page->whatCounts.value(code);
     };
     for (Option &option : options) {
@@ -238,9 +238,9 @@ Filters choosingWhat(const Filters &filters, const QString &what)
 {
     Filters next{what, filters.action, filters.search};
     if (what == u"kept")
-        next.action = QStringLiteral("hold");
+        next.action = u"hold"_s;
     else if (filters.action == u"hold" && !what.isEmpty())
-        next.action = QStringLiteral("changes");
+        next.action = u"changes"_s;
     return next;
 }
 

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::BrainLedger {
 
 namespace {
@@ -59,8 +61,8 @@ QString shift(const QString &day, int days)
 QString todayISO(const QDateTime &date, const std::optional<QTimeZone> &zone)
 {
     if (!zone)
-        return format(date, QStringLiteral("yyyy-MM-dd"), true);
-    return date.toTimeZone(*zone).date().toString(QStringLiteral("yyyy-MM-dd"));
+        return format(date, u"yyyy-MM-dd"_s, true);
+    return date.toTimeZone(*zone).date().toString(u"yyyy-MM-dd"_s);
 }
 
 QString format(const QDateTime &date, const QString &pattern, bool utc)
@@ -80,12 +82,12 @@ QString dayText(const QString &day, const QString &pattern)
 QString rawValue(Range range)
 {
     switch (range) {
-    case Range::d7: return QStringLiteral("7");
-    case Range::d30: return QStringLiteral("30");
-    case Range::d90: return QStringLiteral("90");
-    case Range::all: return QStringLiteral("all");
+    case Range::d7: return u"7"_s;
+    case Range::d30: return u"30"_s;
+    case Range::d90: return u"90"_s;
+    case Range::all: return u"all"_s;
     }
-    return QStringLiteral("all");
+    return u"all"_s;
 }
 
 std::optional<Range> rangeFromRaw(const QString &raw)
@@ -103,7 +105,7 @@ QueryItems query(Range range, const QString &today)
     const int days = rawValue(range).toInt(&isNumber);
     if (!isNumber)
         return {};
-    return {{QStringLiteral("from"), shift(today, 1 - days)}, {QStringLiteral("to"), today}};
+    return {{u"from"_s, shift(today, 1 - days)}, {u"to"_s, today}};
 }
 
 QueryItems logQuery(Range range, const QString &today, const std::optional<QString> &firstCall)
@@ -113,20 +115,19 @@ QueryItems logQuery(Range range, const QString &today, const std::optional<QStri
     // Older calls are left to the web dashboard: the log reaches back 399 days at most.
     const QString floor = shift(today, -399);
     const QString from = firstCall && floor < *firstCall ? *firstCall : floor;
-    return {{QStringLiteral("from"), from}, {QStringLiteral("to"), today}};
+    return {{u"from"_s, from}, {u"to"_s, today}};
 }
 
 QueryItems Filters::query(int shown) const
 {
-    QueryItems items{{QStringLiteral("offset"), QStringLiteral("0")},
-                     {QStringLiteral("limit"), QString::number(shown)}};
+    QueryItems items{{u"offset"_s, u"0"_s}, {u"limit"_s, QString::number(shown)}};
     if (!what.isEmpty())
-        items.insert(QStringLiteral("what"), what);
+        items.insert(u"what"_s, what);
     if (!action.isEmpty())
-        items.insert(QStringLiteral("action"), action);
+        items.insert(u"action"_s, action);
     const QString text = UserCharacters::prefix(search.trimmed(), 100);
     if (!text.isEmpty())
-        items.insert(QStringLiteral("q"), text);
+        items.insert(u"q"_s, text);
     return items;
 }
 

@@ -15,6 +15,8 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The Brain section's ledger of the autopilot's calls: its days and queries, and the
 // records its three answers decode into. Texts and word tables are in BrainLedgerText.h.
 namespace BrainLedger {
@@ -33,7 +35,7 @@ QString todayISO(const QDateTime &date, const std::optional<QTimeZone> &zone = s
 QString format(const QDateTime &date, const QString &pattern, bool utc);
 // A day text as the screens show it ("5 Mar 2025" for "d MMM yyyy"); a text that names
 // no day is shown as received.
-QString dayText(const QString &day, const QString &pattern = QStringLiteral("d MMM yyyy"));
+QString dayText(const QString &day, const QString &pattern = u"d MMM yyyy"_s);
 
 // ---- Range and filters ------------------------------------------------------------
 

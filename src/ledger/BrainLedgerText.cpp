@@ -7,6 +7,8 @@
 
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::BrainLedger {
 
 namespace {
@@ -36,7 +38,7 @@ QString wordOf(const Words &words, const QString &code)
     return words.value(code, code);
 }
 
-const QString separator = QStringLiteral(" · ");
+const QString separator = u" · "_s;
 
 } // namespace
 
@@ -70,10 +72,10 @@ QString label(Range range)
 QString signedText(const std::optional<double> &amount, const Cash &cash)
 {
     if (!amount)
-        return QStringLiteral("\u2013");
+        return u"\u2013"_s;
     if (*amount < 0)
-        return QStringLiteral("\u2212") + cash(-*amount);
-    return QStringLiteral("+") + cash(*amount);
+        return u"\u2212"_s + cash(-*amount);
+    return u"+"_s + cash(*amount);
 }
 
 QString sourcesText(const Overview &overview)
@@ -217,7 +219,7 @@ QString lessonText(const Lesson &lesson)
     const qint64 total = countSum({lesson.right, lesson.wrong});
     if (total < 1)
         return tr(u"Not graded yet.");
-    const QString share = lesson.rightPct ? plain(*lesson.rightPct) : QStringLiteral("\u2013");
+    const QString share = lesson.rightPct ? plain(*lesson.rightPct) : u"\u2013"_s;
     if (lesson.action == u"hold")
         return tr(u"Right %@%% of %@ graded. A wrong hold is a losing campaign it should have paused or cut.",
                   {share, plain(total)});
@@ -329,7 +331,7 @@ std::optional<QString> metaText(const std::optional<MetaSeen> &meta)
             std::optional<QString> edited;
             if (meta->lastEdit) {
                 if (const auto date = BackendTimestamp::parseDate(*meta->lastEdit))
-                    edited = format(*date, QStringLiteral("d MMM"), false);
+                    edited = format(*date, u"d MMM"_s, false);
             }
             if (meta->adsets == 1) {
                 parts << (edited ? tr(u"its ad set is learning (last big edit %@)", {*edited})

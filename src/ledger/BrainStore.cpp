@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 using namespace BrainLedger;
@@ -29,19 +31,19 @@ StateLog &brainStates()
 // Built outside the coroutines: string literals do not compile inside them.
 QString readinessPath()
 {
-    return QStringLiteral("/brain/recovery/readiness");
+    return u"/brain/recovery/readiness"_s;
 }
 QString overviewPath()
 {
-    return QStringLiteral("/brain/ledger/overview");
+    return u"/brain/ledger/overview"_s;
 }
 QString crossCheckPath()
 {
-    return QStringLiteral("/brain/ledger/crosscheck");
+    return u"/brain/ledger/crosscheck"_s;
 }
 QString decisionsPath()
 {
-    return QStringLiteral("/brain/ledger/decisions");
+    return u"/brain/ledger/decisions"_s;
 }
 
 QueryItems withBrand(QueryItems items, const QString &brandID)
@@ -59,11 +61,11 @@ std::pair<std::optional<QString>, std::optional<QTimeZone>> readinessContext(con
         return {};
     const QJsonObject object = data.toObject();
     std::optional<QString> currency;
-    const QJsonValue code = object.value(QLatin1String("currency"));
+    const QJsonValue code = object.value("currency"_L1);
     if (code.isString())
         currency = code.toString();
     std::optional<QTimeZone> zone;
-    const QJsonValue name = object.value(QLatin1String("timezone"));
+    const QJsonValue name = object.value("timezone"_L1);
     if (name.isString())
         zone = ReportWindow::timeZone(name.toString());
     return {currency, zone};
@@ -77,7 +79,7 @@ BrainStore::BrainStore(APIReading &api, Clock &clock, QObject *parent)
 
 Filters BrainStore::defaultFilters()
 {
-    return Filters{QString(), QStringLiteral("changes"), QString()};
+    return Filters{QString(), u"changes"_s, QString()};
 }
 
 Cash BrainStore::cash() const
@@ -256,13 +258,13 @@ void BrainStore::clear()
 QString BrainStore::logSummary(const std::optional<Loaded<Overview>> &overview, const std::optional<Page> &page)
 {
     if (!overview)
-        return QStringLiteral("couldn't load");
+        return u"couldn't load"_s;
     if (const auto reason = overview->reason())
-        return *reason == Unavailable::noCallsYet ? QStringLiteral("nothing learned yet") : QStringLiteral("not ready");
+        return *reason == Unavailable::noCallsYet ? u"nothing learned yet"_s : u"not ready"_s;
     const Overview &figures = *overview->value();
-    const QString right = figures.rightPct ? QString::number(*figures.rightPct) + u'%' : QStringLiteral("not graded");
-    return QStringLiteral("%1 calls, right %2, log %3 rows")
-        .arg(QString::number(figures.calls), right, QString::number(page ? page->rows.size() : -1));
+    const QString right = figures.rightPct ? QString::number(*figures.rightPct) + u'%' : u"not graded"_s;
+    return u"%1 calls, right %2, log %3 rows"_s.arg(QString::number(figures.calls), right,
+                                                    QString::number(page ? page->rows.size() : -1));
 }
 
 } // namespace kivo

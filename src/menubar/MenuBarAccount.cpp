@@ -1,5 +1,7 @@
 #include "menubar/MenuBarAccount.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 MenuBarAccount::~MenuBarAccount() = default;
@@ -7,10 +9,10 @@ MenuBarAccount::~MenuBarAccount() = default;
 QString MenuBarAccount::name(SessionState state)
 {
     switch (state) {
-    case SessionState::restoring: return QStringLiteral("restoring");
-    case SessionState::signedIn: return QStringLiteral("signedIn");
-    case SessionState::signedOut: return QStringLiteral("signedOut");
-    case SessionState::unavailable: return QStringLiteral("unavailable");
+    case SessionState::restoring: return u"restoring"_s;
+    case SessionState::signedIn: return u"signedIn"_s;
+    case SessionState::signedOut: return u"signedOut"_s;
+    case SessionState::unavailable: return u"unavailable"_s;
     }
     return {};
 }

@@ -2,13 +2,15 @@
 
 #include "platform/Preferences.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::MenuBarLinks {
 
 const QUrl &createCampaign()
 {
     static const QUrl url = [] {
         QUrl page = Preferences::websiteURL();
-        page.setPath(QStringLiteral("/dashboard/action-queue"));
+        page.setPath(u"/dashboard/action-queue"_s);
         return page;
     }();
     return url;

@@ -3,6 +3,8 @@
 #include "kit/LocalizedText.h"
 #include "menubar/PopoverSnapshot.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 MenuBarTitle MenuBarTitle::make(bool showRevenue, const PopoverPhase &phase, const QString &figures, bool converted,
@@ -12,7 +14,7 @@ MenuBarTitle MenuBarTitle::make(bool showRevenue, const PopoverPhase &phase, con
     QString text;
     if (showRevenue) {
         if (phase.kind == Kind::failed)
-            text = QStringLiteral("\u2014");
+            text = u"\u2014"_s;
         else if (phase.kind != Kind::signedOut && phase.kind != Kind::noBusiness)
             text = figures;
         text = PopoverSnapshot::approximately(text, converted);
@@ -20,10 +22,9 @@ MenuBarTitle MenuBarTitle::make(bool showRevenue, const PopoverPhase &phase, con
     if (!text.isEmpty())
         text.prepend(QLatin1Char(' '));
 
-    QString label = QStringLiteral("Kivo Ads");
+    QString label = u"Kivo Ads"_s;
     if (unreadAlerts > 0)
-        label = localizedText(unreadAlerts == 1 ? QStringLiteral("Kivo Ads, %@ unread alert")
-                                                : QStringLiteral("Kivo Ads, %@ unread alerts"),
+        label = localizedText(unreadAlerts == 1 ? u"Kivo Ads, %@ unread alert"_s : u"Kivo Ads, %@ unread alerts"_s,
                               {QString::number(unreadAlerts)});
     return {text, unreadAlerts > 0, label};
 }
@@ -31,31 +32,30 @@ MenuBarTitle MenuBarTitle::make(bool showRevenue, const PopoverPhase &phase, con
 QString MenuBarTitle::toolTip(const std::optional<QString> &business, MetricPeriod period, const QString &title,
                               int unreadAlerts)
 {
-    QStringList parts{QStringLiteral("Kivo Ads")};
+    QStringList parts{u"Kivo Ads"_s};
     if (business && !business->isEmpty())
         parts.append(*business);
     const QString figure = title.trimmed();
-    if (!figure.isEmpty() && figure != QStringLiteral("\u2026") && figure != QStringLiteral("\u2014")) {
+    if (!figure.isEmpty() && figure != u"\u2026"_s && figure != u"\u2014"_s) {
         QString when;
         switch (period) {
-        case MetricPeriod::today: when = localizedText(QStringLiteral("today %@"), {figure}); break;
-        case MetricPeriod::yesterday: when = localizedText(QStringLiteral("yesterday %@"), {figure}); break;
-        case MetricPeriod::week: when = localizedText(QStringLiteral("last 7 days %@"), {figure}); break;
-        case MetricPeriod::month: when = localizedText(QStringLiteral("last 30 days %@"), {figure}); break;
+        case MetricPeriod::today: when = localizedText(u"today %@"_s, {figure}); break;
+        case MetricPeriod::yesterday: when = localizedText(u"yesterday %@"_s, {figure}); break;
+        case MetricPeriod::week: when = localizedText(u"last 7 days %@"_s, {figure}); break;
+        case MetricPeriod::month: when = localizedText(u"last 30 days %@"_s, {figure}); break;
         }
         parts.append(when);
     }
     if (unreadAlerts > 0)
-        parts.append(
-            localizedText(unreadAlerts == 1 ? QStringLiteral("%@ unread alert") : QStringLiteral("%@ unread alerts"),
-                          {QString::number(unreadAlerts)}));
-    return parts.join(QStringLiteral(" \u00B7 "));
+        parts.append(localizedText(unreadAlerts == 1 ? u"%@ unread alert"_s : u"%@ unread alerts"_s,
+                                   {QString::number(unreadAlerts)}));
+    return parts.join(u" \u00B7 "_s);
 }
 
 QString MenuBarTitle::alertsItem(int unreadAlerts)
 {
-    return unreadAlerts > 0 ? localizedText(QStringLiteral("Alerts (%@ unread)"), {QString::number(unreadAlerts)})
-                            : localizedText(QStringLiteral("Alerts"));
+    return unreadAlerts > 0 ? localizedText(u"Alerts (%@ unread)"_s, {QString::number(unreadAlerts)})
+                            : localizedText(u"Alerts"_s);
 }
 
 } // namespace kivo

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
 
-const QString emDash = QStringLiteral("\u2014");
-const QString ellipsis = QStringLiteral("\u2026");
+const QString emDash = u"\u2014"_s;
+const QString ellipsis = u"\u2026"_s;
 
 QString cash(double amount, const std::optional<QString> &currency)
 {
@@ -49,10 +51,10 @@ void profitChange(const MetricValue &profit, const std::optional<QString> &curre
         if (!std::isfinite(d))
             return;
         if (d > 0) {
-            tile.change = QStringLiteral("+") + cash(d, currency);
+            tile.change = u"+"_s + cash(d, currency);
             tile.tone = Tone::good;
         } else if (d < 0) {
-            tile.change = QStringLiteral("\u2212") + cash(-d, currency);
+            tile.change = u"\u2212"_s + cash(-d, currency);
             tile.tone = Tone::bad;
         } else {
             tile.change = cash(0, currency);
@@ -92,19 +94,19 @@ PopoverSnapshot PopoverSnapshot::make(const MetricsData &data, const std::option
     snapshot.hero.value = approximately(trusted && revenue ? cash(revenue->value, currency) : emDash, approximate);
     const std::optional<double> heroChange = trusted && revenue ? revenue->change : std::nullopt;
     if (heroChange)
-        snapshot.hero.change = localizedText(QStringLiteral("%@ vs previous period"), {Money::change(*heroChange)});
+        snapshot.hero.change = localizedText(u"%@ vs previous period"_s, {Money::change(*heroChange)});
     snapshot.hero.tone = tone(heroChange, Direction::higherIsBetter);
 
     const auto money = [&currency](double value) { return cash(value, currency); };
 
-    Tile profit{localizedText(QStringLiteral("Est. profit")), emDash, std::nullopt, Tone::neutral, {}};
+    Tile profit{localizedText(u"Est. profit"_s), emDash, std::nullopt, Tone::neutral, {}};
     if (trusted && data.profit) {
         profit.value = money(data.profit->value);
         profitChange(*data.profit, currency, profit);
         profit.sparkline = chartOf(data.profit->sparkline);
     }
 
-    Tile spend{localizedText(QStringLiteral("Ad spend")), emDash, std::nullopt, Tone::neutral, {}};
+    Tile spend{localizedText(u"Ad spend"_s), emDash, std::nullopt, Tone::neutral, {}};
     if (data.spend) {
         spend.value = money(data.spend->value);
         if (data.spend->change)
@@ -112,11 +114,10 @@ PopoverSnapshot PopoverSnapshot::make(const MetricsData &data, const std::option
         spend.sparkline = chartOf(data.spend->sparkline);
     }
 
-    const Tile orders =
-        salesTile(localizedText(QStringLiteral("Orders")), data.purchases, trusted, Direction::higherIsBetter,
-                  [&currency](double value) { return Money::count(value, currency); });
+    const Tile orders = salesTile(localizedText(u"Orders"_s), data.purchases, trusted, Direction::higherIsBetter,
+                                  [&currency](double value) { return Money::count(value, currency); });
 
-    Tile mer{localizedText(QStringLiteral("Return on ads")), emDash, std::nullopt, Tone::neutral, {}};
+    Tile mer{localizedText(u"Return on ads"_s), emDash, std::nullopt, Tone::neutral, {}};
     if (const auto ratio = merMetric(data, trusted)) {
         mer.value = QString::asprintf("%.2f", ratio->value) + QChar(0x00D7);
         if (ratio->change) {
@@ -126,9 +127,8 @@ PopoverSnapshot PopoverSnapshot::make(const MetricsData &data, const std::option
         mer.sparkline = chartOf(ratio->sparkline);
     }
 
-    const Tile aov =
-        salesTile(localizedText(QStringLiteral("Avg. order")), data.aov, trusted, Direction::higherIsBetter, money);
-    Tile rto = salesTile(localizedText(QStringLiteral("Returned (RTO)")), data.rto, trusted, Direction::lowerIsBetter,
+    const Tile aov = salesTile(localizedText(u"Avg. order"_s), data.aov, trusted, Direction::higherIsBetter, money);
+    Tile rto = salesTile(localizedText(u"Returned (RTO)"_s), data.rto, trusted, Direction::lowerIsBetter,
                          [](double value) { return QString::asprintf("%.1f%%", value); });
     // The share's change is in points, as on the Sales screen.
     if (trusted && data.rto) {
@@ -151,10 +151,10 @@ QString PopoverSnapshot::approximately(const QString &text, bool approximate)
 QString PopoverSnapshot::heroLabel(MetricPeriod period)
 {
     switch (period) {
-    case MetricPeriod::today: return localizedText(QStringLiteral("Today's sales"));
-    case MetricPeriod::yesterday: return localizedText(QStringLiteral("Yesterday's sales"));
-    case MetricPeriod::week: return localizedText(QStringLiteral("Sales \u00B7 last 7 days"));
-    case MetricPeriod::month: return localizedText(QStringLiteral("Sales \u00B7 last 30 days"));
+    case MetricPeriod::today: return localizedText(u"Today's sales"_s);
+    case MetricPeriod::yesterday: return localizedText(u"Yesterday's sales"_s);
+    case MetricPeriod::week: return localizedText(u"Sales \u00B7 last 7 days"_s);
+    case MetricPeriod::month: return localizedText(u"Sales \u00B7 last 30 days"_s);
     }
     return {};
 }
@@ -213,20 +213,19 @@ QString PopoverSnapshot::footerSentence(const std::optional<MetricsMeta> &meta, 
     if (meta && meta->allBrandsCoverage) {
         const AllBrandsCoverage &coverage = *meta->allBrandsCoverage;
         if (wholeCoverage(coverage))
-            return localizedText(QStringLiteral("All %@ brands \u00B7 store sales"),
-                                 {QString::number(coverage.totalBrands)});
-        return localizedText(QStringLiteral("Store sales for %@ of %@ brands"),
+            return localizedText(u"All %@ brands \u00B7 store sales"_s, {QString::number(coverage.totalBrands)});
+        return localizedText(u"Store sales for %@ of %@ brands"_s,
                              {QString::number(coverage.authoritativeBrands), QString::number(coverage.totalBrands)});
     }
     if (meta && meta->commerce && !meta->commerce->connected)
-        return localizedText(QStringLiteral("Connect your store for sales \u00B7 ad spend shown"));
+        return localizedText(u"Connect your store for sales \u00B7 ad spend shown"_s);
     if (trusted) {
         const QString label = meta->commerce && meta->commerce->label ? meta->commerce->label->trimmed() : QString();
         if (!label.isEmpty())
-            return localizedText(QStringLiteral("%@ sales \u00B7 Meta + Google spend"), {label});
-        return localizedText(QStringLiteral("Store sales \u00B7 Meta + Google spend"));
+            return localizedText(u"%@ sales \u00B7 Meta + Google spend"_s, {label});
+        return localizedText(u"Store sales \u00B7 Meta + Google spend"_s);
     }
-    return localizedText(QStringLiteral("Store sales unavailable \u00B7 ad spend shown"));
+    return localizedText(u"Store sales unavailable \u00B7 ad spend shown"_s);
 }
 
 PopoverSnapshot::Health PopoverSnapshot::healthGrade(const std::optional<MetricsMeta> &meta, bool trusted)
@@ -237,11 +236,11 @@ PopoverSnapshot::Health PopoverSnapshot::healthGrade(const std::optional<Metrics
     if (!trusted)
         return Health::caution;
     const std::optional<QString> status = meta->dataHealth ? meta->dataHealth->status : std::nullopt;
-    if (status == QStringLiteral("healthy"))
+    if (status == u"healthy"_s)
         return Health::good;
-    if (status == QStringLiteral("partial"))
+    if (status == u"partial"_s)
         return Health::caution;
-    if (status == QStringLiteral("poor"))
+    if (status == u"poor"_s)
         return Health::bad;
     return Health::unknown;
 }

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <variant>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -52,36 +54,34 @@ const char *goalLogText(const std::optional<GoalsPace::MenuLine> &line)
 QString PopoverState::periodTitle(MetricPeriod period)
 {
     switch (period) {
-    case MetricPeriod::today: return localizedText(QStringLiteral("Today"));
-    case MetricPeriod::yesterday: return localizedText(QStringLiteral("Yesterday"));
-    case MetricPeriod::week: return localizedText(QStringLiteral("7 days"));
-    case MetricPeriod::month: return localizedText(QStringLiteral("30 days"));
+    case MetricPeriod::today: return localizedText(u"Today"_s);
+    case MetricPeriod::yesterday: return localizedText(u"Yesterday"_s);
+    case MetricPeriod::week: return localizedText(u"7 days"_s);
+    case MetricPeriod::month: return localizedText(u"30 days"_s);
     }
     return {};
 }
 
 QString PopoverState::updatedLine(const QDateTime &updatedAt, const QTimeZone &zone, const QString &locale)
 {
-    return localizedText(QStringLiteral("Updated %@ \u00B7 couldn't refresh"),
-                         {Formatters::time(updatedAt, zone, locale)});
+    return localizedText(u"Updated %@ \u00B7 couldn't refresh"_s, {Formatters::time(updatedAt, zone, locale)});
 }
 
 QString PopoverState::createCampaignTip()
 {
-    return localizedText(QStringLiteral("Create a campaign on %@"), {Preferences::websiteURL().host()});
+    return localizedText(u"Create a campaign on %@"_s, {Preferences::websiteURL().host()});
 }
 
 QString PopoverState::finishSetupLine()
 {
-    return localizedText(QStringLiteral("Finish setup on %@ and your numbers appear here."),
-                         {Preferences::websiteURL().host()});
+    return localizedText(u"Finish setup on %@ and your numbers appear here."_s, {Preferences::websiteURL().host()});
 }
 
 std::optional<QString> PopoverState::goalName() const
 {
     if (!goal)
         return std::nullopt;
-    return localizedText(QStringLiteral("Goals: %@"), {goal->text});
+    return localizedText(u"Goals: %@"_s, {goal->text});
 }
 
 PopoverStore::PopoverStore(PopoverReader &reader, std::optional<QString> savedSelection, MetricPeriod period,
@@ -125,10 +125,10 @@ PopoverPhase PopoverStore::phase() const
 QString PopoverStore::title() const
 {
     if (isAllBrands())
-        return localizedText(QStringLiteral("All brands"));
+        return localizedText(u"All brands"_s);
     const auto found = std::find_if(m_brands.begin(), m_brands.end(),
                                     [this](const Brand &brand) { return brand.brandID == m_selection; });
-    return found != m_brands.end() ? found->name : QStringLiteral("Kivo Ads");
+    return found != m_brands.end() ? found->name : u"Kivo Ads"_s;
 }
 
 std::optional<PopoverSnapshot> PopoverStore::snapshot() const
@@ -296,7 +296,7 @@ QString PopoverStore::message(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const URLError &e) {
         if (e.code() == URLError::Code::notConnectedToInternet || e.code() == URLError::Code::networkConnectionLost)
-            return localizedText(QStringLiteral("You're offline."));
+            return localizedText(u"You're offline."_s);
     } catch (const MixedCurrenciesError &) {
         return mixedCurrencies();
     } catch (...) {
@@ -306,15 +306,15 @@ QString PopoverStore::message(const std::exception_ptr &error)
 
 const QString &PopoverStore::unreachable()
 {
-    static const QString text = localizedText(QStringLiteral("Can't reach Kivo Ads."));
+    static const QString text = localizedText(u"Can't reach Kivo Ads."_s);
     return text;
 }
 
 const QString &PopoverStore::mixedCurrencies()
 {
-    static const QString text = localizedText(
-        QStringLiteral("Your businesses use different currencies and today's exchange rates couldn't be read. "
-                       "Pick one business to see its numbers."));
+    static const QString text =
+        localizedText(u"Your businesses use different currencies and today's exchange rates couldn't be read. "
+                      "Pick one business to see its numbers."_s);
     return text;
 }
 

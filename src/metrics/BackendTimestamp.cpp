@@ -7,6 +7,8 @@
 
 #include <QTimeZone>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::BackendTimestamp {
 
 std::optional<QDateTime> parseDate(const QString &text)
@@ -18,13 +20,12 @@ QString when(const std::optional<QString> &text, const std::optional<QString> &z
 {
     const auto date = text ? parseDate(*text) : std::nullopt;
     if (!date)
-        return localizedText(QStringLiteral("date not recorded"));
+        return localizedText(u"date not recorded"_s);
     std::optional<QTimeZone> zone;
     if (zoneID)
         zone = ReportWindow::timeZone(*zoneID);
     const QByteArray zoneName = zone ? zone->id() : QTimeZone::systemTimeZoneId();
-    return Formatters::pattern(*date, QStringLiteral("d MMM, h:mm a"), zoneName, "en_IN",
-                               std::pair{QStringLiteral("am"), QStringLiteral("pm")})
+    return Formatters::pattern(*date, u"d MMM, h:mm a"_s, zoneName, "en_IN", std::pair{u"am"_s, u"pm"_s})
         .value_or(date->toString(Qt::ISODate));
 }
 

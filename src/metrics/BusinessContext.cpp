@@ -9,15 +9,17 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
 
-// Outside the coroutines: GCC 12 cannot compile QStringLiteral inside one, and may
-// destroy temporaries of a full-expression holding a co_await twice.
+// Outside the coroutines: GCC 12 may destroy temporaries of a full-expression holding
+// a co_await twice.
 const QString &readinessPath()
 {
-    static const QString path = QStringLiteral("/brain/recovery/readiness");
+    static const QString path = u"/brain/recovery/readiness"_s;
     return path;
 }
 
@@ -49,13 +51,13 @@ QStringList sourceSyncLines(const QJsonValue &sources)
     }
     for (const auto &element : elements) {
         const auto entry = element.toObject();
-        const auto source = entry.value(QLatin1String("source"));
-        const auto lastSync = entry.value(QLatin1String("last_sync_at"));
+        const auto source = entry.value("source"_L1);
+        const auto lastSync = entry.value("last_sync_at"_L1);
         if (!source.isString() || !lastSync.isString())
             continue;
-        const auto state = entry.value(QLatin1String("state"));
-        lines.append(source.toString() + QLatin1String(": ") + lastSync.toString() + QLatin1String(" (")
-                     + (state.isString() ? state.toString() : QStringLiteral("unknown")) + QLatin1Char(')'));
+        const auto state = entry.value("state"_L1);
+        lines.append(source.toString() + ": "_L1 + lastSync.toString() + " ("_L1
+                     + (state.isString() ? state.toString() : u"unknown"_s) + QLatin1Char(')'));
     }
     return lines;
 }
@@ -67,21 +69,21 @@ BusinessReportContext BusinessReportContext::decode(const QByteArray &body, cons
     const auto parsed = parseJSON(body);
     if (!parsed)
         throw DecodingError(DecodingError::Kind::malformed);
-    const auto data = parsed->toObject().value(QLatin1String("data"));
+    const auto data = parsed->toObject().value("data"_L1);
     if (!parsed->isObject() || !data.isObject())
         throw ReportContextError::unconfirmedContext();
     const auto object = data.toObject();
-    const auto brandID = object.value(QLatin1String("brand_id"));
-    const auto timezone = object.value(QLatin1String("timezone"));
+    const auto brandID = object.value("brand_id"_L1);
+    const auto timezone = object.value("timezone"_L1);
     if (!brandID.isString() || brandID.toString() != expectedBrandID || !timezone.isString()
         || !ReportWindow::timeZone(timezone.toString()))
         throw ReportContextError::unconfirmedContext();
-    const auto currency = object.value(QLatin1String("currency"));
+    const auto currency = object.value("currency"_L1);
     return BusinessReportContext{
         brandID.toString(),
         timezone.toString(),
         currency.isString() && isCurrencyCode(currency.toString()) ? std::optional(currency.toString()) : std::nullopt,
-        sourceSyncLines(object.value(QLatin1String("sources"))),
+        sourceSyncLines(object.value("sources"_L1)),
     };
 }
 

@@ -14,6 +14,8 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The service's exchange rates, read at most every six hours while reads succeed.
 // The last table is kept in the defaults so that a new store serves it before its
 // first read succeeds. Failures are never reported: callers only see whether a table
@@ -21,7 +23,7 @@ namespace kivo {
 class ExchangeRateStore
 {
 public:
-    static inline const QString defaultsKey = QStringLiteral("exchangeRates.v1");
+    static inline const QString defaultsKey = u"exchangeRates.v1"_s;
     static constexpr qint64 maxAgeSeconds = 6 * 60 * 60;
 
     // Without defaults nothing is read from or written to them. Both must outlive the

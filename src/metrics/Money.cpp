@@ -169,7 +169,7 @@ QString approximately(const QString &text, bool approximate)
 {
     if (!approximate || text.isEmpty() || text == u"\u2014" || text == u"\u2026")
         return text;
-    return QStringLiteral("\u2248") + text;
+    return u"\u2248"_s + text;
 }
 
 } // namespace kivo::Money

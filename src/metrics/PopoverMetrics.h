@@ -17,6 +17,8 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The figures of several businesses would have to be added across currencies and
 // cannot be converted. The panel words it itself.
 class MixedCurrenciesError : public Error
@@ -31,7 +33,7 @@ public:
 namespace PopoverMetrics {
 
 // The selection that stands for every business of the account.
-inline const QString allBrandsSelection = QStringLiteral("__all_brands__");
+inline const QString allBrandsSelection = u"__all_brands__"_s;
 
 struct Result
 {

@@ -2,20 +2,22 @@
 
 #include "kit/LocalizedText.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 ReportContextError ReportContextError::unconfirmedContext()
 {
-    return ReportContextError(localizedText(
-        QStringLiteral("The backend has not confirmed this business's timezone. Metrics are unavailable until its "
-                       "business context can be verified.")));
+    return ReportContextError(
+        localizedText(u"The backend has not confirmed this business's timezone. Metrics are unavailable until its "
+                      "business context can be verified."_s));
 }
 
 ReportContextError ReportContextError::unverifiedWindow()
 {
-    return ReportContextError(localizedText(
-        QStringLiteral("A verified backend time and business timezone are required to select reporting dates. "
-                       "Refresh to retry.")));
+    return ReportContextError(
+        localizedText(u"A verified backend time and business timezone are required to select reporting dates. "
+                      "Refresh to retry."_s));
 }
 
 } // namespace kivo

@@ -5,14 +5,15 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
 
 QString isoDay(const QDate &day)
 {
-    return QStringLiteral("%1-%2-%3")
-        .arg(day.year(), 4, 10, QLatin1Char('0'))
+    return u"%1-%2-%3"_s.arg(day.year(), 4, 10, QLatin1Char('0'))
         .arg(day.month(), 2, 10, QLatin1Char('0'))
         .arg(day.day(), 2, 10, QLatin1Char('0'));
 }

@@ -44,7 +44,7 @@ AutostartLoginItem::AutostartLoginItem(QString entryPath, QString programPath)
 QString AutostartLoginItem::standardEntryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QLatin1String("/autostart/com.pelorin.desktop.desktop");
+           + "/autostart/com.pelorin.desktop.desktop"_L1;
 }
 
 QString AutostartLoginItem::execLine(const QString &programPath)
@@ -63,10 +63,10 @@ QString AutostartLoginItem::execLine(const QString &programPath)
     QString value;
     for (const QChar c : quoted) {
         switch (c.unicode()) {
-        case '\\': value += QLatin1String("\\\\"); break;
-        case '\n': value += QLatin1String("\\n"); break;
-        case '\t': value += QLatin1String("\\t"); break;
-        case '\r': value += QLatin1String("\\r"); break;
+        case '\\': value += "\\\\"_L1; break;
+        case '\n': value += "\\n"_L1; break;
+        case '\t': value += "\\t"_L1; break;
+        case '\r': value += "\\r"_L1; break;
         default: value += c;
         }
     }
@@ -102,8 +102,8 @@ bool AutostartLoginItem::turnedOffByUser(const QString &content)
 {
     // The desktops' own ways of keeping an autostart entry from starting: the standard
     // key, and the one GNOME's startup settings write.
-    return entryValue(content, QLatin1String("Hidden")) == u"true"_s
-           || entryValue(content, QLatin1String("X-GNOME-Autostart-enabled")) == u"false"_s;
+    return entryValue(content, "Hidden"_L1) == u"true"_s
+           || entryValue(content, "X-GNOME-Autostart-enabled"_L1) == u"false"_s;
 }
 
 LoginItem::Status AutostartLoginItem::status() const
@@ -117,7 +117,7 @@ LoginItem::Status AutostartLoginItem::status() const
     if (turnedOffByUser(*content))
         return Status::requiresApproval;
     // An entry for another copy of the program does not start us.
-    if (entryValue(*content, QLatin1String("Exec")) != execLine(program))
+    if (entryValue(*content, "Exec"_L1) != execLine(program))
         return Status::notRegistered;
     return Status::enabled;
 }

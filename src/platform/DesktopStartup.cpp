@@ -2,6 +2,8 @@
 
 #include "kit/LocalizedText.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::DesktopStartup {
 
 QString loginStatus(const LoginItem &item)
@@ -12,14 +14,14 @@ QString loginStatus(const LoginItem &item)
 QString statusText(LoginItem::Status status)
 {
     switch (status) {
-    case LoginItem::Status::notRegistered: return localizedText(QStringLiteral("Off"));
-    case LoginItem::Status::enabled: return localizedText(QStringLiteral("Enabled"));
+    case LoginItem::Status::notRegistered: return localizedText(u"Off"_s);
+    case LoginItem::Status::enabled: return localizedText(u"Enabled"_s);
     case LoginItem::Status::requiresApproval:
         // On this desktop the user's own switch in the startup settings, not an approval.
-        return localizedText(QStringLiteral("Turned off in your desktop's startup settings"));
-    case LoginItem::Status::notFound: return localizedText(QStringLiteral("App not registered"));
+        return localizedText(u"Turned off in your desktop's startup settings"_s);
+    case LoginItem::Status::notFound: return localizedText(u"App not registered"_s);
     }
-    return localizedText(QStringLiteral("Unknown"));
+    return localizedText(u"Unknown"_s);
 }
 
 } // namespace kivo::DesktopStartup

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -27,7 +29,7 @@ JsonFileDefaults::JsonFileDefaults(QString path) : m_path(std::move(path))
 QString JsonFileDefaults::standardPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QLatin1String("/com.pelorin.desktop/defaults.json");
+           + "/com.pelorin.desktop/defaults.json"_L1;
 }
 
 QJsonValue JsonFileDefaults::value(const QString &key) const
@@ -72,7 +74,7 @@ void JsonFileDefaults::load()
         return;
     }
     if (!document.isObject()) {
-        keepUnreadable(QStringLiteral("not a JSON object"));
+        keepUnreadable(u"not a JSON object"_s);
         return;
     }
     m_values = document.object();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::MenuBarRefresh {
 
 int minutes(int stored)
@@ -13,7 +15,7 @@ int minutes(int stored)
 
 QString choiceTitle(int minutes)
 {
-    return localizedText(QStringLiteral("%@ minutes"), {QString::number(minutes)});
+    return localizedText(u"%@ minutes"_s, {QString::number(minutes)});
 }
 
 } // namespace kivo::MenuBarRefresh

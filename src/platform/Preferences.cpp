@@ -7,16 +7,18 @@
 
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
 
-const QString metricPeriodKey = QStringLiteral("metricPeriod");
-const QString refreshMinutesKey = QStringLiteral("refreshMinutes");
-const QString showRevenueKey = QStringLiteral("showRevenueInMenuBar");
-const QString displayCurrencyKey = QStringLiteral("displayCurrency");
-const QString notifyAlertsKey = QStringLiteral("notifyAlerts");
-const QString launchAtLoginKey = QStringLiteral("launchAtLogin");
+const QString metricPeriodKey = u"metricPeriod"_s;
+const QString refreshMinutesKey = u"refreshMinutes"_s;
+const QString showRevenueKey = u"showRevenueInMenuBar"_s;
+const QString displayCurrencyKey = u"displayCurrency"_s;
+const QString notifyAlertsKey = u"notifyAlerts"_s;
+const QString launchAtLoginKey = u"launchAtLogin"_s;
 
 bool isBlank(QChar c)
 {
@@ -149,7 +151,7 @@ std::optional<QString> Preferences::normalizedCurrency(const QString &text)
         --end;
     const QString code = text.mid(start, end - start).toUpper();
     // Anchored to the very end: "$" alone would also pass "USD" followed by a line break.
-    static const QRegularExpression threeLetters(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z]{3}")));
+    static const QRegularExpression threeLetters(QRegularExpression::anchoredPattern(u"[A-Z]{3}"_s));
     if (!threeLetters.match(code).hasMatch())
         return std::nullopt;
     return code;

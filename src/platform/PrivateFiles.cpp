@@ -86,7 +86,7 @@ bool makeDirectory(const QString &path, QString *error)
         if (info.isDir())
             continue;
         if (info.exists() || !QDir().mkdir(current, privateFolder)) {
-            report(error, localizedText(QStringLiteral("The folder “%@” could not be created."), {current}));
+            report(error, localizedText(u"The folder “%@” could not be created."_s, {current}));
             return false;
         }
     }
@@ -96,8 +96,7 @@ bool makeDirectory(const QString &path, QString *error)
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error, Links links)
 {
     const auto failed = [&](int code) {
-        report(error,
-               localizedText(QStringLiteral("The file “%@” could not be written: %@"), {path, qt_error_string(code)}));
+        report(error, localizedText(u"The file “%@” could not be written: %@"_s, {path, qt_error_string(code)}));
         return false;
     };
 
@@ -170,16 +169,14 @@ void removeLeftovers(const QString &path)
 
 std::optional<QString> setAside(const QString &path, QString *error)
 {
-    const QString base = path + QStringLiteral(".broken-")
-                         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString base = path + u".broken-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
     QString aside = base;
     for (int n = 2; present(QFile::encodeName(aside)); ++n)
         aside = base + QLatin1Char('-') + QString::number(n);
     const QByteArray from = QFile::encodeName(path);
     const QByteArray to = QFile::encodeName(aside);
     if (run(Step::replace, [&] { return ::rename(from.constData(), to.constData()); }) != 0) {
-        report(error,
-               localizedText(QStringLiteral("“%@” could not be moved aside: %@"), {path, qt_error_string(errno)}));
+        report(error, localizedText(u"“%@” could not be moved aside: %@"_s, {path, qt_error_string(errno)}));
         return std::nullopt;
     }
     return aside;

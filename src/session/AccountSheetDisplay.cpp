@@ -2,6 +2,8 @@
 
 #include "kit/LocalizedText.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 AccountSheetDisplay AccountSheetDisplay::of(const PelorinAccount &account)
@@ -13,8 +15,8 @@ AccountSheetDisplay AccountSheetDisplay::of(const std::optional<User> &user, Acc
                                             const QString &statusDetail, const std::optional<QString> &error)
 {
     AccountSheetDisplay content;
-    content.title = localizedText(QStringLiteral("Kivo Ads account"));
-    content.status = user ? localizedText(QStringLiteral("Signed in as %@"), {user->email}) : statusDetail;
+    content.title = localizedText(u"Kivo Ads account"_s);
+    content.status = user ? localizedText(u"Signed in as %@"_s, {user->email}) : statusDetail;
     content.restoring = state == AccountSessionState::restoring;
     content.error = error;
     return content;

@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -20,10 +22,10 @@ Brand Brand::decode(const QJsonObject &object)
 {
     using namespace StrictJSON;
     return Brand{
-        requiredString(object, QStringLiteral("brand_id")),
-        UserCharacters::shortened(requiredString(object, QStringLiteral("name")), nameLimit),
-        optionalString(object, QStringLiteral("industry")),
-        optionalString(object, QStringLiteral("status")),
+        requiredString(object, u"brand_id"_s),
+        UserCharacters::shortened(requiredString(object, u"name"_s), nameLimit),
+        optionalString(object, u"industry"_s),
+        optionalString(object, u"status"_s),
     };
 }
 
@@ -38,15 +40,15 @@ BrandsEnvelope BrandsEnvelope::decode(const QByteArray &body)
     const auto parsed = parseJSON(body);
     if (!parsed || !parsed->isObject())
         throw DecodingError(DecodingError::Kind::malformed);
-    const auto data = parsed->toObject().value(QLatin1String("data"));
+    const auto data = parsed->toObject().value("data"_L1);
     if (data.isUndefined() || data.isNull())
-        throw DecodingError(DecodingError::Kind::missing, QStringLiteral("data"));
+        throw DecodingError(DecodingError::Kind::missing, u"data"_s);
     if (!data.isArray())
-        throw DecodingError(DecodingError::Kind::malformed, QStringLiteral("data"));
+        throw DecodingError(DecodingError::Kind::malformed, u"data"_s);
     BrandsEnvelope envelope;
     for (const auto &element : data.toArray()) {
         if (!element.isObject())
-            throw DecodingError(DecodingError::Kind::malformed, QStringLiteral("data"));
+            throw DecodingError(DecodingError::Kind::malformed, u"data"_s);
         envelope.data.append(Brand::decode(element.toObject()));
     }
     return envelope;

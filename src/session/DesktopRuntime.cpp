@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QStandardPaths>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::DesktopRuntime {
 
 namespace {
 
-const QString dataVariable = QStringLiteral("PELORIN_DESKTOP_DATA");
+const QString dataVariable = u"PELORIN_DESKTOP_DATA"_s;
 const QLatin1String httpsPrefix("https://");
 
 } // namespace
@@ -28,7 +30,7 @@ QString root(const QProcessEnvironment &environment)
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataHome.isEmpty())
         qFatal("Kivo Ads: the user's data folder is unknown");
-    return dataHome + QLatin1String("/PelorinDesktop");
+    return dataHome + "/PelorinDesktop"_L1;
 }
 
 bool isPelorin(const QString &address)
@@ -58,7 +60,7 @@ std::optional<QString> restorable(const QString &address)
         return std::nullopt;
     const QUrl url(address);
     const QString path = url.path();
-    if (path != QLatin1String("/dashboard") && !path.startsWith(QLatin1String("/dashboard/")))
+    if (path != "/dashboard"_L1 && !path.startsWith("/dashboard/"_L1))
         return std::nullopt;
     const QUrl bare = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
     if (!bare.isValid())

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -47,10 +49,10 @@ std::optional<QString> APIEnvelope::metaBrandID(const QByteArray &body)
     const auto value = parseJSON(body, false);
     if (!value || !value->isObject())
         return std::nullopt;
-    const auto meta = value->toObject().value(QLatin1String("meta"));
+    const auto meta = value->toObject().value("meta"_L1);
     if (!meta.isObject())
         return std::nullopt;
-    const auto id = meta.toObject().value(QLatin1String("brand_id"));
+    const auto id = meta.toObject().value("brand_id"_L1);
     if (!id.isString())
         return std::nullopt;
     return id.toString();

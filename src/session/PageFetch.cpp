@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::PageFetch {
 
 namespace {
@@ -110,7 +112,7 @@ QString queryText(const QueryItems &query)
 
 std::optional<QString> endpoint(const QString &origin, const QString &path, const QueryItems &query)
 {
-    QString address = origin + QLatin1String("/api/v1") + path;
+    QString address = origin + "/api/v1"_L1 + path;
     const QString items = queryText(query);
     if (!items.isEmpty())
         address += u'?' + items;
@@ -122,9 +124,9 @@ std::optional<QString> endpoint(const QString &origin, const QString &path, cons
 QJsonObject readArguments(const QString &origin, const QString &endpoint, bool post)
 {
     return {
-        {QStringLiteral("trustedOrigin"), origin},
-        {QStringLiteral("endpoint"), endpoint},
-        {QStringLiteral("verb"), post ? QStringLiteral("POST") : QStringLiteral("GET")},
+        {u"trustedOrigin"_s, origin},
+        {u"endpoint"_s, endpoint},
+        {u"verb"_s, post ? u"POST"_s : u"GET"_s},
     };
 }
 
@@ -135,11 +137,11 @@ QJsonObject writeArguments(const QString &origin, const QString &endpoint, const
     for (auto it = extraHeaders.cbegin(); it != extraHeaders.cend(); ++it)
         headers.insert(it.key(), it.value());
     return {
-        {QStringLiteral("trustedOrigin"), origin},
-        {QStringLiteral("endpoint"), endpoint},
-        {QStringLiteral("payload"), payload},
-        {QStringLiteral("extraHeaders"), headers},
-        {QStringLiteral("limit"), static_cast<qint64>(timeoutSeconds) * 1000},
+        {u"trustedOrigin"_s, origin},
+        {u"endpoint"_s, endpoint},
+        {u"payload"_s, payload},
+        {u"extraHeaders"_s, headers},
+        {u"limit"_s, static_cast<qint64>(timeoutSeconds) * 1000},
     };
 }
 
@@ -148,8 +150,8 @@ std::optional<SessionResponse> response(const QJsonValue &result)
     if (!result.isObject())
         return std::nullopt;
     const QJsonObject object = result.toObject();
-    const QJsonValue status = object.value(QLatin1String("status"));
-    const QJsonValue body = object.value(QLatin1String("body"));
+    const QJsonValue status = object.value("status"_L1);
+    const QJsonValue body = object.value("body"_L1);
     if (!status.isDouble() || !body.isString())
         return std::nullopt;
     const double number = status.toDouble();
@@ -157,12 +159,12 @@ std::optional<SessionResponse> response(const QJsonValue &result)
         || number > std::numeric_limits<int>::max())
         return std::nullopt;
 
-    const QJsonValue date = object.value(QLatin1String("serverDate"));
+    const QJsonValue date = object.value("serverDate"_L1);
     SessionResponse answer;
     answer.status = static_cast<int>(number);
     answer.data = body.toString().toUtf8();
-    if (object.value(QLatin1String("oversized")) == QJsonValue(true) || answer.data.size() > answerLimitBytes)
-        throw DecodingError(DecodingError::Kind::malformed, QStringLiteral("answer size"));
+    if (object.value("oversized"_L1) == QJsonValue(true) || answer.data.size() > answerLimitBytes)
+        throw DecodingError(DecodingError::Kind::malformed, u"answer size"_s);
     if (date.isString())
         answer.serverTime = HTTPDate::parse(date.toString());
     return answer;

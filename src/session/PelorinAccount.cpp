@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -63,11 +65,11 @@ User userFrom(const QByteArray &body)
 {
     const auto document = parseJSON(body);
     if (!document)
-        throw DecodingError(DecodingError::Kind::malformed, QStringLiteral("/auth/me"));
+        throw DecodingError(DecodingError::Kind::malformed, u"/auth/me"_s);
     QJsonObject object = document->isObject() ? document->toObject() : QJsonObject();
-    if (const QJsonValue data = object.value(QLatin1String("data")); data.isObject())
+    if (const QJsonValue data = object.value("data"_L1); data.isObject())
         object = data.toObject();
-    if (const QJsonValue user = object.value(QLatin1String("user")); user.isObject())
+    if (const QJsonValue user = object.value("user"_L1); user.isObject())
         object = user.toObject();
     return User::decode(object);
 }
@@ -125,10 +127,10 @@ void PelorinAccount::setDays(int days)
 QString PelorinAccount::statusTitle() const
 {
     switch (m_sessionState) {
-    case AccountSessionState::restoring: return localizedText(QStringLiteral("Restoring session"));
-    case AccountSessionState::signedIn: return localizedText(QStringLiteral("Connected"));
-    case AccountSessionState::signedOut: return localizedText(QStringLiteral("Sign in to Kivo Ads"));
-    case AccountSessionState::unavailable: return localizedText(QStringLiteral("Connection interrupted"));
+    case AccountSessionState::restoring: return localizedText(u"Restoring session"_s);
+    case AccountSessionState::signedIn: return localizedText(u"Connected"_s);
+    case AccountSessionState::signedOut: return localizedText(u"Sign in to Kivo Ads"_s);
+    case AccountSessionState::unavailable: return localizedText(u"Connection interrupted"_s);
     }
     return {};
 }
@@ -136,13 +138,13 @@ QString PelorinAccount::statusTitle() const
 QString PelorinAccount::statusDetail() const
 {
     switch (m_sessionState) {
-    case AccountSessionState::restoring: return localizedText(QStringLiteral("Checking your saved Kivo Ads session…"));
+    case AccountSessionState::restoring: return localizedText(u"Checking your saved Kivo Ads session…"_s);
     case AccountSessionState::signedIn:
-        return localizedText(QStringLiteral("Your session renews automatically while you use Kivo Ads."));
+        return localizedText(u"Your session renews automatically while you use Kivo Ads."_s);
     case AccountSessionState::signedOut:
-        return localizedText(QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
+        return localizedText(u"Sign in once. Kivo Ads will keep your session on this computer."_s);
     case AccountSessionState::unavailable:
-        return localizedText(QStringLiteral("Your saved session is retained. Retry when the connection is available."));
+        return localizedText(u"Your saved session is retained. Retry when the connection is available."_s);
     }
     return {};
 }
@@ -179,7 +181,7 @@ QCoro::Task<> PelorinAccount::runLoadWatchdog(quint64 generation)
         co_return;
     m_page->stop();
     m_loadStarted.reset();
-    becomeUnavailable(localizedText(QStringLiteral("Kivo Ads did not answer in time. Retrying automatically.")),
+    becomeUnavailable(localizedText(u"Kivo Ads did not answer in time. Retrying automatically."_s),
                       "bootstrap load timed out");
 }
 
@@ -216,9 +218,8 @@ void PelorinAccount::navigationFailed(bool cancelled)
         return;
     cancelLoadWatchdog();
     m_loadStarted.reset();
-    becomeUnavailable(
-        localizedText(QStringLiteral("Could not reach Kivo Ads. Your saved session has not been removed.")),
-        "navigation unavailable");
+    becomeUnavailable(localizedText(u"Could not reach Kivo Ads. Your saved session has not been removed."_s),
+                      "navigation unavailable");
 }
 
 void PelorinAccount::contentProcessEnded()
@@ -244,7 +245,7 @@ void PelorinAccount::addressChanged()
     // another site schedule nothing that would fail there.
     if (!address.isEmpty() && !DesktopRuntime::isPelorin(address))
         leftOrigin();
-    else if (DesktopRuntime::isPelorin(address) && address.path().startsWith(QLatin1String("/dashboard")))
+    else if (DesktopRuntime::isPelorin(address) && address.path().startsWith("/dashboard"_L1))
         scheduleRestore();
 }
 
@@ -338,7 +339,7 @@ QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
     std::exception_ptr failure;
     try {
         setSessionState(AccountSessionState::restoring);
-        const QByteArray me = co_await boundedRead(QStringLiteral("/auth/me"));
+        const QByteArray me = co_await boundedRead(u"/auth/me"_s);
         if (!self)
             co_return;
         User user = userFrom(me);
@@ -346,12 +347,12 @@ QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
             setBrands({});
         setUser(std::move(user));
 
-        const QByteArray brandsBody = co_await boundedRead(QStringLiteral("/brands"));
+        const QByteArray brandsBody = co_await boundedRead(u"/brands"_s);
         if (!self)
             co_return;
         QList<Brand> kept;
         for (const Brand &brand : BrandsEnvelope::decode(brandsBody).data) {
-            if (!brand.status || *brand.status == QLatin1String("active"))
+            if (!brand.status || *brand.status == "active"_L1)
                 kept.append(brand);
         }
         setBrands(std::move(kept));
@@ -360,7 +361,7 @@ QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
         m_lastRestored = m_clock.now();
         cancelRetry();
         m_retryAttempt = 0;
-        if (sessionStates().changed(QStringLiteral("session"), QStringLiteral("restored")))
+        if (sessionStates().changed(u"session"_s, u"restored"_s))
             qCInfo(logSession, "Kivo Ads session: restored");
     } catch (...) {
         failure = std::current_exception();
@@ -403,7 +404,7 @@ void PelorinAccount::becomeUnavailable(const QString &message, const char *note)
 {
     setSessionState(AccountSessionState::unavailable);
     setError(message);
-    if (sessionStates().changed(QStringLiteral("session"), QString::fromUtf8(note)))
+    if (sessionStates().changed(u"session"_s, QString::fromUtf8(note)))
         qCInfo(logSession, "Kivo Ads session: %s", note);
     scheduleRetry();
 }
@@ -442,7 +443,7 @@ void PelorinAccount::markSignedOut()
     setError(SessionError::signedOut().description());
     cancelRetry();
     m_retryAttempt = 0;
-    if (sessionStates().changed(QStringLiteral("session"), QStringLiteral("server requires sign-in")))
+    if (sessionStates().changed(u"session"_s, u"server requires sign-in"_s))
         qCInfo(logSession, "Kivo Ads session: server requires sign-in");
 }
 
@@ -451,12 +452,12 @@ void PelorinAccount::markSignedOut()
 void PelorinAccount::prepareAccount()
 {
     if (m_page->url().path() == bootstrapPath || !m_documentReady)
-        showOnline(m_user ? QStringLiteral("/dashboard") : QStringLiteral("/login?callbackUrl=%2Fdashboard"));
+        showOnline(m_user ? u"/dashboard"_s : u"/login?callbackUrl=%2Fdashboard"_s);
 }
 
 void PelorinAccount::showOnline(const QString &path)
 {
-    if (!path.startsWith(u'/') || path.startsWith(QLatin1String("//")))
+    if (!path.startsWith(u'/') || path.startsWith("//"_L1))
         return;
     const QUrl address(origin() + path, QUrl::StrictMode);
     if (!address.isValid() || !DesktopRuntime::isPelorin(address))

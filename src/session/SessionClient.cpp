@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -19,10 +21,8 @@ bool isSuccess(int status)
 const QSet<QString> &commonKeys()
 {
     static const QSet<QString> keys{
-        QStringLiteral("brand_id"), QStringLiteral("days"),      QStringLiteral("limit"),
-        QStringLiteral("page"),     QStringLiteral("per_page"),  QStringLiteral("start_date"),
-        QStringLiteral("end_date"), QStringLiteral("from_date"), QStringLiteral("to_date"),
-        QStringLiteral("months"),
+        u"brand_id"_s,   u"days"_s,     u"limit"_s,     u"page"_s,    u"per_page"_s,
+        u"start_date"_s, u"end_date"_s, u"from_date"_s, u"to_date"_s, u"months"_s,
     };
     return keys;
 }
@@ -30,12 +30,10 @@ const QSet<QString> &commonKeys()
 const QHash<QString, QSet<QString>> &extraKeys()
 {
     static const QHash<QString, QSet<QString>> keys{
-        {QStringLiteral("/brain/ledger/overview"), {QStringLiteral("from"), QStringLiteral("to")}},
-        {QStringLiteral("/brain/ledger/crosscheck"), {QStringLiteral("from"), QStringLiteral("to")}},
-        {QStringLiteral("/brain/ledger/decisions"),
-         {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("what"), QStringLiteral("action"),
-          QStringLiteral("q"), QStringLiteral("offset")}},
-        {QStringLiteral("/connect/changes/target"), {QStringLiteral("object_type"), QStringLiteral("object_id")}},
+        {u"/brain/ledger/overview"_s, {u"from"_s, u"to"_s}},
+        {u"/brain/ledger/crosscheck"_s, {u"from"_s, u"to"_s}},
+        {u"/brain/ledger/decisions"_s, {u"from"_s, u"to"_s, u"what"_s, u"action"_s, u"q"_s, u"offset"_s}},
+        {u"/connect/changes/target"_s, {u"object_type"_s, u"object_id"_s}},
     };
     return keys;
 }
@@ -43,7 +41,7 @@ const QHash<QString, QSet<QString>> &extraKeys()
 bool isRecoveryCycle(const QString &path)
 {
     static const QRegularExpression cycle(
-        QRegularExpression::anchoredPattern(QStringLiteral("^/brain/recovery/cycles/[A-Za-z0-9_-]{1,128}$")));
+        QRegularExpression::anchoredPattern(u"^/brain/recovery/cycles/[A-Za-z0-9_-]{1,128}$"_s));
     return cycle.match(path).hasMatch();
 }
 
@@ -59,7 +57,7 @@ APIResponse accepted(const SessionResponse &answer)
 
 QString refreshPath()
 {
-    return QStringLiteral("/auth/refresh");
+    return u"/auth/refresh"_s;
 }
 
 // How long a failed renewal answers for callers that meet 401 after it ended.
@@ -83,37 +81,37 @@ qint64 SessionClient::renewalVersion() const
 const QSet<QString> &SessionClient::readablePaths()
 {
     static const QSet<QString> paths{
-        QStringLiteral("/auth/me"),
-        QStringLiteral("/brands"),
-        QStringLiteral("/overview/metrics"),
-        QStringLiteral("/brain/recovery/operating"),
-        QStringLiteral("/brain/recovery/readiness"),
-        QStringLiteral("/overview/revenue-chart"),
-        QStringLiteral("/campaigns"),
-        QStringLiteral("/google/overview"),
-        QStringLiteral("/billing/entitlement"),
-        QStringLiteral("/facebook/overview"),
-        QStringLiteral("/products"),
-        QStringLiteral("/analytics/rto"),
-        QStringLiteral("/analytics/rto/pnl"),
-        QStringLiteral("/brain/recovery/latest"),
-        QStringLiteral("/oauth/platforms"),
-        QStringLiteral("/alerts"),
-        QStringLiteral("/goals"),
-        QStringLiteral("/storefront"),
-        QStringLiteral("/overview/ai-health"),
-        QStringLiteral("/overview/day-of-week"),
-        QStringLiteral("/overview/top-interests"),
-        QStringLiteral("/ai/connection"),
-        QStringLiteral("/brain/ledger/overview"),
-        QStringLiteral("/brain/ledger/crosscheck"),
-        QStringLiteral("/brain/ledger/decisions"),
-        QStringLiteral("/brain/recovery/history"),
-        QStringLiteral("/connect/status"),
-        QStringLiteral("/connect/changes/target"),
-        QStringLiteral("/connect/changes"),
-        QStringLiteral("/oauth/meta/ad-accounts"),
-        QStringLiteral("/fx/rates"),
+        u"/auth/me"_s,
+        u"/brands"_s,
+        u"/overview/metrics"_s,
+        u"/brain/recovery/operating"_s,
+        u"/brain/recovery/readiness"_s,
+        u"/overview/revenue-chart"_s,
+        u"/campaigns"_s,
+        u"/google/overview"_s,
+        u"/billing/entitlement"_s,
+        u"/facebook/overview"_s,
+        u"/products"_s,
+        u"/analytics/rto"_s,
+        u"/analytics/rto/pnl"_s,
+        u"/brain/recovery/latest"_s,
+        u"/oauth/platforms"_s,
+        u"/alerts"_s,
+        u"/goals"_s,
+        u"/storefront"_s,
+        u"/overview/ai-health"_s,
+        u"/overview/day-of-week"_s,
+        u"/overview/top-interests"_s,
+        u"/ai/connection"_s,
+        u"/brain/ledger/overview"_s,
+        u"/brain/ledger/crosscheck"_s,
+        u"/brain/ledger/decisions"_s,
+        u"/brain/recovery/history"_s,
+        u"/connect/status"_s,
+        u"/connect/changes/target"_s,
+        u"/connect/changes"_s,
+        u"/oauth/meta/ad-accounts"_s,
+        u"/fx/rates"_s,
     };
     return paths;
 }
@@ -168,7 +166,7 @@ QCoro::Task<APIResponse> SessionClient::read(std::shared_ptr<State> state, QStri
     }
     if (answer.status == 401)
         throw SessionError::signedOut();
-    if (answer.status == 409 && path.startsWith(QLatin1String("/connect/")))
+    if (answer.status == 409 && path.startsWith("/connect/"_L1))
         throw WriteRefusal::from(409, answer.data);
     throw SessionError::http(answer.status);
 }

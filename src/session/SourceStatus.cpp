@@ -3,6 +3,8 @@
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -60,16 +62,16 @@ QString capitalized(const QString &text)
 
 QString SourceStatus::displayName() const
 {
-    if (source == QLatin1String("shopify"))
-        return localizedText(QStringLiteral("Your store"));
-    if (source == QLatin1String("meta"))
-        return QStringLiteral("Meta Ads");
-    if (source == QLatin1String("google_ads"))
-        return QStringLiteral("Google Ads");
-    if (source == QLatin1String("ga4"))
-        return QStringLiteral("Google Analytics");
-    if (source == QLatin1String("fulfilment"))
-        return localizedText(QStringLiteral("Shipping"));
+    if (source == "shopify"_L1)
+        return localizedText(u"Your store"_s);
+    if (source == "meta"_L1)
+        return u"Meta Ads"_s;
+    if (source == "google_ads"_L1)
+        return u"Google Ads"_s;
+    if (source == "ga4"_L1)
+        return u"Google Analytics"_s;
+    if (source == "fulfilment"_L1)
+        return localizedText(u"Shipping"_s);
     return capitalized(source);
 }
 
@@ -78,10 +80,10 @@ QList<SourceStatus> SourceStatus::decodeList(const QByteArray &body)
     const auto parsed = parseJSON(body);
     if (!parsed || !parsed->isObject())
         return {};
-    const auto data = parsed->toObject().value(QLatin1String("data"));
+    const auto data = parsed->toObject().value("data"_L1);
     if (!data.isObject())
         return {};
-    const auto sources = data.toObject().value(QLatin1String("sources"));
+    const auto sources = data.toObject().value("sources"_L1);
     if (!sources.isArray())
         return {};
     const auto elements = sources.toArray();
@@ -91,18 +93,18 @@ QList<SourceStatus> SourceStatus::decodeList(const QByteArray &body)
         if (!element.isObject())
             return {};
         const auto entry = element.toObject();
-        const auto source = entry.value(QLatin1String("source"));
-        const auto state = entry.value(QLatin1String("state"));
+        const auto source = entry.value("source"_L1);
+        const auto state = entry.value("state"_L1);
         if (!source.isString() || !state.isString())
             continue;
-        const auto lastSync = entry.value(QLatin1String("last_sync_at"));
+        const auto lastSync = entry.value("last_sync_at"_L1);
         result.append(SourceStatus{
             source.toString(),
             state.toString(),
-            ViewJSON::isTrue(entry.value(QLatin1String("required"))),
-            ViewJSON::number(entry.value(QLatin1String("age_hours"))),
+            ViewJSON::isTrue(entry.value("required"_L1)),
+            ViewJSON::number(entry.value("age_hours"_L1)),
             lastSync.isString() ? std::optional<QString>(lastSync.toString()) : std::nullopt,
-            ViewJSON::isTrue(entry.value(QLatin1String("no_recent_delivery"))),
+            ViewJSON::isTrue(entry.value("no_recent_delivery"_L1)),
         });
     }
     return result;
@@ -112,11 +114,11 @@ ConnectionDot connectionHealth(const QList<SourceStatus> &statuses)
 {
     // One "error" anywhere outweighs every "stale", so it is looked for first.
     for (const auto &status : statuses) {
-        if (status.state == QLatin1String("error"))
+        if (status.state == "error"_L1)
             return ConnectionDot::problem;
     }
     for (const auto &status : statuses) {
-        if (status.state == QLatin1String("stale") || (status.required && status.state == QLatin1String("missing")))
+        if (status.state == "stale"_L1 || (status.required && status.state == "missing"_L1))
             return ConnectionDot::attention;
     }
     return ConnectionDot::ok;

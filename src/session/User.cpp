@@ -2,16 +2,18 @@
 
 #include "kit/DecodingError.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 User User::decode(const QJsonObject &object)
 {
     using namespace StrictJSON;
     return User{
-        requiredString(object, QStringLiteral("id")),
-        requiredString(object, QStringLiteral("name")),
-        requiredString(object, QStringLiteral("email")),
-        optionalString(object, QStringLiteral("plan")),
+        requiredString(object, u"id"_s),
+        requiredString(object, u"name"_s),
+        requiredString(object, u"email"_s),
+        optionalString(object, u"plan"_s),
     };
 }
 

@@ -2,6 +2,8 @@
 
 #include "BuildSettings.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::WriteRoutes {
 
 namespace {
@@ -30,15 +32,14 @@ bool Route::operator==(const Route &other) const
 
 const QMap<QString, QString> &connect()
 {
-    static const QMap<QString, QString> header{
-        {QStringLiteral("X-Requested-With"), QString::fromLatin1(build::changeMarker)}};
+    static const QMap<QString, QString> header{{u"X-Requested-With"_s, QString::fromLatin1(build::changeMarker)}};
     return header;
 }
 
 const QList<Route> &routes()
 {
     static const QList<Route> all = [] {
-        const QSet<QString> brand{QStringLiteral("brand_id")};
+        const QSet<QString> brand{u"brand_id"_s};
         return QList<Route>{
             make("^/alerts/read$", brand, 15, 64000),
             make("^/ai/chat$", brand, 150, 512000),

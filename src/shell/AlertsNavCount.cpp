@@ -2,18 +2,20 @@
 
 #include "kit/LocalizedText.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::AlertsNavCount {
 
 std::optional<QString> badge(int count)
 {
     if (count <= 0)
         return std::nullopt;
-    return count >= 100 ? QStringLiteral("99+") : QString::number(count);
+    return count >= 100 ? u"99+"_s : QString::number(count);
 }
 
 QString accessibilityLabel(int count)
 {
-    return localizedText(QStringLiteral("%@ unread"), {QString::number(count)});
+    return localizedText(u"%@ unread"_s, {QString::number(count)});
 }
 
 } // namespace kivo::AlertsNavCount

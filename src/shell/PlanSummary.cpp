@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -44,7 +46,7 @@ std::optional<QJsonObject> optionalObject(const std::optional<QJsonObject> &pare
 // answer unreadable.
 std::optional<qint64> runCount(const std::optional<QJsonObject> &parent)
 {
-    const QString key = QStringLiteral("managed_runs");
+    const QString key = u"managed_runs"_s;
     if (!parent)
         return std::nullopt;
     const QJsonValue value = parent->value(key);
@@ -65,36 +67,35 @@ PlanSummary PlanSummary::decode(const QByteArray &body)
     const auto root = parseJSON(body);
     if (!root || !root->isObject())
         throw DecodingError(DecodingError::Kind::malformed);
-    const QJsonObject data = requiredObject(root->toObject(), QStringLiteral("data"));
+    const QJsonObject data = requiredObject(root->toObject(), u"data"_s);
 
     PlanSummary plan;
-    plan.planID = StrictJSON::requiredString(data, QStringLiteral("plan_id"));
-    plan.name = StrictJSON::requiredString(requiredObject(data, QStringLiteral("plan")), QStringLiteral("name"));
-    plan.source = StrictJSON::optionalString(data, QStringLiteral("source"));
-    plan.limit = runCount(optionalObject(data, QStringLiteral("limits")));
-    plan.used = runCount(optionalObject(optionalObject(data, QStringLiteral("usage")), QStringLiteral("used")));
+    plan.planID = StrictJSON::requiredString(data, u"plan_id"_s);
+    plan.name = StrictJSON::requiredString(requiredObject(data, u"plan"_s), u"name"_s);
+    plan.source = StrictJSON::optionalString(data, u"source"_s);
+    plan.limit = runCount(optionalObject(data, u"limits"_s));
+    plan.used = runCount(optionalObject(optionalObject(data, u"usage"_s), u"used"_s));
     return plan;
 }
 
 bool PlanSummary::isFree() const
 {
-    return planID == QLatin1String("free_v1") && (!source || *source == QLatin1String("free"));
+    return planID == "free_v1"_L1 && (!source || *source == "free"_L1);
 }
 
 QString PlanSummary::detail() const
 {
     if (isFree())
-        return localizedText(QStringLiteral("Upgrade"));
+        return localizedText(u"Upgrade"_s);
     if (limit && *limit > 0)
-        return localizedText(QStringLiteral("%@ of %@ AI reports used"),
+        return localizedText(u"%@ of %@ AI reports used"_s,
                              {QString::number(used.value_or(0)), QString::number(*limit)});
-    return localizedText(QStringLiteral("Manage plan"));
+    return localizedText(u"Manage plan"_s);
 }
 
 QString PlanSummary::help(const QString &host) const
 {
-    return isFree() ? localizedText(QStringLiteral("Opens plans on %@"), {host})
-                    : localizedText(QStringLiteral("Opens billing on %@"), {host});
+    return isFree() ? localizedText(u"Opens plans on %@"_s, {host}) : localizedText(u"Opens billing on %@"_s, {host});
 }
 
 } // namespace kivo

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::QuickSwitcher {
 
 namespace {
@@ -67,22 +69,20 @@ QList<Item> items(const QList<Named> &workspaces, const QList<NamedBusiness> &bu
 {
     QList<Item> built;
     for (const ShellSection section : allShellSections) {
-        built.append({QStringLiteral("section:") + sectionID(section), sectionTitle(section),
-                      localizedText(QStringLiteral("Go to")), sectionSymbol(section), sectionShortcut(section),
-                      Target::toSection(section)});
+        built.append({u"section:"_s + sectionID(section), sectionTitle(section), localizedText(u"Go to"_s),
+                      sectionSymbol(section), sectionShortcut(section), Target::toSection(section)});
     }
     for (const auto &[id, name] : workspaces) {
-        built.append({QStringLiteral("workspace:") + UUIDText::text(id), name,
-                      localizedText(QStringLiteral("Open in…")), QStringLiteral("safari"), std::nullopt,
-                      Target::toWorkspace(id)});
+        built.append({u"workspace:"_s + UUIDText::text(id), name, localizedText(u"Open in…"_s), u"safari"_s,
+                      std::nullopt, Target::toWorkspace(id)});
     }
     // With one business there is nothing to switch to.
     if (businesses.size() >= 2) {
         for (const auto &[id, name] : businesses) {
             if (id == currentBusiness)
                 continue;
-            built.append({QStringLiteral("business:") + id, name, localizedText(QStringLiteral("Switch business")),
-                          QStringLiteral("building.2"), std::nullopt, Target::toBusiness(id)});
+            built.append({u"business:"_s + id, name, localizedText(u"Switch business"_s), u"building.2"_s, std::nullopt,
+                          Target::toBusiness(id)});
         }
     }
     return built;
@@ -142,7 +142,7 @@ std::optional<QString> move(const std::optional<QString> &selection, const QList
 
 QString noMatch(const QString &query)
 {
-    return localizedText(QStringLiteral("Nothing matches “%@”."), {query});
+    return localizedText(u"Nothing matches “%@”."_s, {query});
 }
 
 } // namespace kivo::QuickSwitcher

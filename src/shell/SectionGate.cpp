@@ -2,6 +2,8 @@
 
 #include "kit/LocalizedText.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 std::optional<SectionGate> SectionGate::decide(bool hasUser, AccountSessionState state, bool hasBusinesses,
@@ -9,25 +11,20 @@ std::optional<SectionGate> SectionGate::decide(bool hasUser, AccountSessionState
 {
     using State = AccountSessionState;
     if (!hasUser && state == State::restoring)
-        return SectionGate{
-            QStringLiteral("person.crop.circle"), localizedText(QStringLiteral("Restoring your session")),
-            localizedText(QStringLiteral("Checking your saved Kivo Ads sign-in…")), std::nullopt, Action::none};
+        return SectionGate{u"person.crop.circle"_s, localizedText(u"Restoring your session"_s),
+                           localizedText(u"Checking your saved Kivo Ads sign-in…"_s), std::nullopt, Action::none};
     if (!hasUser && state == State::unavailable)
-        return SectionGate{QStringLiteral("wifi.exclamationmark"),
-                           localizedText(QStringLiteral("Can't reach Kivo Ads")), statusDetail,
-                           localizedText(QStringLiteral("Try again")), Action::restore};
+        return SectionGate{u"wifi.exclamationmark"_s, localizedText(u"Can't reach Kivo Ads"_s), statusDetail,
+                           localizedText(u"Try again"_s), Action::restore};
     if (!hasUser)
-        return SectionGate{
-            QStringLiteral("person.crop.circle"), localizedText(QStringLiteral("Sign in to Kivo Ads")),
-            localizedText(QStringLiteral("Sign in once and Kivo Ads keeps you signed in on this computer.")),
-            localizedText(QStringLiteral("Sign in")), Action::signIn};
+        return SectionGate{u"person.crop.circle"_s, localizedText(u"Sign in to Kivo Ads"_s),
+                           localizedText(u"Sign in once and Kivo Ads keeps you signed in on this computer."_s),
+                           localizedText(u"Sign in"_s), Action::signIn};
     if (!hasBusinesses)
         return SectionGate{
-            QStringLiteral("building.2"), localizedText(QStringLiteral("Add your first business")),
-            localizedText(
-                QStringLiteral("Finish setting up your business on %@. It appears here as soon as it's ready."),
-                {host}),
-            localizedText(QStringLiteral("Open %@"), {host}), Action::openWebsite};
+            u"building.2"_s, localizedText(u"Add your first business"_s),
+            localizedText(u"Finish setting up your business on %@. It appears here as soon as it's ready."_s, {host}),
+            localizedText(u"Open %@"_s, {host}), Action::openWebsite};
     return std::nullopt;
 }
 

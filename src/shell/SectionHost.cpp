@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -96,12 +98,12 @@ std::optional<Brand> SectionHost::business() const
 QString SectionHost::businessSpokenName() const
 {
     const auto shown = business();
-    return localizedText(QStringLiteral("Business: %@"), {shown ? shown->name : localizedText(QStringLiteral("none"))});
+    return localizedText(u"Business: %@"_s, {shown ? shown->name : localizedText(u"none"_s)});
 }
 
 QString SectionHost::addBusinessTitle()
 {
-    return localizedText(QStringLiteral("Add a business on %@"), {Preferences::websiteURL().host()});
+    return localizedText(u"Add a business on %@"_s, {Preferences::websiteURL().host()});
 }
 
 void SectionHost::selectBusiness(const QString &brandID)
@@ -210,8 +212,8 @@ void SectionHost::reloadSalesLine()
 QString SectionHost::reloadKey() const
 {
     const auto selected = business();
-    return QStringList{ShellAccount::name(keyState()), selected ? selected->brandID : QStringLiteral("-"),
-                       QString::number(m_days), sectionID(m_section)}
+    return QStringList{ShellAccount::name(keyState()), selected ? selected->brandID : u"-"_s, QString::number(m_days),
+                       sectionID(m_section)}
         .join(QLatin1Char('|'));
 }
 

@@ -19,6 +19,8 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // What the window offers its sections and its own views: the section shown, the report
 // period, the selected business (derived on every read), the sidebar's plan and
 // connection dot, the Jump-to flag, the screen stores and the policy of when the
@@ -34,7 +36,7 @@ public:
     // Freshness of a section's data within one run, and age that reloads on activation.
     static constexpr double freshSeconds = 120;
     static constexpr double staleSeconds = 300;
-    static inline const QString planPath = QStringLiteral("/billing/entitlement");
+    static inline const QString planPath = u"/billing/entitlement"_s;
 
     SectionHost(ShellWorkspace &workspace, ShellAccount &account, Clock &clock = Clock::system(),
                 QObject *parent = nullptr);

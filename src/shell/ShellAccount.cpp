@@ -1,5 +1,7 @@
 #include "shell/ShellAccount.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 ShellAccount::~ShellAccount() = default;
@@ -7,10 +9,10 @@ ShellAccount::~ShellAccount() = default;
 QString ShellAccount::name(AccountSessionState state)
 {
     switch (state) {
-    case AccountSessionState::restoring: return QStringLiteral("restoring");
-    case AccountSessionState::signedIn: return QStringLiteral("signedIn");
-    case AccountSessionState::signedOut: return QStringLiteral("signedOut");
-    case AccountSessionState::unavailable: return QStringLiteral("unavailable");
+    case AccountSessionState::restoring: return u"restoring"_s;
+    case AccountSessionState::signedIn: return u"signedIn"_s;
+    case AccountSessionState::signedOut: return u"signedOut"_s;
+    case AccountSessionState::unavailable: return u"unavailable"_s;
     }
     Q_UNREACHABLE();
     return {};

@@ -4,20 +4,22 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 QString sectionID(ShellSection section)
 {
     switch (section) {
-    case ShellSection::home: return QStringLiteral("home");
-    case ShellSection::ads: return QStringLiteral("ads");
-    case ShellSection::sales: return QStringLiteral("sales");
-    case ShellSection::insights: return QStringLiteral("insights");
-    case ShellSection::connections: return QStringLiteral("connections");
-    case ShellSection::openIn: return QStringLiteral("openIn");
-    case ShellSection::alerts: return QStringLiteral("alerts");
-    case ShellSection::ask: return QStringLiteral("ask");
-    case ShellSection::brain: return QStringLiteral("brain");
+    case ShellSection::home: return u"home"_s;
+    case ShellSection::ads: return u"ads"_s;
+    case ShellSection::sales: return u"sales"_s;
+    case ShellSection::insights: return u"insights"_s;
+    case ShellSection::connections: return u"connections"_s;
+    case ShellSection::openIn: return u"openIn"_s;
+    case ShellSection::alerts: return u"alerts"_s;
+    case ShellSection::ask: return u"ask"_s;
+    case ShellSection::brain: return u"brain"_s;
     }
     Q_UNREACHABLE();
     return {};
@@ -35,15 +37,15 @@ std::optional<ShellSection> sectionFromID(QStringView id)
 QString sectionTitle(ShellSection section)
 {
     switch (section) {
-    case ShellSection::home: return localizedText(QStringLiteral("Home"));
-    case ShellSection::ads: return localizedText(QStringLiteral("Ads"));
-    case ShellSection::sales: return localizedText(QStringLiteral("Sales"));
-    case ShellSection::insights: return localizedText(QStringLiteral("Insights"));
-    case ShellSection::connections: return localizedText(QStringLiteral("Connections"));
-    case ShellSection::openIn: return localizedText(QStringLiteral("Open in…"));
-    case ShellSection::alerts: return localizedText(QStringLiteral("Alerts"));
-    case ShellSection::ask: return localizedText(QStringLiteral("Ask Kivo AI"));
-    case ShellSection::brain: return localizedText(QStringLiteral("Brain"));
+    case ShellSection::home: return localizedText(u"Home"_s);
+    case ShellSection::ads: return localizedText(u"Ads"_s);
+    case ShellSection::sales: return localizedText(u"Sales"_s);
+    case ShellSection::insights: return localizedText(u"Insights"_s);
+    case ShellSection::connections: return localizedText(u"Connections"_s);
+    case ShellSection::openIn: return localizedText(u"Open in…"_s);
+    case ShellSection::alerts: return localizedText(u"Alerts"_s);
+    case ShellSection::ask: return localizedText(u"Ask Kivo AI"_s);
+    case ShellSection::brain: return localizedText(u"Brain"_s);
     }
     Q_UNREACHABLE();
     return {};
@@ -57,15 +59,15 @@ bool sectionFollowsPeriod(ShellSection section)
 QString sectionSymbol(ShellSection section)
 {
     switch (section) {
-    case ShellSection::home: return QStringLiteral("house");
-    case ShellSection::ads: return QStringLiteral("megaphone");
-    case ShellSection::sales: return QStringLiteral("bag");
-    case ShellSection::insights: return QStringLiteral("sparkles");
-    case ShellSection::connections: return QStringLiteral("point.3.connected.trianglepath.dotted");
-    case ShellSection::openIn: return QStringLiteral("arrow.up.right.square");
-    case ShellSection::alerts: return QStringLiteral("bell");
-    case ShellSection::ask: return QStringLiteral("bubble.left.and.bubble.right");
-    case ShellSection::brain: return QStringLiteral("brain");
+    case ShellSection::home: return u"house"_s;
+    case ShellSection::ads: return u"megaphone"_s;
+    case ShellSection::sales: return u"bag"_s;
+    case ShellSection::insights: return u"sparkles"_s;
+    case ShellSection::connections: return u"point.3.connected.trianglepath.dotted"_s;
+    case ShellSection::openIn: return u"arrow.up.right.square"_s;
+    case ShellSection::alerts: return u"bell"_s;
+    case ShellSection::ask: return u"bubble.left.and.bubble.right"_s;
+    case ShellSection::brain: return u"brain"_s;
     }
     Q_UNREACHABLE();
     return {};
@@ -80,12 +82,12 @@ int sectionNumber(ShellSection section)
 
 QString sectionShortcut(ShellSection section)
 {
-    return QStringLiteral("Ctrl+") + QString::number(sectionNumber(section));
+    return u"Ctrl+"_s + QString::number(sectionNumber(section));
 }
 
 QString sectionToolTip(ShellSection section)
 {
-    return localizedText(QStringLiteral("%@ (%@)"), {sectionTitle(section), sectionShortcut(section)});
+    return localizedText(u"%@ (%@)"_s, {sectionTitle(section), sectionShortcut(section)});
 }
 
 } // namespace kivo

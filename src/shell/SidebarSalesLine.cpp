@@ -3,6 +3,8 @@
 #include "kit/LocalizedText.h"
 #include "metrics/Money.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 SidebarSalesLine SidebarSalesLine::make(const PopoverMetrics::Result &result)
@@ -12,9 +14,9 @@ SidebarSalesLine SidebarSalesLine::make(const PopoverMetrics::Result &result)
     const bool approximate = result.converted && storeSales;
 
     SidebarSalesLine line;
-    line.label = localizedText(QStringLiteral("Today's sales"));
+    line.label = localizedText(u"Today's sales"_s);
     line.value = Money::approximately(
-        storeSales && revenue ? Money::format(revenue->value, result.currency, 0) : QStringLiteral("—"), approximate);
+        storeSales && revenue ? Money::format(revenue->value, result.currency, 0) : u"—"_s, approximate);
     if (storeSales && revenue && revenue->change)
         line.change = Money::change(*revenue->change);
     line.currencyCode = Money::normalizedCode(result.currency);
@@ -24,7 +26,7 @@ SidebarSalesLine SidebarSalesLine::make(const PopoverMetrics::Result &result)
 
 QString SidebarSalesLine::spokenFigure() const
 {
-    return localizedText(QStringLiteral("%@: %@"), {label, value});
+    return localizedText(u"%@: %@"_s, {label, value});
 }
 
 } // namespace kivo

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 SidebarSalesStore::SidebarSalesStore(APIReading &api, std::shared_ptr<ExchangeRateStore> rates,
@@ -36,7 +38,7 @@ void SidebarSalesStore::clearLine()
 QString SidebarSalesStore::day(const QDateTime &moment, const QTimeZone &zone)
 {
     const QDate date = moment.toTimeZone(zone).date();
-    return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
+    return u"%1-%2-%3"_s.arg(date.year()).arg(date.month()).arg(date.day());
 }
 
 bool SidebarSalesStore::mayKeep(const QString &brandID, const QTimeZone &zone) const

@@ -7,25 +7,27 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 BrowserChrome BrowserChrome::of(const QString &address, bool loading, double estimatedProgress)
 {
     BrowserChrome chrome;
     if (loading) {
-        chrome.reloadSymbol = QStringLiteral("xmark");
-        chrome.reloadHelp = localizedText(QStringLiteral("Stop loading (Ctrl+R)"));
-        chrome.reloadAccessibleName = localizedText(QStringLiteral("Stop loading"));
+        chrome.reloadSymbol = u"xmark"_s;
+        chrome.reloadHelp = localizedText(u"Stop loading (Ctrl+R)"_s);
+        chrome.reloadAccessibleName = localizedText(u"Stop loading"_s);
         const double progress = std::isfinite(estimatedProgress) ? estimatedProgress : 0;
         chrome.progress = std::clamp(progress, leastProgress, 1.0);
     } else {
-        chrome.reloadSymbol = QStringLiteral("arrow.clockwise");
-        chrome.reloadHelp = localizedText(QStringLiteral("Reload (Ctrl+R)"));
-        chrome.reloadAccessibleName = localizedText(QStringLiteral("Reload page"));
+        chrome.reloadSymbol = u"arrow.clockwise"_s;
+        chrome.reloadHelp = localizedText(u"Reload (Ctrl+R)"_s);
+        chrome.reloadAccessibleName = localizedText(u"Reload page"_s);
     }
     const QUrl url(address, QUrl::StrictMode);
-    const bool secure = url.isValid() && url.scheme() == QLatin1String("https");
-    chrome.addressSymbol = secure ? QStringLiteral("lock") : QStringLiteral("globe");
+    const bool secure = url.isValid() && url.scheme() == "https"_L1;
+    chrome.addressSymbol = secure ? u"lock"_s : u"globe"_s;
     return chrome;
 }
 

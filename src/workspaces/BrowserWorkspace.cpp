@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -54,7 +56,7 @@ std::optional<QUuid> BrowserWorkspace::preferredWebTab() const
 {
     std::optional<QUuid> first;
     for (const WorkspaceTab &tab : tabs) {
-        if (tab.kind != QStringLiteral("web"))
+        if (tab.kind != u"web"_s)
             continue;
         if (tab.id == selectedTab)
             return tab.id;
@@ -78,23 +80,23 @@ WorkspaceTab *BrowserWorkspace::tab(const QUuid &tabID)
 
 int BrowserWorkspace::pageCount() const
 {
-    return static_cast<int>(std::count_if(tabs.cbegin(), tabs.cend(),
-                                          [](const WorkspaceTab &tab) { return tab.kind == QStringLiteral("web"); }));
+    return static_cast<int>(
+        std::count_if(tabs.cbegin(), tabs.cend(), [](const WorkspaceTab &tab) { return tab.kind == u"web"_s; }));
 }
 
 QString BrowserWorkspace::pagesLine() const
 {
-    return localizedText(QStringLiteral("%@ pages"), {QString::number(pageCount())});
+    return localizedText(u"%@ pages"_s, {QString::number(pageCount())});
 }
 
 QString BrowserWorkspace::spokenName() const
 {
-    return localizedText(QStringLiteral("Workspace: %@"), {name});
+    return localizedText(u"Workspace: %@"_s, {name});
 }
 
 QString BrowserWorkspace::sectionTitle() const
 {
-    return localizedText(QStringLiteral("Open in… · %@"), {name});
+    return localizedText(u"Open in… · %@"_s, {name});
 }
 
 } // namespace kivo

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -36,7 +38,7 @@ public:
     {
         const QJsonValue value = m_object.value(key);
         if (value.isUndefined() || value.isNull())
-            fail(localizedText(QStringLiteral("“%@” is missing"), {name(key)}));
+            fail(localizedText(u"“%@” is missing"_s, {name(key)}));
         return value;
     }
 
@@ -52,7 +54,7 @@ public:
     QString string(const QString &key, const QJsonValue &value) const
     {
         if (!value.isString())
-            wrong(key, QStringLiteral("text"));
+            wrong(key, u"text"_s);
         return value.toString();
     }
 
@@ -61,7 +63,7 @@ public:
         const double number = value.toDouble();
         if (!value.isDouble() || std::trunc(number) != number || number < std::numeric_limits<int>::min()
             || number > std::numeric_limits<int>::max())
-            wrong(key, QStringLiteral("a whole number"));
+            wrong(key, u"a whole number"_s);
         return static_cast<int>(number);
     }
 
@@ -69,7 +71,7 @@ public:
     {
         const std::optional<QUuid> id = value.isString() ? UUIDText::parse(value.toString()) : std::nullopt;
         if (!id)
-            wrong(key, QStringLiteral("a UUID"));
+            wrong(key, u"a UUID"_s);
         return *id;
     }
 
@@ -77,21 +79,21 @@ public:
     {
         const double seconds = value.toDouble();
         if (!value.isDouble() || !std::isfinite(seconds) || std::abs(seconds) > largestDateSeconds)
-            wrong(key, QStringLiteral("a date"));
+            wrong(key, u"a date"_s);
         return QDateTime::fromMSecsSinceEpoch(referenceEpochMSecs + std::llround(seconds * 1000.0), Qt::UTC);
     }
 
     QJsonArray array(const QString &key, const QJsonValue &value) const
     {
         if (!value.isArray())
-            wrong(key, QStringLiteral("a list"));
+            wrong(key, u"a list"_s);
         return value.toArray();
     }
 
     ObjectReader object(const QString &key, const QJsonValue &value) const
     {
         if (!value.isObject())
-            wrong(key, QStringLiteral("an object"));
+            wrong(key, u"an object"_s);
         return ObjectReader(value.toObject(), name(key));
     }
 
@@ -100,7 +102,7 @@ public:
 private:
     [[noreturn]] void wrong(const QString &key, const QString &expected) const
     {
-        fail(localizedText(QStringLiteral("“%@” is not %@"), {name(key), localizedText(expected)}));
+        fail(localizedText(u"“%@” is not %@"_s, {name(key), localizedText(expected)}));
     }
 
     QJsonObject m_object;
@@ -115,11 +117,11 @@ QString element(const QString &key, qsizetype index)
 WorkspaceTab readTab(const ObjectReader &in)
 {
     WorkspaceTab tab;
-    tab.id = in.uuid(QStringLiteral("id"), in.required(QStringLiteral("id")));
-    tab.title = in.string(QStringLiteral("title"), in.required(QStringLiteral("title")));
-    tab.kind = in.string(QStringLiteral("kind"), in.required(QStringLiteral("kind")));
-    if (const auto url = in.optional(QStringLiteral("url")))
-        tab.url = in.string(QStringLiteral("url"), *url);
+    tab.id = in.uuid(u"id"_s, in.required(u"id"_s));
+    tab.title = in.string(u"title"_s, in.required(u"title"_s));
+    tab.kind = in.string(u"kind"_s, in.required(u"kind"_s));
+    if (const auto url = in.optional(u"url"_s))
+        tab.url = in.string(u"url"_s, *url);
     return tab;
 }
 
@@ -138,30 +140,30 @@ QList<WorkspaceTab> readTabs(const ObjectReader &in, const QString &key)
 BrowserWorkspace readWorkspace(const ObjectReader &in)
 {
     BrowserWorkspace workspace;
-    workspace.id = in.uuid(QStringLiteral("id"), in.required(QStringLiteral("id")));
-    workspace.name = in.string(QStringLiteral("name"), in.required(QStringLiteral("name")));
-    if (const auto value = in.optional(QStringLiteral("lastOpened")))
-        workspace.lastOpened = in.date(QStringLiteral("lastOpened"), *value);
-    workspace.tabs = readTabs(in, QStringLiteral("tabs"));
-    if (const auto value = in.optional(QStringLiteral("selectedTab")))
-        workspace.selectedTab = in.uuid(QStringLiteral("selectedTab"), *value);
-    if (const auto value = in.optional(QStringLiteral("pelorinBrandID")))
-        workspace.pelorinBrandID = in.string(QStringLiteral("pelorinBrandID"), *value);
-    if (const auto value = in.optional(QStringLiteral("identityLabel")))
-        workspace.identityLabel = in.string(QStringLiteral("identityLabel"), *value);
-    workspace.closedTabs = readTabs(in, QStringLiteral("closedTabs"));
+    workspace.id = in.uuid(u"id"_s, in.required(u"id"_s));
+    workspace.name = in.string(u"name"_s, in.required(u"name"_s));
+    if (const auto value = in.optional(u"lastOpened"_s))
+        workspace.lastOpened = in.date(u"lastOpened"_s, *value);
+    workspace.tabs = readTabs(in, u"tabs"_s);
+    if (const auto value = in.optional(u"selectedTab"_s))
+        workspace.selectedTab = in.uuid(u"selectedTab"_s, *value);
+    if (const auto value = in.optional(u"pelorinBrandID"_s))
+        workspace.pelorinBrandID = in.string(u"pelorinBrandID"_s, *value);
+    if (const auto value = in.optional(u"identityLabel"_s))
+        workspace.identityLabel = in.string(u"identityLabel"_s, *value);
+    workspace.closedTabs = readTabs(in, u"closedTabs"_s);
     return workspace;
 }
 
 QJsonObject writeTab(const WorkspaceTab &tab)
 {
     QJsonObject out{
-        {QStringLiteral("id"), UUIDText::text(tab.id)},
-        {QStringLiteral("title"), tab.title},
-        {QStringLiteral("kind"), tab.kind},
+        {u"id"_s, UUIDText::text(tab.id)},
+        {u"title"_s, tab.title},
+        {u"kind"_s, tab.kind},
     };
     if (tab.url)
-        out.insert(QStringLiteral("url"), *tab.url);
+        out.insert(u"url"_s, *tab.url);
     return out;
 }
 
@@ -176,23 +178,23 @@ QJsonArray writeTabs(const QList<WorkspaceTab> &tabs)
 QJsonObject writeWorkspace(const BrowserWorkspace &workspace)
 {
     QJsonObject out{
-        {QStringLiteral("id"), UUIDText::text(workspace.id)},
-        {QStringLiteral("name"), workspace.name},
+        {u"id"_s, UUIDText::text(workspace.id)},
+        {u"name"_s, workspace.name},
     };
     if (workspace.lastOpened) {
         const qint64 msecs = workspace.lastOpened->toMSecsSinceEpoch() - referenceEpochMSecs;
-        out.insert(QStringLiteral("lastOpened"), static_cast<double>(msecs) / 1000.0);
+        out.insert(u"lastOpened"_s, static_cast<double>(msecs) / 1000.0);
     }
     if (!workspace.tabs.isEmpty())
-        out.insert(QStringLiteral("tabs"), writeTabs(workspace.tabs));
+        out.insert(u"tabs"_s, writeTabs(workspace.tabs));
     if (workspace.selectedTab)
-        out.insert(QStringLiteral("selectedTab"), UUIDText::text(*workspace.selectedTab));
+        out.insert(u"selectedTab"_s, UUIDText::text(*workspace.selectedTab));
     if (workspace.pelorinBrandID)
-        out.insert(QStringLiteral("pelorinBrandID"), *workspace.pelorinBrandID);
+        out.insert(u"pelorinBrandID"_s, *workspace.pelorinBrandID);
     if (workspace.identityLabel)
-        out.insert(QStringLiteral("identityLabel"), *workspace.identityLabel);
+        out.insert(u"identityLabel"_s, *workspace.identityLabel);
     if (!workspace.closedTabs.isEmpty())
-        out.insert(QStringLiteral("closedTabs"), writeTabs(workspace.closedTabs));
+        out.insert(u"closedTabs"_s, writeTabs(workspace.closedTabs));
     return out;
 }
 
@@ -233,29 +235,27 @@ DesktopSettings DesktopSettings::decode(const QByteArray &json)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        fail(localizedText(QStringLiteral("it isn’t valid JSON (%@)"), {parseError.errorString()}));
+        fail(localizedText(u"it isn’t valid JSON (%@)"_s, {parseError.errorString()}));
     if (!document.isObject())
-        fail(localizedText(QStringLiteral("it doesn’t hold a JSON object")));
+        fail(localizedText(u"it doesn’t hold a JSON object"_s));
 
     const ObjectReader in(document.object(), QString());
     DesktopSettings settings;
-    settings.version = in.integer(QStringLiteral("version"), in.required(QStringLiteral("version")));
-    const QJsonArray workspaces = in.array(QStringLiteral("workspaces"), in.required(QStringLiteral("workspaces")));
+    settings.version = in.integer(u"version"_s, in.required(u"version"_s));
+    const QJsonArray workspaces = in.array(u"workspaces"_s, in.required(u"workspaces"_s));
     for (qsizetype i = 0; i < workspaces.size(); ++i) {
-        const QString key = element(QStringLiteral("workspaces"), i);
+        const QString key = element(u"workspaces"_s, i);
         settings.workspaces.append(readWorkspace(in.object(key, workspaces.at(i))));
     }
-    settings.selectedWorkspace =
-        in.uuid(QStringLiteral("selectedWorkspace"), in.required(QStringLiteral("selectedWorkspace")));
-    settings.lastPelorinURL =
-        in.string(QStringLiteral("lastPelorinURL"), in.required(QStringLiteral("lastPelorinURL")));
-    settings.lastSection = in.string(QStringLiteral("lastSection"), in.required(QStringLiteral("lastSection")));
-    if (const auto value = in.optional(QStringLiteral("reportDays")))
-        settings.reportDays = in.integer(QStringLiteral("reportDays"), *value);
-    if (const auto value = in.optional(QStringLiteral("decisionDays")))
-        settings.decisionDays = in.integer(QStringLiteral("decisionDays"), *value);
-    if (const auto value = in.optional(QStringLiteral("selectedBrandID")))
-        settings.selectedBrandID = in.string(QStringLiteral("selectedBrandID"), *value);
+    settings.selectedWorkspace = in.uuid(u"selectedWorkspace"_s, in.required(u"selectedWorkspace"_s));
+    settings.lastPelorinURL = in.string(u"lastPelorinURL"_s, in.required(u"lastPelorinURL"_s));
+    settings.lastSection = in.string(u"lastSection"_s, in.required(u"lastSection"_s));
+    if (const auto value = in.optional(u"reportDays"_s))
+        settings.reportDays = in.integer(u"reportDays"_s, *value);
+    if (const auto value = in.optional(u"decisionDays"_s))
+        settings.decisionDays = in.integer(u"decisionDays"_s, *value);
+    if (const auto value = in.optional(u"selectedBrandID"_s))
+        settings.selectedBrandID = in.string(u"selectedBrandID"_s, *value);
     return settings;
 }
 
@@ -266,18 +266,18 @@ QByteArray DesktopSettings::encode() const
         workspaceList.append(writeWorkspace(workspace));
     // QJsonObject keeps its keys sorted, so the indented output is sorted too.
     QJsonObject out{
-        {QStringLiteral("version"), version},
-        {QStringLiteral("workspaces"), workspaceList},
-        {QStringLiteral("selectedWorkspace"), UUIDText::text(selectedWorkspace)},
-        {QStringLiteral("lastPelorinURL"), lastPelorinURL},
-        {QStringLiteral("lastSection"), lastSection},
+        {u"version"_s, version},
+        {u"workspaces"_s, workspaceList},
+        {u"selectedWorkspace"_s, UUIDText::text(selectedWorkspace)},
+        {u"lastPelorinURL"_s, lastPelorinURL},
+        {u"lastSection"_s, lastSection},
     };
     if (reportDays)
-        out.insert(QStringLiteral("reportDays"), *reportDays);
+        out.insert(u"reportDays"_s, *reportDays);
     if (decisionDays)
-        out.insert(QStringLiteral("decisionDays"), *decisionDays);
+        out.insert(u"decisionDays"_s, *decisionDays);
     if (selectedBrandID)
-        out.insert(QStringLiteral("selectedBrandID"), *selectedBrandID);
+        out.insert(u"selectedBrandID"_s, *selectedBrandID);
     return QJsonDocument(out).toJson(QJsonDocument::Indented);
 }
 

@@ -11,6 +11,8 @@
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The content of "desktop.json": the login workspaces and the window's remembered choices.
 struct DesktopSettings
 {
@@ -20,7 +22,7 @@ struct DesktopSettings
     QList<BrowserWorkspace> workspaces;
     QUuid selectedWorkspace;
     QString lastPelorinURL; // the store fills in the dashboard address at first run
-    QString lastSection = QStringLiteral("Workspaces");
+    QString lastSection = u"Workspaces"_s;
     std::optional<int> reportDays;
     std::optional<int> decisionDays;
     std::optional<QString> selectedBrandID;

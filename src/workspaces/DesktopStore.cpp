@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -43,8 +45,7 @@ bool isControl(char32_t scalar)
 
 } // namespace
 
-DesktopStore::DesktopStore(const QString &root)
-    : m_root(root), m_file(QDir(root).filePath(QStringLiteral("desktop.json")))
+DesktopStore::DesktopStore(const QString &root) : m_root(root), m_file(QDir(root).filePath(u"desktop.json"_s))
 {
     QString reason;
     if (!PrivateFiles::makeDirectory(m_root, &reason))
@@ -139,14 +140,14 @@ QString DesktopStore::validName(const QString &name)
 
 QString DesktopStore::firstWorkspaceName()
 {
-    static const QString name = localizedText(QStringLiteral("My business"));
+    static const QString name = localizedText(u"My business"_s);
     return name;
 }
 
 QString DesktopStore::dashboardAddress()
 {
     QUrl dashboard = Preferences::websiteURL();
-    dashboard.setPath(QStringLiteral("/dashboard"));
+    dashboard.setPath(u"/dashboard"_s);
     return dashboard.toString(QUrl::FullyEncoded);
 }
 

@@ -2,6 +2,8 @@
 
 #include "kit/LocalizedText.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 QString DesktopStoreError::description() const
@@ -9,16 +11,14 @@ QString DesktopStoreError::description() const
     switch (m_kind) {
     case Kind::cannotCreateDirectory:
     case Kind::cannotWrite: return m_detail;
-    case Kind::cannotRead:
-        return localizedText(QStringLiteral("The file “desktop.json” couldn’t be opened: %@"), {m_detail});
+    case Kind::cannotRead: return localizedText(u"The file “desktop.json” couldn’t be opened: %@"_s, {m_detail});
     case Kind::cannotDecode:
-        return localizedText(QStringLiteral("The file “desktop.json” couldn’t be read because %@."), {m_detail});
+        return localizedText(u"The file “desktop.json” couldn’t be read because %@."_s, {m_detail});
     case Kind::corruptFile:
-        return localizedText(
-            QStringLiteral("The file “desktop.json” couldn’t be opened because it isn’t in the correct format."));
+        return localizedText(u"The file “desktop.json” couldn’t be opened because it isn’t in the correct format."_s);
     case Kind::invalidReportPeriods:
-        return localizedText(QStringLiteral("The report periods couldn’t be saved because they are not allowed."));
-    case Kind::invalidName: return localizedText(QStringLiteral("Use a workspace name with 1–48 characters."));
+        return localizedText(u"The report periods couldn’t be saved because they are not allowed."_s);
+    case Kind::invalidName: return localizedText(u"Use a workspace name with 1–48 characters."_s);
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "workspaces/OutsideHosts.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 QUrl page(const QString &host, const QString &path)
 {
     QUrl url;
-    url.setScheme(QStringLiteral("https"));
+    url.setScheme(u"https"_s);
     url.setHost(host);
     url.setPath(path);
     return url;
@@ -17,17 +19,17 @@ QUrl page(const QString &host, const QString &path)
 
 QUrl OutsideHosts::adsManagerStart() const
 {
-    return page(adsManager, QStringLiteral("/adsmanager/"));
+    return page(adsManager, u"/adsmanager/"_s);
 }
 
 QUrl OutsideHosts::businessSuiteHome() const
 {
-    return page(businessSuite, QStringLiteral("/"));
+    return page(businessSuite, u"/"_s);
 }
 
 QUrl OutsideHosts::facebookHome() const
 {
-    return page(facebook, QStringLiteral("/"));
+    return page(facebook, u"/"_s);
 }
 
 } // namespace kivo

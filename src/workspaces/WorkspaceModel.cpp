@@ -4,13 +4,15 @@
 #include "kit/UserCharacters.h"
 #include "workspaces/DesktopStoreError.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
 
 WorkspaceTab webTab(const QString &title, const QString &address)
 {
-    return WorkspaceTab{QUuid::createUuid(), title, QStringLiteral("web"), address};
+    return WorkspaceTab{QUuid::createUuid(), title, u"web"_s, address};
 }
 
 } // namespace
@@ -182,8 +184,7 @@ void WorkspaceModel::openWeb(const QString &address, const QString &title)
 void WorkspaceModel::newBrowserTab()
 {
     appendSelected(m_store->settings().selected(),
-                   webTab(localizedText(QStringLiteral("Facebook")),
-                          m_services.hosts.facebookHome().toString(QUrl::FullyEncoded)));
+                   webTab(localizedText(u"Facebook"_s), m_services.hosts.facebookHome().toString(QUrl::FullyEncoded)));
     saveAndAnnounce();
 }
 
@@ -215,12 +216,12 @@ TabBrowser *WorkspaceModel::popup(QUuid workspaceID, const std::optional<QUrl> &
 {
     BrowserWorkspace *workspace = m_store->settings().workspace(workspaceID);
     if (!workspace || configuration.storeIdentifier() != workspaceID || !m_services.browsers) {
-        setError(localizedText(QStringLiteral("This popup did not match the workspace session and was blocked.")));
+        setError(localizedText(u"This popup did not match the workspace session and was blocked."_s));
         return nullptr;
     }
 
     const std::optional<QString> safe = url ? WorkspaceTab::safeURL(*url) : std::nullopt;
-    const WorkspaceTab tab = webTab(localizedText(QStringLiteral("New tab")),
+    const WorkspaceTab tab = webTab(localizedText(u"New tab"_s),
                                     safe.value_or(m_services.hosts.adsManagerStart().toString(QUrl::FullyEncoded)));
     appendSelected(*workspace, tab);
     // The popup opens even when the file cannot be written; the error says so.
@@ -262,14 +263,13 @@ void WorkspaceModel::nameWorkspace(bool rename)
     if (!m_services.namePrompt)
         return;
     WorkspaceNamePrompt::Request request;
-    request.message = rename ? localizedText(QStringLiteral("Rename workspace"))
-                             : localizedText(QStringLiteral("Add a login workspace"));
-    request.informativeText = localizedText(
-        QStringLiteral("This label stays on this computer. Each workspace keeps separate browser storage and tabs."));
+    request.message = rename ? localizedText(u"Rename workspace"_s) : localizedText(u"Add a login workspace"_s);
+    request.informativeText =
+        localizedText(u"This label stays on this computer. Each workspace keeps separate browser storage and tabs."_s);
     request.text = rename ? m_store->selected().name : QString();
-    request.placeholder = localizedText(QStringLiteral("Workspace name"));
-    request.saveTitle = localizedText(QStringLiteral("Save"));
-    request.cancelTitle = localizedText(QStringLiteral("Cancel"));
+    request.placeholder = localizedText(u"Workspace name"_s);
+    request.saveTitle = localizedText(u"Save"_s);
+    request.cancelTitle = localizedText(u"Cancel"_s);
     const std::optional<QString> answer = m_services.namePrompt->ask(request);
     if (!answer)
         return;

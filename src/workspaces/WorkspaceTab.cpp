@@ -2,6 +2,8 @@
 
 #include "kit/LocalizedText.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 QList<WorkspaceTab> WorkspaceTab::initial(const OutsideHosts &hosts)
@@ -21,7 +23,7 @@ QList<WorkspaceTab> WorkspaceTab::initial(const OutsideHosts &hosts)
 
 std::optional<QString> WorkspaceTab::safeURL(const QUrl &url)
 {
-    if (!url.isValid() || url.scheme() != QStringLiteral("https"))
+    if (!url.isValid() || url.scheme() != u"https"_s)
         return std::nullopt;
     if (!url.userName().isEmpty() || !url.password().isEmpty())
         return std::nullopt;
@@ -29,8 +31,7 @@ std::optional<QString> WorkspaceTab::safeURL(const QUrl &url)
     // Decoded, so an escaped letter cannot hide a sign-in page.
     const QString path = url.path(QUrl::FullyDecoded).toLower();
     static const QStringList privatePages = {
-        QStringLiteral("login"),   QStringLiteral("oauth"),      QStringLiteral("checkpoint"),
-        QStringLiteral("recover"), QStringLiteral("two_factor"), QStringLiteral("dialog"),
+        u"login"_s, u"oauth"_s, u"checkpoint"_s, u"recover"_s, u"two_factor"_s, u"dialog"_s,
     };
     for (const QString &word : privatePages) {
         if (path.contains(word))
@@ -38,9 +39,7 @@ std::optional<QString> WorkspaceTab::safeURL(const QUrl &url)
     }
 
     static const QStringList secretKeys = {
-        QStringLiteral("access_token"), QStringLiteral("refresh_token"),  QStringLiteral("code"),
-        QStringLiteral("state"),        QStringLiteral("signed_request"), QStringLiteral("nonce"),
-        QStringLiteral("token"),
+        u"access_token"_s, u"refresh_token"_s, u"code"_s, u"state"_s, u"signed_request"_s, u"nonce"_s, u"token"_s,
     };
     QUrl clean = url;
     QStringList kept;
@@ -67,12 +66,12 @@ std::optional<QString> WorkspaceTab::safeURL(const QUrl &url)
 
 QString WorkspaceTab::spokenName() const
 {
-    return localizedText(QStringLiteral("Tab: %@"), {title});
+    return localizedText(u"Tab: %@"_s, {title});
 }
 
 QString WorkspaceTab::closeName() const
 {
-    return localizedText(QStringLiteral("Close %@"), {title});
+    return localizedText(u"Close %@"_s, {title});
 }
 
 } // namespace kivo

@@ -91,17 +91,17 @@ protected:
 TEST_F(AlertsCenterTest, FirstLookAnnouncesNothingLaterLooksAnnounceNewUnread)
 {
     api.answer(u"/alerts"_s, answer({{u"a"_s, false}, {u"b"_s, true}}));
-    load(u"b1"_s, QStringLiteral("Shop One"));
+    load(u"b1"_s, u"Shop One"_s);
     EXPECT_TRUE(notifier.posted.isEmpty());
     EXPECT_EQ(seen.seen(u"b1"_s), (QSet<QString>{u"a"_s, u"b"_s}));
-    EXPECT_EQ(api.requests.at(0).path, QStringLiteral("/alerts"));
+    EXPECT_EQ(api.requests.at(0).path, u"/alerts"_s);
     EXPECT_EQ(api.requests.at(0).query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
     EXPECT_EQ(center.unread(u"b1"_s), 1);
     EXPECT_EQ(center.updatedAt().value(u"b1"_s), clock.now());
     EXPECT_TRUE(center.loading().isEmpty());
 
     api.answer(u"/alerts"_s, answer({{u"d"_s, false}, {u"c"_s, true}, {u"a"_s, false}, {u"b"_s, true}}));
-    load(u"b1"_s, QStringLiteral("Shop One"));
+    load(u"b1"_s, u"Shop One"_s);
     EXPECT_EQ(notifier.posted, (QList<Posted>{{u"d"_s, u"Shop One"_s, u"b1"_s}}));
     load(u"b1"_s);
     EXPECT_EQ(notifier.posted.size(), 1);
@@ -168,7 +168,7 @@ TEST_F(AlertsCenterTest, AFailedLoadKeepsTheOlderList)
     for (const auto &fail : failures) {
         fail();
         load(u"b1"_s);
-        EXPECT_EQ(center.problems().value(u"b1"_s), QStringLiteral("Your alerts couldn’t load."));
+        EXPECT_EQ(center.problems().value(u"b1"_s), u"Your alerts couldn’t load."_s);
         EXPECT_EQ(center.list(u"b1"_s), stored);
         EXPECT_EQ(center.updatedAt().value(u"b1"_s), storedAt);
         EXPECT_TRUE(center.loading().isEmpty());
@@ -263,8 +263,8 @@ TEST_F(AlertsCenterTest, RefreshLoadsInOrderThenDropsOtherBusinesses)
     QObject::connect(&center, &AlertsCenter::listsChanged, [&listChanges] { ++listChanges; });
     test::runTask(center.refresh({u"a"_s, u"b"_s}, {{u"b"_s, u"Shop B"_s}}));
     ASSERT_EQ(api.requests.size(), 2);
-    EXPECT_EQ(api.requests.at(0).query.value(u"brand_id"_s), QStringLiteral("a"));
-    EXPECT_EQ(api.requests.at(1).query.value(u"brand_id"_s), QStringLiteral("b"));
+    EXPECT_EQ(api.requests.at(0).query.value(u"brand_id"_s), u"a"_s);
+    EXPECT_EQ(api.requests.at(1).query.value(u"brand_id"_s), u"b"_s);
     EXPECT_EQ(QStringList(center.lists().keyBegin(), center.lists().keyEnd()).size(), 2);
     EXPECT_FALSE(center.list(u"c"_s));
     EXPECT_TRUE(center.problems().contains(u"c"_s));
@@ -291,7 +291,7 @@ TEST_F(AlertsCenterTest, MarkReadSendsOnlyUnreadIdsInTheOrderGiven)
     ASSERT_EQ(api.requests.size(), 1);
     const auto &write = api.requests.at(0);
     EXPECT_TRUE(write.isWrite);
-    EXPECT_EQ(write.path, QStringLiteral("/alerts/read"));
+    EXPECT_EQ(write.path, u"/alerts/read"_s);
     EXPECT_EQ(write.query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
     EXPECT_EQ(write.body, QByteArray(R"({"all":false,"ids":["d","a"]})"));
     EXPECT_EQ(readFlags(u"b1"_s), (QList<bool>{true, true, false, true}));
@@ -359,15 +359,15 @@ TEST(AlertsSeenDefaultsTest, StoresSortedIdsPerBusiness)
     store.save({u"b"_s, u"a"_s}, u"other"_s);
     QSet<QString> many;
     for (int i = 0; i < 305; ++i)
-        many.insert(QStringLiteral("id-%1").arg(i, 3, 10, QLatin1Char('0')));
+        many.insert(u"id-%1"_s.arg(i, 3, 10, QLatin1Char('0')));
     store.save(many, u"b1"_s);
 
     // The centre bounds the set; the store keeps what it is given, in ascending order.
     const auto stored = defaults.values.value(u"alerts.seen.v1"_s).toObject();
     const auto ids = stored.value(u"b1"_s).toArray();
     ASSERT_EQ(ids.size(), 305);
-    EXPECT_EQ(ids.first().toString(), QStringLiteral("id-000"));
-    EXPECT_EQ(ids.last().toString(), QStringLiteral("id-304"));
+    EXPECT_EQ(ids.first().toString(), u"id-000"_s);
+    EXPECT_EQ(ids.last().toString(), u"id-304"_s);
     EXPECT_EQ(stored.value(u"other"_s).toArray(), (QJsonArray{u"a"_s, u"b"_s}));
     EXPECT_EQ(store.seen(u"other"_s), (QSet<QString>{u"a"_s, u"b"_s}));
     EXPECT_EQ(store.seen(u"b1"_s), many);
@@ -399,7 +399,7 @@ namespace {
 
 QString numbered(int i)
 {
-    return QStringLiteral("id-%1").arg(i, 3, 10, QLatin1Char('0'));
+    return u"id-%1"_s.arg(i, 3, 10, QLatin1Char('0'));
 }
 
 QByteArray unreadAnswer(const QStringList &ids)

@@ -12,7 +12,7 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    return test::fixture(QStringLiteral("alerts"), QString::fromLatin1(name));
+    return test::fixture(u"alerts"_s, QString::fromLatin1(name));
 }
 
 std::optional<AlertsList> decodeAlerts(const char *alerts, const char *extra = "")
@@ -24,7 +24,7 @@ AlertItem alert(const char *id, bool read)
 {
     AlertItem item;
     item.id = QString::fromLatin1(id);
-    item.title = QStringLiteral("Title");
+    item.title = u"Title"_s;
     item.read = read;
     return item;
 }
@@ -55,11 +55,11 @@ TEST(AlertsListTest, DecodesTheServiceAnswer)
     EXPECT_EQ(list->unread, 1);
     ASSERT_EQ(list->alerts.size(), 3);
     const AlertItem &first = list->alerts.at(0);
-    EXPECT_EQ(first.id, QStringLiteral("a-roas"));
-    EXPECT_EQ(first.kind, QStringLiteral("roas_drop"));
+    EXPECT_EQ(first.id, u"a-roas"_s);
+    EXPECT_EQ(first.kind, u"roas_drop"_s);
     EXPECT_EQ(first.severity, Severity::alert);
-    EXPECT_EQ(first.actionPath, QStringLiteral("/dashboard/ads"));
-    EXPECT_EQ(first.day, QStringLiteral("2024-01-15"));
+    EXPECT_EQ(first.actionPath, u"/dashboard/ads"_s);
+    EXPECT_EQ(first.day, u"2024-01-15"_s);
     EXPECT_EQ(first.createdAt, QDateTime(QDate(2024, 1, 15), QTime(9, 30), Qt::UTC));
     EXPECT_FALSE(first.read);
     const AlertItem &second = list->alerts.at(1);
@@ -123,13 +123,13 @@ TEST(AlertsListTest, EachAlertIsDecodedOrDroppedOnItsOwn)
         {"alert_id":"last","title":"T","severity":"warning","created_at":"2024-01-15"}])");
     ASSERT_TRUE(list);
     EXPECT_EQ(idsOf(list->alerts), (QStringList{u"spaced"_s, u"sev"_s, u"sev2"_s, u"last"_s}));
-    EXPECT_EQ(list->alerts.at(0).title, QStringLiteral("Kept"));
+    EXPECT_EQ(list->alerts.at(0).title, u"Kept"_s);
     EXPECT_EQ(list->alerts.at(1).severity, Severity::info);
-    EXPECT_EQ(list->alerts.at(1).kind, QStringLiteral(" k "));
+    EXPECT_EQ(list->alerts.at(1).kind, u" k "_s);
     EXPECT_EQ(list->alerts.at(1).body, QString());
     EXPECT_EQ(list->alerts.at(1).actionPath, std::nullopt);
     EXPECT_EQ(list->alerts.at(2).severity, Severity::info);
-    EXPECT_EQ(list->alerts.at(2).actionPath, QStringLiteral("/dashboard"));
+    EXPECT_EQ(list->alerts.at(2).actionPath, u"/dashboard"_s);
     EXPECT_EQ(list->alerts.at(3).severity, Severity::warning);
     EXPECT_EQ(list->alerts.at(3).createdAt, std::nullopt);
 }
@@ -186,31 +186,31 @@ TEST(AlertsListTest, WhereLinksLead)
     const auto web = [](const char *address) { return Destination::toWeb(QUrl(QString::fromLatin1(address))); };
     const std::pair<std::optional<QString>, Destination> cases[] = {
         {std::nullopt, Destination::nowhere()},
-        {QStringLiteral("dashboard/ads"), Destination::nowhere()},
-        {QStringLiteral("//evil.example/dashboard/ads"), Destination::nowhere()},
-        {QStringLiteral("/dashboard\\ads"), Destination::nowhere()},
-        {QStringLiteral("/dashboardx"), Destination::nowhere()},
-        {QStringLiteral("/settings"), Destination::nowhere()},
-        {QStringLiteral("/dashboard/../settings"), Destination::nowhere()},
-        {QStringLiteral("/dashboard/ads/../../../billing"), Destination::nowhere()},
-        {QStringLiteral("/dashboard/%2e%2e/billing"), Destination::nowhere()},
-        {QStringLiteral("/dashboard/Ads"), web("https://kivo.localhost/dashboard/Ads")},
-        {QStringLiteral("/dashboard/a b"), Destination::nowhere()},
-        {QStringLiteral("/dashboard/ads"), Destination::toSection(ShellSection::ads)},
-        {QStringLiteral("/dashboard/ads?range=7#top"), Destination::toSection(ShellSection::ads)},
-        {QStringLiteral("/dashboard/x/../ads"), Destination::toSection(ShellSection::ads)},
-        {QStringLiteral("/dashboard/./ads"), Destination::toSection(ShellSection::ads)},
-        {QStringLiteral("/dashboard/sales"), Destination::toSection(ShellSection::sales)},
-        {QStringLiteral("/dashboard/insights"), Destination::toSection(ShellSection::insights)},
-        {QStringLiteral("/dashboard/connections"), Destination::toSection(ShellSection::connections)},
-        {QStringLiteral("/dashboard/alerts"), web("https://kivo.localhost/dashboard/alerts")},
-        {QStringLiteral("/dashboard"), web("https://kivo.localhost/dashboard")},
-        {QStringLiteral("/dashboard/ads/"), web("https://kivo.localhost/dashboard/ads/")},
-        {QStringLiteral("/dashboard/reports?id=7#latest"), web("https://kivo.localhost/dashboard/reports?id=7#latest")},
+        {u"dashboard/ads"_s, Destination::nowhere()},
+        {u"//evil.example/dashboard/ads"_s, Destination::nowhere()},
+        {u"/dashboard\\ads"_s, Destination::nowhere()},
+        {u"/dashboardx"_s, Destination::nowhere()},
+        {u"/settings"_s, Destination::nowhere()},
+        {u"/dashboard/../settings"_s, Destination::nowhere()},
+        {u"/dashboard/ads/../../../billing"_s, Destination::nowhere()},
+        {u"/dashboard/%2e%2e/billing"_s, Destination::nowhere()},
+        {u"/dashboard/Ads"_s, web("https://kivo.localhost/dashboard/Ads")},
+        {u"/dashboard/a b"_s, Destination::nowhere()},
+        {u"/dashboard/ads"_s, Destination::toSection(ShellSection::ads)},
+        {u"/dashboard/ads?range=7#top"_s, Destination::toSection(ShellSection::ads)},
+        {u"/dashboard/x/../ads"_s, Destination::toSection(ShellSection::ads)},
+        {u"/dashboard/./ads"_s, Destination::toSection(ShellSection::ads)},
+        {u"/dashboard/sales"_s, Destination::toSection(ShellSection::sales)},
+        {u"/dashboard/insights"_s, Destination::toSection(ShellSection::insights)},
+        {u"/dashboard/connections"_s, Destination::toSection(ShellSection::connections)},
+        {u"/dashboard/alerts"_s, web("https://kivo.localhost/dashboard/alerts")},
+        {u"/dashboard"_s, web("https://kivo.localhost/dashboard")},
+        {u"/dashboard/ads/"_s, web("https://kivo.localhost/dashboard/ads/")},
+        {u"/dashboard/reports?id=7#latest"_s, web("https://kivo.localhost/dashboard/reports?id=7#latest")},
     };
     for (const auto &[link, destination] : cases) {
         const auto found = AlertsList::destination(link);
-        EXPECT_EQ(found, destination) << link.value_or(QStringLiteral("(none)")).toStdString() << " -> "
+        EXPECT_EQ(found, destination) << link.value_or(u"(none)"_s).toStdString() << " -> "
                                       << found.address.toString().toStdString();
     }
 }

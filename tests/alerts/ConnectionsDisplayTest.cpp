@@ -25,7 +25,7 @@ const QString settings = u"/dashboard/settings#connections"_s;
 
 QByteArray fixture(const char *name)
 {
-    return test::fixture(QStringLiteral("alerts"), QString::fromLatin1(name));
+    return test::fixture(u"alerts"_s, QString::fromLatin1(name));
 }
 
 QJsonValue json(const char *text)

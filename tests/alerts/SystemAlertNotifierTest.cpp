@@ -7,6 +7,8 @@
 
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -69,24 +71,24 @@ protected:
 
 TEST_F(SystemAlertNotifierTest, AClickOnOneOfOursOpensItsBusinessOnce)
 {
-    notifier.notify(QStringLiteral("Sales dropped"), QStringLiteral("body"), QStringLiteral("brand_acme"));
-    notifier.notify(QStringLiteral("Spend spiked"), QStringLiteral("body"), QStringLiteral("brand_northwind"));
+    notifier.notify(u"Sales dropped"_s, u"body"_s, u"brand_acme"_s);
+    notifier.notify(u"Spend spiked"_s, u"body"_s, u"brand_northwind"_s);
     EXPECT_EQ(center->titles.size(), 2);
 
     center->click(42);
     center->click(42);
     center->click(41);
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("brand_northwind"), QStringLiteral("brand_acme")}));
+    EXPECT_EQ(opened, (QStringList{u"brand_northwind"_s, u"brand_acme"_s}));
 }
 
 TEST_F(SystemAlertNotifierTest, ClicksOnOtherIdsClosedOnesAndRefusedPostsDoNothing)
 {
-    notifier.notify(QStringLiteral("a"), {}, QStringLiteral("brand_acme"));
+    notifier.notify(u"a"_s, {}, u"brand_acme"_s);
     center->dismiss(41);
     center->click(41);
     center->click(7); // another program's notification
     center->refuse = true;
-    notifier.notify(QStringLiteral("b"), {}, QStringLiteral("brand_acme"));
+    notifier.notify(u"b"_s, {}, u"brand_acme"_s);
     center->click(42);
     EXPECT_TRUE(opened.isEmpty());
 }
@@ -94,18 +96,18 @@ TEST_F(SystemAlertNotifierTest, ClicksOnOtherIdsClosedOnesAndRefusedPostsDoNothi
 TEST_F(SystemAlertNotifierTest, WithoutAHandlerOrAServiceNothingHappens)
 {
     notifier.onOpen = nullptr;
-    notifier.notify(QStringLiteral("a"), {}, QStringLiteral("brand_acme"));
+    notifier.notify(u"a"_s, {}, u"brand_acme"_s);
     center->click(41);
 
     SystemAlertNotifier alone;
     EXPECT_EQ(alone.center(), nullptr);
-    alone.notify(QStringLiteral("a"), {}, QStringLiteral("brand_acme")); // nothing to show it
+    alone.notify(u"a"_s, {}, u"brand_acme"_s); // nothing to show it
 }
 
 TEST_F(SystemAlertNotifierTest, AnAnswerOfAReplacedServiceIsNotTaken)
 {
     center->holdAnswers = true;
-    notifier.notify(QStringLiteral("a"), {}, QStringLiteral("brand_acme"));
+    notifier.notify(u"a"_s, {}, u"brand_acme"_s);
     auto pending = std::move(center->held);
 
     auto replacement = std::make_unique<FakeCenter>();
@@ -127,12 +129,12 @@ protected:
         center = owned.get();
         notifier.setCenter(std::move(owned));
         notifier.onOpen = [this](const QString &brandID) { opened << brandID; };
-        alert.id = QStringLiteral("a1");
-        alert.title = QStringLiteral("Meta spend is up");
-        alert.body = QStringLiteral("Three campaigns spent faster.");
+        alert.id = u"a1"_s;
+        alert.title = u"Meta spend is up"_s;
+        alert.body = u"Three campaigns spent faster."_s;
     }
 
-    QJsonValue stored() const { return defaults.value(QStringLiteral("notifyAlerts")); }
+    QJsonValue stored() const { return defaults.value(u"notifyAlerts"_s); }
 
     test::MemoryDefaults defaults;
     SystemAlertNotifier notifier{Preferences(defaults)};
@@ -144,61 +146,60 @@ protected:
 TEST_F(AlertNotifyingTest, PostsOnlyWhileTurnedOn)
 {
     EXPECT_FALSE(notifier.enabled());
-    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
+    notifier.post(alert, u"Shop One"_s, u"b1"_s);
     EXPECT_TRUE(center->titles.isEmpty());
 
-    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    defaults.setValue(u"notifyAlerts"_s, true);
     EXPECT_TRUE(notifier.enabled());
-    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
-    notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2"));
+    notifier.post(alert, u"Shop One"_s, u"b1"_s);
+    notifier.post(alert, u"Shop Two"_s, u"b2"_s);
     EXPECT_EQ(center->titles, (QStringList{alert.title, alert.title}));
     // The same alert id under two businesses opens each its own business.
     center->click(42);
     center->click(41);
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("b2"), QStringLiteral("b1")}));
+    EXPECT_EQ(opened, (QStringList{u"b2"_s, u"b1"_s}));
 
     // A text, not a Boolean, counts as off.
-    defaults.setValue(QStringLiteral("notifyAlerts"), QStringLiteral("true"));
+    defaults.setValue(u"notifyAlerts"_s, u"true"_s);
     EXPECT_FALSE(notifier.enabled());
 }
 
 TEST_F(AlertNotifyingTest, ARepeatedAlertReplacesItsBubbleWhileItIsOnScreen)
 {
-    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    defaults.setValue(u"notifyAlerts"_s, true);
     AlertItem other = alert;
-    other.id = QStringLiteral("a2");
-    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1")); // 41
-    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1")); // replaces 41
-    notifier.post(other, QStringLiteral("Shop One"), QStringLiteral("b1")); // another alert
-    notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2")); // another business
+    other.id = u"a2"_s;
+    notifier.post(alert, u"Shop One"_s, u"b1"_s); // 41
+    notifier.post(alert, u"Shop One"_s, u"b1"_s); // replaces 41
+    notifier.post(other, u"Shop One"_s, u"b1"_s); // another alert
+    notifier.post(alert, u"Shop Two"_s, u"b2"_s); // another business
     EXPECT_EQ(center->replaces, (QList<quint32>{0, 41, 0, 0}));
 
     center->dismiss(42); // the bubble that took the first one's place
-    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
+    notifier.post(alert, u"Shop One"_s, u"b1"_s);
     center->click(44);
-    notifier.post(alert, QStringLiteral("Shop Two"), QStringLiteral("b2"));
+    notifier.post(alert, u"Shop Two"_s, u"b2"_s);
     EXPECT_EQ(center->replaces.mid(4), (QList<quint32>{0, 0}));
-    EXPECT_EQ(opened, QStringList{QStringLiteral("b2")});
+    EXPECT_EQ(opened, QStringList{u"b2"_s});
     EXPECT_EQ(center->closing, QList<quint32>{44}) << "the clicked bubble is taken away";
 }
 
 TEST_F(AlertNotifyingTest, TheBusinessLeadsTheBody)
 {
-    EXPECT_EQ(SystemAlertNotifier::bodyText(QStringLiteral("Shop One"), QStringLiteral("Body")),
-              QStringLiteral("Shop One\nBody"));
-    EXPECT_EQ(SystemAlertNotifier::bodyText(QStringLiteral("Shop One"), QString()), QStringLiteral("Shop One"));
+    EXPECT_EQ(SystemAlertNotifier::bodyText(u"Shop One"_s, u"Body"_s), u"Shop One\nBody"_s);
+    EXPECT_EQ(SystemAlertNotifier::bodyText(u"Shop One"_s, QString()), u"Shop One"_s);
 }
 
 TEST_F(AlertNotifyingTest, TextsNoBubbleCouldHoldAreCut)
 {
-    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    defaults.setValue(u"notifyAlerts"_s, true);
     alert.title = QString(2'000'000, u'T');
     alert.body = QString(2'000'000, u'B');
-    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
+    notifier.post(alert, u"Shop One"_s, u"b1"_s);
     ASSERT_EQ(center->titles.size(), 1);
     EXPECT_EQ(center->titles.first(), QString(200, u'T') + u'…');
     const QString body = center->bodies.first();
-    EXPECT_TRUE(body.startsWith(QStringLiteral("Shop One\nBBB")));
+    EXPECT_TRUE(body.startsWith(u"Shop One\nBBB"_s));
     EXPECT_TRUE(body.endsWith(u'…'));
     EXPECT_EQ(body.size(), 601);
 }
@@ -214,7 +215,7 @@ TEST_F(AlertNotifyingTest, TurningOnAsksTheServiceTurningOffDoesNot)
     EXPECT_EQ(stored(), QJsonValue(false));
     EXPECT_EQ(center->asked, 2);
 
-    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    defaults.setValue(u"notifyAlerts"_s, true);
     EXPECT_FALSE(test::runTask(notifier.setEnabled(false)));
     EXPECT_EQ(stored(), QJsonValue(false));
     EXPECT_EQ(center->asked, 2);
@@ -224,18 +225,18 @@ TEST_F(AlertNotifyingTest, WithoutAServiceTurningOnLeavesThePreference)
 {
     // A bus whose service is not running, then no bus at all.
     center->running = false;
-    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    defaults.setValue(u"notifyAlerts"_s, true);
     EXPECT_FALSE(notifier.reachable());
     EXPECT_FALSE(test::runTask(notifier.setEnabled(true)));
     EXPECT_EQ(stored(), QJsonValue(true));
-    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1")); // nowhere to show it
+    notifier.post(alert, u"Shop One"_s, u"b1"_s); // nowhere to show it
     EXPECT_EQ(center->asked, 0);
     EXPECT_TRUE(center->titles.isEmpty());
 
     notifier.setCenter(nullptr);
     EXPECT_FALSE(test::runTask(notifier.setEnabled(true)));
     EXPECT_EQ(stored(), QJsonValue(true));
-    notifier.post(alert, QStringLiteral("Shop One"), QStringLiteral("b1"));
+    notifier.post(alert, u"Shop One"_s, u"b1"_s);
 }
 
 TEST(SystemAlertNotifierSharedTest, IsOneNotifier)

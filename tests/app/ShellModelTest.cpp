@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using State = AccountSessionState;
 
 namespace {
 
-const Brand one{QStringLiteral("b1"), QStringLiteral("One"), std::nullopt, std::nullopt};
-const Brand two{QStringLiteral("b2"), QStringLiteral("Two"), std::nullopt, std::nullopt};
-const Brand three{QStringLiteral("b3"), QStringLiteral("Three & Co"), std::nullopt, std::nullopt};
+const Brand one{u"b1"_s, u"One"_s, std::nullopt, std::nullopt};
+const Brand two{u"b2"_s, u"Two"_s, std::nullopt, std::nullopt};
+const Brand three{u"b3"_s, u"Three & Co"_s, std::nullopt, std::nullopt};
 
 class ShellModelTest : public ::testing::Test
 {
@@ -67,12 +69,12 @@ TEST_F(ShellModelTest, BusinessIsSavedElseWorkspaceBoundElseFirst)
         std::optional<Brand> expected;
     };
     const Case cases[] = {
-        {"saved", {one, two, three}, QStringLiteral("b3"), QStringLiteral("b2"), three},
-        {"saved one gone, bound", {one, two}, QStringLiteral("b9"), QStringLiteral("b2"), two},
-        {"neither known", {one, two}, QStringLiteral("b9"), QStringLiteral("b8"), one},
+        {"saved", {one, two, three}, u"b3"_s, u"b2"_s, three},
+        {"saved one gone, bound", {one, two}, u"b9"_s, u"b2"_s, two},
+        {"neither known", {one, two}, u"b9"_s, u"b8"_s, one},
         {"nothing saved", {one, two}, std::nullopt, std::nullopt, one},
-        {"no businesses", {}, QStringLiteral("b1"), QStringLiteral("b1"), std::nullopt},
-        {"ids compared exactly", {one}, QStringLiteral("B1"), std::nullopt, one},
+        {"no businesses", {}, u"b1"_s, u"b1"_s, std::nullopt},
+        {"ids compared exactly", {one}, u"B1"_s, std::nullopt, one},
     };
     ShellModel shell(workspace, account, clock);
     for (const auto &c : cases) {
@@ -92,39 +94,39 @@ TEST_F(ShellModelTest, SelectBusinessSavesEveryTimeAndKeepsTheChoiceWhenTheSaveF
     QObject::connect(&shell, &ShellModel::changed, [&] { ++shellChanged; });
     QObject::connect(&workspace, &ShellWorkspace::changed, [&] { ++workspaceChanged; });
 
-    shell.selectBusiness(QStringLiteral("b2"));
-    shell.selectBusiness(QStringLiteral("b2"));
+    shell.selectBusiness(u"b2"_s);
+    shell.selectBusiness(u"b2"_s);
     EXPECT_EQ(shell.business(), two);
     EXPECT_EQ(workspace.saves, 2);
     EXPECT_EQ(shellChanged, 2);
     EXPECT_EQ(workspaceChanged, 2);
     EXPECT_EQ(workspace.error(), std::nullopt);
 
-    workspace.saveFailure = std::make_exception_ptr(URLError(URLError::Code::unknown, QStringLiteral("Disk full.")));
-    shell.selectBusiness(QStringLiteral("b1"));
+    workspace.saveFailure = std::make_exception_ptr(URLError(URLError::Code::unknown, u"Disk full."_s));
+    shell.selectBusiness(u"b1"_s);
     EXPECT_EQ(shell.business(), one);
-    EXPECT_EQ(workspace.error(), QStringLiteral("Disk full."));
+    EXPECT_EQ(workspace.error(), u"Disk full."_s);
     EXPECT_EQ(shellChanged, 3);
 
     // An id the account does not have is saved as it is; the selection falls back.
     workspace.saveFailure = nullptr;
-    shell.selectBusiness(QStringLiteral("gone"));
-    EXPECT_EQ(workspace.saved, QStringLiteral("gone"));
+    shell.selectBusiness(u"gone"_s);
+    EXPECT_EQ(workspace.saved, u"gone"_s);
     EXPECT_EQ(shell.business(), one);
 }
 
 TEST_F(ShellModelTest, ReloadKeyJoinsStateBusinessPeriodAndSection)
 {
     ShellModel shell(workspace, account, clock);
-    EXPECT_EQ(shell.reloadKey(), QStringLiteral("restoring|-|7|home"));
+    EXPECT_EQ(shell.reloadKey(), u"restoring|-|7|home"_s);
     account.signIn({one, two});
-    EXPECT_EQ(shell.reloadKey(), QStringLiteral("signedIn|b1|7|home"));
+    EXPECT_EQ(shell.reloadKey(), u"signedIn|b1|7|home"_s);
     shell.setDays(30);
     shell.setSection(ShellSection::openIn);
-    shell.selectBusiness(QStringLiteral("b2"));
-    EXPECT_EQ(shell.reloadKey(), QStringLiteral("signedIn|b2|30|openIn"));
+    shell.selectBusiness(u"b2"_s);
+    EXPECT_EQ(shell.reloadKey(), u"signedIn|b2|30|openIn"_s);
     account.set(State::unavailable, true, {one, two});
-    EXPECT_EQ(shell.reloadKey(), QStringLiteral("unavailable|b2|30|openIn"));
+    EXPECT_EQ(shell.reloadKey(), u"unavailable|b2|30|openIn"_s);
     account.set(State::signedOut, false, {});
-    EXPECT_EQ(shell.reloadKey(), QStringLiteral("signedOut|-|30|openIn"));
+    EXPECT_EQ(shell.reloadKey(), u"signedOut|-|30|openIn"_s);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 TEST(GoalLooksTest, GoalLinesColourABadPaceInCaution)
@@ -18,10 +20,9 @@ TEST(GoalLooksTest, GoalLinesColourABadPaceInCaution)
     EXPECT_DOUBLE_EQ(GoalLooks::goalBarFill(300, 0.4), 120);
     EXPECT_DOUBLE_EQ(GoalLooks::goalBarFill(300, -0.2), 0);
     EXPECT_DOUBLE_EQ(GoalLooks::goalBarFill(300, std::nan("")), 0);
-    EXPECT_EQ(GoalLooks::goalTarget(QStringLiteral("₹3,00,000")), QStringLiteral("goal ₹3,00,000"));
-    EXPECT_EQ(GoalLooks::goalsDay(10, 30), QStringLiteral("Day 10 of 30"));
-    EXPECT_EQ(GoalLooks::goalsInviteTooltip(QStringLiteral("kivo.localhost")),
-              QStringLiteral("Set goals on kivo.localhost"));
+    EXPECT_EQ(GoalLooks::goalTarget(u"₹3,00,000"_s), u"goal ₹3,00,000"_s);
+    EXPECT_EQ(GoalLooks::goalsDay(10, 30), u"Day 10 of 30"_s);
+    EXPECT_EQ(GoalLooks::goalsInviteTooltip(u"kivo.localhost"_s), u"Set goals on kivo.localhost"_s);
 }
 
 TEST(GoalLooksTest, GoalsCardPartsByKindLinesAndOff)

@@ -10,9 +10,11 @@
 
 namespace kivo::test {
 
+using namespace Qt::Literals::StringLiterals;
+
 inline QByteArray homeFixture(const QString &name)
 {
-    return fixture(QStringLiteral("home"), name);
+    return fixture(u"home"_s, name);
 }
 
 // 2024-03-10, 06:30 in Kolkata.
@@ -24,17 +26,16 @@ inline QDateTime homeServerTime()
 // Every answer of the Home and Sales screens for business "b1".
 inline void answerHome(FakeAPI &api)
 {
-    api.answer(QStringLiteral("/brain/recovery/readiness"), homeFixture(QStringLiteral("readiness.json")),
-               homeServerTime());
-    api.answer(QStringLiteral("/overview/metrics"), homeFixture(QStringLiteral("metrics.json")));
-    api.answer(QStringLiteral("/overview/revenue-chart"), homeFixture(QStringLiteral("revenue-chart.json")));
-    api.answer(QStringLiteral("/google/overview"), homeFixture(QStringLiteral("google.json")));
-    api.answer(QStringLiteral("/campaigns"), homeFixture(QStringLiteral("campaigns.json")));
-    api.answer(QStringLiteral("/goals"), homeFixture(QStringLiteral("goals.json")));
-    api.answer(QStringLiteral("/storefront"), homeFixture(QStringLiteral("storefront.json")));
-    api.answer(QStringLiteral("/analytics/rto"), homeFixture(QStringLiteral("rto.json")));
-    api.answer(QStringLiteral("/products"), homeFixture(QStringLiteral("products.json")));
-    api.answer(QStringLiteral("/analytics/rto/pnl"), homeFixture(QStringLiteral("pnl.json")));
+    api.answer(u"/brain/recovery/readiness"_s, homeFixture(u"readiness.json"_s), homeServerTime());
+    api.answer(u"/overview/metrics"_s, homeFixture(u"metrics.json"_s));
+    api.answer(u"/overview/revenue-chart"_s, homeFixture(u"revenue-chart.json"_s));
+    api.answer(u"/google/overview"_s, homeFixture(u"google.json"_s));
+    api.answer(u"/campaigns"_s, homeFixture(u"campaigns.json"_s));
+    api.answer(u"/goals"_s, homeFixture(u"goals.json"_s));
+    api.answer(u"/storefront"_s, homeFixture(u"storefront.json"_s));
+    api.answer(u"/analytics/rto"_s, homeFixture(u"rto.json"_s));
+    api.answer(u"/products"_s, homeFixture(u"products.json"_s));
+    api.answer(u"/analytics/rto/pnl"_s, homeFixture(u"pnl.json"_s));
 }
 
 } // namespace kivo::test

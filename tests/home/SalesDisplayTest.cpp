@@ -26,7 +26,7 @@ std::optional<QJsonValue> json(const char *text)
 
 std::optional<QJsonValue> fixture(const char *name)
 {
-    return parseJSON(test::fixture(QStringLiteral("home"), QString::fromLatin1(name)), true);
+    return parseJSON(test::fixture(u"home"_s, QString::fromLatin1(name)), true);
 }
 
 SalesDisplay make(const MetricsEnvelope &envelope, int days = 7)

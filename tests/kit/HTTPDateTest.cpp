@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -16,9 +18,9 @@ QDateTime utc(const char *iso)
 TEST(HTTPDateTest, ParsesOnlyTheFixedHTTPDateForm)
 {
     const auto expected = utc("1994-11-06T08:49:37Z");
-    EXPECT_EQ(HTTPDate::parse(QStringLiteral("Sun, 06 Nov 1994 08:49:37 GMT")), expected);
-    EXPECT_EQ(HTTPDate::parse(QStringLiteral("sun, 06 NOV 1994 08:49:37 GMT")), expected);
-    EXPECT_EQ(HTTPDate::parse(QStringLiteral("Thu, 29 Feb 2024 23:59:59 GMT")), utc("2024-02-29T23:59:59Z"));
+    EXPECT_EQ(HTTPDate::parse(u"Sun, 06 Nov 1994 08:49:37 GMT"_s), expected);
+    EXPECT_EQ(HTTPDate::parse(u"sun, 06 NOV 1994 08:49:37 GMT"_s), expected);
+    EXPECT_EQ(HTTPDate::parse(u"Thu, 29 Feb 2024 23:59:59 GMT"_s), utc("2024-02-29T23:59:59Z"));
 
     const char *refused[] = {
         "1994-11-06T08:49:37Z",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using kivo::localizedText;
 
 TEST(LocalizedTextTest, FillsPlaceholdersInOnePass)
@@ -13,13 +15,13 @@ TEST(LocalizedTextTest, FillsPlaceholdersInOnePass)
         QString expected;
     };
     const Case cases[] = {
-        {QStringLiteral("Signed in as %@"), {QStringLiteral("Ana")}, QStringLiteral("Signed in as Ana")},
-        {QStringLiteral("Signed in as %@"), {QStringLiteral("3")}, QStringLiteral("Signed in as 3")},
+        {u"Signed in as %@"_s, {u"Ana"_s}, u"Signed in as Ana"_s},
+        {u"Signed in as %@"_s, {u"3"_s}, u"Signed in as 3"_s},
         // An argument that itself holds a placeholder is not filled again.
-        {QStringLiteral("%@ and %@"), {QStringLiteral("%@"), QStringLiteral("b")}, QStringLiteral("%@ and b")},
-        {QStringLiteral("100%% of %@"), {QStringLiteral("x")}, QStringLiteral("100% of x")},
+        {u"%@ and %@"_s, {u"%@"_s, u"b"_s}, u"%@ and b"_s},
+        {u"100%% of %@"_s, {u"x"_s}, u"100% of x"_s},
         // Without arguments the text stays exactly as written.
-        {QStringLiteral("100%% sure, 5% off"), {}, QStringLiteral("100%% sure, 5% off")},
+        {u"100%% sure, 5% off"_s, {}, u"100%% sure, 5% off"_s},
     };
     for (const auto &c : cases)
         EXPECT_EQ(localizedText(c.key, c.arguments), c.expected) << c.key.toStdString();

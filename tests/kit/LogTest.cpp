@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 TEST(LogTest, TheWebChannelStaysSilentWhateverTheRules)
@@ -10,7 +12,7 @@ TEST(LogTest, TheWebChannelStaysSilentWhateverTheRules)
     muteWebChannelLogging();
     muteWebChannelLogging();
     // Rules that turn everything on, as a user debugging the client might.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true\nqt.webengine.webchanneltransport.debug=true"));
+    QLoggingCategory::setFilterRules(u"*.debug=true\nqt.webengine.webchanneltransport.debug=true"_s);
     const QLoggingCategory channel("qt.webengine.webchanneltransport");
     const QLoggingCategory other("qt.webengine.other");
     EXPECT_FALSE(channel.isDebugEnabled());
@@ -26,7 +28,7 @@ TEST(LogTest, InfoLinesShowOnlyWhenTheRulesAskForThem)
     EXPECT_FALSE(logAlerts().isInfoEnabled());
     EXPECT_FALSE(logSession().isDebugEnabled());
     EXPECT_TRUE(logAlerts().isWarningEnabled());
-    QLoggingCategory::setFilterRules(QStringLiteral("com.pelorin.desktop.*.info=true"));
+    QLoggingCategory::setFilterRules(u"com.pelorin.desktop.*.info=true"_s);
     EXPECT_TRUE(logAlerts().isInfoEnabled());
     EXPECT_TRUE(logSession().isInfoEnabled());
     QLoggingCategory::setFilterRules(QString());
@@ -36,11 +38,10 @@ TEST(LogTest, InfoLinesShowOnlyWhenTheRulesAskForThem)
 TEST(LogTest, AStateIsLoggedOnceWhenItChanges)
 {
     StateLog logged;
-    EXPECT_TRUE(logged.changed(QStringLiteral("shop-1"), QStringLiteral("2 unread, notifications off")));
-    EXPECT_FALSE(logged.changed(QStringLiteral("shop-1"), QStringLiteral("2 unread, notifications off")));
-    EXPECT_TRUE(logged.changed(QStringLiteral("shop-2"), QStringLiteral("2 unread, notifications off")))
-        << "each subject has its own state";
-    EXPECT_TRUE(logged.changed(QStringLiteral("shop-1"), QStringLiteral("1 unread, notifications off")));
-    EXPECT_TRUE(logged.changed(QStringLiteral("shop-1"), QStringLiteral("2 unread, notifications off")))
+    EXPECT_TRUE(logged.changed(u"shop-1"_s, u"2 unread, notifications off"_s));
+    EXPECT_FALSE(logged.changed(u"shop-1"_s, u"2 unread, notifications off"_s));
+    EXPECT_TRUE(logged.changed(u"shop-2"_s, u"2 unread, notifications off"_s)) << "each subject has its own state";
+    EXPECT_TRUE(logged.changed(u"shop-1"_s, u"1 unread, notifications off"_s));
+    EXPECT_TRUE(logged.changed(u"shop-1"_s, u"2 unread, notifications off"_s))
         << "back to an earlier state is a change too";
 }

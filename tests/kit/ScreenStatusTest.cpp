@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 TEST(ScreenStatusTest, StoreStateBecomesStatus)
 {
-    const QString offline = QStringLiteral("You're offline.");
+    const QString offline = u"You're offline."_s;
     struct Case
     {
         bool hasSnapshot;
@@ -34,7 +36,7 @@ TEST(ScreenStatusTest, StoreStateBecomesStatus)
 TEST(ScreenStatusTest, LayoutBySnapshotAndStatus)
 {
     using Body = ScreenStatus::Body;
-    const QString why = QStringLiteral("Kivo Ads didn't answer.");
+    const QString why = u"Kivo Ads didn't answer."_s;
     struct Case
     {
         ScreenStatus status;
@@ -60,9 +62,9 @@ TEST(ScreenStatusTest, LayoutBySnapshotAndStatus)
 
 TEST(ScreenStatusTest, EqualityComparesReasonsOnlyWhereThereAreSome)
 {
-    EXPECT_EQ(ScreenStatus::stale(QStringLiteral("a")), ScreenStatus::stale(QStringLiteral("a")));
-    EXPECT_NE(ScreenStatus::stale(QStringLiteral("a")), ScreenStatus::stale(QStringLiteral("b")));
-    EXPECT_NE(ScreenStatus::stale(QStringLiteral("a")), ScreenStatus::failed(QStringLiteral("a")));
-    EXPECT_EQ((ScreenStatus{ScreenStatus::Kind::ready, QStringLiteral("left over")}), ScreenStatus::ready());
+    EXPECT_EQ(ScreenStatus::stale(u"a"_s), ScreenStatus::stale(u"a"_s));
+    EXPECT_NE(ScreenStatus::stale(u"a"_s), ScreenStatus::stale(u"b"_s));
+    EXPECT_NE(ScreenStatus::stale(u"a"_s), ScreenStatus::failed(u"a"_s));
+    EXPECT_EQ((ScreenStatus{ScreenStatus::Kind::ready, u"left over"_s}), ScreenStatus::ready());
     EXPECT_NE(ScreenStatus::idle(), ScreenStatus::firstLoad());
 }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QTimer>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using kivo::test::runTask;
 
@@ -76,7 +78,7 @@ TEST(ErrorTest, CancellationIsToldApart)
     EXPECT_TRUE(isCancellation(std::make_exception_ptr(CancelledError())));
     EXPECT_TRUE(isCancellation(std::make_exception_ptr(URLError(URLError::Code::cancelled))));
     EXPECT_FALSE(isCancellation(std::make_exception_ptr(URLError(URLError::Code::timedOut))));
-    EXPECT_EQ(describe(std::make_exception_ptr(std::runtime_error("boom"))), QStringLiteral("boom"));
+    EXPECT_EQ(describe(std::make_exception_ptr(std::runtime_error("boom"))), u"boom"_s);
 }
 
 #include "SharedTaskTest.moc"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -21,21 +23,21 @@ TEST(UpdatedTextTest, RelativeAgeByLargestUnit)
         QString expected;
     };
     const Case cases[] = {
-        {0, QStringLiteral("just now")},
-        {59, QStringLiteral("just now")},
+        {0, u"just now"_s},
+        {59, u"just now"_s},
         // A date in the future is as fresh as can be.
-        {-10, QStringLiteral("just now")},
-        {-3600, QStringLiteral("just now")},
-        {60, QStringLiteral("1 min. ago")},
-        {119, QStringLiteral("1 min. ago")},
-        {59 * 60 + 59, QStringLiteral("59 min. ago")},
-        {3600, QStringLiteral("1 hr. ago")},
-        {5 * 3600 + 59 * 60, QStringLiteral("5 hr. ago")},
-        {86400, QStringLiteral("1 day ago")},
-        {3 * 86400, QStringLiteral("3 days ago")},
-        {8 * 86400, QStringLiteral("1 wk. ago")},
-        {40 * 86400, QStringLiteral("1 mo. ago")},
-        {400 * 86400, QStringLiteral("1 yr. ago")},
+        {-10, u"just now"_s},
+        {-3600, u"just now"_s},
+        {60, u"1 min. ago"_s},
+        {119, u"1 min. ago"_s},
+        {59 * 60 + 59, u"59 min. ago"_s},
+        {3600, u"1 hr. ago"_s},
+        {5 * 3600 + 59 * 60, u"5 hr. ago"_s},
+        {86400, u"1 day ago"_s},
+        {3 * 86400, u"3 days ago"_s},
+        {8 * 86400, u"1 wk. ago"_s},
+        {40 * 86400, u"1 mo. ago"_s},
+        {400 * 86400, u"1 yr. ago"_s},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(UpdatedText::relative(now.addSecs(-c.ageSeconds), now, english), c.expected) << c.ageSeconds;
@@ -45,17 +47,17 @@ TEST(UpdatedTextTest, RelativeAgeByLargestUnit)
 TEST(UpdatedTextTest, LoadingWinsOverTheDateAndNothingWithout)
 {
     const QDateTime fiveMinutesAgo = now.addSecs(-300);
-    EXPECT_EQ(UpdatedText::text(fiveMinutesAgo, true, now, english), QStringLiteral("Updating…"));
-    EXPECT_EQ(UpdatedText::text(std::nullopt, true, now, english), QStringLiteral("Updating…"));
-    EXPECT_EQ(UpdatedText::text(fiveMinutesAgo, false, now, english), QStringLiteral("Updated 5 min. ago"));
-    EXPECT_EQ(UpdatedText::text(now.addSecs(-5), false, now, english), QStringLiteral("Updated just now"));
+    EXPECT_EQ(UpdatedText::text(fiveMinutesAgo, true, now, english), u"Updating…"_s);
+    EXPECT_EQ(UpdatedText::text(std::nullopt, true, now, english), u"Updating…"_s);
+    EXPECT_EQ(UpdatedText::text(fiveMinutesAgo, false, now, english), u"Updated 5 min. ago"_s);
+    EXPECT_EQ(UpdatedText::text(now.addSecs(-5), false, now, english), u"Updated just now"_s);
     EXPECT_TRUE(UpdatedText::text(std::nullopt, false, now, english).isEmpty());
 }
 
 TEST(UpdatedTextTest, FollowsTheLocale)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(UpdatedText::relative(now.addSecs(-7200), now, german), QStringLiteral("vor 2 Std."));
+    EXPECT_EQ(UpdatedText::relative(now.addSecs(-7200), now, german), u"vor 2 Std."_s);
     // The C locale reads as English rather than as ICU's bare root texts.
-    EXPECT_EQ(UpdatedText::relative(now.addSecs(-7200), now, QLocale::c()), QStringLiteral("2 hr. ago"));
+    EXPECT_EQ(UpdatedText::relative(now.addSecs(-7200), now, QLocale::c()), u"2 hr. ago"_s);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -31,13 +33,12 @@ TEST(ViewJSONTest, ParseKeepsKindsApartAndFragmentsOnlyWhenAsked)
 
 TEST(ViewJSONTest, Strings)
 {
-    EXPECT_EQ(ViewJSON::string(json("\"  hello \\n\"")), QStringLiteral("hello"));
+    EXPECT_EQ(ViewJSON::string(json("\"  hello \\n\"")), u"hello"_s);
     EXPECT_EQ(ViewJSON::string(json("\"  \"")), std::nullopt);
     EXPECT_EQ(ViewJSON::string(json("12")), std::nullopt);
     EXPECT_EQ(ViewJSON::string(json("true")), std::nullopt);
     EXPECT_EQ(ViewJSON::string(absent), std::nullopt);
-    EXPECT_EQ(ViewJSON::strings(json("[\" a \", 3, \"\", \"b\"]")),
-              QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(ViewJSON::strings(json("[\" a \", 3, \"\", \"b\"]")), QStringList({u"a"_s, u"b"_s}));
     EXPECT_TRUE(ViewJSON::strings(json("\"a\"")).isEmpty());
 }
 
@@ -63,11 +64,11 @@ TEST(ViewJSONTest, ANumberOutOfRangeFailsOnlyItself)
     const QJsonObject object = answer->toObject();
     for (const char *key : {"big", "neg", "long"})
         EXPECT_EQ(ViewJSON::number(object.value(QLatin1String(key))), std::nullopt) << key;
-    EXPECT_EQ(ViewJSON::number(object.value(QLatin1String("tiny"))), 0.0);
-    EXPECT_EQ(ViewJSON::string(object.value(QLatin1String("text"))), QStringLiteral("1e400 stays \" 1e400"));
-    EXPECT_EQ(object.value(QLatin1String("list")).toArray(), (QJsonArray{1, QJsonValue(), 3}));
-    EXPECT_EQ(ViewJSON::number(object.value(QLatin1String("ok"))), 2.5);
-    EXPECT_EQ(ViewJSON::number(object.value(QLatin1String("max"))), 1.7976931348623157e308);
+    EXPECT_EQ(ViewJSON::number(object.value("tiny"_L1)), 0.0);
+    EXPECT_EQ(ViewJSON::string(object.value("text"_L1)), u"1e400 stays \" 1e400"_s);
+    EXPECT_EQ(object.value("list"_L1).toArray(), (QJsonArray{1, QJsonValue(), 3}));
+    EXPECT_EQ(ViewJSON::number(object.value("ok"_L1)), 2.5);
+    EXPECT_EQ(ViewJSON::number(object.value("max"_L1)), 1.7976931348623157e308);
 
     // Text that is no JSON stays refused, out-of-range numbers or not.
     for (const char *text : {"{\"a\": 1e400,}", "{\"a\": 01e400}", "[1e400 1]", "{\"a\": 1e}"})
@@ -81,10 +82,10 @@ TEST(ViewJSONTest, BooleansAndIds)
     EXPECT_FALSE(ViewJSON::isTrue(json("\"true\"")));
     EXPECT_FALSE(ViewJSON::isBool(json("0")));
     EXPECT_TRUE(ViewJSON::isBool(json("false")));
-    EXPECT_EQ(ViewJSON::idString(json("\" 7 \"")), QStringLiteral(" 7 "));
-    EXPECT_EQ(ViewJSON::idString(json("7")), QStringLiteral("7"));
-    EXPECT_EQ(ViewJSON::idString(json("9007199254740993")), QStringLiteral("9007199254740993"));
-    EXPECT_EQ(ViewJSON::idString(json("1.5")), QStringLiteral("1.5"));
+    EXPECT_EQ(ViewJSON::idString(json("\" 7 \"")), u" 7 "_s);
+    EXPECT_EQ(ViewJSON::idString(json("7")), u"7"_s);
+    EXPECT_EQ(ViewJSON::idString(json("9007199254740993")), u"9007199254740993"_s);
+    EXPECT_EQ(ViewJSON::idString(json("1.5")), u"1.5"_s);
     EXPECT_EQ(ViewJSON::idString(json("true")), QString());
 }
 
@@ -99,7 +100,7 @@ TEST(ViewJSONTest, RecordsAndData)
 
 TEST(ViewJSONTest, ForBrand)
 {
-    const QString b1 = QStringLiteral("b1");
+    const QString b1 = u"b1"_s;
     struct Case
     {
         const char *body;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 TEST(ViewKitTest, ActionButtonNeedsTitleAndAction)
 {
-    EXPECT_TRUE(ViewKit::showsAction(QStringLiteral("Retry"), true));
-    EXPECT_FALSE(ViewKit::showsAction(QStringLiteral("Retry"), false));
+    EXPECT_TRUE(ViewKit::showsAction(u"Retry"_s, true));
+    EXPECT_FALSE(ViewKit::showsAction(u"Retry"_s, false));
     EXPECT_FALSE(ViewKit::showsAction(std::nullopt, true));
     // An empty title is still a title.
     EXPECT_TRUE(ViewKit::showsAction(QString(), true));
@@ -15,8 +17,8 @@ TEST(ViewKitTest, ActionButtonNeedsTitleAndAction)
 
 TEST(ViewKitTest, TileDetailKeepsItsLineAndTakesTheTone)
 {
-    EXPECT_EQ(ViewKit::tileDetail(std::nullopt), QStringLiteral(" "));
-    EXPECT_EQ(ViewKit::tileDetail(QStringLiteral("+8%")), QStringLiteral("+8%"));
+    EXPECT_EQ(ViewKit::tileDetail(std::nullopt), u" "_s);
+    EXPECT_EQ(ViewKit::tileDetail(u"+8%"_s), u"+8%"_s);
     EXPECT_EQ(ViewKit::toneColor(Tone::neutral), ColorToken::textSecondary);
     EXPECT_EQ(ViewKit::toneColor(Tone::good), ColorToken::positive);
     EXPECT_EQ(ViewKit::toneColor(Tone::bad), ColorToken::negative);
@@ -33,12 +35,10 @@ TEST(ViewKitTest, DotsAreSolidExceptOff)
 
 TEST(ViewKitTest, SentencesFillTheirPart)
 {
-    EXPECT_EQ(ViewKit::inlineFailureText(QStringLiteral("Best sellers")),
-              QStringLiteral("Best sellers couldn’t load."));
+    EXPECT_EQ(ViewKit::inlineFailureText(u"Best sellers"_s), u"Best sellers couldn’t load."_s);
     // A service text holding a placeholder is not filled again.
-    EXPECT_EQ(ViewKit::staleBannerText(QStringLiteral("Bad %@ answer.")),
-              QStringLiteral("Showing your last numbers. Bad %@ answer."));
-    EXPECT_EQ(ViewKit::rangeTitle(1), QStringLiteral("Today"));
-    EXPECT_EQ(ViewKit::rangeTitle(7), QStringLiteral("7 days"));
-    EXPECT_EQ(ViewKit::rangeTitle(1000), QStringLiteral("1000 days"));
+    EXPECT_EQ(ViewKit::staleBannerText(u"Bad %@ answer."_s), u"Showing your last numbers. Bad %@ answer."_s);
+    EXPECT_EQ(ViewKit::rangeTitle(1), u"Today"_s);
+    EXPECT_EQ(ViewKit::rangeTitle(7), u"7 days"_s);
+    EXPECT_EQ(ViewKit::rangeTitle(1000), u"1000 days"_s);
 }

@@ -20,7 +20,7 @@ namespace kivo::test {
 // A recorded answer of the ledger's backend, as bytes.
 inline QByteArray ledgerFixture(const QString &name)
 {
-    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/ledger/") + name);
+    QFile file(QString::fromUtf8(KIVO_FIXTURES_DIR "/ledger/") + name);
     if (!file.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "no fixture " << name.toStdString();
         return {};

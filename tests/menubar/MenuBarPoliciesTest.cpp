@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 namespace {
 
@@ -21,7 +23,7 @@ TEST(MenuBarRefreshTest, OnlyTheOfferedIntervalsCount)
 
 Brand brand(const char *id)
 {
-    return Brand{QString::fromLatin1(id), QStringLiteral("Shop ") + QString::fromLatin1(id), {}, {}};
+    return Brand{QString::fromLatin1(id), u"Shop "_s + QString::fromLatin1(id), {}, {}};
 }
 
 TEST(PopoverSelectionTest, Resolve)
@@ -39,14 +41,13 @@ TEST(PopoverSelectionTest, Resolve)
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {"all with two businesses", all, QStringLiteral("b1"), two, all},
-        {"all with one business falls to the window's", all, QStringLiteral("b1"), one, QStringLiteral("b1")},
-        {"all with one business and a foreign fallback", all, QStringLiteral("zz"), one, QStringLiteral("b1")},
-        {"saved business kept", QStringLiteral("b2"), QStringLiteral("b1"), two, QStringLiteral("b2")},
-        {"gone business falls to the window's", QStringLiteral("gone"), QStringLiteral("b2"), two,
-         QStringLiteral("b2")},
-        {"nothing saved, no window business", nullopt, nullopt, two, QStringLiteral("b1")},
-        {"no businesses", QStringLiteral("b1"), QStringLiteral("b1"), {}, nullopt},
+        {"all with two businesses", all, u"b1"_s, two, all},
+        {"all with one business falls to the window's", all, u"b1"_s, one, u"b1"_s},
+        {"all with one business and a foreign fallback", all, u"zz"_s, one, u"b1"_s},
+        {"saved business kept", u"b2"_s, u"b1"_s, two, u"b2"_s},
+        {"gone business falls to the window's", u"gone"_s, u"b2"_s, two, u"b2"_s},
+        {"nothing saved, no window business", nullopt, nullopt, two, u"b1"_s},
+        {"no businesses", u"b1"_s, u"b1"_s, {}, nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PopoverSelection::resolve(c.saved, c.fallback, c.brands), c.expected) << c.name;
@@ -99,9 +100,9 @@ TEST(PopoverSparklineTest, Points)
 TEST(MenuBarTitleTest, TextDotAndLabel)
 {
     using Kind = PopoverPhase::Kind;
-    const QString figure = QStringLiteral("$1.2K");
-    const QString dash = QStringLiteral("\u2014");
-    const QString loading = QStringLiteral("\u2026");
+    const QString figure = u"$1.2K"_s;
+    const QString dash = u"\u2014"_s;
+    const QString loading = u"\u2026"_s;
     struct Case
     {
         const char *name;
@@ -113,32 +114,30 @@ TEST(MenuBarTitleTest, TextDotAndLabel)
     };
     const Case cases[] = {
         {"sales turned off", false, PopoverPhase::of(Kind::ready), figure, false, QString()},
-        {"restoring without figures", true, PopoverPhase::of(Kind::firstLoad), loading, false,
-         QStringLiteral(" \u2026")},
-        {"store sales", true, PopoverPhase::of(Kind::ready), figure, false, QStringLiteral(" $1.2K")},
-        {"converted", true, PopoverPhase::of(Kind::ready), figure, true, QStringLiteral(" \u2248$1.2K")},
-        {"converted but not sales", true, PopoverPhase::of(Kind::ready), dash, true, QStringLiteral(" \u2014")},
-        {"stale keeps the figure", true, PopoverPhase::stale(QStringLiteral("x")), figure, false,
-         QStringLiteral(" $1.2K")},
-        {"failed", true, PopoverPhase::failed(QStringLiteral("x")), loading, true, QStringLiteral(" \u2014")},
+        {"restoring without figures", true, PopoverPhase::of(Kind::firstLoad), loading, false, u" \u2026"_s},
+        {"store sales", true, PopoverPhase::of(Kind::ready), figure, false, u" $1.2K"_s},
+        {"converted", true, PopoverPhase::of(Kind::ready), figure, true, u" \u2248$1.2K"_s},
+        {"converted but not sales", true, PopoverPhase::of(Kind::ready), dash, true, u" \u2014"_s},
+        {"stale keeps the figure", true, PopoverPhase::stale(u"x"_s), figure, false, u" $1.2K"_s},
+        {"failed", true, PopoverPhase::failed(u"x"_s), loading, true, u" \u2014"_s},
         {"signed out", true, PopoverPhase::of(Kind::signedOut), loading, false, QString()},
         {"no business", true, PopoverPhase::of(Kind::noBusiness), loading, false, QString()},
     };
     for (const Case &c : cases) {
         const MenuBarTitle title = MenuBarTitle::make(c.show, c.phase, c.figures, c.converted, 0);
-        EXPECT_EQ(title, (MenuBarTitle{c.text, false, QStringLiteral("Kivo Ads")})) << c.name;
+        EXPECT_EQ(title, (MenuBarTitle{c.text, false, u"Kivo Ads"_s})) << c.name;
     }
 
     EXPECT_EQ(MenuBarTitle::make(false, PopoverPhase::of(Kind::ready), figure, false, 3),
-              (MenuBarTitle{QString(), true, QStringLiteral("Kivo Ads, 3 unread alerts")}));
+              (MenuBarTitle{QString(), true, u"Kivo Ads, 3 unread alerts"_s}));
     EXPECT_EQ(MenuBarTitle::make(true, PopoverPhase::of(Kind::ready), figure, false, 1).accessibleLabel,
-              QStringLiteral("Kivo Ads, 1 unread alert"));
+              u"Kivo Ads, 1 unread alert"_s);
 }
 
 TEST(MenuBarTitleTest, TheTooltipReadsAsOneSentence)
 {
-    const QString name = QStringLiteral("Saffron & Sage");
-    const QString dot = QStringLiteral(" \u00B7 ");
+    const QString name = u"Saffron & Sage"_s;
+    const QString dot = u" \u00B7 "_s;
     struct Case
     {
         const char *name;
@@ -149,19 +148,17 @@ TEST(MenuBarTitleTest, TheTooltipReadsAsOneSentence)
         QString expected;
     };
     const Case cases[] = {
-        {"everything", name, MetricPeriod::today, QStringLiteral(" \u20B91.7L"), 3,
-         QStringLiteral("Kivo Ads") + dot + name + dot + QStringLiteral("today \u20B91.7L") + dot
-             + QStringLiteral("3 unread alerts")},
-        {"one alert, yesterday", name, MetricPeriod::yesterday, QStringLiteral(" $1.2K"), 1,
-         QStringLiteral("Kivo Ads") + dot + name + dot + QStringLiteral("yesterday $1.2K") + dot
-             + QStringLiteral("1 unread alert")},
-        {"converted month", name, MetricPeriod::month, QStringLiteral(" \u2248$1.2K"), 0,
-         QStringLiteral("Kivo Ads") + dot + name + dot + QStringLiteral("last 30 days \u2248$1.2K")},
-        {"loading", name, MetricPeriod::week, QStringLiteral(" \u2026"), 0, QStringLiteral("Kivo Ads") + dot + name},
-        {"not shown as sales", name, MetricPeriod::week, QStringLiteral(" \u2014"), 2,
-         QStringLiteral("Kivo Ads") + dot + name + dot + QStringLiteral("2 unread alerts")},
-        {"sales turned off", name, MetricPeriod::today, QString(), 0, QStringLiteral("Kivo Ads") + dot + name},
-        {"no business", std::nullopt, MetricPeriod::today, QString(), 0, QStringLiteral("Kivo Ads")},
+        {"everything", name, MetricPeriod::today, u" \u20B91.7L"_s, 3,
+         u"Kivo Ads"_s + dot + name + dot + u"today \u20B91.7L"_s + dot + u"3 unread alerts"_s},
+        {"one alert, yesterday", name, MetricPeriod::yesterday, u" $1.2K"_s, 1,
+         u"Kivo Ads"_s + dot + name + dot + u"yesterday $1.2K"_s + dot + u"1 unread alert"_s},
+        {"converted month", name, MetricPeriod::month, u" \u2248$1.2K"_s, 0,
+         u"Kivo Ads"_s + dot + name + dot + u"last 30 days \u2248$1.2K"_s},
+        {"loading", name, MetricPeriod::week, u" \u2026"_s, 0, u"Kivo Ads"_s + dot + name},
+        {"not shown as sales", name, MetricPeriod::week, u" \u2014"_s, 2,
+         u"Kivo Ads"_s + dot + name + dot + u"2 unread alerts"_s},
+        {"sales turned off", name, MetricPeriod::today, QString(), 0, u"Kivo Ads"_s + dot + name},
+        {"no business", std::nullopt, MetricPeriod::today, QString(), 0, u"Kivo Ads"_s},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MenuBarTitle::toolTip(c.business, c.period, c.title, c.unread), c.expected) << c.name;
@@ -169,8 +166,7 @@ TEST(MenuBarTitleTest, TheTooltipReadsAsOneSentence)
 
 TEST(MenuBarLinksTest, CreateCampaignIsOnTheOrigin)
 {
-    EXPECT_EQ(MenuBarLinks::createCampaign().toString(),
-              QStringLiteral("https://kivo.localhost/dashboard/action-queue"));
+    EXPECT_EQ(MenuBarLinks::createCampaign().toString(), u"https://kivo.localhost/dashboard/action-queue"_s);
 }
 
 TEST(PanelPlacementTest, HangsFromTheIconWhereTheTrayTellsWhereItIs)

@@ -7,13 +7,15 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 namespace {
 
 using Tile = PopoverSnapshot::Tile;
 using Health = PopoverSnapshot::Health;
-const QString usd = QStringLiteral("USD");
-const QString dash = QStringLiteral("\u2014");
+const QString usd = u"USD"_s;
+const QString dash = u"\u2014"_s;
 
 MetricValue metric(double value, std::optional<double> change = std::nullopt,
                    std::optional<QList<double>> sparkline = std::nullopt)
@@ -24,8 +26,8 @@ MetricValue metric(double value, std::optional<double> change = std::nullopt,
 MetricsMeta trustedMeta(std::optional<QString> label = std::nullopt, std::optional<QString> health = std::nullopt)
 {
     MetricsMeta meta;
-    meta.commerce = CommerceMeta{QStringLiteral("shopify"), label, true};
-    meta.revenueSource = QStringLiteral("shopify");
+    meta.commerce = CommerceMeta{u"shopify"_s, label, true};
+    meta.revenueSource = u"shopify"_s;
     if (health)
         meta.dataHealth = DataHealth{{}, {}, {}, health};
     return meta;
@@ -46,35 +48,25 @@ MetricsData fullData()
 
 TEST(PopoverSnapshotTest, TrustedFigures)
 {
-    const PopoverSnapshot s =
-        PopoverSnapshot::make(fullData(), trustedMeta(QStringLiteral(" Acme Store\n"), QStringLiteral("healthy")),
-                              MetricPeriod::today, usd, false);
-    EXPECT_EQ(s.hero, (PopoverSnapshot::Hero{QStringLiteral("Today's sales"), QStringLiteral("$1,234"),
-                                             QStringLiteral("+12% vs previous period"), Tone::good}));
+    const PopoverSnapshot s = PopoverSnapshot::make(fullData(), trustedMeta(u" Acme Store\n"_s, u"healthy"_s),
+                                                    MetricPeriod::today, usd, false);
+    EXPECT_EQ(s.hero,
+              (PopoverSnapshot::Hero{u"Today's sales"_s, u"$1,234"_s, u"+12% vs previous period"_s, Tone::good}));
     ASSERT_EQ(s.tiles.size(), 6);
-    EXPECT_EQ(
-        s.tiles[0],
-        (Tile{QStringLiteral("Est. profit"), QStringLiteral("$1,000"), QStringLiteral("+25%"), Tone::good, {1, 2}}));
-    EXPECT_EQ(
-        s.tiles[1],
-        (Tile{
-            QStringLiteral("Ad spend"), QStringLiteral("$400"), QStringLiteral("0%"), Tone::neutral, {50, 100, 100}}));
-    EXPECT_EQ(s.tiles[2],
-              (Tile{QStringLiteral("Orders"), QStringLiteral("1,234"), QStringLiteral("\u22123%"), Tone::bad, {4, 5}}));
+    EXPECT_EQ(s.tiles[0], (Tile{u"Est. profit"_s, u"$1,000"_s, u"+25%"_s, Tone::good, {1, 2}}));
+    EXPECT_EQ(s.tiles[1], (Tile{u"Ad spend"_s, u"$400"_s, u"0%"_s, Tone::neutral, {50, 100, 100}}));
+    EXPECT_EQ(s.tiles[2], (Tile{u"Orders"_s, u"1,234"_s, u"\u22123%"_s, Tone::bad, {4, 5}}));
     // 1234 / 400 now against 1097.9 / 400 before; printf rounds the binary 3.085 down.
-    EXPECT_EQ(s.tiles[3].title, QStringLiteral("Return on ads"));
-    EXPECT_EQ(s.tiles[3].value, QStringLiteral("3.08\u00D7"));
-    EXPECT_EQ(s.tiles[3].change, QStringLiteral("+12%"));
+    EXPECT_EQ(s.tiles[3].title, u"Return on ads"_s);
+    EXPECT_EQ(s.tiles[3].value, u"3.08\u00D7"_s);
+    EXPECT_EQ(s.tiles[3].change, u"+12%"_s);
     EXPECT_EQ(s.tiles[3].tone, Tone::good);
     EXPECT_EQ(s.tiles[3].sparkline, (QList<double>{2, 2, 3}));
     // A change that rounds to zero is neutral.
-    EXPECT_EQ(s.tiles[4],
-              (Tile{QStringLiteral("Avg. order"), QStringLiteral("$55"), QStringLiteral("0%"), Tone::neutral, {}}));
+    EXPECT_EQ(s.tiles[4], (Tile{u"Avg. order"_s, u"$55"_s, u"0%"_s, Tone::neutral, {}}));
     // Fewer returns are better, and their change is in points; a one-point series is no chart.
-    EXPECT_EQ(
-        s.tiles[5],
-        (Tile{QStringLiteral("Returned (RTO)"), QStringLiteral("4.3%"), QStringLiteral("+10.0 pts"), Tone::bad, {}}));
-    EXPECT_EQ(s.footer, QStringLiteral("Acme Store sales \u00B7 Meta + Google spend"));
+    EXPECT_EQ(s.tiles[5], (Tile{u"Returned (RTO)"_s, u"4.3%"_s, u"+10.0 pts"_s, Tone::bad, {}}));
+    EXPECT_EQ(s.footer, u"Acme Store sales \u00B7 Meta + Google spend"_s);
     EXPECT_EQ(s.health, Health::good);
 }
 
@@ -88,9 +80,9 @@ TEST(PopoverSnapshotTest, ReturnsChangeReadsAsPointsAsOnTheSalesScreen)
         QString text;
         Tone tone;
     } cases[] = {
-        {1.25, QStringLiteral("+1.3 pts"), Tone::bad},
-        {-1.25, QStringLiteral("\u22121.2 pts"), Tone::good},
-        {0.04, QStringLiteral("No change"), Tone::neutral},
+        {1.25, u"+1.3 pts"_s, Tone::bad},
+        {-1.25, u"\u22121.2 pts"_s, Tone::good},
+        {0.04, u"No change"_s, Tone::neutral},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);
@@ -103,8 +95,8 @@ TEST(PopoverSnapshotTest, ReturnsChangeReadsAsPointsAsOnTheSalesScreen)
         MetricsEnvelope envelope;
         envelope.data = data;
         envelope.meta = trustedMeta();
-        const auto sales = SalesDisplay::make(envelope, 7, QStringLiteral("last 7 days"), usd, std::nullopt,
-                                              std::nullopt, std::nullopt);
+        const auto sales =
+            SalesDisplay::make(envelope, 7, u"last 7 days"_s, usd, std::nullopt, std::nullopt, std::nullopt);
         ASSERT_EQ(sales.tiles.size(), 4);
         EXPECT_EQ(sales.tiles[3].detail, c.text);
         EXPECT_EQ(sales.tiles[3].tone, c.tone);
@@ -124,24 +116,17 @@ TEST(PopoverSnapshotTest, UntrustedSalesShowOnlyAdSpend)
         QString footer;
     };
     const Case cases[] = {
-        {"no metadata", std::nullopt, QStringLiteral("Store sales unavailable \u00B7 ad spend shown")},
-        {"store connected, sales not its own", unconfirmed,
-         QStringLiteral("Store sales unavailable \u00B7 ad spend shown")},
-        {"store not connected", disconnected, QStringLiteral("Connect your store for sales \u00B7 ad spend shown")},
+        {"no metadata", std::nullopt, u"Store sales unavailable \u00B7 ad spend shown"_s},
+        {"store connected, sales not its own", unconfirmed, u"Store sales unavailable \u00B7 ad spend shown"_s},
+        {"store not connected", disconnected, u"Connect your store for sales \u00B7 ad spend shown"_s},
     };
     for (const Case &c : cases) {
         const PopoverSnapshot s = PopoverSnapshot::make(fullData(), c.meta, MetricPeriod::week, usd, true);
-        EXPECT_EQ(s.hero, (PopoverSnapshot::Hero{QStringLiteral("Sales \u00B7 last 7 days"), dash, std::nullopt,
-                                                 Tone::neutral}))
+        EXPECT_EQ(s.hero, (PopoverSnapshot::Hero{u"Sales \u00B7 last 7 days"_s, dash, std::nullopt, Tone::neutral}))
             << c.name;
         for (int i : {0, 2, 3, 4, 5})
             EXPECT_EQ(s.tiles[i], (Tile{s.tiles[i].title, dash, std::nullopt, Tone::neutral, {}})) << c.name << i;
-        EXPECT_EQ(s.tiles[1], (Tile{QStringLiteral("Ad spend"),
-                                    QStringLiteral("$400"),
-                                    QStringLiteral("0%"),
-                                    Tone::neutral,
-                                    {50, 100, 100}}))
-            << c.name;
+        EXPECT_EQ(s.tiles[1], (Tile{u"Ad spend"_s, u"$400"_s, u"0%"_s, Tone::neutral, {50, 100, 100}})) << c.name;
         EXPECT_EQ(s.footer, c.footer) << c.name;
         EXPECT_EQ(s.health, Health::caution) << c.name;
     }
@@ -150,10 +135,10 @@ TEST(PopoverSnapshotTest, UntrustedSalesShowOnlyAdSpend)
 TEST(PopoverSnapshotTest, ConvertedFiguresMarkOnlyTheHero)
 {
     const PopoverSnapshot s = PopoverSnapshot::make(fullData(), trustedMeta(), MetricPeriod::month, usd, true);
-    EXPECT_EQ(s.hero.label, QStringLiteral("Sales \u00B7 last 30 days"));
-    EXPECT_EQ(s.hero.value, QStringLiteral("\u2248$1,234"));
-    EXPECT_EQ(s.tiles[0].value, QStringLiteral("$1,000"));
-    EXPECT_EQ(s.footer, QStringLiteral("Store sales \u00B7 Meta + Google spend"));
+    EXPECT_EQ(s.hero.label, u"Sales \u00B7 last 30 days"_s);
+    EXPECT_EQ(s.hero.value, u"\u2248$1,234"_s);
+    EXPECT_EQ(s.tiles[0].value, u"$1,000"_s);
+    EXPECT_EQ(s.footer, u"Store sales \u00B7 Meta + Google spend"_s);
     EXPECT_EQ(s.health, Health::unknown);
 
     MetricsData noRevenue = fullData();
@@ -171,13 +156,13 @@ TEST(PopoverSnapshotTest, ProfitChange)
         Tone tone;
     };
     const Case cases[] = {
-        {1000, 25, QStringLiteral("+25%"), Tone::good},
-        {1000, -20, QStringLiteral("\u221220%"), Tone::bad},
+        {1000, 25, u"+25%"_s, Tone::good},
+        {1000, -20, u"\u221220%"_s, Tone::bad},
         // A loss on either side reads as money.
-        {-200, -50, QStringLiteral("+$200"), Tone::good},
-        {-600, 50, QStringLiteral("\u2212$200"), Tone::bad},
-        {300, -300, QStringLiteral("+$450"), Tone::good},
-        {-500, 0, QStringLiteral("$0"), Tone::neutral},
+        {-200, -50, u"+$200"_s, Tone::good},
+        {-600, 50, u"\u2212$200"_s, Tone::bad},
+        {300, -300, u"+$450"_s, Tone::good},
+        {-500, 0, u"$0"_s, Tone::neutral},
         {500, -100, std::nullopt, Tone::neutral},
         {500, std::nullopt, std::nullopt, Tone::neutral},
         // Just short of -100 the previous profit overflows: no change rather than a wrong one.
@@ -235,10 +220,10 @@ TEST(PopoverSnapshotTest, AllBrandsCoverage)
         Health health;
     };
     const Case cases[] = {
-        {{3, 3, 3}, QStringLiteral("All 3 brands \u00B7 store sales"), Health::good},
-        {{3, 3, 2}, QStringLiteral("Store sales for 2 of 3 brands"), Health::caution},
-        {{3, 2, 2}, QStringLiteral("Store sales for 2 of 3 brands"), Health::caution},
-        {{0, 0, 0}, QStringLiteral("Store sales for 0 of 0 brands"), Health::caution},
+        {{3, 3, 3}, u"All 3 brands \u00B7 store sales"_s, Health::good},
+        {{3, 3, 2}, u"Store sales for 2 of 3 brands"_s, Health::caution},
+        {{3, 2, 2}, u"Store sales for 2 of 3 brands"_s, Health::caution},
+        {{0, 0, 0}, u"Store sales for 0 of 0 brands"_s, Health::caution},
     };
     for (const Case &c : cases) {
         MetricsMeta meta;
@@ -252,9 +237,8 @@ TEST(PopoverSnapshotTest, AllBrandsCoverage)
 TEST(PopoverSnapshotTest, HealthFromDataHealth)
 {
     const std::pair<std::optional<QString>, Health> cases[] = {
-        {QStringLiteral("healthy"), Health::good}, {QStringLiteral("partial"), Health::caution},
-        {QStringLiteral("poor"), Health::bad},     {QStringLiteral("Healthy"), Health::unknown},
-        {std::nullopt, Health::unknown},
+        {u"healthy"_s, Health::good},    {u"partial"_s, Health::caution}, {u"poor"_s, Health::bad},
+        {u"Healthy"_s, Health::unknown}, {std::nullopt, Health::unknown},
     };
     for (const auto &[status, expected] : cases)
         EXPECT_EQ(PopoverSnapshot::healthGrade(trustedMeta(std::nullopt, status), true), expected);
@@ -280,10 +264,10 @@ TEST(PopoverSnapshotTest, Tone)
 
 TEST(PopoverSnapshotTest, LabelsAndApproximateMark)
 {
-    EXPECT_EQ(PopoverSnapshot::heroLabel(MetricPeriod::yesterday), QStringLiteral("Yesterday's sales"));
-    EXPECT_EQ(PopoverSnapshot::approximately(QStringLiteral("$5"), true), QStringLiteral("\u2248$5"));
-    EXPECT_EQ(PopoverSnapshot::approximately(QStringLiteral("$5"), false), QStringLiteral("$5"));
-    for (const QString &bare : {QString(), dash, QStringLiteral("\u2026")})
+    EXPECT_EQ(PopoverSnapshot::heroLabel(MetricPeriod::yesterday), u"Yesterday's sales"_s);
+    EXPECT_EQ(PopoverSnapshot::approximately(u"$5"_s, true), u"\u2248$5"_s);
+    EXPECT_EQ(PopoverSnapshot::approximately(u"$5"_s, false), u"$5"_s);
+    for (const QString &bare : {QString(), dash, u"\u2026"_s})
         EXPECT_EQ(PopoverSnapshot::approximately(bare, true), bare);
 }
 
@@ -302,9 +286,9 @@ TEST(PopoverSnapshotTest, MenuBarText)
     };
     const Case cases[] = {
         {"sales turned off", {fullData(), trustedMeta(), usd}, false, QString()},
-        {"no figures yet", {std::nullopt, std::nullopt, std::nullopt}, true, QStringLiteral("\u2026")},
-        {"store sales", {fullData(), trustedMeta(), usd}, true, QStringLiteral("$1.2K")},
-        {"rupees", {fullData(), trustedMeta(), QStringLiteral("INR")}, true, QStringLiteral("\u20B91.2K")},
+        {"no figures yet", {std::nullopt, std::nullopt, std::nullopt}, true, u"\u2026"_s},
+        {"store sales", {fullData(), trustedMeta(), usd}, true, u"$1.2K"_s},
+        {"rupees", {fullData(), trustedMeta(), u"INR"_s}, true, u"\u20B91.2K"_s},
         {"not the store's sales", {fullData(), unconfirmed, usd}, true, dash},
         {"no metadata", {fullData(), std::nullopt, usd}, true, dash},
         {"no revenue", {noRevenue, trustedMeta(), usd}, true, dash},

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 namespace {
 
@@ -26,7 +28,7 @@ PopoverReader::Figures figures(double revenue)
 {
     PopoverReader::Figures answer;
     answer.data.revenue = MetricValue{revenue, std::nullopt, std::nullopt, std::nullopt};
-    answer.currency = QStringLiteral("EUR");
+    answer.currency = u"EUR"_s;
     return answer;
 }
 
@@ -46,14 +48,14 @@ protected:
             [this](const std::optional<QString> &selection, MetricPeriod p) {
                 saves.append(Saved{selection, p});
             },
-            [] { return std::optional<QString>(QStringLiteral("INR")); }, clock);
+            [] { return std::optional<QString>(u"INR"_s); }, clock);
         return *store;
     }
 
     // Signed in with two businesses, the first chosen, its figures loaded.
     PopoverStore &loaded(double revenue = 100)
     {
-        PopoverStore &s = make(QStringLiteral("b1"));
+        PopoverStore &s = make(u"b1"_s);
         s.update(State::signedIn, twoBrands, std::nullopt);
         reader.answer = figures(revenue);
         test::runTask(s.load());
@@ -70,21 +72,21 @@ protected:
 TEST_F(PopoverStoreTest, UpdateResolvesTheChoiceWithoutSavingIt)
 {
     PopoverStore &s = make(PopoverMetrics::allBrandsSelection);
-    s.update(State::signedIn, {brand("b1", "Alpha")}, QStringLiteral("b1"));
-    EXPECT_EQ(s.selection(), QStringLiteral("b1"));
+    s.update(State::signedIn, {brand("b1", "Alpha")}, u"b1"_s);
+    EXPECT_EQ(s.selection(), u"b1"_s);
     EXPECT_TRUE(saves.isEmpty());
 
     // An empty list leaves the choice as it was; signed in, there is no business to show.
-    s.update(State::signedIn, {}, QStringLiteral("b9"));
-    EXPECT_EQ(s.selection(), QStringLiteral("b1"));
+    s.update(State::signedIn, {}, u"b9"_s);
+    EXPECT_EQ(s.selection(), u"b1"_s);
     EXPECT_EQ(s.phase(), PopoverPhase::of(Kind::noBusiness));
-    EXPECT_EQ(s.title(), QStringLiteral("Kivo Ads"));
+    EXPECT_EQ(s.title(), u"Kivo Ads"_s);
 }
 
 TEST_F(PopoverStoreTest, SelectTakesOnlyANewKnownChoice)
 {
     PopoverStore &s = loaded();
-    for (const QString &ignored : {QStringLiteral("b1"), QStringLiteral("unknown")}) {
+    for (const QString &ignored : {u"b1"_s, u"unknown"_s}) {
         s.select(ignored);
         EXPECT_TRUE(s.data()) << ignored.toStdString();
     }
@@ -93,15 +95,15 @@ TEST_F(PopoverStoreTest, SelectTakesOnlyANewKnownChoice)
     s.select(PopoverMetrics::allBrandsSelection);
     EXPECT_FALSE(s.data());
     EXPECT_TRUE(s.isAllBrands());
-    EXPECT_EQ(s.title(), QStringLiteral("All brands"));
+    EXPECT_EQ(s.title(), u"All brands"_s);
     ASSERT_EQ(saves.size(), 1);
     EXPECT_EQ(saves[0].selection, PopoverMetrics::allBrandsSelection);
 
     // All businesses need two of them.
     s.update(State::signedIn, {brand("b1", "Alpha")}, std::nullopt);
-    EXPECT_EQ(s.selection(), QStringLiteral("b1"));
+    EXPECT_EQ(s.selection(), u"b1"_s);
     s.select(PopoverMetrics::allBrandsSelection);
-    EXPECT_EQ(s.selection(), QStringLiteral("b1"));
+    EXPECT_EQ(s.selection(), u"b1"_s);
     EXPECT_EQ(saves.size(), 1);
 }
 
@@ -115,24 +117,24 @@ TEST_F(PopoverStoreTest, SetPeriodClearsAndSavesOnlyAChange)
     s.setPeriod(MetricPeriod::week);
     EXPECT_FALSE(s.data());
     ASSERT_EQ(saves.size(), 1);
-    EXPECT_EQ(saves[0].selection, QStringLiteral("b1"));
+    EXPECT_EQ(saves[0].selection, u"b1"_s);
     EXPECT_EQ(saves[0].period, MetricPeriod::week);
 }
 
 TEST_F(PopoverStoreTest, FirstLoadThenReady)
 {
-    PopoverStore &s = make(QStringLiteral("b2"), MetricPeriod::week);
+    PopoverStore &s = make(u"b2"_s, MetricPeriod::week);
     s.update(State::signedIn, twoBrands, std::nullopt);
     EXPECT_EQ(s.phase(), PopoverPhase::of(Kind::idle));
-    displayCurrency = QStringLiteral("USD");
+    displayCurrency = u"USD"_s;
     reader.hold = true;
     auto running = s.load();
     EXPECT_EQ(s.phase(), PopoverPhase::of(Kind::firstLoad));
     ASSERT_EQ(reader.calls.size(), 1);
-    EXPECT_EQ(reader.calls[0].selection, QStringLiteral("b2"));
+    EXPECT_EQ(reader.calls[0].selection, u"b2"_s);
     EXPECT_EQ(reader.calls[0].period, MetricPeriod::week);
-    EXPECT_EQ(reader.calls[0].displayCurrency, QStringLiteral("USD"));
-    EXPECT_EQ(reader.calls[0].viewerCurrency, QStringLiteral("INR"));
+    EXPECT_EQ(reader.calls[0].displayCurrency, u"USD"_s);
+    EXPECT_EQ(reader.calls[0].viewerCurrency, u"INR"_s);
 
     auto answer = figures(250);
     answer.converted = true;
@@ -140,11 +142,11 @@ TEST_F(PopoverStoreTest, FirstLoadThenReady)
     EXPECT_EQ(s.phase(), PopoverPhase::of(Kind::ready));
     EXPECT_FALSE(s.loading());
     EXPECT_TRUE(s.converted());
-    EXPECT_EQ(s.currency(), QStringLiteral("EUR"));
+    EXPECT_EQ(s.currency(), u"EUR"_s);
     EXPECT_EQ(s.updatedAt(), clock.now());
-    EXPECT_EQ(s.title(), QStringLiteral("Beta"));
+    EXPECT_EQ(s.title(), u"Beta"_s);
     ASSERT_TRUE(s.snapshot());
-    EXPECT_EQ(s.snapshot()->hero.label, QStringLiteral("Sales \u00B7 last 7 days"));
+    EXPECT_EQ(s.snapshot()->hero.label, u"Sales \u00B7 last 7 days"_s);
 }
 
 TEST_F(PopoverStoreTest, AReloadKeepsTheFiguresAndAFailureMakesThemStale)
@@ -155,7 +157,7 @@ TEST_F(PopoverStoreTest, AReloadKeepsTheFiguresAndAFailureMakesThemStale)
     EXPECT_TRUE(s.data());
     EXPECT_EQ(s.phase(), PopoverPhase::of(Kind::ready));
     reader.pending[0]->fail(std::make_exception_ptr(SessionError::http(500)));
-    EXPECT_EQ(s.phase(), PopoverPhase::stale(QStringLiteral("Can't reach Kivo Ads.")));
+    EXPECT_EQ(s.phase(), PopoverPhase::stale(u"Can't reach Kivo Ads."_s));
     EXPECT_EQ(s.data()->revenue->value, 100);
     EXPECT_FALSE(s.loading());
 }
@@ -168,8 +170,8 @@ TEST_F(PopoverStoreTest, FailureSentences)
         std::exception_ptr error;
         std::optional<QString> problem;
     };
-    const QString offline = QStringLiteral("You're offline.");
-    const QString unreachable = QStringLiteral("Can't reach Kivo Ads.");
+    const QString offline = u"You're offline."_s;
+    const QString unreachable = u"Can't reach Kivo Ads."_s;
     const Case cases[] = {
         {"no internet", std::make_exception_ptr(URLError(URLError::Code::notConnectedToInternet)), offline},
         {"connection lost", std::make_exception_ptr(URLError(URLError::Code::networkConnectionLost)), offline},
@@ -178,12 +180,12 @@ TEST_F(PopoverStoreTest, FailureSentences)
          unreachable},
         {"signed out", std::make_exception_ptr(SessionError::signedOut()), unreachable},
         {"mixed currencies", std::make_exception_ptr(MixedCurrenciesError()),
-         QStringLiteral("Your businesses use different currencies and today's exchange rates couldn't be read. "
-                        "Pick one business to see its numbers.")},
+         u"Your businesses use different currencies and today's exchange rates couldn't be read. "
+         "Pick one business to see its numbers."_s},
         {"cancelled", std::make_exception_ptr(CancelledError()), std::nullopt},
     };
     for (const Case &c : cases) {
-        PopoverStore &s = make(QStringLiteral("b1"));
+        PopoverStore &s = make(u"b1"_s);
         s.update(State::signedIn, twoBrands, std::nullopt);
         reader.error = c.error;
         test::runTask(s.load());
@@ -197,7 +199,7 @@ TEST_F(PopoverStoreTest, FailureSentences)
 
 TEST_F(PopoverStoreTest, OvertakenLoadsAreDropped)
 {
-    PopoverStore &s = make(QStringLiteral("b1"));
+    PopoverStore &s = make(u"b1"_s);
     s.update(State::signedIn, twoBrands, std::nullopt);
     reader.hold = true;
     auto first = s.load();
@@ -210,7 +212,7 @@ TEST_F(PopoverStoreTest, OvertakenLoadsAreDropped)
 
     // Answers that arrive after a new choice, a sign-out or a currency change land nowhere.
     const std::function<void()> overtakers[] = {
-        [&] { s.select(s.selection() == QStringLiteral("b1") ? QStringLiteral("b2") : QStringLiteral("b1")); },
+        [&] { s.select(s.selection() == u"b1"_s ? u"b2"_s : u"b1"_s); },
         [&] { s.setPeriod(s.period() == MetricPeriod::month ? MetricPeriod::today : MetricPeriod::month); },
         [&] { s.clear(); },
         [&] { s.update(State::signedOut, twoBrands, std::nullopt); },
@@ -234,11 +236,11 @@ TEST_F(PopoverStoreTest, OvertakenLoadsAreDropped)
 TEST_F(PopoverStoreTest, NoReadUnlessSignedInWithABusinessChosen)
 {
     for (State state : {State::restoring, State::signedOut, State::unavailable}) {
-        PopoverStore &s = make(QStringLiteral("b1"));
+        PopoverStore &s = make(u"b1"_s);
         s.update(state, twoBrands, std::nullopt);
         test::runTask(s.load());
     }
-    PopoverStore &empty = make(QStringLiteral("b1"));
+    PopoverStore &empty = make(u"b1"_s);
     empty.update(State::signedIn, {}, std::nullopt);
     test::runTask(empty.load());
     EXPECT_TRUE(reader.calls.isEmpty());
@@ -247,7 +249,7 @@ TEST_F(PopoverStoreTest, NoReadUnlessSignedInWithABusinessChosen)
 TEST_F(PopoverStoreTest, PhaseBySession)
 {
     PopoverStore &s = loaded();
-    const QString unreachable = QStringLiteral("Can't reach Kivo Ads.");
+    const QString unreachable = u"Can't reach Kivo Ads."_s;
     s.update(State::restoring, twoBrands, std::nullopt);
     EXPECT_EQ(s.phase(), PopoverPhase::of(Kind::ready));
     s.update(State::unavailable, twoBrands, std::nullopt);
@@ -256,7 +258,7 @@ TEST_F(PopoverStoreTest, PhaseBySession)
     EXPECT_EQ(s.phase(), PopoverPhase::of(Kind::signedOut));
     // A sign-out empties the figures but keeps the choice.
     EXPECT_FALSE(s.data());
-    EXPECT_EQ(s.selection(), QStringLiteral("b1"));
+    EXPECT_EQ(s.selection(), u"b1"_s);
     s.update(State::unavailable, twoBrands, std::nullopt);
     EXPECT_EQ(s.phase(), PopoverPhase::failed(unreachable));
     s.update(State::restoring, twoBrands, std::nullopt);
@@ -265,9 +267,8 @@ TEST_F(PopoverStoreTest, PhaseBySession)
 
 TEST_F(PopoverStoreTest, GoalLineOnlyForOneBusinessWithFigures)
 {
-    reader.goal =
-        GoalsPace::MenuLine{QStringLiteral("Sales: on pace for $9K of $10K this month"), GoalsPace::Tone::bad};
-    PopoverStore &s = make(QStringLiteral("b1"));
+    reader.goal = GoalsPace::MenuLine{u"Sales: on pace for $9K of $10K this month"_s, GoalsPace::Tone::bad};
+    PopoverStore &s = make(u"b1"_s);
     s.update(State::signedIn, twoBrands, std::nullopt);
     test::runTask(s.loadGoal());
     EXPECT_TRUE(reader.goalCalls.isEmpty());
@@ -275,7 +276,7 @@ TEST_F(PopoverStoreTest, GoalLineOnlyForOneBusinessWithFigures)
     reader.answer = figures(10);
     test::runTask(s.load());
     test::runTask(s.loadGoal());
-    EXPECT_EQ(reader.goalCalls, QStringList{QStringLiteral("b1")});
+    EXPECT_EQ(reader.goalCalls, QStringList{u"b1"_s});
     EXPECT_EQ(s.goal(), reader.goal);
 
     // A reload of the same choice keeps the line; all businesses have none.
@@ -291,7 +292,7 @@ TEST_F(PopoverStoreTest, GoalLineOnlyForOneBusinessWithFigures)
     EXPECT_EQ(reader.goalCalls.size(), 1);
 
     // A goal answer after a new choice is dropped.
-    s.select(QStringLiteral("b2"));
+    s.select(u"b2"_s);
     test::runTask(s.load());
     reader.holdGoals = true;
     auto goal = s.loadGoal();
@@ -305,38 +306,36 @@ TEST_F(PopoverStoreTest, GoalLineFromTheBackend)
     const QByteArray goals = R"({"data": {"currency": "INR", "today": "2024-06-10", "storage_ready": true,
         "goals": {"monthly_budget": 300000}}})";
     test::FakeAPI api;
-    api.answer(QStringLiteral("/goals"), goals);
-    api.answer(QStringLiteral("/overview/metrics"),
-               R"({"data": {"spend": {"value": 120000}}, "meta": {"brand_id": "b1"}})");
-    const auto line = test::runTask(PopoverStore::goalLine(api, QStringLiteral("b1")));
+    api.answer(u"/goals"_s, goals);
+    api.answer(u"/overview/metrics"_s, R"({"data": {"spend": {"value": 120000}}, "meta": {"brand_id": "b1"}})");
+    const auto line = test::runTask(PopoverStore::goalLine(api, u"b1"_s));
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->text, QStringLiteral("Ad budget: on pace to spend \u20B93.6L of \u20B93L this month"));
+    EXPECT_EQ(line->text, u"Ad budget: on pace to spend \u20B93.6L of \u20B93L this month"_s);
     EXPECT_EQ(line->tone, GoalsPace::Tone::bad);
 
     // No goals, goals not stored yet, or the month unreadable: no line.
     test::FakeAPI none;
-    none.answer(QStringLiteral("/goals"),
-                R"({"currency": "INR", "today": "2024-06-10", "storage_ready": true, "goals": null})");
-    EXPECT_FALSE(test::runTask(PopoverStore::goalLine(none, QStringLiteral("b1"))));
+    none.answer(u"/goals"_s, R"({"currency": "INR", "today": "2024-06-10", "storage_ready": true, "goals": null})");
+    EXPECT_FALSE(test::runTask(PopoverStore::goalLine(none, u"b1"_s)));
     test::FakeAPI notReady;
     notReady.answer(
-        QStringLiteral("/goals"),
+        u"/goals"_s,
         R"({"currency": "INR", "today": "2024-06-10", "storage_ready": false, "goals": {"monthly_budget": 5}})");
-    EXPECT_FALSE(test::runTask(PopoverStore::goalLine(notReady, QStringLiteral("b1"))));
+    EXPECT_FALSE(test::runTask(PopoverStore::goalLine(notReady, u"b1"_s)));
     test::FakeAPI monthFails;
-    monthFails.answer(QStringLiteral("/goals"), goals);
-    EXPECT_FALSE(test::runTask(PopoverStore::goalLine(monthFails, QStringLiteral("b1"))));
+    monthFails.answer(u"/goals"_s, goals);
+    EXPECT_FALSE(test::runTask(PopoverStore::goalLine(monthFails, u"b1"_s)));
 }
 
 TEST(PopoverStateTest, Texts)
 {
-    EXPECT_EQ(PopoverState::periodTitle(MetricPeriod::today), QStringLiteral("Today"));
-    EXPECT_EQ(PopoverState::periodTitle(MetricPeriod::yesterday), QStringLiteral("Yesterday"));
-    EXPECT_EQ(PopoverState::periodTitle(MetricPeriod::week), QStringLiteral("7 days"));
-    EXPECT_EQ(PopoverState::periodTitle(MetricPeriod::month), QStringLiteral("30 days"));
+    EXPECT_EQ(PopoverState::periodTitle(MetricPeriod::today), u"Today"_s);
+    EXPECT_EQ(PopoverState::periodTitle(MetricPeriod::yesterday), u"Yesterday"_s);
+    EXPECT_EQ(PopoverState::periodTitle(MetricPeriod::week), u"7 days"_s);
+    EXPECT_EQ(PopoverState::periodTitle(MetricPeriod::month), u"30 days"_s);
     const QDateTime at(QDate(2024, 1, 15), QTime(14, 5), Qt::UTC);
-    EXPECT_EQ(PopoverState::updatedLine(at, QTimeZone("UTC"), QStringLiteral("en_GB")),
-              QStringLiteral("Updated 14:05 UTC \u00B7 couldn't refresh"));
+    EXPECT_EQ(PopoverState::updatedLine(at, QTimeZone("UTC"), u"en_GB"_s),
+              u"Updated 14:05 UTC \u00B7 couldn't refresh"_s);
 }
 
 } // namespace

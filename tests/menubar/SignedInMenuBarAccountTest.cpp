@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 namespace {
 
@@ -14,9 +16,9 @@ TEST(SignedInMenuBarAccountTest, FollowsTheAccount)
     test::ManualClock clock;
     auto *page = new test::FakeAccountPage;
     page->responder = [](const test::FakeAccountPage::Call &call) -> std::optional<QJsonValue> {
-        if (call.path() == QLatin1String("/auth/me"))
+        if (call.path() == "/auth/me"_L1)
             return test::fetchResult(200, R"({"id":"u1","name":"Ana","email":"ana@example.com"})");
-        if (call.path() == QLatin1String("/brands"))
+        if (call.path() == "/brands"_L1)
             return test::fetchResult(200, R"({"data":[{"brand_id":"b1","name":"One"}]})");
         return std::nullopt;
     };
@@ -30,7 +32,7 @@ TEST(SignedInMenuBarAccountTest, FollowsTheAccount)
     clock.advance(1s);
     EXPECT_EQ(menuBar.sessionState(), AccountSessionState::signedIn);
     ASSERT_EQ(menuBar.brands().size(), 1);
-    EXPECT_EQ(menuBar.brands()[0].brandID, QStringLiteral("b1"));
+    EXPECT_EQ(menuBar.brands()[0].brandID, u"b1"_s);
     EXPECT_GE(changes, 2);
     EXPECT_EQ(&menuBar.api(), static_cast<APIReading *>(&account));
 }

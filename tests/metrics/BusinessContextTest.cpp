@@ -7,14 +7,16 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using kivo::test::FakeAPI;
 using kivo::test::runTask;
 
 namespace {
 
-const QString readiness = QStringLiteral("/brain/recovery/readiness");
-const QString brand = QStringLiteral("b1");
+const QString readiness = u"/brain/recovery/readiness"_s;
+const QString brand = u"b1"_s;
 
 QByteArray answer(const char *data)
 {
@@ -38,12 +40,12 @@ TEST(BusinessReportContextTest, AcceptsAConfirmedBusinessAndZone)
             {"source":"fulfilment","last_sync_at":5,"state":"stale"},
             {"source":"google_ads","last_sync_at":"","state":7}]})"),
                                       brand);
-    EXPECT_EQ(context, (BusinessReportContext{brand,
-                                              QStringLiteral("Asia/Kolkata"),
-                                              QStringLiteral("INR"),
-                                              {QStringLiteral("shopify: 2024-05-01T10:00:00Z (current)"),
-                                               QStringLiteral("meta: 2024-05-01T09:00:00Z (unknown)"),
-                                               QStringLiteral("google_ads:  (unknown)")}}));
+    EXPECT_EQ(context,
+              (BusinessReportContext{brand,
+                                     u"Asia/Kolkata"_s,
+                                     u"INR"_s,
+                                     {u"shopify: 2024-05-01T10:00:00Z (current)"_s,
+                                      u"meta: 2024-05-01T09:00:00Z (unknown)"_s, u"google_ads:  (unknown)"_s}}));
 }
 
 TEST(BusinessReportContextTest, DropsABadCurrencyOrSourceListWithoutFailing)
@@ -73,9 +75,8 @@ TEST(BusinessReportContextTest, RefusesAnUnconfirmedContext)
             BusinessReportContext::decode(QByteArray(body), brand);
             ADD_FAILURE() << "accepted " << body;
         } catch (const ReportContextError &error) {
-            EXPECT_EQ(error.description(),
-                      QStringLiteral("The backend has not confirmed this business's timezone. Metrics are "
-                                     "unavailable until its business context can be verified."));
+            EXPECT_EQ(error.description(), u"The backend has not confirmed this business's timezone. Metrics are "
+                                           "unavailable until its business context can be verified."_s);
         }
     }
     EXPECT_THROW(BusinessReportContext::decode("not json", brand), DecodingError);
@@ -96,14 +97,14 @@ TEST(BusinessContextsTest, KeepsVerifiedContextsAndRetriesFailures)
     api.answer(readiness, answer(R"({"brand_id":"b1","timezone":"UTC","currency":"EUR"})"));
     const auto first = runTask(contexts.context(api, brand));
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->currency, QStringLiteral("EUR"));
+    EXPECT_EQ(first->currency, u"EUR"_s);
     const auto second = runTask(contexts.context(api, brand));
     EXPECT_EQ(second, first);
 
     ASSERT_EQ(api.requests.size(), 3); // the cached call made no read
     for (const auto &request : api.requests) {
         EXPECT_EQ(request.path, readiness);
-        EXPECT_EQ(request.query, (QueryItems{{QStringLiteral("brand_id"), brand}}));
+        EXPECT_EQ(request.query, (QueryItems{{u"brand_id"_s, brand}}));
     }
 }
 
@@ -114,14 +115,13 @@ TEST(BusinessPeriodTest, ContextWindowSourcesAndAnswerFromOneRead)
         R"({"brand_id":"b1","timezone":"Asia/Kolkata","currency":"INR","sources":[{"source":"meta","state":"stale"}]})");
     api.answer(readiness, body, utc("2023-03-01T18:45:00Z"));
     const auto period = runTask(BusinessPeriod::fetch(api, brand, 7));
-    EXPECT_EQ(period.context.currency, QStringLiteral("INR"));
-    EXPECT_EQ(period.window.startDate, QStringLiteral("2023-02-23"));
-    EXPECT_EQ(period.window.endDate, QStringLiteral("2023-03-01"));
+    EXPECT_EQ(period.context.currency, u"INR"_s);
+    EXPECT_EQ(period.window.startDate, u"2023-02-23"_s);
+    EXPECT_EQ(period.window.endDate, u"2023-03-01"_s);
     ASSERT_EQ(period.sources.size(), 1);
-    EXPECT_EQ(period.sources.first().state, QStringLiteral("stale"));
+    EXPECT_EQ(period.sources.first().state, u"stale"_s);
     ASSERT_TRUE(period.readiness.has_value());
-    EXPECT_EQ(period.readiness->toObject().value(QLatin1String("data")).toObject().value(QLatin1String("brand_id")),
-              QJsonValue(brand));
+    EXPECT_EQ(period.readiness->toObject().value("data"_L1).toObject().value("brand_id"_L1), QJsonValue(brand));
     ASSERT_EQ(api.requests.size(), 1);
 }
 

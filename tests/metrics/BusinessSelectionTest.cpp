@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 TEST(BusinessSelectionTest, SavedThenWorkspaceThenFirst)
 {
-    const Brand a{QStringLiteral("a"), QStringLiteral("A"), std::nullopt, std::nullopt};
-    const Brand b{QStringLiteral("b"), QStringLiteral("B"), std::nullopt, std::nullopt};
-    const Brand b2{QStringLiteral("b"), QStringLiteral("B again"), std::nullopt, std::nullopt};
+    const Brand a{u"a"_s, u"A"_s, std::nullopt, std::nullopt};
+    const Brand b{u"b"_s, u"B"_s, std::nullopt, std::nullopt};
+    const Brand b2{u"b"_s, u"B again"_s, std::nullopt, std::nullopt};
     const QList<Brand> brands{a, b, b2};
     const std::optional<QString> none;
     const auto id = [](const char *text) { return std::optional<QString>(QString::fromLatin1(text)); };

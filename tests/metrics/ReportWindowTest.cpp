@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -72,9 +74,8 @@ TEST(ReportWindowTest, RefusesWhatItCannotVerify)
             ADD_FAILURE() << "accepted " << c.days << " " << c.zone;
         } catch (const ReportContextError &error) {
             EXPECT_EQ(error, ReportContextError::unverifiedWindow());
-            EXPECT_EQ(error.description(),
-                      QStringLiteral("A verified backend time and business timezone are required to select "
-                                     "reporting dates. Refresh to retry."));
+            EXPECT_EQ(error.description(), u"A verified backend time and business timezone are required to select "
+                                           "reporting dates. Refresh to retry."_s);
         }
     }
     EXPECT_STREQ(ReportContextError::domain, "PelorinReportContext");

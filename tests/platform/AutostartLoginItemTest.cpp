@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -70,8 +72,8 @@ TEST(AutostartLoginItemTest, ExecLineQuotesAndEscapesThePath)
 TEST(AutostartLoginItemTest, RegisterWritesAPrivateEntryAndUnregisterRemovesIt)
 {
     QTemporaryDir dir;
-    const QString entry = dir.filePath(QStringLiteral("config/autostart/com.pelorin.desktop.desktop"));
-    const QString program = QStringLiteral("/opt/Kivo Ads/$bin/kivo-ads");
+    const QString entry = dir.filePath(u"config/autostart/com.pelorin.desktop.desktop"_s);
+    const QString program = u"/opt/Kivo Ads/$bin/kivo-ads"_s;
     AutostartLoginItem item(entry, program);
 
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
@@ -96,8 +98,8 @@ TEST(AutostartLoginItemTest, RegisterWritesAPrivateEntryAndUnregisterRemovesIt)
 TEST(AutostartLoginItemTest, EntryThatDoesNotStartThisProgramIsNotEnabled)
 {
     QTemporaryDir dir;
-    const QString entry = dir.filePath(QStringLiteral("com.pelorin.desktop.desktop"));
-    const QString program = QStringLiteral("/usr/bin/kivo-ads");
+    const QString entry = dir.filePath(u"com.pelorin.desktop.desktop"_s);
+    const QString program = u"/usr/bin/kivo-ads"_s;
     const QByteArray ours = "Exec=\"/usr/bin/kivo-ads\"\n";
     const struct
     {
@@ -124,27 +126,25 @@ TEST(AutostartLoginItemTest, EntryThatDoesNotStartThisProgramIsNotEnabled)
 TEST(AutostartLoginItemTest, RegisterFailsWhenTheFolderCannotBeMade)
 {
     QTemporaryDir dir;
-    QFile blocker(dir.filePath(QStringLiteral("autostart")));
+    QFile blocker(dir.filePath(u"autostart"_s));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    AutostartLoginItem item(dir.filePath(QStringLiteral("autostart/com.pelorin.desktop.desktop")),
-                            QStringLiteral("/usr/bin/kivo-ads"));
+    AutostartLoginItem item(dir.filePath(u"autostart/com.pelorin.desktop.desktop"_s), u"/usr/bin/kivo-ads"_s);
     EXPECT_FALSE(item.registerItem());
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
 }
 
 TEST(AutostartLoginItemTest, StandardEntryIsInTheUsersAutostartFolder)
 {
-    EXPECT_TRUE(
-        AutostartLoginItem::standardEntryPath().endsWith(QStringLiteral("/autostart/com.pelorin.desktop.desktop")));
+    EXPECT_TRUE(AutostartLoginItem::standardEntryPath().endsWith(u"/autostart/com.pelorin.desktop.desktop"_s));
     EXPECT_TRUE(AutostartLoginItem::standardEntryPath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
 }
 
 TEST(AutostartLoginItemTest, AnEntryTheUserTurnedOffStaysOffAndUntouched)
 {
     QTemporaryDir dir;
-    const QString entry = dir.filePath(QStringLiteral("com.pelorin.desktop.desktop"));
-    const QString program = QStringLiteral("/usr/bin/kivo-ads");
+    const QString entry = dir.filePath(u"com.pelorin.desktop.desktop"_s);
+    const QString program = u"/usr/bin/kivo-ads"_s;
     for (const QByteArray &key : {QByteArray("Hidden=true"), QByteArray("X-GNOME-Autostart-enabled=false")}) {
         const QByteArray turnedOff = AutostartLoginItem::content(program) + key + "\n";
         write(entry, turnedOff);
@@ -159,7 +159,7 @@ TEST(AutostartLoginItemTest, AnEntryTheUserTurnedOffStaysOffAndUntouched)
         EXPECT_EQ(contentOf(entry), turnedOff) << key.constData();
         EXPECT_EQ(inodeOf(entry), inode) << key.constData();
         EXPECT_EQ(item.status(), LoginItem::Status::requiresApproval);
-        EXPECT_EQ(DesktopStartup::loginStatus(item), QStringLiteral("Turned off in your desktop's startup settings"));
+        EXPECT_EQ(DesktopStartup::loginStatus(item), u"Turned off in your desktop's startup settings"_s);
 
         // Turning it off here still takes the entry away.
         EXPECT_TRUE(LaunchAtLogin::set(false, item, preferences));
@@ -170,13 +170,13 @@ TEST(AutostartLoginItemTest, AnEntryTheUserTurnedOffStaysOffAndUntouched)
 TEST(AutostartLoginItemTest, TheEntryIsWrittenOnlyWhenItDiffers)
 {
     QTemporaryDir dir;
-    const QString entry = dir.filePath(QStringLiteral("com.pelorin.desktop.desktop"));
-    AutostartLoginItem item(entry, QStringLiteral("/usr/bin/kivo-ads"));
+    const QString entry = dir.filePath(u"com.pelorin.desktop.desktop"_s);
+    AutostartLoginItem item(entry, u"/usr/bin/kivo-ads"_s);
     test::MemoryDefaults defaults;
     Preferences preferences(defaults);
     LaunchAtLogin::ensureEnabled(item, preferences);
     const QByteArray first = contentOf(entry);
-    EXPECT_EQ(first, AutostartLoginItem::content(QStringLiteral("/usr/bin/kivo-ads")));
+    EXPECT_EQ(first, AutostartLoginItem::content(u"/usr/bin/kivo-ads"_s));
     const auto inode = inodeOf(entry);
 
     LaunchAtLogin::ensureEnabled(item, preferences);
@@ -184,7 +184,7 @@ TEST(AutostartLoginItemTest, TheEntryIsWrittenOnlyWhenItDiffers)
     EXPECT_EQ(inodeOf(entry), inode) << "an entry as we write it is not written again";
 
     // Another copy's entry is brought to this one's, with the same text as a fresh one.
-    write(entry, AutostartLoginItem::content(QStringLiteral("/old/place/kivo-ads")));
+    write(entry, AutostartLoginItem::content(u"/old/place/kivo-ads"_s));
     LaunchAtLogin::ensureEnabled(item, preferences);
     EXPECT_EQ(contentOf(entry), first);
 }
@@ -193,35 +193,35 @@ TEST(AutostartLoginItemTest, ALinkInTheEntrysPlaceIsReplacedNotWrittenThrough)
 {
     // A user linked a menu entry of another program into the autostart folder under our name.
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("applications")));
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("autostart")));
-    const QString menuEntry = dir.filePath(QStringLiteral("applications/editor.desktop"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"applications"_s));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"autostart"_s));
+    const QString menuEntry = dir.filePath(u"applications/editor.desktop"_s);
     const QByteArray menuText = "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n";
     write(menuEntry, menuText);
     ASSERT_TRUE(QFile::setPermissions(menuEntry, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                      | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    const QString entry = dir.filePath(QStringLiteral("autostart/com.pelorin.desktop.desktop"));
+    const QString entry = dir.filePath(u"autostart/com.pelorin.desktop.desktop"_s);
     ASSERT_TRUE(QFile::link(menuEntry, entry));
 
-    AutostartLoginItem item(entry, QStringLiteral("/usr/bin/kivo-ads"));
+    AutostartLoginItem item(entry, u"/usr/bin/kivo-ads"_s);
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
     ASSERT_TRUE(item.registerItem());
 
     EXPECT_EQ(contentOf(menuEntry), menuText);
     EXPECT_EQ(modeOf(menuEntry), 0644);
     EXPECT_FALSE(QFileInfo(entry).isSymLink());
-    EXPECT_EQ(contentOf(entry), AutostartLoginItem::content(QStringLiteral("/usr/bin/kivo-ads")));
+    EXPECT_EQ(contentOf(entry), AutostartLoginItem::content(u"/usr/bin/kivo-ads"_s));
     EXPECT_EQ(item.status(), LoginItem::Status::enabled);
 }
 
 TEST(AutostartLoginItemTest, TheEntryPassesTheDesktopsValidator)
 {
-    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    const QString validator = QStandardPaths::findExecutable(u"desktop-file-validate"_s);
     if (validator.isEmpty())
         GTEST_SKIP() << "desktop-file-validate is not installed";
     QTemporaryDir dir;
-    const QString entry = dir.filePath(QStringLiteral("com.pelorin.desktop.desktop"));
-    AutostartLoginItem item(entry, QStringLiteral("/opt/Kivo Ads/$bin/100%/kivo-ads"));
+    const QString entry = dir.filePath(u"com.pelorin.desktop.desktop"_s);
+    AutostartLoginItem item(entry, u"/opt/Kivo Ads/$bin/100%/kivo-ads"_s);
     ASSERT_TRUE(item.registerItem());
     QProcess check;
     check.setProcessChannelMode(QProcess::MergedChannels);

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -30,8 +32,8 @@ class JsonFileDefaultsTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    QString folder() const { return dir.filePath(QStringLiteral("config/com.pelorin.desktop")); }
-    QString path() const { return folder() + QStringLiteral("/defaults.json"); }
+    QString folder() const { return dir.filePath(u"config/com.pelorin.desktop"_s); }
+    QString path() const { return folder() + u"/defaults.json"_s; }
 };
 
 } // namespace
@@ -41,33 +43,31 @@ TEST_F(JsonFileDefaultsTest, KindsSurviveARestart)
     const qint64 big = (qint64(1) << 53) + 1; // beyond a double's exact integers
     {
         JsonFileDefaults defaults(path());
-        defaults.setValue(QStringLiteral("refreshMinutes"), 10);
-        defaults.setValue(QStringLiteral("text"), QStringLiteral("10"));
-        defaults.setValue(QStringLiteral("flag"), false);
-        defaults.setValue(QStringLiteral("big"), big);
-        defaults.setValue(QStringLiteral("table"), QJsonObject{{QStringLiteral("rates"), QJsonArray{1, 2.5}}});
-        defaults.setValue(QStringLiteral("gone"), 1);
-        defaults.remove(QStringLiteral("gone"));
+        defaults.setValue(u"refreshMinutes"_s, 10);
+        defaults.setValue(u"text"_s, u"10"_s);
+        defaults.setValue(u"flag"_s, false);
+        defaults.setValue(u"big"_s, big);
+        defaults.setValue(u"table"_s, QJsonObject{{u"rates"_s, QJsonArray{1, 2.5}}});
+        defaults.setValue(u"gone"_s, 1);
+        defaults.remove(u"gone"_s);
     }
     JsonFileDefaults reread(path());
-    const QJsonValue minutes = reread.value(QStringLiteral("refreshMinutes"));
+    const QJsonValue minutes = reread.value(u"refreshMinutes"_s);
     EXPECT_TRUE(minutes.isDouble());
     EXPECT_EQ(minutes.toInteger(-1), 10);
-    EXPECT_TRUE(reread.value(QStringLiteral("text")).isString());
-    EXPECT_EQ(reread.value(QStringLiteral("text")).toString(), QStringLiteral("10"));
-    EXPECT_TRUE(reread.value(QStringLiteral("flag")).isBool());
-    EXPECT_FALSE(reread.value(QStringLiteral("flag")).toBool(true));
-    EXPECT_EQ(reread.value(QStringLiteral("big")).toInteger(), big);
-    EXPECT_EQ(
-        reread.value(QStringLiteral("table")).toObject().value(QStringLiteral("rates")).toArray().at(1).toDouble(),
-        2.5);
-    EXPECT_TRUE(reread.value(QStringLiteral("gone")).isUndefined());
-    EXPECT_TRUE(reread.value(QStringLiteral("never")).isUndefined());
+    EXPECT_TRUE(reread.value(u"text"_s).isString());
+    EXPECT_EQ(reread.value(u"text"_s).toString(), u"10"_s);
+    EXPECT_TRUE(reread.value(u"flag"_s).isBool());
+    EXPECT_FALSE(reread.value(u"flag"_s).toBool(true));
+    EXPECT_EQ(reread.value(u"big"_s).toInteger(), big);
+    EXPECT_EQ(reread.value(u"table"_s).toObject().value(u"rates"_s).toArray().at(1).toDouble(), 2.5);
+    EXPECT_TRUE(reread.value(u"gone"_s).isUndefined());
+    EXPECT_TRUE(reread.value(u"never"_s).isUndefined());
 
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(written.contains(QRegularExpression(QStringLiteral("\"refreshMinutes\": 10[,\n]"))))
+    EXPECT_TRUE(written.contains(QRegularExpression(u"\"refreshMinutes\": 10[,\n]"_s)))
         << "an integer is written without a fraction: " << qPrintable(written);
 }
 
@@ -75,7 +75,7 @@ TEST_F(JsonFileDefaultsTest, FileIsPrivate)
 {
     JsonFileDefaults defaults(path());
     EXPECT_FALSE(QFileInfo::exists(path())) << "nothing is written before a change";
-    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    defaults.setValue(u"notifyAlerts"_s, true);
     EXPECT_EQ(modeOf(path()), 0600);
     EXPECT_EQ(modeOf(folder()), 0700);
 }
@@ -103,19 +103,17 @@ TEST_F(JsonFileDefaultsTest, UnreadableFileIsMovedAsideNotOverwritten)
         file.close();
 
         JsonFileDefaults defaults(path());
-        EXPECT_TRUE(defaults.value(QStringLiteral("refreshMinutes")).isUndefined()) << unreadable.name;
-        defaults.setValue(QStringLiteral("launchAtLogin"), false);
+        EXPECT_TRUE(defaults.value(u"refreshMinutes"_s).isUndefined()) << unreadable.name;
+        defaults.setValue(u"launchAtLogin"_s, false);
 
-        const QStringList aside = QDir(folder()).entryList({QStringLiteral("defaults.json.broken-*")});
+        const QStringList aside = QDir(folder()).entryList({u"defaults.json.broken-*"_s});
         ASSERT_EQ(aside.size(), 1) << unreadable.name;
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^defaults\\.json\\.broken-\\d{8}T\\d{6}Z$"))
-                        .match(aside.first())
-                        .hasMatch())
+        EXPECT_TRUE(QRegularExpression(u"^defaults\\.json\\.broken-\\d{8}T\\d{6}Z$"_s).match(aside.first()).hasMatch())
             << qPrintable(aside.first());
         QFile kept(QDir(folder()).filePath(aside.first()));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), unreadable.bytes) << unreadable.name;
-        EXPECT_FALSE(JsonFileDefaults(path()).value(QStringLiteral("launchAtLogin")).toBool(true)) << unreadable.name;
+        EXPECT_FALSE(JsonFileDefaults(path()).value(u"launchAtLogin"_s).toBool(true)) << unreadable.name;
     }
 }
 
@@ -137,33 +135,33 @@ TEST_F(JsonFileDefaultsTest, APipeOrAnOversizedFileIsSetAside)
         }
 
         JsonFileDefaults defaults(path());
-        EXPECT_TRUE(defaults.value(QStringLiteral("refreshMinutes")).isUndefined()) << pipe;
-        defaults.setValue(QStringLiteral("notifyAlerts"), true);
+        EXPECT_TRUE(defaults.value(u"refreshMinutes"_s).isUndefined()) << pipe;
+        defaults.setValue(u"notifyAlerts"_s, true);
 
         const QFileInfoList aside =
-            QDir(folder()).entryInfoList({QStringLiteral("defaults.json.broken-*")}, QDir::AllEntries | QDir::System);
+            QDir(folder()).entryInfoList({u"defaults.json.broken-*"_s}, QDir::AllEntries | QDir::System);
         ASSERT_EQ(aside.size(), 1) << pipe;
         EXPECT_EQ(aside.first().isFile(), !pipe);
         EXPECT_TRUE(QFileInfo(path()).isFile());
-        EXPECT_TRUE(JsonFileDefaults(path()).value(QStringLiteral("notifyAlerts")).toBool()) << pipe;
+        EXPECT_TRUE(JsonFileDefaults(path()).value(u"notifyAlerts"_s).toBool()) << pipe;
     }
 }
 
 TEST_F(JsonFileDefaultsTest, LinkToNothingIsMovedAsideAndNothingIsWrittenWhereItPoints)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
-    const QString outside = dir.filePath(QStringLiteral("elsewhere.json"));
+    const QString outside = dir.filePath(u"elsewhere.json"_s);
     ASSERT_TRUE(QFile::link(outside, path()));
 
     JsonFileDefaults defaults(path());
-    defaults.setValue(QStringLiteral("notifyAlerts"), true);
+    defaults.setValue(u"notifyAlerts"_s, true);
 
     EXPECT_FALSE(QFileInfo::exists(outside));
-    const QFileInfoList aside = QDir(folder()).entryInfoList({QStringLiteral("defaults.json.broken-*")}, QDir::System);
+    const QFileInfoList aside = QDir(folder()).entryInfoList({u"defaults.json.broken-*"_s}, QDir::System);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(aside.first().symLinkTarget(), outside) << "the link itself is kept";
     EXPECT_FALSE(QFileInfo(path()).isSymLink());
-    EXPECT_TRUE(JsonFileDefaults(path()).value(QStringLiteral("notifyAlerts")).toBool());
+    EXPECT_TRUE(JsonFileDefaults(path()).value(u"notifyAlerts"_s).toBool());
 }
 
 TEST_F(JsonFileDefaultsTest, UnreadableFileThatCannotBeMovedIsNeverWritten)
@@ -178,8 +176,8 @@ TEST_F(JsonFileDefaultsTest, UnreadableFileThatCannotBeMovedIsNeverWritten)
     JsonFileDefaults defaults(path());
     PrivateFiles::setFault({});
 
-    defaults.setValue(QStringLiteral("refreshMinutes"), 30);
-    EXPECT_EQ(defaults.value(QStringLiteral("refreshMinutes")).toInteger(), 30) << "kept for this run";
+    defaults.setValue(u"refreshMinutes"_s, 30);
+    EXPECT_EQ(defaults.value(u"refreshMinutes"_s).toInteger(), 30) << "kept for this run";
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("{\"cut"));
 }
@@ -187,12 +185,12 @@ TEST_F(JsonFileDefaultsTest, UnreadableFileThatCannotBeMovedIsNeverWritten)
 TEST_F(JsonFileDefaultsTest, FailedWriteKeepsTheValueForThisRun)
 {
     // The folder's place is taken by a file, so nothing can be saved.
-    QFile blocker(dir.filePath(QStringLiteral("config")));
+    QFile blocker(dir.filePath(u"config"_s));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
     JsonFileDefaults defaults(path());
-    defaults.setValue(QStringLiteral("refreshMinutes"), 30);
-    EXPECT_EQ(defaults.value(QStringLiteral("refreshMinutes")).toInteger(), 30);
+    defaults.setValue(u"refreshMinutes"_s, 30);
+    EXPECT_EQ(defaults.value(u"refreshMinutes"_s).toInteger(), 30);
     EXPECT_FALSE(QFileInfo::exists(path()));
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using Status = LoginItem::Status;
 
@@ -23,7 +25,7 @@ TEST(LaunchAtLoginTest, SetStoresTheWishOnlyWhenTheSystemAccepts)
             EXPECT_EQ(item.registerCalls, on ? 1 : 0);
             EXPECT_EQ(item.unregisterCalls, on ? 0 : 1);
             if (accepts) {
-                EXPECT_EQ(defaults.values.value(QStringLiteral("launchAtLogin")), QJsonValue(on));
+                EXPECT_EQ(defaults.values.value(u"launchAtLogin"_s), QJsonValue(on));
             } else {
                 EXPECT_TRUE(defaults.values.isEmpty()) << "a refused change leaves the wish as it was";
             }
@@ -52,7 +54,7 @@ TEST(LaunchAtLoginTest, EnsureEnabledFollowsTheWish)
     for (const auto &c : cases) {
         test::MemoryDefaults defaults;
         if (c.wish)
-            defaults.setValue(QStringLiteral("launchAtLogin"), *c.wish);
+            defaults.setValue(u"launchAtLogin"_s, *c.wish);
         const QJsonObject before = defaults.values;
         Preferences preferences(defaults);
         test::FakeLoginItem item;
@@ -68,14 +70,13 @@ TEST(LaunchAtLoginTest, EnsureEnabledFollowsTheWish)
 
 TEST(LaunchAtLoginTest, StatusTexts)
 {
-    EXPECT_EQ(DesktopStartup::statusText(Status::notRegistered), QStringLiteral("Off"));
-    EXPECT_EQ(DesktopStartup::statusText(Status::enabled), QStringLiteral("Enabled"));
-    EXPECT_EQ(DesktopStartup::statusText(Status::requiresApproval),
-              QStringLiteral("Turned off in your desktop's startup settings"));
-    EXPECT_EQ(DesktopStartup::statusText(Status::notFound), QStringLiteral("App not registered"));
-    EXPECT_EQ(DesktopStartup::statusText(static_cast<Status>(42)), QStringLiteral("Unknown"));
+    EXPECT_EQ(DesktopStartup::statusText(Status::notRegistered), u"Off"_s);
+    EXPECT_EQ(DesktopStartup::statusText(Status::enabled), u"Enabled"_s);
+    EXPECT_EQ(DesktopStartup::statusText(Status::requiresApproval), u"Turned off in your desktop's startup settings"_s);
+    EXPECT_EQ(DesktopStartup::statusText(Status::notFound), u"App not registered"_s);
+    EXPECT_EQ(DesktopStartup::statusText(static_cast<Status>(42)), u"Unknown"_s);
 
     test::FakeLoginItem item;
     item.current = Status::enabled;
-    EXPECT_EQ(DesktopStartup::loginStatus(item), QStringLiteral("Enabled"));
+    EXPECT_EQ(DesktopStartup::loginStatus(item), u"Enabled"_s);
 }

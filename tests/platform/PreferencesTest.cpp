@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -23,28 +25,17 @@ TEST(PreferencesTest, TypedReadsFallBackToTheirDefaults)
         int expected; // a period's raw value, minutes, or 0/1 for a Boolean
     };
     const Case cases[] = {
-        {"metricPeriod", missing, 1},
-        {"metricPeriod", -1, -1},
-        {"metricPeriod", 30, 30},
-        {"metricPeriod", 14, 1},
-        {"metricPeriod", QStringLiteral("7"), 1},
-        {"metricPeriod", 7.5, 1},
-        {"refreshMinutes", missing, 5},
-        {"refreshMinutes", 3, 3},
-        {"refreshMinutes", 10, 10},
-        {"refreshMinutes", QStringLiteral("10"), 5},
-        {"refreshMinutes", true, 5},
-        {"refreshMinutes", 2.5, 5},
-        {"refreshMinutes", 1e12, 5},
-        {"showRevenueInMenuBar", missing, 1},
-        {"showRevenueInMenuBar", false, 0},
-        {"showRevenueInMenuBar", 0, 1},
-        {"notifyAlerts", missing, 0},
-        {"notifyAlerts", true, 1},
-        {"notifyAlerts", QStringLiteral("true"), 0},
-        {"launchAtLogin", missing, 1},
-        {"launchAtLogin", false, 0},
-        {"launchAtLogin", QJsonValue(QJsonValue::Null), 1},
+        {"metricPeriod", missing, 1},       {"metricPeriod", -1, -1},
+        {"metricPeriod", 30, 30},           {"metricPeriod", 14, 1},
+        {"metricPeriod", u"7"_s, 1},        {"metricPeriod", 7.5, 1},
+        {"refreshMinutes", missing, 5},     {"refreshMinutes", 3, 3},
+        {"refreshMinutes", 10, 10},         {"refreshMinutes", u"10"_s, 5},
+        {"refreshMinutes", true, 5},        {"refreshMinutes", 2.5, 5},
+        {"refreshMinutes", 1e12, 5},        {"showRevenueInMenuBar", missing, 1},
+        {"showRevenueInMenuBar", false, 0}, {"showRevenueInMenuBar", 0, 1},
+        {"notifyAlerts", missing, 0},       {"notifyAlerts", true, 1},
+        {"notifyAlerts", u"true"_s, 0},     {"launchAtLogin", missing, 1},
+        {"launchAtLogin", false, 0},        {"launchAtLogin", QJsonValue(QJsonValue::Null), 1},
     };
     for (const auto &c : cases) {
         test::MemoryDefaults defaults;
@@ -53,13 +44,13 @@ TEST(PreferencesTest, TypedReadsFallBackToTheirDefaults)
             defaults.setValue(key, c.stored);
         const Preferences preferences(defaults);
         int read = 0;
-        if (key == QLatin1String("metricPeriod"))
+        if (key == "metricPeriod"_L1)
             read = rawValue(preferences.period());
-        else if (key == QLatin1String("refreshMinutes"))
+        else if (key == "refreshMinutes"_L1)
             read = preferences.refreshMinutes();
-        else if (key == QLatin1String("showRevenueInMenuBar"))
+        else if (key == "showRevenueInMenuBar"_L1)
             read = preferences.showRevenueInMenuBar();
-        else if (key == QLatin1String("notifyAlerts"))
+        else if (key == "notifyAlerts"_L1)
             read = preferences.notifyAlerts();
         else
             read = preferences.launchAtLogin();
@@ -77,11 +68,11 @@ TEST(PreferencesTest, WritesUseTheExactKeysAndKinds)
     preferences.setShowRevenueInMenuBar(false);
     preferences.setNotifyAlerts(true);
     preferences.setLaunchAtLogin(false);
-    EXPECT_EQ(defaults.values, (QJsonObject{{QStringLiteral("metricPeriod"), -1},
-                                            {QStringLiteral("refreshMinutes"), 30},
-                                            {QStringLiteral("showRevenueInMenuBar"), false},
-                                            {QStringLiteral("notifyAlerts"), true},
-                                            {QStringLiteral("launchAtLogin"), false}}));
+    EXPECT_EQ(defaults.values, (QJsonObject{{u"metricPeriod"_s, -1},
+                                            {u"refreshMinutes"_s, 30},
+                                            {u"showRevenueInMenuBar"_s, false},
+                                            {u"notifyAlerts"_s, true},
+                                            {u"launchAtLogin"_s, false}}));
     EXPECT_EQ(preferences.period(), MetricPeriod::yesterday);
     EXPECT_EQ(Preferences(defaults).refreshMinutes(), 30) << "no instance keeps its own copy";
 }
@@ -93,32 +84,26 @@ TEST(PreferencesTest, DisplayCurrencyIsNormalisedAndEverySetIsAnnounced)
         std::optional<QString> input;
         std::optional<QString> stored;
     } cases[] = {
-        {QStringLiteral(" eur "), QStringLiteral("EUR")},
-        {QStringLiteral("\tinr\u00A0"), QStringLiteral("INR")},
-        {QStringLiteral("USD"), QStringLiteral("USD")},
-        {QStringLiteral("EURO"), std::nullopt},
-        {QStringLiteral("E1R"), std::nullopt},
-        {QStringLiteral("US$"), std::nullopt},
-        {QStringLiteral("USD\n"), std::nullopt},
-        {QString(), std::nullopt},
-        {std::nullopt, std::nullopt},
+        {u" eur "_s, u"EUR"_s},     {u"\tinr\u00A0"_s, u"INR"_s}, {u"USD"_s, u"USD"_s},
+        {u"EURO"_s, std::nullopt},  {u"E1R"_s, std::nullopt},     {u"US$"_s, std::nullopt},
+        {u"USD\n"_s, std::nullopt}, {QString(), std::nullopt},    {std::nullopt, std::nullopt},
     };
     for (const auto &c : cases) {
         test::MemoryDefaults defaults;
-        defaults.setValue(QStringLiteral("displayCurrency"), QStringLiteral("GBP"));
+        defaults.setValue(u"displayCurrency"_s, u"GBP"_s);
         Preferences preferences(defaults);
         int announced = 0;
         const auto connection = QObject::connect(Preferences::notifier(), &PreferencesNotifier::displayCurrencyChanged,
                                                  [&announced] { ++announced; });
         preferences.setDisplayCurrency(c.input);
         QObject::disconnect(connection);
-        const QString label = c.input.value_or(QStringLiteral("<nothing>"));
+        const QString label = c.input.value_or(u"<nothing>"_s);
         EXPECT_EQ(announced, 1) << qPrintable(label);
         EXPECT_EQ(preferences.displayCurrency(), c.stored) << qPrintable(label);
         if (c.stored) {
-            EXPECT_EQ(defaults.values.value(QStringLiteral("displayCurrency")).toString(), *c.stored);
+            EXPECT_EQ(defaults.values.value(u"displayCurrency"_s).toString(), *c.stored);
         } else {
-            EXPECT_FALSE(defaults.values.contains(QStringLiteral("displayCurrency"))) << qPrintable(label);
+            EXPECT_FALSE(defaults.values.contains(u"displayCurrency"_s)) << qPrintable(label);
         }
     }
 }
@@ -130,14 +115,14 @@ TEST(PreferencesTest, StoredDisplayCurrencyIsReadLeniently)
         QJsonValue stored;
         std::optional<QString> read;
     } cases[] = {
-        {QStringLiteral("usd"), QStringLiteral("USD")},
-        {QStringLiteral("US$"), std::nullopt},
+        {u"usd"_s, u"USD"_s},
+        {u"US$"_s, std::nullopt},
         {840, std::nullopt},
         {missing, std::nullopt},
     };
     for (const auto &c : cases) {
         test::MemoryDefaults defaults;
-        defaults.setValue(QStringLiteral("displayCurrency"), c.stored);
+        defaults.setValue(u"displayCurrency"_s, c.stored);
         EXPECT_EQ(Preferences(defaults).displayCurrency(), c.read);
     }
 }
@@ -146,13 +131,13 @@ TEST(PreferencesTest, SharedFollowsTheStandardDefaults)
 {
     test::MemoryDefaults defaults(test::MemoryDefaults::Install::asStandard);
     Preferences::shared().setRefreshMinutes(10);
-    EXPECT_EQ(defaults.values.value(QStringLiteral("refreshMinutes")).toInt(), 10);
+    EXPECT_EQ(defaults.values.value(u"refreshMinutes"_s).toInt(), 10);
 }
 
 TEST(PreferencesTest, WebsiteIsTheBuildOrigin)
 {
     const QUrl &origin = Preferences::websiteURL();
     EXPECT_EQ(origin.toString(), QString::fromLatin1(build::webOrigin));
-    EXPECT_EQ(origin.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(origin.scheme(), u"https"_s);
     EXPECT_FALSE(origin.host().isEmpty());
 }

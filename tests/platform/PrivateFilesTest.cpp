@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <filesystem>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using Step = PrivateFiles::Step;
 
@@ -49,28 +51,28 @@ struct FailingStep
 TEST(PrivateFilesTest, NewFoldersArePrivateAndExistingOnesKeepTheirPermissions)
 {
     QTemporaryDir dir;
-    const QString existing = dir.filePath(QStringLiteral("shared"));
+    const QString existing = dir.filePath(u"shared"_s);
     ASSERT_TRUE(QDir().mkdir(existing, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                            | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    const QString nested = existing + QStringLiteral("/a/b");
+    const QString nested = existing + u"/a/b"_s;
 
     QString error;
     ASSERT_TRUE(PrivateFiles::makeDirectory(nested, &error)) << qPrintable(error);
     EXPECT_EQ(unixPermissions(existing), 0705);
-    EXPECT_EQ(unixPermissions(existing + QStringLiteral("/a")), ownerOnlyFolder);
+    EXPECT_EQ(unixPermissions(existing + u"/a"_s), ownerOnlyFolder);
     EXPECT_EQ(unixPermissions(nested), ownerOnlyFolder);
     EXPECT_TRUE(PrivateFiles::makeDirectory(nested)) << "an existing folder is fine";
 
-    const QString file = dir.filePath(QStringLiteral("plain"));
+    const QString file = dir.filePath(u"plain"_s);
     QFile(file).open(QIODevice::WriteOnly);
-    EXPECT_FALSE(PrivateFiles::makeDirectory(file + QStringLiteral("/below"), &error));
+    EXPECT_FALSE(PrivateFiles::makeDirectory(file + u"/below"_s, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(PrivateFilesTest, WriteReplacesContentAndTightensPermissions)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("desktop.json"));
+    const QString path = dir.filePath(u"desktop.json"_s);
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old content that is longer");
@@ -84,7 +86,7 @@ TEST(PrivateFilesTest, WriteReplacesContentAndTightensPermissions)
     EXPECT_EQ(unixPermissions(path), ownerOnlyFile);
 
     QString error;
-    EXPECT_FALSE(PrivateFiles::writeAtomically(dir.filePath(QStringLiteral("missing/x.json")), "x", &error));
+    EXPECT_FALSE(PrivateFiles::writeAtomically(dir.filePath(u"missing/x.json"_s), "x", &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -92,7 +94,7 @@ TEST(PrivateFilesTest, AFailedStepLeavesTheOldFileAndNothingElse)
 {
     for (const Step step : {Step::create, Step::write, Step::sync, Step::close, Step::replace}) {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("desktop.json"));
+        const QString path = dir.filePath(u"desktop.json"_s);
         put(path, "old");
         QString error;
         {
@@ -102,7 +104,7 @@ TEST(PrivateFilesTest, AFailedStepLeavesTheOldFileAndNothingElse)
         EXPECT_TRUE(error.contains(qt_error_string(ENOSPC))) << qPrintable(error);
         EXPECT_EQ(contentOf(path), QByteArray("old")) << int(step);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                  QStringList{QStringLiteral("desktop.json")})
+                  QStringList{u"desktop.json"_s})
             << "no temporary file is left behind, step " << int(step);
     }
 }
@@ -111,16 +113,16 @@ TEST(PrivateFilesTest, LinksAreFollowedButALinkToNothingIsRefused)
 {
     QTemporaryDir data;
     QTemporaryDir elsewhere;
-    const QString target = elsewhere.filePath(QStringLiteral("kept.json"));
+    const QString target = elsewhere.filePath(u"kept.json"_s);
     put(target, "old");
-    const QString link = data.filePath(QStringLiteral("desktop.json"));
+    const QString link = data.filePath(u"desktop.json"_s);
     ASSERT_TRUE(QFile::link(target, link));
     ASSERT_TRUE(PrivateFiles::writeAtomically(link, "new"));
     EXPECT_EQ(contentOf(target), QByteArray("new"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 
-    const QString missing = elsewhere.filePath(QStringLiteral("missing.json"));
-    const QString dangling = data.filePath(QStringLiteral("defaults.json"));
+    const QString missing = elsewhere.filePath(u"missing.json"_s);
+    const QString dangling = data.filePath(u"defaults.json"_s);
     ASSERT_TRUE(QFile::link(missing, dangling));
     QString error;
     EXPECT_FALSE(PrivateFiles::writeAtomically(dangling, "x", &error));
@@ -132,26 +134,23 @@ TEST(PrivateFilesTest, LinksAreFollowedButALinkToNothingIsRefused)
 TEST(PrivateFilesTest, LeftoversOfAnInterruptedWriteAreRemoved)
 {
     QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("defaults.json"));
+    const QString target = dir.filePath(u"defaults.json"_s);
     put(target, "{}");
-    const QStringList leftovers{QStringLiteral("defaults.json.a1B2c3"), QStringLiteral("defaults.json.ZZZZZZ")};
-    const QStringList kept{QStringLiteral("defaults.json.broken-20260101T000000Z"), QStringLiteral("defaults.json.abc"),
-                           QStringLiteral("defaults.json.a1B2c3d"), QStringLiteral("other.json.a1B2c3"),
-                           QStringLiteral("defaults.json.a-B2c3")};
+    const QStringList leftovers{u"defaults.json.a1B2c3"_s, u"defaults.json.ZZZZZZ"_s};
+    const QStringList kept{u"defaults.json.broken-20260101T000000Z"_s, u"defaults.json.abc"_s,
+                           u"defaults.json.a1B2c3d"_s, u"other.json.a1B2c3"_s, u"defaults.json.a-B2c3"_s};
     for (const QString &name : leftovers + kept)
         put(dir.filePath(name), "half");
     // A link of that shape is not a file a write of ours left; what it points to neither.
-    put(dir.filePath(QStringLiteral("elsewhere")), "theirs");
-    ASSERT_TRUE(
-        QFile::link(dir.filePath(QStringLiteral("elsewhere")), dir.filePath(QStringLiteral("defaults.json.L1nk00"))));
+    put(dir.filePath(u"elsewhere"_s), "theirs");
+    ASSERT_TRUE(QFile::link(dir.filePath(u"elsewhere"_s), dir.filePath(u"defaults.json.L1nk00"_s)));
 
     PrivateFiles::removeLeftovers(target);
 
     for (const QString &name : leftovers)
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
-    for (const QString &name :
-         kept + QStringList{QStringLiteral("defaults.json"), QStringLiteral("defaults.json.L1nk00")})
+    for (const QString &name : kept + QStringList{u"defaults.json"_s, u"defaults.json.L1nk00"_s})
         EXPECT_TRUE(QFileInfo(dir.filePath(name)).isSymLink() || QFileInfo::exists(dir.filePath(name)))
             << name.toStdString();
-    EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("elsewhere"))), "theirs");
+    EXPECT_EQ(contentOf(dir.filePath(u"elsewhere"_s)), "theirs");
 }

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -20,7 +22,7 @@ QJsonObject object(const char *json)
 TEST(UserTest, StrictDecoding)
 {
     EXPECT_EQ(User::decode(object(R"({"id":"u1","name":" Ana ","email":"","plan":"pro","extra":1})")),
-              (User{QStringLiteral("u1"), QStringLiteral(" Ana "), QString(), QStringLiteral("pro")}));
+              (User{u"u1"_s, u" Ana "_s, QString(), u"pro"_s}));
     EXPECT_EQ(User::decode(object(R"({"id":"u1","name":"A","email":"a@x"})")).plan, std::nullopt);
     EXPECT_EQ(User::decode(object(R"({"id":"u1","name":"A","email":"a@x","plan":null})")).plan, std::nullopt);
 
@@ -39,15 +41,15 @@ TEST(UserTest, StrictDecoding)
 TEST(BrandTest, StrictDecodingAndIdentity)
 {
     EXPECT_EQ(Brand::decode(object(R"({"brand_id":"b1","name":"Shop","currency":"INR","timezone":"UTC"})")),
-              (Brand{QStringLiteral("b1"), QStringLiteral("Shop"), std::nullopt, std::nullopt}));
+              (Brand{u"b1"_s, u"Shop"_s, std::nullopt, std::nullopt}));
     EXPECT_EQ(Brand::decode(object(R"({"brand_id":"b1","name":"Shop","industry":"food","status":null})")),
-              (Brand{QStringLiteral("b1"), QStringLiteral("Shop"), QStringLiteral("food"), std::nullopt}));
+              (Brand{u"b1"_s, u"Shop"_s, u"food"_s, std::nullopt}));
     for (const char *json : {R"({"brand_id":"b1"})", R"({"brand_id":1,"name":"Shop"})",
                              R"({"brand_id":"b1","name":"Shop","status":true})"})
         EXPECT_THROW(Brand::decode(object(json)), DecodingError) << json;
 
-    const Brand first{QStringLiteral("b1"), QStringLiteral("One"), std::nullopt, std::nullopt};
-    const Brand renamed{QStringLiteral("b1"), QStringLiteral("Two"), std::nullopt, std::nullopt};
+    const Brand first{u"b1"_s, u"One"_s, std::nullopt, std::nullopt};
+    const Brand renamed{u"b1"_s, u"Two"_s, std::nullopt, std::nullopt};
     EXPECT_NE(first, renamed);
     EXPECT_EQ(first.id(), renamed.id());
     EXPECT_EQ(QSet<Brand>({first, renamed, first}).size(), 2);
@@ -56,10 +58,9 @@ TEST(BrandTest, StrictDecodingAndIdentity)
 TEST(BrandTest, AHugeNameIsCutToWhatAnyPlaceCanShow)
 {
     // Ten million characters, as a malfunctioning service might send.
-    QJsonObject huge{{QStringLiteral("brand_id"), QStringLiteral("b1")},
-                     {QStringLiteral("name"), QString(10'000'000, u'N')}};
+    QJsonObject huge{{u"brand_id"_s, u"b1"_s}, {u"name"_s, QString(10'000'000, u'N')}};
     EXPECT_EQ(Brand::decode(huge).name, QString(200, u'N') + u'…');
-    huge.insert(QStringLiteral("name"), QString(200, u'N'));
+    huge.insert(u"name"_s, QString(200, u'N'));
     EXPECT_EQ(Brand::decode(huge).name, QString(200, u'N'));
 }
 
@@ -68,9 +69,9 @@ TEST(BrandsEnvelopeTest, OneBadBusinessFailsTheAnswer)
     const auto envelope = BrandsEnvelope::decode(
         R"({"data":[{"brand_id":"b2","name":"Two","status":"paused"},{"brand_id":"b1","name":"One"}],"meta":{}})");
     ASSERT_EQ(envelope.data.size(), 2);
-    EXPECT_EQ(envelope.data[0].brandID, QStringLiteral("b2"));
-    EXPECT_EQ(envelope.data[0].status, QStringLiteral("paused"));
-    EXPECT_EQ(envelope.data[1].brandID, QStringLiteral("b1"));
+    EXPECT_EQ(envelope.data[0].brandID, u"b2"_s);
+    EXPECT_EQ(envelope.data[0].status, u"paused"_s);
+    EXPECT_EQ(envelope.data[1].brandID, u"b1"_s);
     EXPECT_TRUE(BrandsEnvelope::decode(R"({"data":[]})").data.isEmpty());
 
     const char *refused[] = {

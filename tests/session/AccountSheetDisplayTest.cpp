@@ -2,26 +2,28 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
 
 TEST(AccountSheetDisplayTest, SaysWhoIsSignedInElseWhatTheSessionIsDoing)
 {
-    const User user{QStringLiteral("u1"), QStringLiteral("Asha"), QStringLiteral("asha@example.com"), std::nullopt};
-    const QString detail = QStringLiteral("Checking your saved Kivo Ads session…");
+    const User user{u"u1"_s, u"Asha"_s, u"asha@example.com"_s, std::nullopt};
+    const QString detail = u"Checking your saved Kivo Ads session…"_s;
 
     const AccountSheetDisplay signedIn =
         AccountSheetDisplay::of(user, AccountSessionState::signedIn, detail, std::nullopt);
-    EXPECT_EQ(signedIn.title, QStringLiteral("Kivo Ads account"));
-    EXPECT_EQ(signedIn.status, QStringLiteral("Signed in as asha@example.com"));
+    EXPECT_EQ(signedIn.title, u"Kivo Ads account"_s);
+    EXPECT_EQ(signedIn.status, u"Signed in as asha@example.com"_s);
     EXPECT_FALSE(signedIn.restoring);
     EXPECT_EQ(signedIn.error, std::nullopt);
 
     // A user kept through a restore is still named; the restore shows as progress.
     const AccountSheetDisplay checking =
         AccountSheetDisplay::of(user, AccountSessionState::restoring, detail, std::nullopt);
-    EXPECT_EQ(checking.status, QStringLiteral("Signed in as asha@example.com"));
+    EXPECT_EQ(checking.status, u"Signed in as asha@example.com"_s);
     EXPECT_TRUE(checking.restoring);
 
     const AccountSheetDisplay nobody =
@@ -37,16 +39,16 @@ TEST(AccountSheetDisplayTest, SaysWhoIsSignedInElseWhatTheSessionIsDoing)
 
 TEST(AccountSheetDisplayTest, ShowsTheErrorAsItIs)
 {
-    const QString expired = QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue.");
-    const AccountSheetDisplay content = AccountSheetDisplay::of(
-        std::nullopt, AccountSessionState::signedOut,
-        QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."), expired);
-    EXPECT_EQ(content.status, QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
+    const QString expired = u"Your session has expired. Sign in to Kivo Ads to continue."_s;
+    const AccountSheetDisplay content =
+        AccountSheetDisplay::of(std::nullopt, AccountSessionState::signedOut,
+                                u"Sign in once. Kivo Ads will keep your session on this computer."_s, expired);
+    EXPECT_EQ(content.status, u"Sign in once. Kivo Ads will keep your session on this computer."_s);
     EXPECT_EQ(content.error, expired);
     // An email that looks like a placeholder is not filled again.
-    const User odd{QStringLiteral("u2"), QString(), QStringLiteral("%@@example.com"), std::nullopt};
+    const User odd{u"u2"_s, QString(), u"%@@example.com"_s, std::nullopt};
     EXPECT_EQ(AccountSheetDisplay::of(odd, AccountSessionState::signedIn, QString(), std::nullopt).status,
-              QStringLiteral("Signed in as %@@example.com"));
+              u"Signed in as %@@example.com"_s);
 }
 
 } // namespace

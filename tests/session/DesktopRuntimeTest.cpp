@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -22,13 +24,13 @@ QString on(const char *prefix, const char *rest = "")
 TEST(DesktopRuntimeTest, RootIsTheRedirectOrTheUsersDataFolder)
 {
     QProcessEnvironment environment;
-    EXPECT_EQ(DesktopRuntime::root(environment), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                                     + QStringLiteral("/PelorinDesktop"));
-    environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), QStringLiteral("/tmp/not yet there"));
-    EXPECT_EQ(DesktopRuntime::root(environment), QStringLiteral("/tmp/not yet there"));
-    environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), QStringLiteral("relative/data"));
-    EXPECT_EQ(DesktopRuntime::root(environment), QDir::currentPath() + QStringLiteral("/relative/data"));
-    environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), QString());
+    EXPECT_EQ(DesktopRuntime::root(environment),
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/PelorinDesktop"_s);
+    environment.insert(u"PELORIN_DESKTOP_DATA"_s, u"/tmp/not yet there"_s);
+    EXPECT_EQ(DesktopRuntime::root(environment), u"/tmp/not yet there"_s);
+    environment.insert(u"PELORIN_DESKTOP_DATA"_s, u"relative/data"_s);
+    EXPECT_EQ(DesktopRuntime::root(environment), QDir::currentPath() + u"/relative/data"_s);
+    environment.insert(u"PELORIN_DESKTOP_DATA"_s, QString());
     EXPECT_EQ(DesktopRuntime::root(environment), QDir::currentPath()) << "the variable counts when set, even empty";
 }
 
@@ -56,9 +58,9 @@ TEST(DesktopRuntimeTest, IsPelorinIsExact)
         {on("https://", "\\@evil.example/"), false},
         {on("https://evil.example/"), false},
         {on("https://x."), false},
-        {QStringLiteral("https://") + Preferences::websiteURL().host().toUpper() + QStringLiteral("/"), false},
-        {QStringLiteral("https:///dashboard"), false},
-        {QStringLiteral("/dashboard"), false},
+        {u"https://"_s + Preferences::websiteURL().host().toUpper() + u"/"_s, false},
+        {u"https:///dashboard"_s, false},
+        {u"/dashboard"_s, false},
         {QString(), false},
     };
     for (const auto &c : cases)
@@ -89,7 +91,7 @@ TEST(DesktopRuntimeTest, RestorableKeepsDashboardPagesOnly)
         {on("https://"), std::nullopt},
         {on("http://", "/dashboard"), std::nullopt},
         {on("https://", ":443/dashboard"), std::nullopt},
-        {QStringLiteral("https://evil.example/dashboard"), std::nullopt},
+        {u"https://evil.example/dashboard"_s, std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DesktopRuntime::restorable(c.address), c.expected) << qPrintable(c.address);

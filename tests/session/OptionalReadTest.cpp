@@ -5,21 +5,23 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using kivo::test::runTask;
 
 TEST(OptionalReadTest, TellsAFailedReadFromAnUnusableAnswer)
 {
     test::FakeAPI api;
-    api.answer(QStringLiteral("/ok"), "ok");
-    api.answer(QStringLiteral("/three"), "3");
-    api.answer(QStringLiteral("/other"), R"({"meta":{"brand_id":"b2"},"data":[]})");
-    api.answer(QStringLiteral("/numeric"), R"({"data":{"brand_id":5}})");
-    api.fail(QStringLiteral("/down"), std::make_exception_ptr(SessionError::http(500)));
-    api.fail(QStringLiteral("/gone"), std::make_exception_ptr(CancelledError()));
+    api.answer(u"/ok"_s, "ok");
+    api.answer(u"/three"_s, "3");
+    api.answer(u"/other"_s, R"({"meta":{"brand_id":"b2"},"data":[]})");
+    api.answer(u"/numeric"_s, R"({"data":{"brand_id":5}})");
+    api.fail(u"/down"_s, std::make_exception_ptr(SessionError::http(500)));
+    api.fail(u"/gone"_s, std::make_exception_ptr(CancelledError()));
 
     const auto read = [&](const char *path) {
-        return runTask(optionalRead(api, QString::fromLatin1(path), {}, QStringLiteral("b1")));
+        return runTask(optionalRead(api, QString::fromLatin1(path), {}, u"b1"_s));
     };
     EXPECT_EQ(read("/refused"), std::nullopt);
     EXPECT_EQ(read("/down"), std::nullopt);
@@ -33,9 +35,9 @@ TEST(OptionalReadTest, TellsAFailedReadFromAnUnusableAnswer)
 TEST(OptionalReadTest, ACancellationIsNoFailureAndGoesOn)
 {
     test::FakeAPI api;
-    api.answer(QStringLiteral("/ok"), "{}");
-    api.fail(QStringLiteral("/gone"), std::make_exception_ptr(CancelledError()));
-    api.fail(QStringLiteral("/aborted"), std::make_exception_ptr(URLError(URLError::Code::cancelled)));
+    api.answer(u"/ok"_s, "{}");
+    api.fail(u"/gone"_s, std::make_exception_ptr(CancelledError()));
+    api.fail(u"/aborted"_s, std::make_exception_ptr(URLError(URLError::Code::cancelled)));
     const auto read = [&](const char *path, bool decodeFails = false) {
         return runTask(optionalRead(api, QString::fromLatin1(path), {}, [decodeFails](const APIResponse &) {
             if (decodeFails)
@@ -47,5 +49,5 @@ TEST(OptionalReadTest, ACancellationIsNoFailureAndGoesOn)
     EXPECT_EQ(read("/ok", true), std::nullopt);
     EXPECT_THROW(read("/gone"), CancelledError);
     EXPECT_THROW(read("/aborted"), URLError);
-    EXPECT_THROW(runTask(optionalRead(api, QStringLiteral("/gone"), {}, QStringLiteral("b1"))), CancelledError);
+    EXPECT_THROW(runTask(optionalRead(api, u"/gone"_s, {}, u"b1"_s)), CancelledError);
 }

@@ -9,15 +9,17 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace kivo::test;
 using namespace std::chrono_literals;
 
 namespace {
 
-const QUrl bootstrap(QStringLiteral("https://kivo.localhost/api/v1/health"));
-const QUrl loginPage(QStringLiteral("https://kivo.localhost/login?callbackUrl=%2Fdashboard"));
-const QUrl dashboard(QStringLiteral("https://kivo.localhost/dashboard"));
+const QUrl bootstrap(u"https://kivo.localhost/api/v1/health"_s);
+const QUrl loginPage(u"https://kivo.localhost/login?callbackUrl=%2Fdashboard"_s);
+const QUrl dashboard(u"https://kivo.localhost/dashboard"_s);
 const QByteArray userBody = R"({"id":"u1","name":"Ana","email":"ana@example.com"})";
 const QByteArray brandsBody = R"({"data":[
     {"brand_id":"b1","name":"One","status":"active"},
@@ -46,8 +48,8 @@ class PelorinAccountTest : public ::testing::Test
 protected:
     PelorinAccountTest()
     {
-        answers.insert(QStringLiteral("/auth/me"), {200, userBody});
-        answers.insert(QStringLiteral("/brands"), {200, brandsBody});
+        answers.insert(u"/auth/me"_s, {200, userBody});
+        answers.insert(u"/brands"_s, {200, brandsBody});
         page->responder = [this](const FakeAccountPage::Call &call) -> std::optional<QJsonValue> {
             requests.append(call.path());
             if (!answers.contains(call.path()))
@@ -80,23 +82,23 @@ TEST_F(PelorinAccountTest, StartsOnTheBootstrapPageAndSignsIn)
 {
     EXPECT_EQ(page->loads, QList<QUrl>{bootstrap});
     EXPECT_EQ(account->sessionState(), AccountSessionState::restoring);
-    EXPECT_EQ(account->statusTitle(), QStringLiteral("Restoring session"));
+    EXPECT_EQ(account->statusTitle(), u"Restoring session"_s);
 
     // Nothing runs in the page before it has loaded.
-    EXPECT_THROW(runTask(account->response(QStringLiteral("/alerts"), {})), SessionError);
+    EXPECT_THROW(runTask(account->response(u"/alerts"_s, {})), SessionError);
     EXPECT_TRUE(page->calls.isEmpty());
 
     // The launch's first restore waits for nothing.
     page->finishLoad();
-    EXPECT_EQ(requests, (QStringList{QStringLiteral("/auth/me"), QStringLiteral("/brands")}));
+    EXPECT_EQ(requests, (QStringList{u"/auth/me"_s, u"/brands"_s}));
     EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    EXPECT_EQ(account->statusTitle(), QStringLiteral("Connected"));
+    EXPECT_EQ(account->statusTitle(), u"Connected"_s);
     ASSERT_TRUE(account->user());
-    EXPECT_EQ(account->user()->email, QStringLiteral("ana@example.com"));
+    EXPECT_EQ(account->user()->email, u"ana@example.com"_s);
     // Only businesses without a status or exactly "active" are listed, in answer order.
     ASSERT_EQ(account->brands().size(), 2);
-    EXPECT_EQ(account->brands().at(0).brandID, QStringLiteral("b1"));
-    EXPECT_EQ(account->brands().at(1).brandID, QStringLiteral("b2"));
+    EXPECT_EQ(account->brands().at(0).brandID, u"b1"_s);
+    EXPECT_EQ(account->brands().at(1).brandID, u"b2"_s);
     EXPECT_FALSE(account->error());
 }
 
@@ -111,14 +113,14 @@ TEST_F(PelorinAccountTest, FindsTheUserInEveryWrapping)
     };
     page->finishLoad();
     for (const QByteArray &body : wrappings) {
-        answers[QStringLiteral("/auth/me")].body = body;
+        answers[u"/auth/me"_s].body = body;
         runTask(account->restore());
         EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn) << body.constData();
         ASSERT_TRUE(account->user());
-        EXPECT_EQ(account->user()->id, QStringLiteral("u1"));
+        EXPECT_EQ(account->user()->id, u"u1"_s);
     }
 
-    answers[QStringLiteral("/auth/me")].body = "[" + user + "]";
+    answers[u"/auth/me"_s].body = "[" + user + "]";
     runTask(account->restore());
     EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
     EXPECT_TRUE(account->user()); // what was known stays
@@ -128,19 +130,18 @@ TEST_F(PelorinAccountTest, TheSameUserKeepsTheBusinessesUntilTheNewListArrives)
 {
     finishAndRestore();
     ASSERT_EQ(account->brands().size(), 2);
-    answers.remove(QStringLiteral("/brands")); // left pending
+    answers.remove(u"/brands"_s); // left pending
 
     account->restore();
     EXPECT_EQ(account->brands().size(), 2);
-    pendingCall(*page, QStringLiteral("/brands"))
-        ->result.resolve(fetchResult(200, R"({"data":[{"brand_id":"b9","name":"Nine"}]})"));
+    pendingCall(*page, u"/brands"_s)->result.resolve(fetchResult(200, R"({"data":[{"brand_id":"b9","name":"Nine"}]})"));
     ASSERT_EQ(account->brands().size(), 1);
 
     // Another user's session empties the list before that user is published.
-    answers[QStringLiteral("/auth/me")].body = R"({"id":"u2","name":"Bo","email":"bo@example.com"})";
+    answers[u"/auth/me"_s].body = R"({"id":"u2","name":"Bo","email":"bo@example.com"})";
     account->restore();
     ASSERT_TRUE(account->user());
-    EXPECT_EQ(account->user()->id, QStringLiteral("u2"));
+    EXPECT_EQ(account->user()->id, u"u2"_s);
     EXPECT_TRUE(account->brands().isEmpty());
 }
 
@@ -154,38 +155,38 @@ TEST_F(PelorinAccountTest, DebouncedRequestsFoldIntoOneRestore)
 
     // The launch's first restore runs at once; later requests wait and fold into one.
     page->finishLoad();
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    EXPECT_EQ(count(u"/auth/me"_s), 1);
     Q_EMIT page->cookiesChanged();
     clock.advance(100ms);
     Q_EMIT page->cookiesChanged();
     clock.advance(100ms);
-    page->navigate(QUrl(QStringLiteral("https://kivo.localhost/dashboard/ads")));
+    page->navigate(QUrl(u"https://kivo.localhost/dashboard/ads"_s));
     clock.advance(249ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    EXPECT_EQ(count(u"/auth/me"_s), 1);
     clock.advance(1ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    EXPECT_EQ(count(u"/auth/me"_s), 2);
     clock.advance(10s);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    EXPECT_EQ(count(u"/auth/me"_s), 2);
 
     // A later page finishing waits as well.
     page->finishLoad();
     clock.advance(249ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    EXPECT_EQ(count(u"/auth/me"_s), 2);
     clock.advance(1ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 3);
+    EXPECT_EQ(count(u"/auth/me"_s), 3);
 
     // An address off the origin or outside the dashboard asks for nothing.
-    page->navigate(QUrl(QStringLiteral("https://kivo.localhost/settings")));
-    page->navigate(QUrl(QStringLiteral("https://other.example/dashboard")));
+    page->navigate(QUrl(u"https://kivo.localhost/settings"_s));
+    page->navigate(QUrl(u"https://other.example/dashboard"_s));
     clock.advance(1s);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 3);
+    EXPECT_EQ(count(u"/auth/me"_s), 3);
 }
 
 TEST_F(PelorinAccountTest, RequestsDuringARestoreJoinItOrFollowItOnce)
 {
-    answers.remove(QStringLiteral("/auth/me"));
+    answers.remove(u"/auth/me"_s);
     page->finishLoad();
-    ASSERT_EQ(count(QStringLiteral("/auth/me")), 1);
+    ASSERT_EQ(count(u"/auth/me"_s), 1);
 
     // Immediate requests join; debounced ones are remembered.
     bool joinedEnded = false;
@@ -198,21 +199,21 @@ TEST_F(PelorinAccountTest, RequestsDuringARestoreJoinItOrFollowItOnce)
     for (int i = 0; i < 10; ++i)
         Q_EMIT page->cookiesChanged();
     clock.advance(1s);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    EXPECT_EQ(count(u"/auth/me"_s), 1);
     EXPECT_FALSE(joinedEnded);
 
-    pendingCall(*page, QStringLiteral("/auth/me"))->result.resolve(fetchResult(200, userBody));
+    pendingCall(*page, u"/auth/me"_s)->result.resolve(fetchResult(200, userBody));
     EXPECT_TRUE(joinedEnded);
     EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
 
     // Exactly one restore follows, debounced.
-    answers.insert(QStringLiteral("/auth/me"), {200, userBody});
+    answers.insert(u"/auth/me"_s, {200, userBody});
     clock.advance(249ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    EXPECT_EQ(count(u"/auth/me"_s), 1);
     clock.advance(1ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    EXPECT_EQ(count(u"/auth/me"_s), 2);
     clock.advance(10s);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    EXPECT_EQ(count(u"/auth/me"_s), 2);
 }
 
 TEST_F(PelorinAccountTest, TheBootstrapWatchdogFiresAtTwentySeconds)
@@ -226,7 +227,7 @@ TEST_F(PelorinAccountTest, TheBootstrapWatchdogFiresAtTwentySeconds)
     EXPECT_EQ(account->sessionState(), AccountSessionState::restoring);
     clock.advance(1ms);
     EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
-    EXPECT_EQ(account->error(), QStringLiteral("Kivo Ads did not answer in time. Retrying automatically."));
+    EXPECT_EQ(account->error(), u"Kivo Ads did not answer in time. Retrying automatically."_s);
     EXPECT_EQ(page->stops, 2);
     EXPECT_FALSE(page->isLoading());
 
@@ -243,21 +244,20 @@ TEST_F(PelorinAccountTest, TheBootstrapWatchdogFiresAtTwentySeconds)
 
 TEST_F(PelorinAccountTest, RetriesBackOffAndStartAgainAfterASuccess)
 {
-    answers[QStringLiteral("/auth/me")] = {500, "{}"};
+    answers[u"/auth/me"_s] = {500, "{}"};
     finishAndRestore();
     EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
-    EXPECT_EQ(account->error(),
-              QStringLiteral("Kivo Ads is temporarily unavailable (HTTP 500). Your saved session is retained."));
+    EXPECT_EQ(account->error(), u"Kivo Ads is temporarily unavailable (HTTP 500). Your saved session is retained."_s);
 
     // A failure while a retry waits does not add to or shorten the wait.
     runTask(account->restore());
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    EXPECT_EQ(count(u"/auth/me"_s), 2);
 
     QList<int> gaps;
     for (int i = 0; i < 5; ++i) {
-        const int before = count(QStringLiteral("/auth/me"));
+        const int before = count(u"/auth/me"_s);
         int waited = 0;
-        while (count(QStringLiteral("/auth/me")) == before && waited < 120) {
+        while (count(u"/auth/me"_s) == before && waited < 120) {
             clock.advance(1s);
             ++waited;
         }
@@ -266,23 +266,23 @@ TEST_F(PelorinAccountTest, RetriesBackOffAndStartAgainAfterASuccess)
     EXPECT_EQ(gaps, (QList<int>{3, 10, 30, 60, 60}));
 
     // A success resets the count: the next failure waits 3 seconds again.
-    answers[QStringLiteral("/auth/me")] = {200, userBody};
+    answers[u"/auth/me"_s] = {200, userBody};
     clock.advance(60s);
     EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    answers[QStringLiteral("/auth/me")] = {503, "{}"};
+    answers[u"/auth/me"_s] = {503, "{}"};
     runTask(account->restore());
-    const int before = count(QStringLiteral("/auth/me"));
+    const int before = count(u"/auth/me"_s);
     clock.advance(2999ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), before);
+    EXPECT_EQ(count(u"/auth/me"_s), before);
     clock.advance(1ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), before + 1);
+    EXPECT_EQ(count(u"/auth/me"_s), before + 1);
 }
 
 TEST_F(PelorinAccountTest, AnAnswerAfterTheReadLimitIsDropped)
 {
-    answers.remove(QStringLiteral("/auth/me"));
+    answers.remove(u"/auth/me"_s);
     page->finishLoad(); // the launch's first restore starts at once
-    const auto late = pendingCall(*page, QStringLiteral("/auth/me"));
+    const auto late = pendingCall(*page, u"/auth/me"_s);
     ASSERT_TRUE(late);
 
     clock.advance(24999ms);
@@ -302,84 +302,83 @@ TEST_F(PelorinAccountTest, TheServersSignOutClearsTheAccountAndStopsRetrying)
     finishAndRestore();
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
 
-    answers[QStringLiteral("/auth/me")] = {401, "{}"};
-    answers[QStringLiteral("/auth/refresh")] = {401, "{}"};
+    answers[u"/auth/me"_s] = {401, "{}"};
+    answers[u"/auth/refresh"_s] = {401, "{}"};
     runTask(account->restore());
-    EXPECT_EQ(count(QStringLiteral("/auth/refresh")), 1);
+    EXPECT_EQ(count(u"/auth/refresh"_s), 1);
     EXPECT_EQ(account->sessionState(), AccountSessionState::signedOut);
     EXPECT_FALSE(account->user());
     EXPECT_TRUE(account->brands().isEmpty());
-    EXPECT_EQ(account->error(), QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
-    EXPECT_EQ(account->statusDetail(),
-              QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
+    EXPECT_EQ(account->error(), u"Your session has expired. Sign in to Kivo Ads to continue."_s);
+    EXPECT_EQ(account->statusDetail(), u"Sign in once. Kivo Ads will keep your session on this computer."_s);
 
-    const int asked = count(QStringLiteral("/auth/me"));
+    const int asked = count(u"/auth/me"_s);
     clock.advance(5min);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), asked);
+    EXPECT_EQ(count(u"/auth/me"_s), asked);
 }
 
 TEST_F(PelorinAccountTest, ActivationRestoresWhenTheLastSuccessIsOlderThanAMinute)
 {
     // While no restore has succeeded, an activation restores, unless one has just ended.
-    answers[QStringLiteral("/auth/me")] = {500, "{}"};
+    answers[u"/auth/me"_s] = {500, "{}"};
     finishAndRestore();
     account->applicationActivated();
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    EXPECT_EQ(count(u"/auth/me"_s), 1);
     clock.advance(9s); // the retry after 3 seconds restored once more
-    ASSERT_EQ(count(QStringLiteral("/auth/me")), 2);
+    ASSERT_EQ(count(u"/auth/me"_s), 2);
     account->applicationActivated();
     account->applicationActivated();
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 3);
+    EXPECT_EQ(count(u"/auth/me"_s), 3);
 
-    answers[QStringLiteral("/auth/me")] = {200, userBody};
+    answers[u"/auth/me"_s] = {200, userBody};
     runTask(account->restore());
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    const int afterSuccess = count(QStringLiteral("/auth/me"));
+    const int afterSuccess = count(u"/auth/me"_s);
 
     clock.advance(30s);
     account->applicationActivated();
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), afterSuccess);
+    EXPECT_EQ(count(u"/auth/me"_s), afterSuccess);
     clock.advance(30s);
     account->applicationActivated(); // exactly 60 seconds: not more than a minute
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), afterSuccess);
+    EXPECT_EQ(count(u"/auth/me"_s), afterSuccess);
     clock.advance(1s);
     account->applicationActivated();
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), afterSuccess + 1);
+    EXPECT_EQ(count(u"/auth/me"_s), afterSuccess + 1);
 
     // A sign-out keeps the time of the last success.
-    answers[QStringLiteral("/auth/me")] = {401, "{}"};
-    answers[QStringLiteral("/auth/refresh")] = {401, "{}"};
+    answers[u"/auth/me"_s] = {401, "{}"};
+    answers[u"/auth/refresh"_s] = {401, "{}"};
     clock.advance(10s);
     runTask(account->restore());
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedOut);
-    const int afterSignOut = count(QStringLiteral("/auth/me"));
+    const int afterSignOut = count(u"/auth/me"_s);
     clock.advance(10s);
     account->applicationActivated();
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), afterSignOut);
+    EXPECT_EQ(count(u"/auth/me"_s), afterSignOut);
 }
 
 TEST_F(PelorinAccountTest, ActivationLeavesARunningOrWaitingRestoreToAnswerIt)
 {
-    answers.remove(QStringLiteral("/auth/me"));
+    answers.remove(u"/auth/me"_s);
     page->finishLoad(); // the launch's first restore starts at once
     account->applicationActivated();
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
-    pendingCall(*page, QStringLiteral("/auth/me"))->result.resolve(fetchResult(200, userBody));
+    EXPECT_EQ(count(u"/auth/me"_s), 1);
+    pendingCall(*page, u"/auth/me"_s)->result.resolve(fetchResult(200, userBody));
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    answers.insert(QStringLiteral("/auth/me"), {200, userBody});
+    answers.insert(u"/auth/me"_s, {200, userBody});
 
     // Long after that success a cookie change asks for a restore, and the window is
     // activated before it runs: one restore answers both.
     clock.advance(2min);
     Q_EMIT page->cookiesChanged();
     account->applicationActivated();
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    EXPECT_EQ(count(u"/auth/me"_s), 1);
     clock.advance(250ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
-    EXPECT_EQ(count(QStringLiteral("/brands")), 2);
+    EXPECT_EQ(count(u"/auth/me"_s), 2);
+    EXPECT_EQ(count(u"/brands"_s), 2);
     clock.advance(10s);
     account->applicationActivated();
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    EXPECT_EQ(count(u"/auth/me"_s), 2);
 }
 
 TEST_F(PelorinAccountTest, NavigationFailuresButNotCancellations)
@@ -391,7 +390,7 @@ TEST_F(PelorinAccountTest, NavigationFailuresButNotCancellations)
 
     page->failLoad(false);
     EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
-    EXPECT_EQ(account->error(), QStringLiteral("Could not reach Kivo Ads. Your saved session has not been removed."));
+    EXPECT_EQ(account->error(), u"Could not reach Kivo Ads. Your saved session has not been removed."_s);
     // The page that had loaded still carries requests, so the retry restores.
     EXPECT_TRUE(account->isDocumentReady());
     clock.advance(3s);
@@ -435,18 +434,18 @@ TEST_F(PelorinAccountTest, AnEndedProcessReloadsAtOnceButNotForever)
 
 TEST_F(PelorinAccountTest, PrepareAccountOpensTheLoginPageOrTheDashboard)
 {
-    answers[QStringLiteral("/auth/me")] = {401, "{}"};
-    answers[QStringLiteral("/auth/refresh")] = {401, "{}"};
+    answers[u"/auth/me"_s] = {401, "{}"};
+    answers[u"/auth/refresh"_s] = {401, "{}"};
     finishAndRestore();
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedOut);
 
     account->prepareAccount();
     EXPECT_EQ(page->loads.last(), loginPage);
     EXPECT_FALSE(account->isDocumentReady());
-    EXPECT_THROW(runTask(account->response(QStringLiteral("/alerts"), {})), SessionError);
+    EXPECT_THROW(runTask(account->response(u"/alerts"_s, {})), SessionError);
 
     // Signing in lands on the dashboard, which restores the account.
-    answers[QStringLiteral("/auth/me")] = {200, userBody};
+    answers[u"/auth/me"_s] = {200, userBody};
     page->load(dashboard);
     page->finishLoad();
     clock.advance(250ms);
@@ -471,14 +470,14 @@ TEST_F(PelorinAccountTest, ShowOnlineStaysOnTheOrigin)
         account->showOnline(QString::fromLatin1(path));
         EXPECT_EQ(page->loads.size(), 1) << path;
     }
-    account->showOnline(QStringLiteral("/dashboard/goals"));
-    EXPECT_EQ(page->loads.last(), QUrl(QStringLiteral("https://kivo.localhost/dashboard/goals")));
+    account->showOnline(u"/dashboard/goals"_s);
+    EXPECT_EQ(page->loads.last(), QUrl(u"https://kivo.localhost/dashboard/goals"_s));
 }
 
 TEST_F(PelorinAccountTest, ARestoreLeavesTheLoadingAccountPageAlone)
 {
-    answers[QStringLiteral("/auth/me")] = {401, "{}"};
-    answers[QStringLiteral("/auth/refresh")] = {401, "{}"};
+    answers[u"/auth/me"_s] = {401, "{}"};
+    answers[u"/auth/refresh"_s] = {401, "{}"};
     finishAndRestore();
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedOut);
 
@@ -498,30 +497,30 @@ TEST_F(PelorinAccountTest, ARestoreLeavesTheLoadingAccountPageAlone)
 
 TEST_F(PelorinAccountTest, OpeningTheAccountPageResetsTheRetries)
 {
-    answers[QStringLiteral("/auth/me")] = {500, "{}"};
+    answers[u"/auth/me"_s] = {500, "{}"};
     finishAndRestore();
     clock.advance(3s);
     clock.advance(10s);
-    ASSERT_EQ(count(QStringLiteral("/auth/me")), 3);
+    ASSERT_EQ(count(u"/auth/me"_s), 3);
 
     account->prepareAccount(); // cancels the pending 30-second retry
     clock.advance(60s);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 3);
+    EXPECT_EQ(count(u"/auth/me"_s), 3);
 
     page->finishLoad();
     clock.advance(250ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 4);
+    EXPECT_EQ(count(u"/auth/me"_s), 4);
     clock.advance(2999ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 4);
+    EXPECT_EQ(count(u"/auth/me"_s), 4);
     clock.advance(1ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 5);
+    EXPECT_EQ(count(u"/auth/me"_s), 5);
 }
 
 TEST_F(PelorinAccountTest, APageFinishedOffTheOriginGivesWayToTheServiceAgain)
 {
     finishAndRestore();
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    const QUrl elsewhere(QStringLiteral("https://accounts.example.com/signin"));
+    const QUrl elsewhere(u"https://accounts.example.com/signin"_s);
 
     // A link followed in the account page: while the user is there, the site's cookie
     // changes start nothing that would fail on it.
@@ -531,7 +530,7 @@ TEST_F(PelorinAccountTest, APageFinishedOffTheOriginGivesWayToTheServiceAgain)
     EXPECT_FALSE(account->isDocumentReady());
     Q_EMIT page->cookiesChanged();
     clock.advance(250ms);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 1);
+    EXPECT_EQ(count(u"/auth/me"_s), 1);
 
     // Refresh loads the service's page, which restores the account.
     runTask(account->restore());
@@ -539,7 +538,7 @@ TEST_F(PelorinAccountTest, APageFinishedOffTheOriginGivesWayToTheServiceAgain)
     page->finishLoad();
     clock.advance(250ms);
     EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
+    EXPECT_EQ(count(u"/auth/me"_s), 2);
 
     // Opening the account page again shows the dashboard, not the page elsewhere.
     page->load(elsewhere);
@@ -561,21 +560,21 @@ TEST_F(PelorinAccountTest, AHiddenPageThatLeavesTheOriginComesBackByItself)
 {
     finishAndRestore();
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    const QUrl elsewhere(QStringLiteral("https://elsewhere.example.com/"));
+    const QUrl elsewhere(u"https://elsewhere.example.com/"_s);
 
     // The page wanders off on its own, out of sight: reads fail until the account loads
     // the service again after the retries' first wait, with no activation or sheet.
     page->load(elsewhere);
     page->finishLoad();
-    EXPECT_THROW(runTask(account->response(QStringLiteral("/auth/me"), {})), SessionError);
+    EXPECT_THROW(runTask(account->response(u"/auth/me"_s, {})), SessionError);
     clock.advance(2999ms);
     EXPECT_EQ(page->loads.last(), elsewhere);
     clock.advance(1ms);
     EXPECT_EQ(page->loads.last(), bootstrap);
     finishAndRestore();
     EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    EXPECT_EQ(count(QStringLiteral("/auth/me")), 2);
-    EXPECT_NO_THROW(runTask(account->response(QStringLiteral("/auth/me"), {})));
+    EXPECT_EQ(count(u"/auth/me"_s), 2);
+    EXPECT_NO_THROW(runTask(account->response(u"/auth/me"_s, {})));
 
     // A service page that keeps sending it away is brought back with the back-off.
     page->navigate(elsewhere);

@@ -9,6 +9,8 @@
 #include <deque>
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace std::chrono_literals;
 
@@ -20,7 +22,7 @@ struct Snap
     QList<SourceStatus> sources;
 };
 
-const QString snapPath = QStringLiteral("/snap");
+const QString snapPath = u"/snap"_s;
 
 struct Call
 {
@@ -57,9 +59,9 @@ protected:
 TEST_F(ScreenStoreTest, FirstLoadThenReloadsOfTheSameKeyKeepTheSnapshot)
 {
     EXPECT_EQ(store.status(), ScreenStatus::idle());
-    store.load(QStringLiteral("b1"), 7);
+    store.load(u"b1"_s, 7);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].brandID, QStringLiteral("b1"));
+    EXPECT_EQ(calls[0].brandID, u"b1"_s);
     EXPECT_EQ(calls[0].days, 7);
     EXPECT_TRUE(store.loading());
     EXPECT_EQ(store.status(), ScreenStatus::firstLoad());
@@ -69,20 +71,20 @@ TEST_F(ScreenStoreTest, FirstLoadThenReloadsOfTheSameKeyKeepTheSnapshot)
     EXPECT_EQ(store.status(), ScreenStatus::ready());
     EXPECT_FALSE(store.loading());
     EXPECT_EQ(store.updatedAt(), clock.now());
-    EXPECT_EQ(store.snapshot()->label, QStringLiteral("one"));
+    EXPECT_EQ(store.snapshot()->label, u"one"_s);
 
     // A failed reload of the same key keeps the old numbers and adds the message.
     const auto firstTime = clock.now();
-    store.load(QStringLiteral("b1"), 7);
+    store.load(u"b1"_s, 7);
     EXPECT_EQ(store.status(), ScreenStatus::ready());
     calls[1].read->fail(std::make_exception_ptr(SessionError::http(503)));
     EXPECT_EQ(store.status(), ScreenStatus::stale(SessionError::http(503).description()));
-    EXPECT_EQ(store.snapshot()->label, QStringLiteral("one"));
+    EXPECT_EQ(store.snapshot()->label, u"one"_s);
     EXPECT_EQ(store.updatedAt(), firstTime);
 
     // The next success clears the message.
     clock.advance(10s);
-    store.load(QStringLiteral("b1"), 7);
+    store.load(u"b1"_s, 7);
     EXPECT_TRUE(store.status().kind == ScreenStatus::Kind::stale);
     calls[2].read->answer("two");
     EXPECT_EQ(store.status(), ScreenStatus::ready());
@@ -92,13 +94,13 @@ TEST_F(ScreenStoreTest, FirstLoadThenReloadsOfTheSameKeyKeepTheSnapshot)
 
 TEST_F(ScreenStoreTest, ANewBusinessOrPeriodEmptiesTheStoreAtOnce)
 {
-    store.load(QStringLiteral("b1"), 7);
+    store.load(u"b1"_s, 7);
     calls[0].read->answer("b1-7");
-    store.load(QStringLiteral("b1"), 8);
+    store.load(u"b1"_s, 8);
     calls[1].read->fail(std::make_exception_ptr(URLError(URLError::Code::timedOut)));
     ASSERT_EQ(store.status(), ScreenStatus::failed(URLError(URLError::Code::timedOut).description()));
 
-    for (const auto &[brandID, days] : {std::pair{QStringLiteral("b1"), 30}, std::pair{QStringLiteral("b2"), 8}}) {
+    for (const auto &[brandID, days] : {std::pair{u"b1"_s, 30}, std::pair{u"b2"_s, 8}}) {
         store.load(brandID, days);
         EXPECT_EQ(store.status(), ScreenStatus::firstLoad());
         EXPECT_FALSE(store.hasSnapshot());
@@ -120,8 +122,8 @@ TEST_F(ScreenStoreTest, OnlyTheNewestOfOverlappingLoadsWritesItsOutcome)
         SCOPED_TRACE(c.name);
         calls.clear();
         store.clear();
-        store.load(QStringLiteral("b1"), 7);
-        store.load(QStringLiteral("b1"), 7);
+        store.load(u"b1"_s, 7);
+        store.load(u"b1"_s, 7);
         ASSERT_EQ(calls.size(), 2u);
         const auto finishFirst = [&] {
             if (c.firstFails)
@@ -137,7 +139,7 @@ TEST_F(ScreenStoreTest, OnlyTheNewestOfOverlappingLoadsWritesItsOutcome)
         calls[1].read->answer("new");
         if (c.firstEndsLast)
             finishFirst();
-        EXPECT_EQ(store.snapshot()->label, QStringLiteral("new"));
+        EXPECT_EQ(store.snapshot()->label, u"new"_s);
         EXPECT_EQ(store.status(), ScreenStatus::ready());
         EXPECT_FALSE(store.loading());
     }
@@ -145,27 +147,27 @@ TEST_F(ScreenStoreTest, OnlyTheNewestOfOverlappingLoadsWritesItsOutcome)
 
 TEST_F(ScreenStoreTest, ACancelledLoadShowsNoFailureAndKeepsAnEarlierOne)
 {
-    store.load(QStringLiteral("b1"), 7);
+    store.load(u"b1"_s, 7);
     calls[0].read->fail(std::make_exception_ptr(URLError(URLError::Code::timedOut)));
     const auto earlier = store.problem();
     ASSERT_TRUE(earlier);
 
-    store.load(QStringLiteral("b1"), 7);
+    store.load(u"b1"_s, 7);
     calls[1].read->fail(std::make_exception_ptr(CancelledError()));
     EXPECT_EQ(store.problem(), earlier);
     EXPECT_FALSE(store.loading());
 
     store.clear();
-    store.load(QStringLiteral("b1"), 7);
+    store.load(u"b1"_s, 7);
     calls[2].read->fail(std::make_exception_ptr(URLError(URLError::Code::cancelled)));
     EXPECT_EQ(store.status(), ScreenStatus::idle());
 }
 
 TEST_F(ScreenStoreTest, ClearDropsTheOutcomeOfALoadUnderWay)
 {
-    store.load(QStringLiteral("b1"), 7);
+    store.load(u"b1"_s, 7);
     calls[0].read->answer("one");
-    store.load(QStringLiteral("b1"), 7);
+    store.load(u"b1"_s, 7);
     store.clear();
     EXPECT_EQ(store.status(), ScreenStatus::idle());
     EXPECT_FALSE(store.hasSnapshot());
@@ -174,13 +176,13 @@ TEST_F(ScreenStoreTest, ClearDropsTheOutcomeOfALoadUnderWay)
     EXPECT_FALSE(store.hasSnapshot());
     EXPECT_EQ(store.updatedAt(), std::nullopt);
     // The key went with it: the same key counts as new again.
-    EXPECT_FALSE(store.isFresh(QStringLiteral("b1"), 7, 120, clock.now()));
+    EXPECT_FALSE(store.isFresh(u"b1"_s, 7, 120, clock.now()));
 }
 
 TEST_F(ScreenStoreTest, FreshOnlyForASettledGoodResultOfTheSameKeyWithinTheLimit)
 {
-    store.load(QStringLiteral("b1"), 7);
-    EXPECT_FALSE(store.isFresh(QStringLiteral("b1"), 7, 120, clock.now())); // loading
+    store.load(u"b1"_s, 7);
+    EXPECT_FALSE(store.isFresh(u"b1"_s, 7, 120, clock.now())); // loading
     calls[0].read->answer("one");
     const auto stored = clock.now();
 
@@ -193,29 +195,29 @@ TEST_F(ScreenStoreTest, FreshOnlyForASettledGoodResultOfTheSameKeyWithinTheLimit
         bool fresh;
     };
     const Case cases[] = {
-        {"just stored", QStringLiteral("b1"), 7, 0, true},
-        {"a fraction under the limit", QStringLiteral("b1"), 7, 119'500, true},
-        {"exactly the limit", QStringLiteral("b1"), 7, 120'000, false},
-        {"over the limit", QStringLiteral("b1"), 7, 121'000, false},
-        {"stored in the future", QStringLiteral("b1"), 7, -60'000, true},
-        {"other period", QStringLiteral("b1"), 30, 0, false},
-        {"other business", QStringLiteral("b2"), 7, 0, false},
+        {"just stored", u"b1"_s, 7, 0, true},
+        {"a fraction under the limit", u"b1"_s, 7, 119'500, true},
+        {"exactly the limit", u"b1"_s, 7, 120'000, false},
+        {"over the limit", u"b1"_s, 7, 121'000, false},
+        {"stored in the future", u"b1"_s, 7, -60'000, true},
+        {"other period", u"b1"_s, 30, 0, false},
+        {"other business", u"b2"_s, 7, 0, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(store.isFresh(c.brandID, c.days, 120, stored.addMSecs(c.ageMs)), c.fresh) << c.name;
 
-    store.load(QStringLiteral("b1"), 7);
+    store.load(u"b1"_s, 7);
     calls[1].read->fail(std::make_exception_ptr(URLError(URLError::Code::timedOut)));
-    EXPECT_FALSE(store.isFresh(QStringLiteral("b1"), 7, 120, clock.now())); // failed
+    EXPECT_FALSE(store.isFresh(u"b1"_s, 7, 120, clock.now())); // failed
 }
 
 TEST_F(ScreenStoreTest, HealthComesFromTheHeldSnapshotsSources)
 {
     EXPECT_EQ(store.health(), std::nullopt);
-    store.load(QStringLiteral("b1"), 0);
+    store.load(u"b1"_s, 0);
     SourceStatus broken;
-    broken.source = QStringLiteral("meta");
-    broken.state = QStringLiteral("error");
+    broken.source = u"meta"_s;
+    broken.state = u"error"_s;
     sources = {broken};
     calls[0].read->answer("one");
     EXPECT_EQ(store.health(), ConnectionDot::problem);
@@ -224,7 +226,7 @@ TEST_F(ScreenStoreTest, HealthComesFromTheHeldSnapshotsSources)
 TEST_F(ScreenStoreTest, AStoreDestroyedMidLoadIgnoresTheLateResult)
 {
     auto doomed = std::make_unique<ScreenStore<Snap>>(api, loader(), clock);
-    doomed->load(QStringLiteral("b1"), 7);
+    doomed->load(u"b1"_s, 7);
     doomed.reset();
     calls.back().read->answer("late");
     SUCCEED();

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -56,7 +58,7 @@ public:
     {
         size_t count = 0;
         for (const auto &call : calls)
-            count += call->path == QLatin1String("/auth/refresh");
+            count += call->path == "/auth/refresh"_L1;
         return count;
     }
 
@@ -147,7 +149,7 @@ QueryItems keys(std::initializer_list<const char *> names)
 {
     QueryItems query;
     for (const char *name : names)
-        query.insert(str(name), QStringLiteral("v"));
+        query.insert(str(name), u"v"_s);
     return query;
 }
 
@@ -173,7 +175,7 @@ struct ClientTest : ::testing::Test
 
 TEST(SessionAllowListTest, ReadPathsAndKeys)
 {
-    const QString cycle = QStringLiteral("/brain/recovery/cycles/");
+    const QString cycle = u"/brain/recovery/cycles/"_s;
     const QString id128 = QString(127, QLatin1Char('a')) + QLatin1Char('-');
     struct Case
     {
@@ -196,14 +198,14 @@ TEST(SessionAllowListTest, ReadPathsAndKeys)
         {str("/connect/changes/target"), keys({"object_type", "object_id", "brand_id"}), true},
         {str("/connect/changes"), keys({"object_id"}), false},
         {cycle + id128, {}, true},
-        {cycle + QStringLiteral("Ab_9-z"), keys({"brand_id"}), true},
-        {cycle + QStringLiteral("abc"), keys({"from"}), false},
+        {cycle + u"Ab_9-z"_s, keys({"brand_id"}), true},
+        {cycle + u"abc"_s, keys({"from"}), false},
         {cycle, {}, false},
         {cycle + id128 + QLatin1Char('b'), {}, false},
-        {cycle + QStringLiteral("ab.c"), {}, false},
-        {cycle + QStringLiteral("abc/def"), {}, false},
-        {cycle + QStringLiteral("abc\n"), {}, false},
-        {cycle + QStringLiteral("äbc"), {}, false},
+        {cycle + u"ab.c"_s, {}, false},
+        {cycle + u"abc/def"_s, {}, false},
+        {cycle + u"abc\n"_s, {}, false},
+        {cycle + u"äbc"_s, {}, false},
         {str("/auth/refresh"), {}, false},
         {str("/alerts/read"), {}, false},
         {str("/alerts/"), {}, false},
@@ -227,7 +229,7 @@ TEST(SessionAllowListTest, WriteRoutes)
     const QString id16(16, QLatin1Char('a'));
     const QString id128(128, QLatin1Char('Z'));
     const QString id129(129, QLatin1Char('Z'));
-    const QMap<QString, QString> marker{{QStringLiteral("X-Requested-With"), str(build::changeMarker)}};
+    const QMap<QString, QString> marker{{u"X-Requested-With"_s, str(build::changeMarker)}};
     const QMap<QString, QString> none;
     struct Expected
     {
@@ -246,21 +248,20 @@ TEST(SessionAllowListTest, WriteRoutes)
         {str("/alerts/read"), {}, Expected{15, 64000, none}},
         {str("/alerts/read"), keys({"days"}), std::nullopt},
         {str("/ai/chat"), keys({"brand_id"}), Expected{150, 512000, none}},
-        {QStringLiteral("/brain/recovery/proposals/%1/review").arg(id128), keys({"brand_id"}),
-         Expected{15, 64000, none}},
-        {QStringLiteral("/brain/recovery/proposals/%1/review").arg(id129), {}, std::nullopt},
+        {u"/brain/recovery/proposals/%1/review"_s.arg(id128), keys({"brand_id"}), Expected{15, 64000, none}},
+        {u"/brain/recovery/proposals/%1/review"_s.arg(id129), {}, std::nullopt},
         {str("/brain/recovery/proposals//review"), {}, std::nullopt},
         {str("/connect/changes"), {}, Expected{45, 4000, marker}},
         {str("/connect/changes"), keys({"brand_id"}), std::nullopt},
         {str("/connect/changes/undo"), {}, Expected{45, 4000, marker}},
-        {QStringLiteral("/connect/changes/%1/apply").arg(id16), {}, Expected{90, 4000, marker}},
-        {QStringLiteral("/connect/changes/%1/apply").arg(id128), {}, Expected{90, 4000, marker}},
-        {QStringLiteral("/connect/changes/%1/apply").arg(id15), {}, std::nullopt},
-        {QStringLiteral("/connect/changes/%1/apply").arg(id129), {}, std::nullopt},
-        {QStringLiteral("/connect/changes/%1/apply\n").arg(id16), {}, std::nullopt},
-        {QStringLiteral("/connect/changes/%1/apply/x").arg(id16), {}, std::nullopt},
-        {QStringLiteral("/connect/changes/%1/cancel").arg(id16), {}, Expected{15, 4000, marker}},
-        {QStringLiteral("/connect/changes/%1/cancel").arg(id16), keys({"brand_id"}), std::nullopt},
+        {u"/connect/changes/%1/apply"_s.arg(id16), {}, Expected{90, 4000, marker}},
+        {u"/connect/changes/%1/apply"_s.arg(id128), {}, Expected{90, 4000, marker}},
+        {u"/connect/changes/%1/apply"_s.arg(id15), {}, std::nullopt},
+        {u"/connect/changes/%1/apply"_s.arg(id129), {}, std::nullopt},
+        {u"/connect/changes/%1/apply\n"_s.arg(id16), {}, std::nullopt},
+        {u"/connect/changes/%1/apply/x"_s.arg(id16), {}, std::nullopt},
+        {u"/connect/changes/%1/cancel"_s.arg(id16), {}, Expected{15, 4000, marker}},
+        {u"/connect/changes/%1/cancel"_s.arg(id16), keys({"brand_id"}), std::nullopt},
         {str("/oauth/meta/select-accounts"), keys({"brand_id"}), Expected{45, 1000, none}},
         {str("/alerts/read\n"), {}, std::nullopt},
         {str("/alerts"), {}, std::nullopt},
@@ -329,7 +330,7 @@ TEST_F(ClientTest, ReadsAndWritesReachThePageUnchanged)
     page.answer(0, 200, "{\"data\":1}", serverTime);
     EXPECT_EQ(reading->value, (APIResponse{"{\"data\":1}", serverTime}));
 
-    const QString apply = QStringLiteral("/connect/changes/%1/apply").arg(QString(16, QLatin1Char('c')));
+    const QString apply = u"/connect/changes/%1/apply"_s.arg(QString(16, QLatin1Char('c')));
     const auto writing = start(client->send(apply, {}, "{\"a\":1}"));
     ASSERT_EQ(page.calls.size(), 2u);
     EXPECT_EQ(page.calls[1]->write, (WriteRequest{apply, {}, "{\"a\":1}", WriteRoutes::connect(), 90}));
@@ -363,8 +364,7 @@ TEST_F(ClientTest, ReadAnswersByStatus)
         if (c.httpStatus) {
             EXPECT_EQ(outcome->errorOf<SessionError>(), SessionError::http(*c.httpStatus));
         } else {
-            EXPECT_EQ(outcome->errorOf<WriteRefusal>(),
-                      WriteRefusal(409, QStringLiteral("stale"), QStringLiteral("Changed.")));
+            EXPECT_EQ(outcome->errorOf<WriteRefusal>(), WriteRefusal(409, u"stale"_s, u"Changed."_s));
         }
     }
 
@@ -381,8 +381,7 @@ TEST_F(ClientTest, WriteAnswersByStatus)
         const size_t index = page.calls.size();
         const auto outcome = write();
         page.answer(index, status, R"({"detail":{"code":"limit","message":"Too many."}})");
-        EXPECT_EQ(outcome->errorOf<WriteRefusal>(),
-                  WriteRefusal(status, QStringLiteral("limit"), QStringLiteral("Too many.")));
+        EXPECT_EQ(outcome->errorOf<WriteRefusal>(), WriteRefusal(status, u"limit"_s, u"Too many."_s));
     }
     const size_t index = page.calls.size();
     const auto unanswered = write();

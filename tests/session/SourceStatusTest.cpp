@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -13,7 +15,7 @@ QList<SourceStatus> decodeSources(const char *sources)
 
 SourceStatus status(const char *state, bool required = false)
 {
-    return SourceStatus{QStringLiteral("meta"), QString::fromLatin1(state), required, {}, {}, false};
+    return SourceStatus{u"meta"_s, QString::fromLatin1(state), required, {}, {}, false};
 }
 
 } // namespace
@@ -30,12 +32,12 @@ TEST(SourceStatusTest, DecodesEveryFieldByItsKind)
         {"source":"fulfilment","state":"stale","age_hours":0,"last_sync_at":null},
         {"source":"meta","state":"current"}])");
     const QList<SourceStatus> expected{
-        {QStringLiteral("shopify"), QStringLiteral("current"), true, 2.5, QStringLiteral("2024-05-01T10:00:00Z"), true},
-        {QStringLiteral("meta"), QStringLiteral("current"), false, {}, {}, false},
-        {QStringLiteral(" Ga4 "), QString(), false, {}, QString(), false},
-        {QStringLiteral("fulfilment"), QStringLiteral("stale"), false, {}, {}, false},
-        {QStringLiteral("fulfilment"), QStringLiteral("stale"), false, 0.0, {}, false},
-        {QStringLiteral("meta"), QStringLiteral("current"), false, {}, {}, false},
+        {u"shopify"_s, u"current"_s, true, 2.5, u"2024-05-01T10:00:00Z"_s, true},
+        {u"meta"_s, u"current"_s, false, {}, {}, false},
+        {u" Ga4 "_s, QString(), false, {}, QString(), false},
+        {u"fulfilment"_s, u"stale"_s, false, {}, {}, false},
+        {u"fulfilment"_s, u"stale"_s, false, 0.0, {}, false},
+        {u"meta"_s, u"current"_s, false, {}, {}, false},
     };
     EXPECT_EQ(statuses, expected);
 }
@@ -97,7 +99,7 @@ TEST(SourceStatusTest, DisplayNames)
         {"", ""},
     };
     for (const auto &[key, name] : names) {
-        const SourceStatus source{QString::fromLatin1(key), QStringLiteral("current"), false, {}, {}, false};
+        const SourceStatus source{QString::fromLatin1(key), u"current"_s, false, {}, {}, false};
         EXPECT_EQ(source.displayName(), QString::fromLatin1(name)) << key;
     }
 }

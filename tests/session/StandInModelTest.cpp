@@ -87,12 +87,12 @@ public:
 
 QJsonObject dataOf(const QJsonObject &answer)
 {
-    return answer.value(QStringLiteral("data")).toObject();
+    return answer.value(u"data"_s).toObject();
 }
 
 double metric(const QJsonObject &answer, const char *name)
 {
-    return dataOf(answer).value(QLatin1StringView(name)).toObject().value(QStringLiteral("value")).toDouble();
+    return dataOf(answer).value(QLatin1StringView(name)).toObject().value(u"value"_s).toDouble();
 }
 
 std::string iso(const QDate &date)
@@ -112,9 +112,9 @@ ChartSum chartSum(StandIn &standIn, const std::string &brand, const QDate &first
     ChartSum sum;
     const QJsonObject chart = standIn.get("/overview/revenue-chart?brand_id=" + brand + "&start_date=" + iso(first)
                                           + "&end_date=" + iso(last));
-    for (const QJsonValue row : chart.value(QStringLiteral("data")).toArray()) {
-        sum.sales += row.toObject().value(QStringLiteral("revenue")).toDouble();
-        sum.spend += row.toObject().value(QStringLiteral("spend")).toDouble();
+    for (const QJsonValue row : chart.value(u"data"_s).toArray()) {
+        sum.sales += row.toObject().value(u"revenue"_s).toDouble();
+        sum.spend += row.toObject().value(u"spend"_s).toDouble();
         ++sum.days;
     }
     return sum;
@@ -175,8 +175,7 @@ TEST(StandInModelTest, EveryScreensFiguresAgreeForEveryPeriod)
                 const QJsonObject before =
                     standIn.get("/overview/metrics?brand_id=" + brand + "&start_date="
                                 + iso(period.first.addDays(-length)) + "&end_date=" + iso(period.first.addDays(-1)));
-                const double change =
-                    dataOf(byDates).value(QStringLiteral("rto")).toObject().value(QStringLiteral("change")).toDouble();
+                const double change = dataOf(byDates).value(u"rto"_s).toObject().value(u"change"_s).toDouble();
                 EXPECT_NEAR(change, metric(byDates, "rto") - metric(before, "rto"), 0.1);
             }
 
@@ -185,10 +184,9 @@ TEST(StandInModelTest, EveryScreensFiguresAgreeForEveryPeriod)
                                                  + "&from_date=" + iso(period.first) + "&to_date=" + iso(period.last));
             const QJsonObject google = standIn.get("/google/overview?brand_id=" + brand + "&from_date="
                                                    + iso(period.first) + "&to_date=" + iso(period.last));
-            double platforms =
-                dataOf(google).value(QStringLiteral("kpis")).toObject().value(QStringLiteral("spend")).toDouble();
-            for (const QJsonValue row : dataOf(meta).value(QStringLiteral("campaigns")).toArray())
-                platforms += row.toObject().value(QStringLiteral("spend")).toDouble();
+            double platforms = dataOf(google).value(u"kpis"_s).toObject().value(u"spend"_s).toDouble();
+            for (const QJsonValue row : dataOf(meta).value(u"campaigns"_s).toArray())
+                platforms += row.toObject().value(u"spend"_s).toDouble();
             EXPECT_NEAR(platforms, metric(byDates, "spend"), 0.05);
             sales.push_back(metric(byDates, "revenue"));
         }
@@ -234,7 +232,7 @@ TEST(StandInModelTest, EveryScreensFiguresAgreeForEveryPeriod)
         // The goals card: today is the business's today, and its month so far is the sum of
         // this month's days, the Sales screen's month row and the chart alike.
         const QJsonObject goals = dataOf(standIn.get("/goals?brand_id=" + brand));
-        EXPECT_EQ(goals.value(QStringLiteral("today")).toString(), today.toString(Qt::ISODate));
+        EXPECT_EQ(goals.value(u"today"_s).toString(), today.toString(Qt::ISODate));
         const QDate monthStart(today.year(), today.month(), 1);
         const QJsonObject month = standIn.get("/overview/metrics?brand_id=" + brand + "&start_date=" + iso(monthStart)
                                               + "&end_date=" + iso(today));
@@ -242,14 +240,13 @@ TEST(StandInModelTest, EveryScreensFiguresAgreeForEveryPeriod)
         EXPECT_EQ(monthChart.days, today.day());
         EXPECT_NEAR(metric(month, "revenue"), monthChart.sales, 0.01 * monthChart.days);
         const QJsonArray months =
-            standIn.get("/analytics/rto/pnl?brand_id=" + brand + "&months=6").value(QStringLiteral("data")).toArray();
+            standIn.get("/analytics/rto/pnl?brand_id=" + brand + "&months=6").value(u"data"_s).toArray();
         ASSERT_EQ(months.size(), 6);
         const QJsonObject thisMonth = months.last().toObject();
-        EXPECT_EQ(thisMonth.value(QStringLiteral("label")).toString(),
-                  QLocale(QLocale::English).monthName(today.month()) + QStringLiteral(" ")
-                      + QString::number(today.year()));
-        EXPECT_NEAR(thisMonth.value(QStringLiteral("gross_revenue")).toDouble(), metric(month, "revenue"), 0.01);
-        EXPECT_NEAR(thisMonth.value(QStringLiteral("true_net_profit")).toDouble(), metric(month, "profit"), 0.01);
+        EXPECT_EQ(thisMonth.value(u"label"_s).toString(),
+                  QLocale(QLocale::English).monthName(today.month()) + u" "_s + QString::number(today.year()));
+        EXPECT_NEAR(thisMonth.value(u"gross_revenue"_s).toDouble(), metric(month, "revenue"), 0.01);
+        EXPECT_NEAR(thisMonth.value(u"true_net_profit"_s).toDouble(), metric(month, "profit"), 0.01);
     }
 }
 
@@ -264,19 +261,14 @@ TEST(StandInModelTest, EachBusinessHasItsOwnFiguresAndTheyHoldStillAcrossReads)
     // A day's figures are the same whichever day asks for them.
     StandIn later(at("2026-12-20T09:30:00Z"));
     const std::string day = "&start_date=2026-12-10&end_date=2026-12-10";
-    EXPECT_EQ(standIn.get("/overview/metrics?brand_id=brand_saffron" + day).value(QStringLiteral("data")),
-              later.get("/overview/metrics?brand_id=brand_saffron" + day).value(QStringLiteral("data")));
+    EXPECT_EQ(standIn.get("/overview/metrics?brand_id=brand_saffron" + day).value(u"data"_s),
+              later.get("/overview/metrics?brand_id=brand_saffron" + day).value(u"data"_s));
 
     // Days before the history or after today have no data, and are said to have none.
     const QJsonObject early = standIn.get("/overview/metrics?brand_id=brand_saffron&start_date=2020-01-01"
                                           "&end_date=2020-01-07");
     EXPECT_EQ(metric(early, "revenue"), 0);
-    EXPECT_EQ(early.value(QStringLiteral("meta"))
-                  .toObject()
-                  .value(QStringLiteral("data_health"))
-                  .toObject()
-                  .value(QStringLiteral("days_with_data"))
-                  .toInt(),
+    EXPECT_EQ(early.value(u"meta"_s).toObject().value(u"data_health"_s).toObject().value(u"days_with_data"_s).toInt(),
               0);
     standIn.get("/overview/metrics?brand_id=brand_saffron&start_date=2026-12-10&end_date=2026-12-01", 422);
     standIn.get("/overview/metrics?brand_id=brand_saffron&start_date=2026-02-30&end_date=2026-03-01", 422);
@@ -289,7 +281,7 @@ TEST(StandInModelTest, WritesShowOnTheNextRead)
 
     // An alert opened stays read, in its own business only.
     const auto unread = [&](const std::string &brand) {
-        return dataOf(standIn.get("/alerts?brand_id=" + brand)).value(QStringLiteral("unread")).toInt();
+        return dataOf(standIn.get("/alerts?brand_id=" + brand)).value(u"unread"_s).toInt();
     };
     ASSERT_EQ(unread("brand_saffron"), 2);
     ASSERT_EQ(unread("brand_northwind"), 1);
@@ -300,86 +292,79 @@ TEST(StandInModelTest, WritesShowOnTheNextRead)
     EXPECT_EQ(unread("brand_northwind"), 1);
 
     // Pausing a campaign previews that campaign's pause; applying pauses it; undoing resumes it.
-    const QString campaign = QStringLiteral("120208765432100033");
+    const QString campaign = u"120208765432100033"_s;
     const auto status = [&] {
-        for (const QJsonValue row : standIn.get("/campaigns" + saffron).value(QStringLiteral("data")).toArray()) {
-            if (row.toObject().value(QStringLiteral("campaign_id")).toString() == campaign)
-                return row.toObject().value(QStringLiteral("status")).toString();
+        for (const QJsonValue row : standIn.get("/campaigns" + saffron).value(u"data"_s).toArray()) {
+            if (row.toObject().value(u"campaign_id"_s).toString() == campaign)
+                return row.toObject().value(u"status"_s).toString();
         }
         return QString();
     };
-    ASSERT_EQ(status(), QStringLiteral("active"));
+    ASSERT_EQ(status(), u"active"_s);
     const auto [previewed, preview] = standIn.post("/connect/changes", {{u"action"_s, u"PAUSE"_s},
                                                                         {u"brand_id"_s, u"brand_saffron"_s},
                                                                         {u"object_id"_s, campaign},
                                                                         {u"object_type"_s, u"campaign"_s}});
     ASSERT_EQ(previewed, 200);
     const QJsonObject change = dataOf(preview);
-    EXPECT_EQ(change.value(QStringLiteral("action")).toString(), QStringLiteral("PAUSE"));
-    EXPECT_EQ(change.value(QStringLiteral("target_id")).toString(), campaign);
-    EXPECT_EQ(change.value(QStringLiteral("target_name")).toString(), QStringLiteral("Retargeting | Cart viewers 14d"));
-    EXPECT_EQ(status(), QStringLiteral("active")) << "a preview changes nothing";
+    EXPECT_EQ(change.value(u"action"_s).toString(), u"PAUSE"_s);
+    EXPECT_EQ(change.value(u"target_id"_s).toString(), campaign);
+    EXPECT_EQ(change.value(u"target_name"_s).toString(), u"Retargeting | Cart viewers 14d"_s);
+    EXPECT_EQ(status(), u"active"_s) << "a preview changes nothing";
 
-    const std::string apply =
-        "/connect/changes/" + change.value(QStringLiteral("id")).toString().toStdString() + "/apply";
+    const std::string apply = "/connect/changes/" + change.value(u"id"_s).toString().toStdString() + "/apply";
     EXPECT_EQ(standIn.post(apply, {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, QString(64, u'0')}}).first,
               409)
         << "a stale preview is refused";
-    const auto [applied, result] =
-        standIn.post(apply, {{u"confirmed_target_id"_s, campaign},
-                             {u"content_hash"_s, change.value(QStringLiteral("content_hash"))}});
+    const auto [applied, result] = standIn.post(
+        apply, {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, change.value(u"content_hash"_s)}});
     ASSERT_EQ(applied, 200);
-    EXPECT_EQ(dataOf(result).value(QStringLiteral("status")).toString(), QStringLiteral("succeeded"));
-    EXPECT_EQ(status(), QStringLiteral("paused"));
-    EXPECT_EQ(standIn
-                  .post(apply, {{u"confirmed_target_id"_s, campaign},
-                                {u"content_hash"_s, change.value(QStringLiteral("content_hash"))}})
-                  .first,
-              409)
+    EXPECT_EQ(dataOf(result).value(u"status"_s).toString(), u"succeeded"_s);
+    EXPECT_EQ(status(), u"paused"_s);
+    EXPECT_EQ(
+        standIn
+            .post(apply, {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, change.value(u"content_hash"_s)}})
+            .first,
+        409)
         << "a change is applied once";
 
     const auto firstLogEntry = [&] {
-        return dataOf(standIn.get("/connect/changes" + saffron))
-            .value(QStringLiteral("changes"))
-            .toArray()
-            .first()
-            .toObject();
+        return dataOf(standIn.get("/connect/changes" + saffron)).value(u"changes"_s).toArray().first().toObject();
     };
     const QJsonObject logged = firstLogEntry();
-    EXPECT_EQ(logged.value(QStringLiteral("id")), change.value(QStringLiteral("id")));
-    EXPECT_TRUE(logged.value(QStringLiteral("can_undo")).toBool());
+    EXPECT_EQ(logged.value(u"id"_s), change.value(u"id"_s));
+    EXPECT_TRUE(logged.value(u"can_undo"_s).toBool());
 
-    const auto [undoPreviewed, undoPreview] = standIn.post(
-        "/connect/changes/undo",
-        {{u"brand_id"_s, u"brand_saffron"_s}, {u"source"_s, u"you"_s}, {u"id"_s, logged.value(QStringLiteral("id"))}});
+    const auto [undoPreviewed, undoPreview] =
+        standIn.post("/connect/changes/undo",
+                     {{u"brand_id"_s, u"brand_saffron"_s}, {u"source"_s, u"you"_s}, {u"id"_s, logged.value(u"id"_s)}});
     ASSERT_EQ(undoPreviewed, 200);
     const QJsonObject reverse = dataOf(undoPreview);
-    EXPECT_EQ(reverse.value(QStringLiteral("action")).toString(), QStringLiteral("RESUME"));
+    EXPECT_EQ(reverse.value(u"action"_s).toString(), u"RESUME"_s);
     ASSERT_EQ(standIn
-                  .post("/connect/changes/" + reverse.value(QStringLiteral("id")).toString().toStdString() + "/apply",
-                        {{u"confirmed_target_id"_s, campaign},
-                         {u"content_hash"_s, reverse.value(QStringLiteral("content_hash"))}})
+                  .post("/connect/changes/" + reverse.value(u"id"_s).toString().toStdString() + "/apply",
+                        {{u"confirmed_target_id"_s, campaign}, {u"content_hash"_s, reverse.value(u"content_hash"_s)}})
                   .first,
               200);
-    EXPECT_EQ(status(), QStringLiteral("active"));
-    const QJsonArray log = dataOf(standIn.get("/connect/changes" + saffron)).value(QStringLiteral("changes")).toArray();
-    EXPECT_EQ(log[0].toObject().value(QStringLiteral("action")).toString(), QStringLiteral("RESUME"));
-    EXPECT_TRUE(log[1].toObject().value(QStringLiteral("undone")).toBool());
-    EXPECT_EQ(standIn
-                  .post("/connect/changes/undo", {{u"brand_id"_s, u"brand_saffron"_s},
-                                                  {u"source"_s, u"you"_s},
-                                                  {u"id"_s, logged.value(QStringLiteral("id"))}})
-                  .first,
-              409);
+    EXPECT_EQ(status(), u"active"_s);
+    const QJsonArray log = dataOf(standIn.get("/connect/changes" + saffron)).value(u"changes"_s).toArray();
+    EXPECT_EQ(log[0].toObject().value(u"action"_s).toString(), u"RESUME"_s);
+    EXPECT_TRUE(log[1].toObject().value(u"undone"_s).toBool());
+    EXPECT_EQ(
+        standIn
+            .post("/connect/changes/undo",
+                  {{u"brand_id"_s, u"brand_saffron"_s}, {u"source"_s, u"you"_s}, {u"id"_s, logged.value(u"id"_s)}})
+            .first,
+        409);
 
     // A suggestion's decision is kept; a decision on an old version is refused.
     const QJsonObject approve{{u"decision"_s, u"approved"_s}, {u"note"_s, u"Go ahead"_s}, {u"expected_version"_s, 1}};
     EXPECT_EQ(standIn.post("/brain/recovery/proposals/prp_20417_1/review" + saffron, approve).first, 200);
     EXPECT_EQ(standIn.post("/brain/recovery/proposals/prp_20417_1/review" + saffron, approve).first, 409);
     const QJsonArray proposals =
-        dataOf(standIn.get("/brain/recovery/operating" + saffron)).value(QStringLiteral("proposals")).toArray();
-    EXPECT_EQ(proposals[0].toObject().value(QStringLiteral("state")).toString(), QStringLiteral("approved"));
-    EXPECT_EQ(proposals[0].toObject().value(QStringLiteral("version")).toInt(), 2);
+        dataOf(standIn.get("/brain/recovery/operating" + saffron)).value(u"proposals"_s).toArray();
+    EXPECT_EQ(proposals[0].toObject().value(u"state"_s).toString(), u"approved"_s);
+    EXPECT_EQ(proposals[0].toObject().value(u"version"_s).toInt(), 2);
     // The ledger counts the decision: nothing waits any more, one more approved.
     const QJsonObject counts =
         dataOf(standIn.get("/brain/ledger/decisions" + saffron))[u"counts"_s][u"what"_s].toObject();
@@ -394,23 +379,22 @@ TEST(StandInModelTest, WritesShowOnTheNextRead)
     const QJsonObject question{
         {u"messages"_s, QJsonArray{QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"How was my week?"_s}}}}};
     const QString saffronReply =
-        dataOf(standIn.post("/ai/chat" + saffron, question).second).value(QStringLiteral("reply")).toString();
-    const QString northwindReply = dataOf(standIn.post("/ai/chat?brand_id=brand_northwind", question).second)
-                                       .value(QStringLiteral("reply"))
-                                       .toString();
-    EXPECT_TRUE(saffronReply.contains(QStringLiteral("Saffron & Sage"))) << saffronReply.toStdString();
-    EXPECT_TRUE(northwindReply.contains(QStringLiteral("Northwind Goods"))) << northwindReply.toStdString();
+        dataOf(standIn.post("/ai/chat" + saffron, question).second).value(u"reply"_s).toString();
+    const QString northwindReply =
+        dataOf(standIn.post("/ai/chat?brand_id=brand_northwind", question).second).value(u"reply"_s).toString();
+    EXPECT_TRUE(saffronReply.contains(u"Saffron & Sage"_s)) << saffronReply.toStdString();
+    EXPECT_TRUE(northwindReply.contains(u"Northwind Goods"_s)) << northwindReply.toStdString();
 
     // A reset forgets every write.
     standIn.service->reset();
     EXPECT_EQ(unread("brand_saffron"), 2);
     EXPECT_EQ(dataOf(standIn.get("/brain/recovery/operating" + saffron))
-                  .value(QStringLiteral("proposals"))
+                  .value(u"proposals"_s)
                   .toArray()[0]
                   .toObject()
-                  .value(QStringLiteral("state"))
+                  .value(u"state"_s)
                   .toString(),
-              QStringLiteral("pending_review"));
+              u"pending_review"_s);
 }
 
 TEST(StandInModelTest, ReportsLedgerAndAlertsSayTheFiguresTheOtherScreensShow)
@@ -602,7 +586,7 @@ TEST(StandInModelTest, SignInsOutlastARestartUntilSignedOut)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const std::string file = folder.filePath(QStringLiteral("sessions")).toStdString();
+    const std::string file = folder.filePath(u"sessions"_s).toStdString();
     std::string cookie;
     {
         StandIn first(at("2026-12-16T09:30:00Z"), file);
@@ -616,9 +600,9 @@ TEST(StandInModelTest, SignInsOutlastARestartUntilSignedOut)
 
     StandIn second(at("2026-12-16T09:30:00Z"), file);
     second.cookie = cookie;
-    const QJsonObject user = dataOf(second.get("/auth/me")).value(QStringLiteral("user")).toObject();
-    EXPECT_EQ(user.value(QStringLiteral("email")).toString(), QStringLiteral("asha.rao@example.com"));
-    EXPECT_EQ(user.value(QStringLiteral("name")).toString(), QStringLiteral("Asha Rao"));
+    const QJsonObject user = dataOf(second.get("/auth/me")).value(u"user"_s).toObject();
+    EXPECT_EQ(user.value(u"email"_s).toString(), u"asha.rao@example.com"_s);
+    EXPECT_EQ(user.value(u"name"_s).toString(), u"Asha Rao"_s);
 
     const auto out = second.http->Post("/logout", {{"Cookie", cookie}}, "", "application/x-www-form-urlencoded");
     ASSERT_TRUE(out);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace std::chrono_literals;
 
@@ -27,9 +29,9 @@ protected:
         WorkspaceModel::Services services;
         page = new test::FakeAccountPage;
         page->responder = [](const test::FakeAccountPage::Call &call) -> std::optional<QJsonValue> {
-            if (call.path() == QLatin1String("/auth/me"))
+            if (call.path() == "/auth/me"_L1)
                 return test::fetchResult(200, R"({"id":"u1","name":"Ana","email":"ana@example.com"})");
-            if (call.path() == QLatin1String("/brands"))
+            if (call.path() == "/brands"_L1)
                 return test::fetchResult(200,
                                          R"({"data":[{"brand_id":"b1","name":"One"},{"brand_id":"b2","name":"Two"}]})");
             return std::nullopt;
@@ -44,11 +46,11 @@ protected:
         clock.advance(250ms);
     }
 
-    QString root() const { return dir.filePath(QStringLiteral("data")); }
+    QString root() const { return dir.filePath(u"data"_s); }
 
     QJsonObject file() const
     {
-        QFile in(root() + QStringLiteral("/desktop.json"));
+        QFile in(root() + u"/desktop.json"_s);
         return in.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(in.readAll()).object() : QJsonObject();
     }
 
@@ -66,25 +68,25 @@ protected:
 TEST_F(DesktopShellWorkspaceTest, TheSelectedBusinessAndThePeriodAreSavedInTheDesktopSettings)
 {
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    EXPECT_EQ(shell->business()->brandID, QStringLiteral("b1"));
+    EXPECT_EQ(shell->business()->brandID, u"b1"_s);
     int announced = 0;
     QObject::connect(model.get(), &WorkspaceModel::changed, [&] { ++announced; });
 
-    shell->selectBusiness(QStringLiteral("b2"));
-    EXPECT_EQ(shell->business()->brandID, QStringLiteral("b2"));
-    EXPECT_EQ(file().value(QStringLiteral("selectedBrandID")).toString(), QStringLiteral("b2"));
+    shell->selectBusiness(u"b2"_s);
+    EXPECT_EQ(shell->business()->brandID, u"b2"_s);
+    EXPECT_EQ(file().value(u"selectedBrandID"_s).toString(), u"b2"_s);
     EXPECT_EQ(announced, 1);
 
     shell->setDays(30);
     EXPECT_EQ(model->account().days(), 30);
-    EXPECT_EQ(file().value(QStringLiteral("reportDays")).toInt(), 30);
+    EXPECT_EQ(file().value(u"reportDays"_s).toInt(), 30);
 }
 
 TEST_F(DesktopShellWorkspaceTest, AFailedSaveShowsWhyAndTheChoiceHoldsForThisRun)
 {
     ASSERT_TRUE(QDir(root()).removeRecursively());
-    shell->selectBusiness(QStringLiteral("b2"));
-    EXPECT_EQ(shell->business()->brandID, QStringLiteral("b2"));
+    shell->selectBusiness(u"b2"_s);
+    EXPECT_EQ(shell->business()->brandID, u"b2"_s);
     ASSERT_TRUE(model->error());
     EXPECT_FALSE(model->error()->isEmpty());
     EXPECT_EQ(workspace->error(), model->error());
@@ -93,16 +95,16 @@ TEST_F(DesktopShellWorkspaceTest, AFailedSaveShowsWhyAndTheChoiceHoldsForThisRun
 TEST_F(DesktopShellWorkspaceTest, WithoutASavedBusinessTheSelectedWorkspacesBusinessIsChosen)
 {
     model->store().settings().selectedBrandID.reset();
-    model->store().settings().selected().pelorinBrandID = QStringLiteral("b2");
-    EXPECT_EQ(workspace->workspaceBrandID(), QStringLiteral("b2"));
-    EXPECT_EQ(shell->business()->brandID, QStringLiteral("b2"));
+    model->store().settings().selected().pelorinBrandID = u"b2"_s;
+    EXPECT_EQ(workspace->workspaceBrandID(), u"b2"_s);
+    EXPECT_EQ(shell->business()->brandID, u"b2"_s);
 }
 
 TEST_F(DesktopShellWorkspaceTest, ThePaletteAndTheSettingsSheetReadTheRealWorkspaces)
 {
     BrowserWorkspace launch;
     launch.id = QUuid::createUuid();
-    launch.name = QStringLiteral("Launch week");
+    launch.name = u"Launch week"_s;
     model->store().settings().workspaces.append(launch);
     const QUuid first = model->store().settings().workspaces.first().id;
 
@@ -115,7 +117,7 @@ TEST_F(DesktopShellWorkspaceTest, ThePaletteAndTheSettingsSheetReadTheRealWorksp
     shell->perform(QuickSwitcher::Target::toWorkspace(launch.id));
     EXPECT_EQ(workspace->selectedWorkspaceID(), launch.id);
     EXPECT_EQ(shell->section(), ShellSection::openIn);
-    EXPECT_EQ(file().value(QStringLiteral("selectedWorkspace")).toString().toUpper(),
+    EXPECT_EQ(file().value(u"selectedWorkspace"_s).toString().toUpper(),
               launch.id.toString(QUuid::WithoutBraces).toUpper());
 
     int announced = 0;
@@ -124,6 +126,6 @@ TEST_F(DesktopShellWorkspaceTest, ThePaletteAndTheSettingsSheetReadTheRealWorksp
     EXPECT_TRUE(model->showingSettings());
     EXPECT_EQ(announced, 1);
 
-    EXPECT_EQ(account->userName(), QStringLiteral("Ana"));
-    EXPECT_EQ(account->statusTitle(), QStringLiteral("Connected"));
+    EXPECT_EQ(account->userName(), u"Ana"_s);
+    EXPECT_EQ(account->statusTitle(), u"Connected"_s);
 }

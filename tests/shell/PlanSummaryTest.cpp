@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -23,13 +25,13 @@ TEST(PlanSummaryTest, DecodesTheEntitlementAnswer)
     const Case cases[] = {
         {R"({"plan_id":"pro_v2","plan":{"name":"Pro","tier":3},"source":"stripe",
              "limits":{"managed_runs":10},"usage":{"used":{"managed_runs":2.9}},"extra":true})",
-         {QStringLiteral("pro_v2"), QStringLiteral("Pro"), QStringLiteral("stripe"), 2, 10}},
+         {u"pro_v2"_s, u"Pro"_s, u"stripe"_s, 2, 10}},
         {R"({"plan_id":"free_v1","plan":{"name":"Free"},"source":null,"limits":null,"usage":{"used":null}})",
-         {QStringLiteral("free_v1"), QStringLiteral("Free"), std::nullopt, std::nullopt, std::nullopt}},
+         {u"free_v1"_s, u"Free"_s, std::nullopt, std::nullopt, std::nullopt}},
         {R"({"plan_id":"p","plan":{"name":"P"},"limits":{},"usage":{}})",
-         {QStringLiteral("p"), QStringLiteral("P"), std::nullopt, std::nullopt, std::nullopt}},
+         {u"p"_s, u"P"_s, std::nullopt, std::nullopt, std::nullopt}},
         {R"({"plan_id":"p","plan":{"name":"P"},"usage":{"used":{"managed_runs":-1.5}}})",
-         {QStringLiteral("p"), QStringLiteral("P"), std::nullopt, -1, std::nullopt}},
+         {u"p"_s, u"P"_s, std::nullopt, -1, std::nullopt}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PlanSummary::decode(answer(c.data)), c.expected) << c.data;
@@ -67,17 +69,17 @@ TEST(PlanSummaryTest, FreeTestAndUsageLine)
         QString detail;
     };
     const Case cases[] = {
-        {"free_v1", QStringLiteral("free"), 3, 10, true, QStringLiteral("Upgrade")},
-        {"free_v1", std::nullopt, std::nullopt, std::nullopt, true, QStringLiteral("Upgrade")},
-        {"free_v1", QStringLiteral("Free"), std::nullopt, std::nullopt, false, QStringLiteral("Manage plan")},
-        {"free_v1", QStringLiteral("stripe"), 1, 5, false, QStringLiteral("1 of 5 AI reports used")},
-        {"free_v2", std::nullopt, std::nullopt, std::nullopt, false, QStringLiteral("Manage plan")},
-        {"pro", QStringLiteral("stripe"), std::nullopt, 10, false, QStringLiteral("0 of 10 AI reports used")},
-        {"pro", QStringLiteral("stripe"), 12000, 10000, false, QStringLiteral("12000 of 10000 AI reports used")},
-        {"pro", QStringLiteral("stripe"), 4, 0, false, QStringLiteral("Manage plan")},
+        {"free_v1", u"free"_s, 3, 10, true, u"Upgrade"_s},
+        {"free_v1", std::nullopt, std::nullopt, std::nullopt, true, u"Upgrade"_s},
+        {"free_v1", u"Free"_s, std::nullopt, std::nullopt, false, u"Manage plan"_s},
+        {"free_v1", u"stripe"_s, 1, 5, false, u"1 of 5 AI reports used"_s},
+        {"free_v2", std::nullopt, std::nullopt, std::nullopt, false, u"Manage plan"_s},
+        {"pro", u"stripe"_s, std::nullopt, 10, false, u"0 of 10 AI reports used"_s},
+        {"pro", u"stripe"_s, 12000, 10000, false, u"12000 of 10000 AI reports used"_s},
+        {"pro", u"stripe"_s, 4, 0, false, u"Manage plan"_s},
     };
     for (const auto &c : cases) {
-        const PlanSummary plan{QString::fromUtf8(c.planID), QStringLiteral("Plan"), c.source, c.used, c.limit};
+        const PlanSummary plan{QString::fromUtf8(c.planID), u"Plan"_s, c.source, c.used, c.limit};
         EXPECT_EQ(plan.isFree(), c.free) << c.planID;
         EXPECT_EQ(plan.detail(), c.detail) << c.planID;
     }

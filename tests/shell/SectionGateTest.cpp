@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using State = AccountSessionState;
 using Action = SectionGate::Action;
 
 TEST(SectionGateTest, DecidesOnTheUserFirst)
 {
-    const QString detail = QStringLiteral("Your saved session is retained. Retry when the connection is available.");
-    const QString host = QStringLiteral("kivo.localhost");
+    const QString detail = u"Your saved session is retained. Retry when the connection is available."_s;
+    const QString host = u"kivo.localhost"_s;
     struct Case
     {
         const char *name;
@@ -20,14 +22,12 @@ TEST(SectionGateTest, DecidesOnTheUserFirst)
         Action action;
     };
     const Case cases[] = {
-        {"restoring, no user", false, State::restoring, false, QStringLiteral("Restoring your session"), Action::none},
-        {"unreachable, no user", false, State::unavailable, false, QStringLiteral("Can't reach Kivo Ads"),
-         Action::restore},
-        {"signed out", false, State::signedOut, false, QStringLiteral("Sign in to Kivo Ads"), Action::signIn},
-        {"signed in, user not read", false, State::signedIn, true, QStringLiteral("Sign in to Kivo Ads"),
-         Action::signIn},
-        {"no business", true, State::signedIn, false, QStringLiteral("Add your first business"), Action::openWebsite},
-        {"no business while restoring", true, State::restoring, false, QStringLiteral("Add your first business"),
+        {"restoring, no user", false, State::restoring, false, u"Restoring your session"_s, Action::none},
+        {"unreachable, no user", false, State::unavailable, false, u"Can't reach Kivo Ads"_s, Action::restore},
+        {"signed out", false, State::signedOut, false, u"Sign in to Kivo Ads"_s, Action::signIn},
+        {"signed in, user not read", false, State::signedIn, true, u"Sign in to Kivo Ads"_s, Action::signIn},
+        {"no business", true, State::signedIn, false, u"Add your first business"_s, Action::openWebsite},
+        {"no business while restoring", true, State::restoring, false, u"Add your first business"_s,
          Action::openWebsite},
         {"signed in", true, State::signedIn, true, std::nullopt, Action::none},
         {"restoring with a user", true, State::restoring, true, std::nullopt, Action::none},
@@ -46,19 +46,18 @@ TEST(SectionGateTest, DecidesOnTheUserFirst)
 
 TEST(SectionGateTest, NoticeTexts)
 {
-    const auto unreachable = SectionGate::decide(false, State::unavailable, false, QStringLiteral("Detail."), {});
-    EXPECT_EQ(*unreachable, (SectionGate{QStringLiteral("wifi.exclamationmark"), QStringLiteral("Can't reach Kivo Ads"),
-                                         QStringLiteral("Detail."), QStringLiteral("Try again"), Action::restore}));
+    const auto unreachable = SectionGate::decide(false, State::unavailable, false, u"Detail."_s, {});
+    EXPECT_EQ(*unreachable, (SectionGate{u"wifi.exclamationmark"_s, u"Can't reach Kivo Ads"_s, u"Detail."_s,
+                                         u"Try again"_s, Action::restore}));
     const auto restoring = SectionGate::decide(false, State::restoring, false, {}, {});
-    EXPECT_EQ(restoring->message, QStringLiteral("Checking your saved Kivo Ads sign-in…"));
-    EXPECT_EQ(restoring->symbol, QStringLiteral("person.crop.circle"));
+    EXPECT_EQ(restoring->message, u"Checking your saved Kivo Ads sign-in…"_s);
+    EXPECT_EQ(restoring->symbol, u"person.crop.circle"_s);
     const auto signIn = SectionGate::decide(false, State::signedOut, false, {}, {});
-    EXPECT_EQ(signIn->message, QStringLiteral("Sign in once and Kivo Ads keeps you signed in on this computer."));
-    EXPECT_EQ(signIn->buttonTitle, QStringLiteral("Sign in"));
-    const auto business = SectionGate::decide(true, State::signedIn, false, {}, QStringLiteral("kivo.example"));
-    EXPECT_EQ(
-        business->message,
-        QStringLiteral("Finish setting up your business on kivo.example. It appears here as soon as it's ready."));
-    EXPECT_EQ(business->buttonTitle, QStringLiteral("Open kivo.example"));
-    EXPECT_EQ(business->symbol, QStringLiteral("building.2"));
+    EXPECT_EQ(signIn->message, u"Sign in once and Kivo Ads keeps you signed in on this computer."_s);
+    EXPECT_EQ(signIn->buttonTitle, u"Sign in"_s);
+    const auto business = SectionGate::decide(true, State::signedIn, false, {}, u"kivo.example"_s);
+    EXPECT_EQ(business->message,
+              u"Finish setting up your business on kivo.example. It appears here as soon as it's ready."_s);
+    EXPECT_EQ(business->buttonTitle, u"Open kivo.example"_s);
+    EXPECT_EQ(business->symbol, u"building.2"_s);
 }

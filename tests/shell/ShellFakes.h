@@ -9,6 +9,8 @@
 
 namespace kivo::test {
 
+using namespace Qt::Literals::StringLiterals;
+
 class FakeShellAccount : public ShellAccount
 {
 public:
@@ -25,16 +27,16 @@ public:
     QString statusTitle() const override
     {
         switch (m_state) {
-        case State::restoring: return QStringLiteral("Restoring session");
-        case State::signedIn: return QStringLiteral("Connected");
-        case State::signedOut: return QStringLiteral("Sign in to Kivo Ads");
-        case State::unavailable: return QStringLiteral("Connection interrupted");
+        case State::restoring: return u"Restoring session"_s;
+        case State::signedIn: return u"Connected"_s;
+        case State::signedOut: return u"Sign in to Kivo Ads"_s;
+        case State::unavailable: return u"Connection interrupted"_s;
         }
         return {};
     }
     QString statusDetail() const override
     {
-        return QStringLiteral("Your saved session is retained. Retry when the connection is available.");
+        return u"Your saved session is retained. Retry when the connection is available."_s;
     }
     void restore() override
     {
@@ -58,7 +60,7 @@ public:
     SharedReads reads{backend};
     bool sharedReads = false;
     // The signed-in user's name.
-    QString name = QStringLiteral("Asha Rao");
+    QString name = u"Asha Rao"_s;
     // The plan read goes here; none until the session client exists.
     APIReading *clientReader = &backend;
     int restores = 0;
@@ -115,7 +117,7 @@ public:
     int accountShown = 0;
     QList<std::pair<QUuid, QString>> named;
     QUuid selectedWorkspace;
-    QString folder = QStringLiteral("/home/asha/.local/share/PelorinDesktop");
+    QString folder = u"/home/asha/.local/share/PelorinDesktop"_s;
 
 private:
     std::optional<QString> m_error;

@@ -10,6 +10,8 @@
 #include <deque>
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace std::chrono_literals;
 using State = AccountSessionState;
@@ -17,10 +19,10 @@ using Section = ShellSection;
 
 namespace {
 
-const Brand one{QStringLiteral("b1"), QStringLiteral("One"), std::nullopt, std::nullopt};
-const Brand two{QStringLiteral("b2"), QStringLiteral("Two"), std::nullopt, std::nullopt};
+const Brand one{u"b1"_s, u"One"_s, std::nullopt, std::nullopt};
+const Brand two{u"b2"_s, u"Two"_s, std::nullopt, std::nullopt};
 
-const QString screenPath = QStringLiteral("/screen");
+const QString screenPath = u"/screen"_s;
 
 constexpr Section screenSections[] = {Section::home, Section::ads, Section::sales, Section::insights,
                                       Section::connections};
@@ -48,7 +50,7 @@ std::ostream &operator<<(std::ostream &out, const Load &load)
 SourceStatus source(const char *state)
 {
     SourceStatus status;
-    status.source = QStringLiteral("meta");
+    status.source = u"meta"_s;
     status.state = QString::fromLatin1(state);
     status.required = true;
     return status;
@@ -128,7 +130,7 @@ TEST_F(ShellReloadTest, WithoutASignedInAccountAndABusinessEverythingIsCleared)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         account.signIn({one, two});
-        sources[QStringLiteral("b1")] = {source("error")};
+        sources[u"b1"_s] = {source("error")};
         for (const auto section : screenSections) {
             shell.setSection(section);
             reload();
@@ -155,11 +157,11 @@ TEST_F(ShellReloadTest, WithoutASignedInAccountAndABusinessEverythingIsCleared)
 TEST_F(ShellReloadTest, OnlyTheCurrentSectionLoadsThenThePlanIsRead)
 {
     const std::pair<Section, std::optional<Load>> cases[] = {
-        {Section::home, Load{Section::home, QStringLiteral("b1"), 7}},
-        {Section::ads, Load{Section::ads, QStringLiteral("b1"), 7}},
-        {Section::sales, Load{Section::sales, QStringLiteral("b1"), 7}},
-        {Section::insights, Load{Section::insights, QStringLiteral("b1"), 0}},
-        {Section::connections, Load{Section::connections, QStringLiteral("b1"), 0}},
+        {Section::home, Load{Section::home, u"b1"_s, 7}},
+        {Section::ads, Load{Section::ads, u"b1"_s, 7}},
+        {Section::sales, Load{Section::sales, u"b1"_s, 7}},
+        {Section::insights, Load{Section::insights, u"b1"_s, 0}},
+        {Section::connections, Load{Section::connections, u"b1"_s, 0}},
         // Sections whose data has not joined the shell load nothing but the plan (the
         // chat and ledger stores have their own tests).
         {Section::openIn, std::nullopt},
@@ -180,10 +182,10 @@ TEST_F(ShellReloadTest, OnlyTheCurrentSectionLoadsThenThePlanIsRead)
         // Besides the plan, only the alerts read for the badge (it fails here, so it is
         // tried on every reload); the alerts have their own tests.
         ASSERT_EQ(account.backend.requests.size(), 2);
-        EXPECT_EQ(account.backend.requests[0].path, QStringLiteral("/alerts"));
-        EXPECT_EQ(account.backend.requests[1].path, QStringLiteral("/billing/entitlement"));
-        EXPECT_EQ(account.backend.requests[1].query, (QueryItems{{QStringLiteral("brand_id"), QStringLiteral("b1")}}));
-        EXPECT_EQ(shell.plan()->planID, QStringLiteral("pro_v1"));
+        EXPECT_EQ(account.backend.requests[0].path, u"/alerts"_s);
+        EXPECT_EQ(account.backend.requests[1].path, u"/billing/entitlement"_s);
+        EXPECT_EQ(account.backend.requests[1].query, (QueryItems{{u"brand_id"_s, u"b1"_s}}));
+        EXPECT_EQ(shell.plan()->planID, u"pro_v1"_s);
     }
 }
 
@@ -218,11 +220,11 @@ TEST_F(ShellReloadTest, AFailedStoreAlwaysReloads)
 
 TEST_F(ShellReloadTest, AFreshStoreStillGivesTheDotAndThePlanIsReadOnEveryRun)
 {
-    sources[QStringLiteral("b1")] = {source("stale")};
+    sources[u"b1"_s] = {source("stale")};
     reload();
     EXPECT_EQ(shell.connectionHealth(), ConnectionDot::attention);
 
-    sources[QStringLiteral("b1")] = {source("error")};
+    sources[u"b1"_s] = {source("error")};
     shell.setSection(Section::ads);
     reload();
     EXPECT_EQ(shell.connectionHealth(), ConnectionDot::problem);
@@ -243,11 +245,11 @@ TEST_F(ShellReloadTest, AFreshStoreStillGivesTheDotAndThePlanIsReadOnEveryRun)
 
 TEST_F(ShellReloadTest, TheDotIsResetWhenTheBusinessChanges)
 {
-    sources[QStringLiteral("b1")] = {source("error")};
+    sources[u"b1"_s] = {source("error")};
     reload();
     ASSERT_EQ(shell.connectionHealth(), ConnectionDot::problem);
 
-    shell.selectBusiness(QStringLiteral("b2"));
+    shell.selectBusiness(u"b2"_s);
     failure = std::make_exception_ptr(SessionError::http(500));
     reload();
     EXPECT_EQ(shell.connectionHealth(), std::nullopt);
@@ -270,9 +272,8 @@ TEST_F(ShellReloadTest, APeriodChangeReloadsOnlyTheSectionsThatFollowThePeriod)
         shell.setSection(section);
         reload();
     }
-    const std::deque<Load> expected = {{Section::home, QStringLiteral("b1"), 30},
-                                       {Section::ads, QStringLiteral("b1"), 30},
-                                       {Section::sales, QStringLiteral("b1"), 30}};
+    const std::deque<Load> expected = {
+        {Section::home, u"b1"_s, 30}, {Section::ads, u"b1"_s, 30}, {Section::sales, u"b1"_s, 30}};
     EXPECT_EQ(loads, expected);
 }
 
@@ -309,15 +310,15 @@ TEST_F(ShellReloadTest, OverlappingRunsKeepOnlyTheNewestOutcome)
 {
     for (const bool oldRunEndsLast : {true, false}) {
         SCOPED_TRACE(oldRunEndsLast);
-        shell.selectBusiness(QStringLiteral("b1"));
+        shell.selectBusiness(u"b1"_s);
         store(Section::home).clear();
         const auto first = screens.heldCount();
         screens.hold(screenPath);
-        sources[QStringLiteral("b1")] = {source("error")};
-        sources[QStringLiteral("b2")] = {};
+        sources[u"b1"_s] = {source("error")};
+        sources[u"b2"_s] = {};
 
         auto oldRun = shell.reload(false);
-        shell.selectBusiness(QStringLiteral("b2"));
+        shell.selectBusiness(u"b2"_s);
         auto newRun = shell.reload(false);
         ASSERT_EQ(screens.heldCount() - first, 2);
         const auto finishOld = [&] { screens.held(first).release(); };
@@ -329,12 +330,12 @@ TEST_F(ShellReloadTest, OverlappingRunsKeepOnlyTheNewestOutcome)
         test::runTask(std::move(oldRun));
         test::runTask(std::move(newRun));
 
-        EXPECT_EQ(store(Section::home).snapshot()->brandID, QStringLiteral("b2"));
+        EXPECT_EQ(store(Section::home).snapshot()->brandID, u"b2"_s);
         EXPECT_FALSE(store(Section::home).loading());
         EXPECT_EQ(shell.connectionHealth(), ConnectionDot::ok);
         // The old run read no plan for a business that is no longer selected.
         for (const auto &request : account.backend.requests)
-            EXPECT_NE(request.query.value(QStringLiteral("brand_id")), QStringLiteral("b1"));
+            EXPECT_NE(request.query.value(u"brand_id"_s), u"b1"_s);
         account.backend.requests.clear();
     }
 }
@@ -350,7 +351,7 @@ TEST_F(ShellReloadTest, TheBadgeReadLooksAtTheSectionShownWhenItsTurnComes)
     screens.held(0).release();
     test::runTask(std::move(run));
     for (const auto &request : account.backend.requests)
-        EXPECT_NE(request.path, QStringLiteral("/alerts"));
+        EXPECT_NE(request.path, u"/alerts"_s);
     EXPECT_EQ(planReads(), 1);
 }
 
@@ -361,16 +362,16 @@ TEST_F(ShellReloadTest, APlanReadForAPreviousBusinessIsNotShown)
     account.clientReader = &client;
     auto oldRun = shell.reload(false);
     ASSERT_EQ(client.heldCount(), 1);
-    shell.selectBusiness(QStringLiteral("b2"));
+    shell.selectBusiness(u"b2"_s);
     auto newRun = shell.reload(false);
     ASSERT_EQ(client.heldCount(), 2);
-    EXPECT_EQ(client.requests[1].query.value(QStringLiteral("brand_id")), QStringLiteral("b2"));
+    EXPECT_EQ(client.requests[1].query.value(u"brand_id"_s), u"b2"_s);
 
     client.held(1).answer(planAnswer("b2_plan"));
     client.held(0).answer(planAnswer("b1_plan"));
     test::runTask(std::move(oldRun));
     test::runTask(std::move(newRun));
-    EXPECT_EQ(shell.plan()->planID, QStringLiteral("b2_plan"));
+    EXPECT_EQ(shell.plan()->planID, u"b2_plan"_s);
 }
 
 TEST_F(ShellReloadTest, APlanThatCannotBeReadHidesTheCard)

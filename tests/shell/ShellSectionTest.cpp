@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 TEST(ShellSectionTest, IdentifiersTitlesAndPeriodInDeclarationOrder)
 {
-    const QStringList ids = {QStringLiteral("home"),     QStringLiteral("ads"),         QStringLiteral("sales"),
-                             QStringLiteral("insights"), QStringLiteral("connections"), QStringLiteral("openIn"),
-                             QStringLiteral("alerts"),   QStringLiteral("ask"),         QStringLiteral("brain")};
-    const QStringList titles = {QStringLiteral("Home"),     QStringLiteral("Ads"),         QStringLiteral("Sales"),
-                                QStringLiteral("Insights"), QStringLiteral("Connections"), QStringLiteral("Open in…"),
-                                QStringLiteral("Alerts"),   QStringLiteral("Ask Kivo AI"), QStringLiteral("Brain")};
+    const QStringList ids = {u"home"_s,   u"ads"_s,    u"sales"_s, u"insights"_s, u"connections"_s,
+                             u"openIn"_s, u"alerts"_s, u"ask"_s,   u"brain"_s};
+    const QStringList titles = {u"Home"_s,     u"Ads"_s,    u"Sales"_s,       u"Insights"_s, u"Connections"_s,
+                                u"Open in…"_s, u"Alerts"_s, u"Ask Kivo AI"_s, u"Brain"_s};
     ASSERT_EQ(allShellSections.size(), 9u);
     for (int i = 0; i < 9; ++i) {
         const auto section = allShellSections[i];

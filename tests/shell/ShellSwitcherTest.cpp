@@ -5,21 +5,23 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using Target = QuickSwitcher::Target;
 
 namespace {
 
-const Brand one{QStringLiteral("b1"), QStringLiteral("One"), std::nullopt, std::nullopt};
-const Brand two{QStringLiteral("b2"), QStringLiteral("Two"), std::nullopt, std::nullopt};
-const QUuid desk = QUuid::fromString(QStringLiteral("{6f1c2d3e-4a5b-4c6d-8e7f-0123456789ab}"));
+const Brand one{u"b1"_s, u"One"_s, std::nullopt, std::nullopt};
+const Brand two{u"b2"_s, u"Two"_s, std::nullopt, std::nullopt};
+const QUuid desk = QUuid::fromString(u"{6f1c2d3e-4a5b-4c6d-8e7f-0123456789ab}"_s);
 
 class ShellSwitcherTest : public ::testing::Test
 {
 protected:
     ShellSwitcherTest()
     {
-        workspace.named = {{desk, QStringLiteral("Main")}};
+        workspace.named = {{desk, u"Main"_s}};
         account.signIn({one, two});
         shell.setSection(ShellSection::ads);
         shell.setShowingSwitcher(true);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 TEST(SidebarTextTest, InitialsTakeTheFirstLettersOfTwoWords)
@@ -19,15 +21,15 @@ TEST(SidebarTextTest, InitialsTakeTheFirstLettersOfTwoWords)
 TEST(SidebarTextTest, TheUnreadBadgeStopsAt99ButItsLabelCarriesTheCount)
 {
     EXPECT_EQ(AlertsNavCount::badge(0), std::nullopt);
-    EXPECT_EQ(AlertsNavCount::badge(3), QStringLiteral("3"));
-    EXPECT_EQ(AlertsNavCount::badge(99), QStringLiteral("99"));
-    EXPECT_EQ(AlertsNavCount::badge(100), QStringLiteral("99+"));
-    EXPECT_EQ(AlertsNavCount::accessibilityLabel(150), QStringLiteral("150 unread"));
+    EXPECT_EQ(AlertsNavCount::badge(3), u"3"_s);
+    EXPECT_EQ(AlertsNavCount::badge(99), u"99"_s);
+    EXPECT_EQ(AlertsNavCount::badge(100), u"99+"_s);
+    EXPECT_EQ(AlertsNavCount::accessibilityLabel(150), u"150 unread"_s);
 }
 
 TEST(SidebarTextTest, SectionsCarryTheirSymbolAndGoMenuKey)
 {
-    EXPECT_EQ(sectionSymbol(ShellSection::alerts), QStringLiteral("bell"));
-    EXPECT_EQ(sectionShortcut(ShellSection::home), QStringLiteral("Ctrl+1"));
-    EXPECT_EQ(sectionShortcut(ShellSection::brain), QStringLiteral("Ctrl+9"));
+    EXPECT_EQ(sectionSymbol(ShellSection::alerts), u"bell"_s);
+    EXPECT_EQ(sectionShortcut(ShellSection::home), u"Ctrl+1"_s);
+    EXPECT_EQ(sectionShortcut(ShellSection::brain), u"Ctrl+9"_s);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace std::chrono_literals;
 
@@ -16,11 +18,11 @@ TEST(SignedInShellAccountTest, PassesTheAccountsStateOnAndReadsThroughItsSession
     QStringList paths;
     page->responder = [&](const test::FakeAccountPage::Call &call) -> std::optional<QJsonValue> {
         paths.append(call.endpoint());
-        if (call.path() == QLatin1String("/auth/me"))
+        if (call.path() == "/auth/me"_L1)
             return test::fetchResult(200, R"({"id":"u1","name":"Ana","email":"ana@example.com"})");
-        if (call.path() == QLatin1String("/brands"))
+        if (call.path() == "/brands"_L1)
             return test::fetchResult(200, R"({"data":[{"brand_id":"b1","name":"One"}]})");
-        if (call.path() == QLatin1String("/billing/entitlement"))
+        if (call.path() == "/billing/entitlement"_L1)
             return test::fetchResult(200, R"({"data":{"plan_id":"free_v1","plan":{"name":"Free"}}})");
         return std::nullopt;
     };
@@ -37,7 +39,7 @@ TEST(SignedInShellAccountTest, PassesTheAccountsStateOnAndReadsThroughItsSession
     ASSERT_EQ(shellAccount.sessionState(), AccountSessionState::signedIn);
     EXPECT_TRUE(shellAccount.hasUser());
     ASSERT_EQ(shellAccount.brands().size(), 1);
-    EXPECT_EQ(shellAccount.brands().first().brandID, QStringLiteral("b1"));
+    EXPECT_EQ(shellAccount.brands().first().brandID, u"b1"_s);
     EXPECT_GT(changes, 0);
 
     changes = 0;
@@ -47,9 +49,8 @@ TEST(SignedInShellAccountTest, PassesTheAccountsStateOnAndReadsThroughItsSession
     EXPECT_EQ(changes, 1);
 
     ASSERT_TRUE(shellAccount.client());
-    const auto answer = test::runTask(shellAccount.client()->response(
-        QStringLiteral("/billing/entitlement"), {{QStringLiteral("brand_id"), QStringLiteral("b1")}}));
+    const auto answer =
+        test::runTask(shellAccount.client()->response(u"/billing/entitlement"_s, {{u"brand_id"_s, u"b1"_s}}));
     EXPECT_TRUE(answer.data.contains("free_v1"));
-    EXPECT_TRUE(paths.last().endsWith(QLatin1String("/api/v1/billing/entitlement?brand_id=b1")))
-        << paths.last().toStdString();
+    EXPECT_TRUE(paths.last().endsWith("/api/v1/billing/entitlement?brand_id=b1"_L1)) << paths.last().toStdString();
 }

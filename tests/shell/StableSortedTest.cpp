@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -37,12 +39,11 @@ const auto descending = [](const Item &a, const Item &b) { return a.key > b.key;
 
 TEST(StableSortedTest, TiesKeepInputOrder)
 {
-    EXPECT_EQ(names(stableSorted(items({2, 1, 2, 1}), ascending)), QStringLiteral("BDAC"));
-    EXPECT_EQ(names(stableSorted(items({2, 1, 2}), descending)), QStringLiteral("ACB"));
-    EXPECT_EQ(names(stableSorted(items({3, 1, 2}), [](const Item &, const Item &) { return false; })),
-              QStringLiteral("ABC"));
+    EXPECT_EQ(names(stableSorted(items({2, 1, 2, 1}), ascending)), u"BDAC"_s);
+    EXPECT_EQ(names(stableSorted(items({2, 1, 2}), descending)), u"ACB"_s);
+    EXPECT_EQ(names(stableSorted(items({3, 1, 2}), [](const Item &, const Item &) { return false; })), u"ABC"_s);
     EXPECT_TRUE(stableSorted(QList<Item>{}, ascending).isEmpty());
-    EXPECT_EQ(names(stableSorted(items({5}), ascending)), QStringLiteral("A"));
+    EXPECT_EQ(names(stableSorted(items({5}), ascending)), u"A"_s);
 }
 
 TEST(StableSortedTest, ManyEqualKeysComeOutInInputOrderAndTheInputStaysAsItWas)

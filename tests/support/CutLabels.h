@@ -16,6 +16,8 @@
 
 namespace kivo::test {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace cutlabels {
 
 // Where the label sits, for a person to find it: its parents' types and names.
@@ -28,12 +30,12 @@ inline QString place(const QWidget *label, const QWidget *root)
             name += QLatin1Char('#') + w->objectName();
         chain.prepend(name);
     }
-    return chain.join(QStringLiteral(" > "));
+    return chain.join(u" > "_s);
 }
 
 inline QString withoutBlanks(QString text)
 {
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    text.remove(QRegularExpression(u"\\s"_s));
     return text;
 }
 
@@ -64,13 +66,12 @@ inline QString clippedBy(const QWidget *label, const QWidget *root)
             // Scrolling out of sight is no cut; only a side that cannot scroll is.
             if (scroller->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                 && (area.left() < 0 || area.right() > parent->width() - 1)) {
-                return QStringLiteral("wider than the scroll area that cannot scroll sideways");
+                return u"wider than the scroll area that cannot scroll sideways"_s;
             }
             return {};
         }
         if (!parent->rect().contains(area))
-            return QStringLiteral("outside its container %1 (%2x%3)")
-                .arg(QString::fromLatin1(parent->metaObject()->className()))
+            return u"outside its container %1 (%2x%3)"_s.arg(QString::fromLatin1(parent->metaObject()->className()))
                 .arg(parent->width())
                 .arg(parent->height());
     }
@@ -79,8 +80,7 @@ inline QString clippedBy(const QWidget *label, const QWidget *root)
 
 inline QString describe(const QWidget *label, const QWidget *root, const QString &text, const QString &why)
 {
-    return QStringLiteral("%1 \"%2\" %3x%4: %5, in %6")
-        .arg(QString::fromLatin1(label->metaObject()->className()), text)
+    return u"%1 \"%2\" %3x%4: %5, in %6"_s.arg(QString::fromLatin1(label->metaObject()->className()), text)
         .arg(label->width())
         .arg(label->height())
         .arg(why, place(label, root));
@@ -92,12 +92,12 @@ inline QString qlabelCut(QLabel *label)
     if (label->wordWrap()) {
         const int needed = label->heightForWidth(label->width());
         if (needed > label->height())
-            return QStringLiteral("its lines need %1 high").arg(needed);
+            return u"its lines need %1 high"_s.arg(needed);
         return {};
     }
     const QSize needed = label->sizeHint();
     if (needed.width() > label->width() || needed.height() > label->height())
-        return QStringLiteral("its text needs %1x%2").arg(needed.width()).arg(needed.height());
+        return u"its text needs %1x%2"_s.arg(needed.width()).arg(needed.height());
     return {};
 }
 
@@ -105,10 +105,10 @@ inline QString fitLabelCut(FitLabel *label)
 {
     const QStringList lines = label->shownLines();
     if (withoutBlanks(lines.join(QString())) != withoutBlanks(label->text()))
-        return QStringLiteral("shows \"%1\"").arg(lines.join(QStringLiteral(" / ")));
+        return u"shows \"%1\""_s.arg(lines.join(u" / "_s));
     const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
     if (needed > label->height())
-        return QStringLiteral("its lines need %1 high").arg(needed);
+        return u"its lines need %1 high"_s.arg(needed);
     return {};
 }
 
@@ -134,7 +134,7 @@ inline QStringList cutLabels(QWidget *root)
             // Text shortened by the screen itself, with the whole of it kept aside.
             const QString spoken = spokenName(label);
             if (why.isEmpty() && text.endsWith(QChar(0x2026)) && spoken != text && spoken.startsWith(text.chopped(1))) {
-                why = QStringLiteral("shortened from \"%1\"").arg(spoken);
+                why = u"shortened from \"%1\""_s.arg(spoken);
                 text = spoken;
             }
         } else if (auto *fit = qobject_cast<FitLabel *>(widget)) {

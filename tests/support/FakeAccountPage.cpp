@@ -4,11 +4,13 @@
 
 #include <QJsonObject>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::test {
 
 QString FakeAccountPage::Call::path() const
 {
-    const QString prefix = QStringLiteral("/api/v1");
+    const QString prefix = u"/api/v1"_s;
     const QString path = QUrl(endpoint()).path();
     return path.startsWith(prefix) ? path.mid(prefix.size()) : path;
 }
@@ -60,7 +62,7 @@ void FakeAccountPage::finishLoad()
 void FakeAccountPage::failLoad(bool cancelled)
 {
     m_loading = false;
-    Q_EMIT loadFailed(cancelled, cancelled ? QStringLiteral("cancelled") : QStringLiteral("unreachable"));
+    Q_EMIT loadFailed(cancelled, cancelled ? u"cancelled"_s : u"unreachable"_s);
 }
 
 void FakeAccountPage::navigate(const QUrl &address)
@@ -88,9 +90,9 @@ void FakeAccountPage::endProcess()
 QJsonValue fetchResult(int status, const QByteArray &body, const QString &serverDate)
 {
     return QJsonObject{
-        {QStringLiteral("status"), status},
-        {QStringLiteral("body"), QString::fromUtf8(body)},
-        {QStringLiteral("serverDate"), serverDate.isEmpty() ? QJsonValue() : QJsonValue(serverDate)},
+        {u"status"_s, status},
+        {u"body"_s, QString::fromUtf8(body)},
+        {u"serverDate"_s, serverDate.isEmpty() ? QJsonValue() : QJsonValue(serverDate)},
     };
 }
 

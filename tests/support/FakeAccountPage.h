@@ -11,6 +11,8 @@
 
 namespace kivo::test {
 
+using namespace Qt::Literals::StringLiterals;
+
 // An account page that does what the test says: loads are recorded and finish or fail
 // on demand, and scripts are answered by a responder or left pending for the test.
 class FakeAccountPage : public AccountPage
@@ -25,7 +27,7 @@ public:
         std::chrono::milliseconds limit{0};
         OneShot<QJsonValue> result;
 
-        QString endpoint() const { return arguments.value(QLatin1String("endpoint")).toString(); }
+        QString endpoint() const { return arguments.value("endpoint"_L1).toString(); }
         // The endpoint's path below "/api/v1", without the query.
         QString path() const;
     };

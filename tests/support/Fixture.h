@@ -12,7 +12,7 @@ namespace kivo::test {
 // fails the test that asked for it.
 inline QByteArray fixture(const QString &folder, const QString &name)
 {
-    QFile file(QStringLiteral(KIVO_FIXTURES_DIR "/") + folder + u'/' + name);
+    QFile file(QString::fromUtf8(KIVO_FIXTURES_DIR "/") + folder + u'/' + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << (folder + u'/' + name).toStdString();
     return file.readAll();
 }

@@ -12,6 +12,8 @@
 
 #include <climits>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::test {
 
 FullDisk::FullDisk()
@@ -54,7 +56,7 @@ void FullDisk::fill()
         PrivateFiles::setFault([](PrivateFiles::Step step) { return step == PrivateFiles::Step::write ? ENOSPC : 0; });
         return;
     }
-    const QByteArray filler = QFile::encodeName(m_dir.filePath(QStringLiteral("filler")));
+    const QByteArray filler = QFile::encodeName(m_dir.filePath(u"filler"_s));
     const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     const QByteArray block(4096, 'x');
     for (qsizetype size = block.size(); fd >= 0 && size > 0; size /= 2) {

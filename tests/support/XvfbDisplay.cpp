@@ -3,6 +3,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::test {
 
 XvfbDisplay::~XvfbDisplay()
@@ -29,13 +31,11 @@ bool XvfbDisplay::installed(const QString &program)
 
 bool XvfbDisplay::start(QSize screen)
 {
-    if (!installed(QStringLiteral("Xvfb")))
+    if (!installed(u"Xvfb"_s))
         return false;
     // Xvfb picks a free display itself and writes its number on the descriptor.
-    m_server.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+    m_server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
+                               u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()), u"-nolisten"_s, u"tcp"_s});
     if (!m_server.waitForStarted(5000))
         return false;
     while (!m_server.canReadLine()) {
@@ -51,9 +51,9 @@ bool XvfbDisplay::start(QSize screen)
 
 QProcessEnvironment XvfbDisplay::environment(QProcessEnvironment base) const
 {
-    base.insert(QStringLiteral("DISPLAY"), m_name);
-    base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    base.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    base.insert(u"DISPLAY"_s, m_name);
+    base.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    base.remove(u"WAYLAND_DISPLAY"_s);
     return base;
 }
 
@@ -74,15 +74,14 @@ std::optional<QString> XvfbDisplay::run(const QString &program, const QStringLis
 
 bool XvfbDisplay::startWindowManager()
 {
-    if (!installed(QStringLiteral("openbox")) || !installed(QStringLiteral("xprop")))
+    if (!installed(u"openbox"_s) || !installed(u"xprop"_s))
         return false;
-    if (!startBeside(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}))
+    if (!startBeside(u"openbox"_s, {u"--sm-disable"_s}))
         return false;
     // A managing window manager names its check window on the root window.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto check =
-            run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        if (check && check->contains(QLatin1String("window id")))
+        const auto check = run(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
+        if (check && check->contains("window id"_L1))
             return true;
         QThread::msleep(100);
     }

@@ -4,22 +4,24 @@
 
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
 
 TEST(BrowserChromeTest, ReloadTurnsIntoStopWhileLoading)
 {
-    const BrowserChrome idle = BrowserChrome::of(QStringLiteral("https://example.com/"), false, 1);
-    EXPECT_EQ(idle.reloadSymbol, QStringLiteral("arrow.clockwise"));
-    EXPECT_EQ(idle.reloadHelp, QStringLiteral("Reload (Ctrl+R)"));
-    EXPECT_EQ(idle.reloadAccessibleName, QStringLiteral("Reload page"));
+    const BrowserChrome idle = BrowserChrome::of(u"https://example.com/"_s, false, 1);
+    EXPECT_EQ(idle.reloadSymbol, u"arrow.clockwise"_s);
+    EXPECT_EQ(idle.reloadHelp, u"Reload (Ctrl+R)"_s);
+    EXPECT_EQ(idle.reloadAccessibleName, u"Reload page"_s);
     EXPECT_EQ(idle.progress, std::nullopt);
 
-    const BrowserChrome loading = BrowserChrome::of(QStringLiteral("https://example.com/"), true, 0.5);
-    EXPECT_EQ(loading.reloadSymbol, QStringLiteral("xmark"));
-    EXPECT_EQ(loading.reloadHelp, QStringLiteral("Stop loading (Ctrl+R)"));
-    EXPECT_EQ(loading.reloadAccessibleName, QStringLiteral("Stop loading"));
+    const BrowserChrome loading = BrowserChrome::of(u"https://example.com/"_s, true, 0.5);
+    EXPECT_EQ(loading.reloadSymbol, u"xmark"_s);
+    EXPECT_EQ(loading.reloadHelp, u"Stop loading (Ctrl+R)"_s);
+    EXPECT_EQ(loading.reloadAccessibleName, u"Stop loading"_s);
     EXPECT_EQ(loading.progress, 0.5);
 }
 

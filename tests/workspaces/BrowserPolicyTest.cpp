@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using BrowserPolicy::Decision;
 
@@ -37,8 +39,8 @@ TEST(BrowserPolicyTest, TypedAddress)
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {"  example.com \n", QStringLiteral("https://example.com")},
-        {"https://example.com:8443/x", QStringLiteral("https://example.com:8443/x")},
+        {"  example.com \n", u"https://example.com"_s},
+        {"https://example.com:8443/x", u"https://example.com:8443/x"_s},
         {"http://example.com", std::nullopt},
         {"ftp://example.com", std::nullopt},
         {"https://", std::nullopt},
@@ -54,9 +56,9 @@ TEST(BrowserPolicyTest, TypedAddress)
 
 TEST(BrowserPolicyTest, SessionLabelNamesTheProvidersSignInPages)
 {
-    const QStringList domains = {QStringLiteral("social.example"), QStringLiteral("photos.example")};
-    const QString check = QStringLiteral("Provider sign-in or security check");
-    const QString plain = QStringLiteral("Persistent workspace · identity not verified");
+    const QStringList domains = {u"social.example"_s, u"photos.example"_s};
+    const QString check = u"Provider sign-in or security check"_s;
+    const QString plain = u"Persistent workspace · identity not verified"_s;
     struct Case
     {
         const char *url;
@@ -79,12 +81,11 @@ TEST(BrowserPolicyTest, SessionLabelNamesTheProvidersSignInPages)
 
 TEST(BrowserPolicyTest, ALoadFailureIsASentenceChosenByTheKindOfFailure)
 {
-    const QString offline = QStringLiteral("You’re offline. Check your internet connection, then reload.");
-    const QString unknown = QStringLiteral("Couldn’t find this site. Check the address and your connection.");
-    const QString silent = QStringLiteral("The site didn’t answer. Try reloading in a moment.");
-    const QString certificate =
-        QStringLiteral("This site’s security certificate isn’t valid, so the page wasn’t opened.");
-    const QString other = QStringLiteral("The page couldn’t be loaded. Try reloading.");
+    const QString offline = u"You’re offline. Check your internet connection, then reload."_s;
+    const QString unknown = u"Couldn’t find this site. Check the address and your connection."_s;
+    const QString silent = u"The site didn’t answer. Try reloading in a moment."_s;
+    const QString certificate = u"This site’s security certificate isn’t valid, so the page wasn’t opened."_s;
+    const QString other = u"The page couldn’t be loaded. Try reloading."_s;
     const struct
     {
         int code;

@@ -16,29 +16,27 @@
 #include <functional>
 #include <sys/stat.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using Kind = DesktopStoreError::Kind;
 
 namespace {
 
-const QString workspaceA = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
-const QString workspaceB = QStringLiteral("0B2A3D4E-1111-4222-8333-944455556666");
-const QString tabA = QStringLiteral("11111111-2222-4333-8444-555555555555");
+const QString workspaceA = u"6F9619FF-8B86-D011-B42D-00C04FC964FF"_s;
+const QString workspaceB = u"0B2A3D4E-1111-4222-8333-944455556666"_s;
+const QString tabA = u"11111111-2222-4333-8444-555555555555"_s;
 
 QByteArray fileWith(const std::function<void(QJsonObject &)> &change = {})
 {
-    QJsonObject tab{{QStringLiteral("id"), tabA},
-                    {QStringLiteral("title"), QStringLiteral("Ads")},
-                    {QStringLiteral("kind"), QStringLiteral("web")},
-                    {QStringLiteral("url"), QStringLiteral("https://a.example/x")}};
-    QJsonObject workspace{{QStringLiteral("id"), workspaceA},
-                          {QStringLiteral("name"), QStringLiteral("Shop")},
-                          {QStringLiteral("tabs"), QJsonArray{tab}}};
-    QJsonObject top{{QStringLiteral("version"), 1},
-                    {QStringLiteral("workspaces"), QJsonArray{workspace}},
-                    {QStringLiteral("selectedWorkspace"), workspaceA},
-                    {QStringLiteral("lastPelorinURL"), QStringLiteral("https://kivo.localhost/dashboard")},
-                    {QStringLiteral("lastSection"), QStringLiteral("Workspaces")}};
+    QJsonObject tab{
+        {u"id"_s, tabA}, {u"title"_s, u"Ads"_s}, {u"kind"_s, u"web"_s}, {u"url"_s, u"https://a.example/x"_s}};
+    QJsonObject workspace{{u"id"_s, workspaceA}, {u"name"_s, u"Shop"_s}, {u"tabs"_s, QJsonArray{tab}}};
+    QJsonObject top{{u"version"_s, 1},
+                    {u"workspaces"_s, QJsonArray{workspace}},
+                    {u"selectedWorkspace"_s, workspaceA},
+                    {u"lastPelorinURL"_s, u"https://kivo.localhost/dashboard"_s},
+                    {u"lastSection"_s, u"Workspaces"_s}};
     if (change)
         change(top);
     return QJsonDocument(top).toJson();
@@ -46,21 +44,21 @@ QByteArray fileWith(const std::function<void(QJsonObject &)> &change = {})
 
 QJsonObject firstWorkspace(const QJsonObject &top)
 {
-    return top.value(QStringLiteral("workspaces")).toArray().first().toObject();
+    return top.value(u"workspaces"_s).toArray().first().toObject();
 }
 
 void setFirstWorkspace(QJsonObject &top, const QJsonObject &workspace)
 {
-    QJsonArray list = top.value(QStringLiteral("workspaces")).toArray();
+    QJsonArray list = top.value(u"workspaces"_s).toArray();
     list[0] = workspace;
-    top[QStringLiteral("workspaces")] = list;
+    top[u"workspaces"_s] = list;
 }
 
 class DesktopStoreTest : public ::testing::Test
 {
 protected:
-    QString root() const { return dir.filePath(QStringLiteral("data")); }
-    QString file() const { return root() + QStringLiteral("/desktop.json"); }
+    QString root() const { return dir.filePath(u"data"_s); }
+    QString file() const { return root() + u"/desktop.json"_s; }
 
     void write(const QByteArray &bytes)
     {
@@ -85,13 +83,13 @@ protected:
 
 TEST_F(DesktopStoreTest, FirstRunWritesOneWorkspaceOwnerOnly)
 {
-    const QString nested = dir.filePath(QStringLiteral("a/b/data"));
+    const QString nested = dir.filePath(u"a/b/data"_s);
     DesktopStore store(nested);
 
     EXPECT_EQ(QFileInfo(nested).permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                             | QFileDevice::ExeOwner | QFileDevice::ReadUser
                                                             | QFileDevice::WriteUser | QFileDevice::ExeUser);
-    const QString path = nested + QStringLiteral("/desktop.json");
+    const QString path = nested + u"/desktop.json"_s;
     EXPECT_EQ(store.file(), path);
     EXPECT_EQ(QFileInfo(path).permissions() & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
@@ -107,18 +105,17 @@ TEST_F(DesktopStoreTest, FirstRunWritesOneWorkspaceOwnerOnly)
         previous = bytes.indexOf(key);
     }
     const QJsonObject top = QJsonDocument::fromJson(bytes).object();
-    EXPECT_EQ(top.keys(), (QStringList{QStringLiteral("lastPelorinURL"), QStringLiteral("lastSection"),
-                                       QStringLiteral("selectedWorkspace"), QStringLiteral("version"),
-                                       QStringLiteral("workspaces")}));
-    EXPECT_EQ(top.value(QStringLiteral("version")), 1);
-    EXPECT_EQ(top.value(QStringLiteral("lastSection")), QStringLiteral("Workspaces"));
-    EXPECT_EQ(top.value(QStringLiteral("lastPelorinURL")), QStringLiteral("https://kivo.localhost/dashboard"));
+    EXPECT_EQ(top.keys(), (QStringList{u"lastPelorinURL"_s, u"lastSection"_s, u"selectedWorkspace"_s, u"version"_s,
+                                       u"workspaces"_s}));
+    EXPECT_EQ(top.value(u"version"_s), 1);
+    EXPECT_EQ(top.value(u"lastSection"_s), u"Workspaces"_s);
+    EXPECT_EQ(top.value(u"lastPelorinURL"_s), u"https://kivo.localhost/dashboard"_s);
     const QJsonObject workspace = firstWorkspace(top);
-    EXPECT_EQ(workspace.keys(), (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
-    EXPECT_EQ(workspace.value(QStringLiteral("name")), QStringLiteral("My business"));
-    const QString id = workspace.value(QStringLiteral("id")).toString();
+    EXPECT_EQ(workspace.keys(), (QStringList{u"id"_s, u"name"_s}));
+    EXPECT_EQ(workspace.value(u"name"_s), u"My business"_s);
+    const QString id = workspace.value(u"id"_s).toString();
     EXPECT_EQ(id, id.toUpper());
-    EXPECT_EQ(top.value(QStringLiteral("selectedWorkspace")).toString(), id);
+    EXPECT_EQ(top.value(u"selectedWorkspace"_s).toString(), id);
 
     // The next launch reads what the first one wrote.
     DesktopStore again(nested);
@@ -134,39 +131,35 @@ TEST_F(DesktopStoreTest, RefusedFilesAreLeftAsTheyAre)
         Kind kind;
     };
     const Case cases[] = {
-        {"version 2", fileWith([](QJsonObject &top) { top[QStringLiteral("version")] = 2; }), Kind::corruptFile},
-        {"no workspaces", fileWith([](QJsonObject &top) { top[QStringLiteral("workspaces")] = QJsonArray(); }),
-         Kind::corruptFile},
+        {"version 2", fileWith([](QJsonObject &top) { top[u"version"_s] = 2; }), Kind::corruptFile},
+        {"no workspaces", fileWith([](QJsonObject &top) { top[u"workspaces"_s] = QJsonArray(); }), Kind::corruptFile},
         {"repeated id", fileWith([](QJsonObject &top) {
-             QJsonArray list = top.value(QStringLiteral("workspaces")).toArray();
+             QJsonArray list = top.value(u"workspaces"_s).toArray();
              list.append(list.first());
-             top[QStringLiteral("workspaces")] = list;
+             top[u"workspaces"_s] = list;
          }),
          Kind::corruptFile},
-        {"no lastSection", fileWith([](QJsonObject &top) { top.remove(QStringLiteral("lastSection")); }),
+        {"no lastSection", fileWith([](QJsonObject &top) { top.remove(u"lastSection"_s); }), Kind::cannotDecode},
+        {"null lastPelorinURL", fileWith([](QJsonObject &top) { top[u"lastPelorinURL"_s] = QJsonValue(); }),
          Kind::cannotDecode},
-        {"null lastPelorinURL",
-         fileWith([](QJsonObject &top) { top[QStringLiteral("lastPelorinURL")] = QJsonValue(); }), Kind::cannotDecode},
-        {"selection not a UUID",
-         fileWith([](QJsonObject &top) { top[QStringLiteral("selectedWorkspace")] = QStringLiteral("first"); }),
+        {"selection not a UUID", fileWith([](QJsonObject &top) { top[u"selectedWorkspace"_s] = u"first"_s; }),
          Kind::cannotDecode},
         {"braces around a UUID",
-         fileWith([](QJsonObject &top) { top[QStringLiteral("selectedWorkspace")] = u'{' + workspaceA + u'}'; }),
+         fileWith([](QJsonObject &top) { top[u"selectedWorkspace"_s] = u'{' + workspaceA + u'}'; }),
          Kind::cannotDecode},
-        {"version as text", fileWith([](QJsonObject &top) { top[QStringLiteral("version")] = QStringLiteral("1"); }),
-         Kind::cannotDecode},
-        {"version 1.5", fileWith([](QJsonObject &top) { top[QStringLiteral("version")] = 1.5; }), Kind::cannotDecode},
+        {"version as text", fileWith([](QJsonObject &top) { top[u"version"_s] = u"1"_s; }), Kind::cannotDecode},
+        {"version 1.5", fileWith([](QJsonObject &top) { top[u"version"_s] = 1.5; }), Kind::cannotDecode},
         {"tab without kind", fileWith([](QJsonObject &top) {
              QJsonObject workspace = firstWorkspace(top);
-             QJsonObject tab = workspace.value(QStringLiteral("tabs")).toArray().first().toObject();
-             tab.remove(QStringLiteral("kind"));
-             workspace[QStringLiteral("tabs")] = QJsonArray{tab};
+             QJsonObject tab = workspace.value(u"tabs"_s).toArray().first().toObject();
+             tab.remove(u"kind"_s);
+             workspace[u"tabs"_s] = QJsonArray{tab};
              setFirstWorkspace(top, workspace);
          }),
          Kind::cannotDecode},
         {"optional of the wrong type", fileWith([](QJsonObject &top) {
              QJsonObject workspace = firstWorkspace(top);
-             workspace[QStringLiteral("lastOpened")] = QStringLiteral("yesterday");
+             workspace[u"lastOpened"_s] = u"yesterday"_s;
              setFirstWorkspace(top, workspace);
          }),
          Kind::cannotDecode},
@@ -188,12 +181,12 @@ TEST_F(DesktopStoreTest, RefusedFilesAreLeftAsTheyAre)
 
 TEST_F(DesktopStoreTest, DecodingErrorNamesTheKey)
 {
-    write(fileWith([](QJsonObject &top) { top.remove(QStringLiteral("lastSection")); }));
+    write(fileWith([](QJsonObject &top) { top.remove(u"lastSection"_s); }));
     try {
         DesktopStore store(root());
         FAIL() << "opened";
     } catch (const DesktopStoreError &error) {
-        EXPECT_TRUE(error.description().contains(QStringLiteral("lastSection"))) << error.description().toStdString();
+        EXPECT_TRUE(error.description().contains(u"lastSection"_s)) << error.description().toStdString();
     }
 }
 
@@ -222,7 +215,7 @@ TEST_F(DesktopStoreTest, OnlyARegularFileOfASaneSizeIsRead)
     const Case cases[] = {
         {"a pipe", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
          "not a regular file"},
-        {"a link to a device", [](const QString &path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+        {"a link to a device", [](const QString &path) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); },
          "not a regular file"},
         {"a file of 16 MB and a byte",
          [](const QString &path) {
@@ -241,13 +234,13 @@ TEST_F(DesktopStoreTest, OnlyARegularFileOfASaneSizeIsRead)
             FAIL() << refused.name << ": opened";
         } catch (const DesktopStoreError &error) {
             EXPECT_EQ(error.kind(), Kind::cannotRead) << refused.name;
-            EXPECT_TRUE(error.description().startsWith(QStringLiteral("The file “desktop.json” couldn’t be opened: ")))
+            EXPECT_TRUE(error.description().startsWith(u"The file “desktop.json” couldn’t be opened: "_s))
                 << refused.name;
             EXPECT_TRUE(error.description().contains(QLatin1String(refused.reason)))
                 << error.description().toStdString();
         }
         EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-                  QStringList{QStringLiteral("desktop.json")})
+                  QStringList{u"desktop.json"_s})
             << refused.name << ": left as it was";
     }
 }
@@ -255,7 +248,7 @@ TEST_F(DesktopStoreTest, OnlyARegularFileOfASaneSizeIsRead)
 TEST_F(DesktopStoreTest, LinkToNothingIsAnErrorNotAFirstRun)
 {
     QTemporaryDir elsewhere;
-    const QString outside = elsewhere.filePath(QStringLiteral("desktop.json"));
+    const QString outside = elsewhere.filePath(u"desktop.json"_s);
     ASSERT_TRUE(QDir().mkpath(root()));
     ASSERT_TRUE(QFile::link(outside, file()));
     try {
@@ -284,39 +277,38 @@ TEST_F(DesktopStoreTest, DataFolderThatIsAFileIsAnError)
 TEST_F(DesktopStoreTest, RepairsStayInMemoryUntilTheNextSave)
 {
     const QByteArray bytes = fileWith([](QJsonObject &top) {
-        top[QStringLiteral("selectedWorkspace")] = workspaceB;
-        top[QStringLiteral("lastPelorinURL")] = QStringLiteral("https://kivo.localhost/settings");
+        top[u"selectedWorkspace"_s] = workspaceB;
+        top[u"lastPelorinURL"_s] = u"https://kivo.localhost/settings"_s;
     });
     write(bytes);
     DesktopStore store(root());
     EXPECT_EQ(store.settings().selectedWorkspace, QUuid::fromString(workspaceA));
     EXPECT_EQ(store.selected().id, QUuid::fromString(workspaceA));
-    EXPECT_EQ(store.settings().lastPelorinURL, QStringLiteral("https://kivo.localhost/dashboard"));
+    EXPECT_EQ(store.settings().lastPelorinURL, u"https://kivo.localhost/dashboard"_s);
     EXPECT_EQ(read(), bytes);
 
     store.save();
-    EXPECT_EQ(readObject().value(QStringLiteral("selectedWorkspace")), workspaceA);
-    EXPECT_EQ(readObject().value(QStringLiteral("lastPelorinURL")), QStringLiteral("https://kivo.localhost/dashboard"));
+    EXPECT_EQ(readObject().value(u"selectedWorkspace"_s), workspaceA);
+    EXPECT_EQ(readObject().value(u"lastPelorinURL"_s), u"https://kivo.localhost/dashboard"_s);
 }
 
 TEST_F(DesktopStoreTest, RemembersOnlyDashboardAddressesOfTheOrigin)
 {
-    const QString dashboard = QStringLiteral("https://kivo.localhost/dashboard");
+    const QString dashboard = u"https://kivo.localhost/dashboard"_s;
     struct Case
     {
         QString stored;
         QString expected;
     };
     const Case cases[] = {
-        {QStringLiteral("https://kivo.localhost/dashboard/ads?brand=1#top"),
-         QStringLiteral("https://kivo.localhost/dashboard/ads?brand=1#top")},
-        {QStringLiteral("https://kivo.localhost/settings"), dashboard},
-        {QStringLiteral("https://other.example/dashboard"), dashboard},
-        {QStringLiteral("not an address"), dashboard},
+        {u"https://kivo.localhost/dashboard/ads?brand=1#top"_s, u"https://kivo.localhost/dashboard/ads?brand=1#top"_s},
+        {u"https://kivo.localhost/settings"_s, dashboard},
+        {u"https://other.example/dashboard"_s, dashboard},
+        {u"not an address"_s, dashboard},
         {QString(), dashboard},
     };
     for (const Case &c : cases) {
-        write(fileWith([&](QJsonObject &top) { top[QStringLiteral("lastPelorinURL")] = c.stored; }));
+        write(fileWith([&](QJsonObject &top) { top[u"lastPelorinURL"_s] = c.stored; }));
         DesktopStore store(root());
         EXPECT_EQ(store.settings().lastPelorinURL, c.expected) << c.stored.toStdString();
     }
@@ -327,22 +319,21 @@ TEST_F(DesktopStoreTest, RoundTripsEveryFieldAndDropsUnknownKeys)
     const QString lowerA = workspaceA.toLower();
     const QByteArray bytes = fileWith([&](QJsonObject &top) {
         QJsonObject workspace = firstWorkspace(top);
-        workspace[QStringLiteral("id")] = lowerA;
-        workspace[QStringLiteral("lastOpened")] = 700000000.25;
-        workspace[QStringLiteral("selectedTab")] = tabA;
-        workspace[QStringLiteral("pelorinBrandID")] = QStringLiteral("brand-7");
-        workspace[QStringLiteral("identityLabel")] = QStringLiteral("Ana");
-        workspace[QStringLiteral("closedTabs")] =
-            QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("AAAAAAAA-2222-4333-8444-555555555555")},
-                                   {QStringLiteral("title"), QStringLiteral("Old")},
-                                   {QStringLiteral("kind"), QStringLiteral("something new")}}};
-        workspace[QStringLiteral("future")] = true;
+        workspace[u"id"_s] = lowerA;
+        workspace[u"lastOpened"_s] = 700000000.25;
+        workspace[u"selectedTab"_s] = tabA;
+        workspace[u"pelorinBrandID"_s] = u"brand-7"_s;
+        workspace[u"identityLabel"_s] = u"Ana"_s;
+        workspace[u"closedTabs"_s] = QJsonArray{QJsonObject{{u"id"_s, u"AAAAAAAA-2222-4333-8444-555555555555"_s},
+                                                            {u"title"_s, u"Old"_s},
+                                                            {u"kind"_s, u"something new"_s}}};
+        workspace[u"future"_s] = true;
         setFirstWorkspace(top, workspace);
-        top[QStringLiteral("selectedWorkspace")] = lowerA;
-        top[QStringLiteral("reportDays")] = 30;
-        top[QStringLiteral("decisionDays")] = 90;
-        top[QStringLiteral("selectedBrandID")] = QStringLiteral("brand-7");
-        top[QStringLiteral("unknown")] = QStringLiteral("x");
+        top[u"selectedWorkspace"_s] = lowerA;
+        top[u"reportDays"_s] = 30;
+        top[u"decisionDays"_s] = 90;
+        top[u"selectedBrandID"_s] = u"brand-7"_s;
+        top[u"unknown"_s] = u"x"_s;
     });
     write(bytes);
     DesktopStore store(root());
@@ -350,19 +341,19 @@ TEST_F(DesktopStoreTest, RoundTripsEveryFieldAndDropsUnknownKeys)
     EXPECT_EQ(workspace.id, QUuid::fromString(workspaceA));
     EXPECT_EQ(workspace.lastOpened,
               QDateTime(QDate(2023, 3, 8), QTime(20, 26, 40, 250), Qt::UTC)); // 2001 + 700000000.25 s
-    EXPECT_EQ(workspace.closedTabs.first().kind, QStringLiteral("something new"));
+    EXPECT_EQ(workspace.closedTabs.first().kind, u"something new"_s);
     EXPECT_EQ(store.settings().reportDays, 30);
 
     store.save();
     const QJsonObject top = readObject();
-    EXPECT_FALSE(top.contains(QStringLiteral("unknown")));
-    EXPECT_EQ(top.value(QStringLiteral("selectedWorkspace")), workspaceA);
+    EXPECT_FALSE(top.contains(u"unknown"_s));
+    EXPECT_EQ(top.value(u"selectedWorkspace"_s), workspaceA);
     const QJsonObject written = firstWorkspace(top);
-    EXPECT_FALSE(written.contains(QStringLiteral("future")));
-    EXPECT_EQ(written.value(QStringLiteral("id")), workspaceA);
-    EXPECT_DOUBLE_EQ(written.value(QStringLiteral("lastOpened")).toDouble(), 700000000.25);
-    EXPECT_EQ(written.value(QStringLiteral("closedTabs")).toArray().first().toObject().keys(),
-              (QStringList{QStringLiteral("id"), QStringLiteral("kind"), QStringLiteral("title")}));
+    EXPECT_FALSE(written.contains(u"future"_s));
+    EXPECT_EQ(written.value(u"id"_s), workspaceA);
+    EXPECT_DOUBLE_EQ(written.value(u"lastOpened"_s).toDouble(), 700000000.25);
+    EXPECT_EQ(written.value(u"closedTabs"_s).toArray().first().toObject().keys(),
+              (QStringList{u"id"_s, u"kind"_s, u"title"_s}));
 
     DesktopStore again(root());
     EXPECT_EQ(again.settings(), store.settings());
@@ -370,7 +361,7 @@ TEST_F(DesktopStoreTest, RoundTripsEveryFieldAndDropsUnknownKeys)
 
 TEST(DesktopStoreNameTest, NameRule)
 {
-    const QString accented = QStringLiteral("e\u0301"); // one letter, two code points
+    const QString accented = u"e\u0301"_s; // one letter, two code points
     struct Case
     {
         QString name;
@@ -379,14 +370,14 @@ TEST(DesktopStoreNameTest, NameRule)
     const Case cases[] = {
         {QString(48, u'a'), QString(48, u'a')},
         {QString(49, u'a'), std::nullopt},
-        {QStringLiteral("  ") + QString(48, u'a') + QStringLiteral("\n"), QString(48, u'a')},
+        {u"  "_s + QString(48, u'a') + u"\n"_s, QString(48, u'a')},
         {accented.repeated(48), accented.repeated(48)},
-        {QStringLiteral("\U0001F600").repeated(48), QStringLiteral("\U0001F600").repeated(48)},
-        {QStringLiteral(" \t "), std::nullopt},
+        {u"\U0001F600"_s.repeated(48), u"\U0001F600"_s.repeated(48)},
+        {u" \t "_s, std::nullopt},
         {QString(), std::nullopt},
-        {QStringLiteral("My\tshop"), std::nullopt},
-        {QStringLiteral("My\u200Bshop"), std::nullopt}, // a format character
-        {QStringLiteral("Shop "), QStringLiteral("Shop")},
+        {u"My\tshop"_s, std::nullopt},
+        {u"My\u200Bshop"_s, std::nullopt}, // a format character
+        {u"Shop "_s, u"Shop"_s},
     };
     for (const Case &c : cases) {
         std::optional<QString> got;
@@ -394,7 +385,7 @@ TEST(DesktopStoreNameTest, NameRule)
             got = DesktopStore::validName(c.name);
         } catch (const DesktopStoreError &error) {
             EXPECT_EQ(error.kind(), Kind::invalidName);
-            EXPECT_EQ(error.description(), QStringLiteral("Use a workspace name with 1–48 characters."));
+            EXPECT_EQ(error.description(), u"Use a workspace name with 1–48 characters."_s);
         }
         EXPECT_EQ(got, c.expected) << c.name.toStdString();
     }
@@ -403,33 +394,30 @@ TEST(DesktopStoreNameTest, NameRule)
 TEST_F(DesktopStoreTest, AddRenameAndReportPeriods)
 {
     DesktopStore store(root());
-    const BrowserWorkspace added = store.add(QStringLiteral("  Second  "));
-    EXPECT_EQ(added.name, QStringLiteral("Second"));
+    const BrowserWorkspace added = store.add(u"  Second  "_s);
+    EXPECT_EQ(added.name, u"Second"_s);
     EXPECT_EQ(store.selected().id, added.id);
-    EXPECT_EQ(readObject().value(QStringLiteral("selectedWorkspace")).toString(),
-              added.id.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(readObject().value(u"selectedWorkspace"_s).toString(), added.id.toString(QUuid::WithoutBraces).toUpper());
 
-    EXPECT_THROW(store.add(QStringLiteral(" ")), DesktopStoreError);
+    EXPECT_THROW(store.add(u" "_s), DesktopStoreError);
     EXPECT_EQ(store.settings().workspaces.size(), 2);
 
-    store.rename(QStringLiteral("Renamed"));
-    EXPECT_EQ(firstWorkspace(readObject()).value(QStringLiteral("name")), QStringLiteral("My business"));
-    EXPECT_EQ(store.selected().name, QStringLiteral("Renamed"));
-    EXPECT_EQ(
-        readObject().value(QStringLiteral("workspaces")).toArray().last().toObject().value(QStringLiteral("name")),
-        QStringLiteral("Renamed"));
+    store.rename(u"Renamed"_s);
+    EXPECT_EQ(firstWorkspace(readObject()).value(u"name"_s), u"My business"_s);
+    EXPECT_EQ(store.selected().name, u"Renamed"_s);
+    EXPECT_EQ(readObject().value(u"workspaces"_s).toArray().last().toObject().value(u"name"_s), u"Renamed"_s);
 
     // A selection naming no workspace: nothing renamed, nothing written.
     store.settings().selectedWorkspace = QUuid::createUuid();
     const QByteArray before = read();
-    store.rename(QStringLiteral("Nobody"));
+    store.rename(u"Nobody"_s);
     EXPECT_EQ(read(), before);
     for (const auto &workspace : store.settings().workspaces)
-        EXPECT_NE(workspace.name, QStringLiteral("Nobody"));
+        EXPECT_NE(workspace.name, u"Nobody"_s);
 
     store.reportPeriods(7, 90);
-    EXPECT_EQ(readObject().value(QStringLiteral("reportDays")), 7);
-    EXPECT_EQ(readObject().value(QStringLiteral("decisionDays")), 90);
+    EXPECT_EQ(readObject().value(u"reportDays"_s), 7);
+    EXPECT_EQ(readObject().value(u"decisionDays"_s), 90);
     for (const auto &[analytics, decisions] : {std::pair{14, 30}, std::pair{30, 60}}) {
         try {
             store.reportPeriods(analytics, decisions);
@@ -447,23 +435,23 @@ TEST_F(DesktopStoreTest, FailedSaveKeepsTheChangeInMemory)
     DesktopStore store(root());
     ASSERT_TRUE(QDir(root()).removeRecursively()); // nowhere to write any more
     try {
-        store.add(QStringLiteral("Second"));
+        store.add(u"Second"_s);
         FAIL() << "saved";
     } catch (const DesktopStoreError &error) {
         EXPECT_EQ(error.kind(), Kind::cannotWrite);
     }
     EXPECT_EQ(store.settings().workspaces.size(), 2);
-    EXPECT_EQ(store.selected().name, QStringLiteral("Second"));
+    EXPECT_EQ(store.selected().name, u"Second"_s);
 
     QDir().mkpath(root());
     store.save();
-    EXPECT_EQ(readObject().value(QStringLiteral("workspaces")).toArray().size(), 2);
+    EXPECT_EQ(readObject().value(u"workspaces"_s).toArray().size(), 2);
 }
 
 TEST(DesktopStoreFullDiskTest, FailedSaveIsAnErrorAndTheFileStaysWhole)
 {
     test::FullDisk disk;
-    const QString file = disk.filePath(QStringLiteral("desktop.json"));
+    const QString file = disk.filePath(u"desktop.json"_s);
     {
         DesktopStore firstRun(disk.path());
     }
@@ -475,13 +463,13 @@ TEST(DesktopStoreFullDiskTest, FailedSaveIsAnErrorAndTheFileStaysWhole)
 
     DesktopStore store(disk.path());
     try {
-        store.rename(QStringLiteral("Renamed"));
+        store.rename(u"Renamed"_s);
         FAIL() << "saved on a full disk" << (disk.mounted() ? "" : " (stand-in calls)");
     } catch (const DesktopStoreError &error) {
         EXPECT_EQ(error.kind(), Kind::cannotWrite);
         EXPECT_TRUE(error.description().contains(qt_error_string(ENOSPC))) << qPrintable(error.description());
     }
-    EXPECT_EQ(store.selected().name, QStringLiteral("Renamed")) << "the change stays in memory";
+    EXPECT_EQ(store.selected().name, u"Renamed"_s) << "the change stays in memory";
 
     QFile after(file);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));

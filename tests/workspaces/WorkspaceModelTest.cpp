@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -66,7 +68,7 @@ struct FakePrompt : WorkspaceNamePrompt
 class WorkspaceModelTest : public ::testing::Test
 {
 protected:
-    QString root() const { return dir.filePath(QStringLiteral("data")); }
+    QString root() const { return dir.filePath(u"data"_s); }
 
     std::unique_ptr<WorkspaceModel> makeModel()
     {
@@ -75,8 +77,8 @@ protected:
         services.accountPage = accountPage;
         services.browsers = &factory;
         services.namePrompt = &prompt;
-        services.hosts.adsManager = QStringLiteral("ads.example.com");
-        services.hosts.facebook = QStringLiteral("social.example.com");
+        services.hosts.adsManager = u"ads.example.com"_s;
+        services.hosts.facebook = u"social.example.com"_s;
         services.clock = &clock;
         auto made = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), std::move(services));
         changeCount = 0;
@@ -86,19 +88,13 @@ protected:
 
     QJsonObject file() const
     {
-        QFile in(root() + QStringLiteral("/desktop.json"));
+        QFile in(root() + u"/desktop.json"_s);
         return in.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(in.readAll()).object() : QJsonObject();
     }
 
     QJsonArray fileTabs(int workspace = 0) const
     {
-        return file()
-            .value(QStringLiteral("workspaces"))
-            .toArray()
-            .at(workspace)
-            .toObject()
-            .value(QStringLiteral("tabs"))
-            .toArray();
+        return file().value(u"workspaces"_s).toArray().at(workspace).toObject().value(u"tabs"_s).toArray();
     }
 
     // The only certain sign of a save: with nowhere to write, it fails and shows why.
@@ -135,8 +131,8 @@ TEST_F(WorkspaceModelTest, WorkspacesWithoutTabsGetTheInitialTabsAtStart)
 TEST_F(WorkspaceModelTest, FailedRepairAtStartIsNoError)
 {
     // A store whose folder vanished after opening cannot save the repaired tabs.
-    auto store = std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("other")));
-    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("other"))).removeRecursively());
+    auto store = std::make_unique<DesktopStore>(dir.filePath(u"other"_s));
+    ASSERT_TRUE(QDir(dir.filePath(u"other"_s)).removeRecursively());
     WorkspaceModel::Services services;
     services.accountPage = new test::FakeAccountPage;
     WorkspaceModel other(std::move(store), std::move(services));
@@ -151,7 +147,7 @@ TEST_F(WorkspaceModelTest, ActiveTabAndTabSelection)
     model->selectTab(tabs[3].id);
     EXPECT_EQ(model->active(), tabs[3]);
     EXPECT_EQ(changeCount, 1);
-    EXPECT_EQ(file().value(QStringLiteral("workspaces")).toArray()[0].toObject().value(QStringLiteral("selectedTab")),
+    EXPECT_EQ(file().value(u"workspaces"_s).toArray()[0].toObject().value(u"selectedTab"_s),
               tabs[3].id.toString(QUuid::WithoutBraces).toUpper());
     selected().selectedTab = QUuid::createUuid(); // names no tab
     EXPECT_EQ(model->active(), tabs[0]);
@@ -175,20 +171,20 @@ TEST_F(WorkspaceModelTest, EnsureWebTabSelected)
 TEST_F(WorkspaceModelTest, OpenWebSelectsATabWithExactlyThatAddress)
 {
     const QString ads = *selected().tabs[1].url;
-    model->openWeb(ads, QStringLiteral("Ads"));
+    model->openWeb(ads, u"Ads"_s);
     EXPECT_EQ(selected().tabs.size(), 5);
     EXPECT_EQ(selected().selectedTab, selected().tabs[1].id);
 
-    model->openWeb(ads.chopped(1), QStringLiteral("Ads again")); // without the trailing "/"
+    model->openWeb(ads.chopped(1), u"Ads again"_s); // without the trailing "/"
     ASSERT_EQ(selected().tabs.size(), 6);
-    EXPECT_EQ(selected().tabs.last().title, QStringLiteral("Ads again"));
-    EXPECT_EQ(selected().tabs.last().kind, QStringLiteral("web"));
+    EXPECT_EQ(selected().tabs.last().title, u"Ads again"_s);
+    EXPECT_EQ(selected().tabs.last().kind, u"web"_s);
     EXPECT_EQ(selected().selectedTab, selected().tabs.last().id);
     EXPECT_EQ(fileTabs().size(), 6);
 
     model->newBrowserTab();
-    EXPECT_EQ(selected().tabs.last().title, QStringLiteral("Facebook"));
-    EXPECT_EQ(selected().tabs.last().url, QStringLiteral("https://social.example.com/"));
+    EXPECT_EQ(selected().tabs.last().title, u"Facebook"_s);
+    EXPECT_EQ(selected().tabs.last().url, u"https://social.example.com/"_s);
     EXPECT_EQ(selected().selectedTab, selected().tabs.last().id);
     EXPECT_EQ(changeCount, 3);
 }
@@ -236,7 +232,7 @@ TEST_F(WorkspaceModelTest, APageClosingItsOwnWindowClosesExactlyItsTab)
 
 TEST_F(WorkspaceModelTest, CloseInANamedWorkspace)
 {
-    prompt.answer = QStringLiteral("Second");
+    prompt.answer = u"Second"_s;
     model->nameWorkspace(false);
     const QUuid first = model->store().settings().workspaces[0].id;
     const QUuid tab = model->store().settings().workspaces[0].tabs[2].id;
@@ -281,19 +277,19 @@ TEST_F(WorkspaceModelTest, PopupsOpenOnlyOnTheWorkspacesOwnStore)
     const QUuid id = selected().id;
     for (const std::optional<QUuid> &store : {std::optional<QUuid>(QUuid::createUuid()), std::optional<QUuid>()}) {
         model->setError(std::nullopt);
-        EXPECT_EQ(model->popup(id, QUrl(QStringLiteral("https://a.example/")), FakeConfiguration(store)), nullptr);
-        EXPECT_EQ(model->error(), QStringLiteral("This popup did not match the workspace session and was blocked."));
+        EXPECT_EQ(model->popup(id, QUrl(u"https://a.example/"_s), FakeConfiguration(store)), nullptr);
+        EXPECT_EQ(model->error(), u"This popup did not match the workspace session and was blocked."_s);
         EXPECT_EQ(selected().tabs.size(), 5);
     }
     EXPECT_EQ(factory.made, 0);
 
     model->setError(std::nullopt);
     auto *browser = static_cast<FakeBrowser *>(
-        model->popup(id, QUrl(QStringLiteral("https://a.example/p?code=1&x=2#f")), FakeConfiguration(id)));
+        model->popup(id, QUrl(u"https://a.example/p?code=1&x=2#f"_s), FakeConfiguration(id)));
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->popupStore, id);
-    EXPECT_EQ(browser->tab.url, QStringLiteral("https://a.example/p?x=2"));
-    EXPECT_EQ(selected().tabs.last().title, QStringLiteral("New tab"));
+    EXPECT_EQ(browser->tab.url, u"https://a.example/p?x=2"_s);
+    EXPECT_EQ(selected().tabs.last().title, u"New tab"_s);
     EXPECT_EQ(selected().selectedTab, browser->tab.id);
     EXPECT_EQ(model->browsers().at(browser->tab.id).get(), browser);
     EXPECT_EQ(model->error(), std::nullopt);
@@ -302,21 +298,21 @@ TEST_F(WorkspaceModelTest, PopupsOpenOnlyOnTheWorkspacesOwnStore)
 TEST_F(WorkspaceModelTest, AdmittedPopupSelectsItsWorkspaceAndFallsBackToAdsManager)
 {
     const QUuid first = selected().id;
-    prompt.answer = QStringLiteral("Second");
+    prompt.answer = u"Second"_s;
     model->nameWorkspace(false);
     ASSERT_NE(selected().id, first);
 
     auto *browser = static_cast<FakeBrowser *>(
-        model->popup(first, QUrl(QStringLiteral("https://social.example.com/login.php")), FakeConfiguration(first)));
+        model->popup(first, QUrl(u"https://social.example.com/login.php"_s), FakeConfiguration(first)));
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(selected().id, first);
-    EXPECT_EQ(browser->tab.url, QStringLiteral("https://ads.example.com/adsmanager/"));
-    EXPECT_EQ(file().value(QStringLiteral("selectedWorkspace")), first.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(browser->tab.url, u"https://ads.example.com/adsmanager/"_s);
+    EXPECT_EQ(file().value(u"selectedWorkspace"_s), first.toString(QUuid::WithoutBraces).toUpper());
 
     // Without an address as well.
     browser = static_cast<FakeBrowser *>(model->popup(first, std::nullopt, FakeConfiguration(first)));
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->tab.url, QStringLiteral("https://ads.example.com/adsmanager/"));
+    EXPECT_EQ(browser->tab.url, u"https://ads.example.com/adsmanager/"_s);
 }
 
 TEST_F(WorkspaceModelTest, PopupOpensEvenWhenSavingFails)
@@ -324,7 +320,7 @@ TEST_F(WorkspaceModelTest, PopupOpensEvenWhenSavingFails)
     const QUuid id = selected().id;
     breakSaving();
     const int before = changeCount;
-    EXPECT_NE(model->popup(id, QUrl(QStringLiteral("https://a.example/")), FakeConfiguration(id)), nullptr);
+    EXPECT_NE(model->popup(id, QUrl(u"https://a.example/"_s), FakeConfiguration(id)), nullptr);
     EXPECT_NE(model->error(), std::nullopt);
     EXPECT_EQ(selected().tabs.size(), 6);
     EXPECT_EQ(changeCount, before);
@@ -334,27 +330,26 @@ TEST_F(WorkspaceModelTest, FinishedPageBecomesTheTabsAddressAndTitle)
 {
     const QUuid workspace = selected().id;
     const WorkspaceTab tab = selected().tabs[1];
-    const QString longTitle = QStringLiteral("\U0001F600") + QString(50, u'x');
+    const QString longTitle = u"\U0001F600"_s + QString(50, u'x');
 
-    model->browserFinished(workspace, tab.id, QUrl(QStringLiteral("https://a.example/x?token=1&k=2")), longTitle);
+    model->browserFinished(workspace, tab.id, QUrl(u"https://a.example/x?token=1&k=2"_s), longTitle);
     const WorkspaceTab *saved = selected().tab(tab.id);
-    EXPECT_EQ(saved->url, QStringLiteral("https://a.example/x?k=2"));
-    EXPECT_EQ(saved->title, QStringLiteral("\U0001F600") + QString(44, u'x'));
+    EXPECT_EQ(saved->url, u"https://a.example/x?k=2"_s);
+    EXPECT_EQ(saved->title, u"\U0001F600"_s + QString(44, u'x'));
     EXPECT_EQ(selected().lastOpened, clock.now());
-    EXPECT_EQ(fileTabs()[1].toObject().value(QStringLiteral("url")), QStringLiteral("https://a.example/x?k=2"));
+    EXPECT_EQ(fileTabs()[1].toObject().value(u"url"_s), u"https://a.example/x?k=2"_s);
 
-    model->browserFinished(workspace, tab.id, QUrl(QStringLiteral("https://a.example/y")), QString());
-    EXPECT_EQ(selected().tab(tab.id)->title, QStringLiteral("\U0001F600") + QString(44, u'x'));
-    EXPECT_EQ(selected().tab(tab.id)->url, QStringLiteral("https://a.example/y"));
+    model->browserFinished(workspace, tab.id, QUrl(u"https://a.example/y"_s), QString());
+    EXPECT_EQ(selected().tab(tab.id)->title, u"\U0001F600"_s + QString(44, u'x'));
+    EXPECT_EQ(selected().tab(tab.id)->url, u"https://a.example/y"_s);
 
     // A sign-in page is not remembered and nothing is saved.
     breakSaving();
-    model->browserFinished(workspace, tab.id, QUrl(QStringLiteral("https://a.example/login")),
-                           QStringLiteral("Log in"));
-    EXPECT_EQ(selected().tab(tab.id)->url, QStringLiteral("https://a.example/y"));
+    model->browserFinished(workspace, tab.id, QUrl(u"https://a.example/login"_s), u"Log in"_s);
+    EXPECT_EQ(selected().tab(tab.id)->url, u"https://a.example/y"_s);
     EXPECT_EQ(model->error(), std::nullopt);
     // A tab that is gone: the file is still saved.
-    model->browserFinished(workspace, QUuid::createUuid(), QUrl(QStringLiteral("https://a.example/z")), std::nullopt);
+    model->browserFinished(workspace, QUuid::createUuid(), QUrl(u"https://a.example/z"_s), std::nullopt);
     EXPECT_NE(model->error(), std::nullopt);
 }
 
@@ -364,7 +359,7 @@ TEST_F(WorkspaceModelTest, FailedSaveKeepsTheChangeAndTheNextSaveWritesIt)
     breakSaving();
     model->newBrowserTab();
     ASSERT_NE(model->error(), std::nullopt);
-    EXPECT_TRUE(model->error()->contains(QStringLiteral("desktop.json")));
+    EXPECT_TRUE(model->error()->contains(u"desktop.json"_s));
     EXPECT_EQ(selected().tabs.size(), 6);
     EXPECT_EQ(changeCount, before);
 
@@ -377,11 +372,11 @@ TEST_F(WorkspaceModelTest, FailedSaveKeepsTheChangeAndTheNextSaveWritesIt)
 TEST_F(WorkspaceModelTest, SelectWorkspace)
 {
     const QUuid first = selected().id;
-    prompt.answer = QStringLiteral("Second");
+    prompt.answer = u"Second"_s;
     model->nameWorkspace(false);
     model->selectWorkspace(first);
     EXPECT_EQ(selected().id, first);
-    EXPECT_EQ(file().value(QStringLiteral("selectedWorkspace")), first.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(file().value(u"selectedWorkspace"_s), first.toString(QUuid::WithoutBraces).toUpper());
 
     breakSaving();
     const int before = changeCount;
@@ -396,40 +391,40 @@ TEST_F(WorkspaceModelTest, NamingAWorkspace)
     prompt.answer.reset(); // cancelled
     model->nameWorkspace(false);
     ASSERT_TRUE(prompt.asked);
-    EXPECT_EQ(prompt.asked->message, QStringLiteral("Add a login workspace"));
+    EXPECT_EQ(prompt.asked->message, u"Add a login workspace"_s);
     EXPECT_EQ(prompt.asked->text, QString());
     EXPECT_EQ(model->store().settings().workspaces.size(), 1);
 
-    prompt.answer = QStringLiteral("   ");
+    prompt.answer = u"   "_s;
     model->nameWorkspace(false);
-    EXPECT_EQ(model->error(), QStringLiteral("Use a workspace name with 1–48 characters."));
+    EXPECT_EQ(model->error(), u"Use a workspace name with 1–48 characters."_s);
     EXPECT_EQ(model->store().settings().workspaces.size(), 1);
 
     model->setError(std::nullopt);
-    prompt.answer = QStringLiteral(" Second shop ");
+    prompt.answer = u" Second shop "_s;
     model->nameWorkspace(false);
     ASSERT_EQ(model->store().settings().workspaces.size(), 2);
-    EXPECT_EQ(selected().name, QStringLiteral("Second shop"));
+    EXPECT_EQ(selected().name, u"Second shop"_s);
     EXPECT_EQ(selected().tabs.size(), 5);
     EXPECT_EQ(selected().selectedTab, selected().tabs.first().id);
     EXPECT_EQ(fileTabs(1).size(), 5);
 
-    prompt.answer = QStringLiteral("Renamed");
+    prompt.answer = u"Renamed"_s;
     model->nameWorkspace(true);
-    EXPECT_EQ(prompt.asked->message, QStringLiteral("Rename workspace"));
-    EXPECT_EQ(prompt.asked->text, QStringLiteral("Second shop"));
-    EXPECT_EQ(selected().name, QStringLiteral("Renamed"));
+    EXPECT_EQ(prompt.asked->message, u"Rename workspace"_s);
+    EXPECT_EQ(prompt.asked->text, u"Second shop"_s);
+    EXPECT_EQ(selected().name, u"Renamed"_s);
     EXPECT_EQ(model->error(), std::nullopt);
 }
 
 TEST_F(WorkspaceModelTest, AddedWorkspaceGetsTabsEvenWhenSavingFails)
 {
     breakSaving();
-    prompt.answer = QStringLiteral("Second");
+    prompt.answer = u"Second"_s;
     model->nameWorkspace(false);
     EXPECT_NE(model->error(), std::nullopt);
     ASSERT_EQ(model->store().settings().workspaces.size(), 2);
-    EXPECT_EQ(selected().name, QStringLiteral("Second"));
+    EXPECT_EQ(selected().name, u"Second"_s);
     EXPECT_EQ(selected().tabs.size(), 5);
 }
 
@@ -443,7 +438,7 @@ TEST_F(WorkspaceModelTest, CreatesTheAccountWithTheApplicationsTimings)
     EXPECT_EQ(model->account().page(), accountPage);
     // It starts loading its bootstrap page at once.
     ASSERT_EQ(accountPage->loads.size(), 1);
-    EXPECT_EQ(accountPage->loads.first().path(), QStringLiteral("/api/v1/health"));
+    EXPECT_EQ(accountPage->loads.first().path(), u"/api/v1/health"_s);
     EXPECT_FALSE(model->showingAccount());
     EXPECT_FALSE(model->showingSettings());
 }
@@ -471,8 +466,8 @@ TEST_F(WorkspaceModelTest, SaveReportPeriods)
         model->account().setDays(30);
         const int before = changeCount;
         model->saveReportPeriods();
-        EXPECT_EQ(file().value(QStringLiteral("reportDays")), 30);
-        EXPECT_EQ(file().value(QStringLiteral("decisionDays")), c.expected);
+        EXPECT_EQ(file().value(u"reportDays"_s), 30);
+        EXPECT_EQ(file().value(u"decisionDays"_s), c.expected);
         EXPECT_EQ(changeCount, before + 1);
     }
     EXPECT_EQ(model->error(), std::nullopt);

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -18,7 +20,7 @@ BrowserWorkspace workspaceWith(int count)
 {
     BrowserWorkspace workspace;
     workspace.id = QUuid::createUuid();
-    workspace.name = QStringLiteral("Shop");
+    workspace.name = u"Shop"_s;
     for (int i = 0; i < count; ++i)
         workspace.tabs.append(tab(QByteArray::number(i).constData()));
     return workspace;
@@ -29,17 +31,14 @@ BrowserWorkspace workspaceWith(int count)
 TEST(WorkspaceTabTest, InitialTabsAreTheFiveStartPagesWithFreshIds)
 {
     OutsideHosts hosts;
-    hosts.adsManager = QStringLiteral("ads.example.com");
-    hosts.businessSuite = QStringLiteral("suite.example.com");
+    hosts.adsManager = u"ads.example.com"_s;
+    hosts.businessSuite = u"suite.example.com"_s;
     const QList<WorkspaceTab> first = WorkspaceTab::initial(hosts);
     const QList<WorkspaceTab> second = WorkspaceTab::initial(hosts);
 
     ASSERT_EQ(first.size(), 5);
-    const QStringList titles = {QStringLiteral("Overview"), QStringLiteral("Ads Manager"),
-                                QStringLiteral("Business Suite"), QStringLiteral("Analytics"),
-                                QStringLiteral("Decisions")};
-    const QStringList kinds = {QStringLiteral("overview"), QStringLiteral("web"), QStringLiteral("web"),
-                               QStringLiteral("analytics"), QStringLiteral("decisions")};
+    const QStringList titles = {u"Overview"_s, u"Ads Manager"_s, u"Business Suite"_s, u"Analytics"_s, u"Decisions"_s};
+    const QStringList kinds = {u"overview"_s, u"web"_s, u"web"_s, u"analytics"_s, u"decisions"_s};
     QSet<QUuid> ids;
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(first[i].title, titles[i]);
@@ -48,8 +47,8 @@ TEST(WorkspaceTabTest, InitialTabsAreTheFiveStartPagesWithFreshIds)
     }
     EXPECT_EQ(ids.size(), 10);
     EXPECT_EQ(first[0].url, std::nullopt);
-    EXPECT_EQ(first[1].url, QStringLiteral("https://ads.example.com/adsmanager/"));
-    EXPECT_EQ(first[2].url, QStringLiteral("https://suite.example.com/"));
+    EXPECT_EQ(first[1].url, u"https://ads.example.com/adsmanager/"_s);
+    EXPECT_EQ(first[2].url, u"https://suite.example.com/"_s);
     EXPECT_EQ(first[3].url, std::nullopt);
     EXPECT_EQ(first[4].url, std::nullopt);
 }
@@ -62,12 +61,12 @@ TEST(WorkspaceTabTest, SafeURLKeepsOnlyWhatMayBeRemembered)
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {"https://a.example/p?access_token=1&page=2&CODE=3", QStringLiteral("https://a.example/p?page=2")},
-        {"https://a.example/p?page=2#section", QStringLiteral("https://a.example/p?page=2")},
-        {"https://a.example/p#top", QStringLiteral("https://a.example/p")},
-        {"https://a.example/p?state=x&nonce=y", QStringLiteral("https://a.example/p")},
-        {"https://a.example/p?q=a%26b&Token=z", QStringLiteral("https://a.example/p?q=a%26b")},
-        {"https://a.example:8443/x", QStringLiteral("https://a.example:8443/x")},
+        {"https://a.example/p?access_token=1&page=2&CODE=3", u"https://a.example/p?page=2"_s},
+        {"https://a.example/p?page=2#section", u"https://a.example/p?page=2"_s},
+        {"https://a.example/p#top", u"https://a.example/p"_s},
+        {"https://a.example/p?state=x&nonce=y", u"https://a.example/p"_s},
+        {"https://a.example/p?q=a%26b&Token=z", u"https://a.example/p?q=a%26b"_s},
+        {"https://a.example:8443/x", u"https://a.example:8443/x"_s},
         {"https://a.example/Login/step", std::nullopt},
         {"https://a.example/x/two_factor", std::nullopt},
         {"https://a.example/%6Cogin", std::nullopt},
@@ -77,7 +76,7 @@ TEST(WorkspaceTabTest, SafeURLKeepsOnlyWhatMayBeRemembered)
         {"ftp://a.example/p", std::nullopt},
         {"https://user:pw@a.example/p", std::nullopt},
         {"https://user@a.example/p", std::nullopt},
-        {"https://a.example/p?login=1", QStringLiteral("https://a.example/p?login=1")},
+        {"https://a.example/p?login=1", u"https://a.example/p?login=1"_s},
     };
     for (const Case &c : cases)
         EXPECT_EQ(WorkspaceTab::safeURL(QUrl(QString::fromUtf8(c.url))), c.expected) << c.url;
@@ -150,7 +149,7 @@ TEST(BrowserWorkspaceTest, KeepsTheLastTwentyClosedTabsAndReopensTheNewest)
 TEST(BrowserWorkspaceTest, DuplicatePlacesASelectedCopyRightAfter)
 {
     BrowserWorkspace workspace = workspaceWith(3);
-    workspace.tabs[1].url = QStringLiteral("https://a.example/");
+    workspace.tabs[1].url = u"https://a.example/"_s;
     const WorkspaceTab original = workspace.tabs[1];
     workspace.duplicateTab(original.id);
 

@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -31,7 +33,7 @@ FitLabel *sentence(const QString &text, QWidget *parent)
 AIHealthStrip::AIHealthStrip(const AIHealthDisplay &view, QWidget *parent) : QFrame(parent), m_view(view)
 {
     Theme::setSurface(this, Theme::Surface::outline);
-    setAccessibleName(localizedText(QStringLiteral("AI status")));
+    setAccessibleName(localizedText(u"AI status"_s));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 16, 10);
@@ -49,7 +51,7 @@ AIHealthStrip::AIHealthStrip(const AIHealthDisplay &view, QWidget *parent) : QFr
         pending->setSpacing(6);
         pending->addWidget(Theme::label(*view.pending, FontToken::caption, ColorToken::textPrimary, this));
         if (view.reviewPath) {
-            m_review = new ExternalButton(localizedText(QStringLiteral("Review")), false, this);
+            m_review = new ExternalButton(localizedText(u"Review"_s), false, this);
             const QString path = *view.reviewPath;
             connect(m_review, &ExternalButton::clicked, this, [this, path] { Q_EMIT reviewRequested(path); });
             pending->addWidget(m_review);

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -74,7 +76,7 @@ AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &curre
     : QDialog(parent)
     , m_row(row)
     , m_subline(Theme::label(AdsDisplay::subline(row), FontToken::caption, ColorToken::textSecondary))
-    , m_done(new QPushButton(localizedText(QStringLiteral("Done")), this))
+    , m_done(new QPushButton(localizedText(u"Done"_s), this))
 {
     Theme::setSurface(this, Theme::Surface::canvas);
     setWindowTitle(row.name);

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -48,7 +50,7 @@ AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const Q
     , m_lead(new LeadBlock(data.leadLabel(), data.view.headline, data.view.sentence, false, this))
     , m_table(new QFrame(this))
     , m_picker(new SegmentedPicker(m_table))
-    , m_search(new SearchField(localizedText(QStringLiteral("Search campaigns")), m_table))
+    , m_search(new SearchField(localizedText(u"Search campaigns"_s), m_table))
 {
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(16);
@@ -56,18 +58,18 @@ AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const Q
     m_statusSlot = slot(m_stack);
     m_failureSlot = slot(m_stack);
 
-    auto *emptyBox = new SectionBox(localizedText(QStringLiteral("Campaigns")), true, this);
-    auto *empty = new EmptyNote(
-        localizedText(QStringLiteral("No campaigns spent money in this period")),
-        localizedText(QStringLiteral("Pick a longer period, or check that Meta Ads and Google Ads are connected.")));
-    empty->setActionTitle(localizedText(QStringLiteral("Check connections")));
+    auto *emptyBox = new SectionBox(localizedText(u"Campaigns"_s), true, this);
+    auto *empty =
+        new EmptyNote(localizedText(u"No campaigns spent money in this period"_s),
+                      localizedText(u"Pick a longer period, or check that Meta Ads and Google Ads are connected."_s));
+    empty->setActionTitle(localizedText(u"Check connections"_s));
     connect(empty, &EmptyNote::actionTriggered, this, &AdsContent::connectionsRequested);
     emptyBox->setContent(empty);
     m_emptyBox = emptyBox;
     m_stack->addWidget(m_emptyBox);
 
     Theme::setSurface(m_table, Theme::Surface::box);
-    m_table->setAccessibleName(localizedText(QStringLiteral("Campaigns")));
+    m_table->setAccessibleName(localizedText(u"Campaigns"_s));
     auto *tableStack = new QVBoxLayout(m_table);
     tableStack->setContentsMargins(0, 0, 0, 0);
     tableStack->setSpacing(0);
@@ -154,15 +156,14 @@ void AdsContent::rebuild()
         });
         m_statusSlot->addWidget(strip);
     } else if (m_data.extras.aiHealthFailed) {
-        m_statusSlot->addWidget(Theme::label(localizedText(QStringLiteral("AI status couldn’t load right now.")),
-                                             FontToken::caption, ColorToken::textTertiary, this));
+        m_statusSlot->addWidget(Theme::label(localizedText(u"AI status couldn’t load right now."_s), FontToken::caption,
+                                             ColorToken::textTertiary, this));
     }
 
     clearLayout(m_failureSlot);
     if (m_data.metaFailed || m_data.googleFailed) {
-        auto *failure = new InlineFailure(
-            localizedText(m_data.metaFailed ? QStringLiteral("Meta campaigns") : QStringLiteral("Google campaigns")),
-            this);
+        auto *failure =
+            new InlineFailure(localizedText(m_data.metaFailed ? u"Meta campaigns"_s : u"Google campaigns"_s), this);
         connect(failure, &InlineFailure::retryRequested, this, &AdsContent::retryRequested);
         m_failureSlot->addWidget(failure);
     }
@@ -205,9 +206,8 @@ QWidget *AdsContent::headerRow()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(0);
-    row->addWidget(
-        Theme::label(localizedText(QStringLiteral("Campaign")), FontToken::caption, ColorToken::textSecondary, header),
-        1);
+    row->addWidget(Theme::label(localizedText(u"Campaign"_s), FontToken::caption, ColorToken::textSecondary, header),
+                   1);
     for (const AdsTable::Column &column : AdsTable::columns()) {
         const bool active = column.key == m_sort.key;
         const ColorToken color = active ? ColorToken::textPrimary : ColorToken::textSecondary;
@@ -216,11 +216,10 @@ QWidget *AdsContent::headerRow()
         button->row()->setSpacing(3);
         button->row()->addStretch(1);
         if (column.explained)
-            button->addSymbol(QStringLiteral("info.circle"), 9, SymbolWeight::regular, color);
+            button->addSymbol(u"info.circle"_s, 9, SymbolWeight::regular, color);
         button->addText(column.title, color)->setFont(Kivo::Fonts::caption());
         if (active)
-            button->addSymbol(m_sort.ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down"), 8,
-                              SymbolWeight::semibold, color);
+            button->addSymbol(m_sort.ascending ? u"arrow.up"_s : u"arrow.down"_s, 8, SymbolWeight::semibold, color);
         button->setFixedWidth(column.width);
         button->setCheckable(true);
         button->setChecked(active);
@@ -250,8 +249,8 @@ void AdsContent::rebuildTable()
 
     const QList<AdRow> shown = rows();
     if (shown.isEmpty()) {
-        auto *none = new EmptyNote(localizedText(QStringLiteral("No campaigns match")),
-                                   localizedText(QStringLiteral("Try another filter or search.")), m_body);
+        auto *none = new EmptyNote(localizedText(u"No campaigns match"_s),
+                                   localizedText(u"Try another filter or search."_s), m_body);
         auto *inset = new QHBoxLayout;
         inset->setContentsMargins(16, 0, 16, 0);
         inset->addWidget(none);

@@ -10,6 +10,8 @@
 
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 AdsScreen::AdsScreen(SectionHost &shell, Store &store, AdChangeSlots changes, QWidget *parent)
@@ -36,7 +38,7 @@ QWidget *AdsScreen::buildBody()
     m_contentHolder = new QWidget;
     auto *holder = new QVBoxLayout(m_contentHolder);
     holder->setContentsMargins(0, 0, 0, 0);
-    m_state = new ScreenStateView(QStringLiteral("Couldn't load your campaigns"), m_contentHolder);
+    m_state = new ScreenStateView(u"Couldn't load your campaigns"_s, m_contentHolder);
     connect(m_state, &ScreenStateView::retryRequested, this, &AdsScreen::retry);
     // The body is built once the gate lets it through; it shows what the store holds then.
     refresh();

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -34,7 +36,7 @@ QWidget *audienceLine(const AudienceRow &row, const std::optional<QString> &curr
     layout->addWidget(roas, 0, Qt::AlignBaseline);
     layout->addWidget(Theme::label(spend, FontToken::captionDigits, ColorToken::textSecondary, line), 0,
                       Qt::AlignBaseline);
-    line->setAccessibleName(QStringList{row.name, row.roas, spend}.join(QStringLiteral(", ")));
+    line->setAccessibleName(QStringList{row.name, row.roas, spend}.join(u", "_s));
     return line;
 }
 
@@ -42,16 +44,16 @@ QWidget *audienceLine(const AudienceRow &row, const std::optional<QString> &curr
 
 AudiencesView::AudiencesView(const std::optional<QList<AudienceRow>> &rows, bool failed,
                              const std::optional<QString> &currency, QWidget *parent)
-    : QWidget(parent), m_box(new SectionBox(localizedText(QStringLiteral("Audiences that work")), true, this))
+    : QWidget(parent), m_box(new SectionBox(localizedText(u"Audiences that work"_s), true, this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_box);
-    m_box->setAside(new QLabel(localizedText(QStringLiteral("Meta · last 90 days"))));
+    m_box->setAside(new QLabel(localizedText(u"Meta · last 90 days"_s)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     if (failed) {
-        auto *failure = new InlineFailure(localizedText(QStringLiteral("Audiences")));
+        auto *failure = new InlineFailure(localizedText(u"Audiences"_s));
         connect(failure, &InlineFailure::retryRequested, this, &AudiencesView::retryRequested);
         m_box->setContent(failure);
         return;
@@ -59,8 +61,8 @@ AudiencesView::AudiencesView(const std::optional<QList<AudienceRow>> &rows, bool
     if (!rows)
         return;
     if (rows->isEmpty()) {
-        m_box->setContent(new EmptyNote(localizedText(QStringLiteral("Not enough audience data yet")),
-                                        AudienceRow::emptyMessage(currency)));
+        m_box->setContent(
+            new EmptyNote(localizedText(u"Not enough audience data yet"_s), AudienceRow::emptyMessage(currency)));
         return;
     }
     auto *list = new QWidget;

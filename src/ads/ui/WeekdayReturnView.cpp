@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -36,7 +38,7 @@ public:
             label->setAlignment(Qt::AlignCenter);
             stack->addWidget(label);
         }
-        setAccessibleName(QStringList{name, day.roas, spend}.join(QStringLiteral(", ")));
+        setAccessibleName(QStringList{name, day.roas, spend}.join(u", "_s));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -59,16 +61,16 @@ private:
 
 WeekdayReturnView::WeekdayReturnView(const std::optional<WeekdayDisplay> &view, bool failed,
                                      const std::optional<QString> &currency, QWidget *parent)
-    : QWidget(parent), m_box(new SectionBox(localizedText(QStringLiteral("Return by day of week")), true, this))
+    : QWidget(parent), m_box(new SectionBox(localizedText(u"Return by day of week"_s), true, this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_box);
-    m_box->setAside(new QLabel(localizedText(QStringLiteral("Last 30 days"))));
+    m_box->setAside(new QLabel(localizedText(u"Last 30 days"_s)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     if (failed) {
-        auto *failure = new InlineFailure(localizedText(QStringLiteral("Return by day of week")));
+        auto *failure = new InlineFailure(localizedText(u"Return by day of week"_s));
         connect(failure, &InlineFailure::retryRequested, this, &WeekdayReturnView::retryRequested);
         m_box->setContent(failure);
         return;
@@ -77,8 +79,7 @@ WeekdayReturnView::WeekdayReturnView(const std::optional<WeekdayDisplay> &view, 
         return;
     if (view->empty) {
         m_box->setContent(new EmptyNote(
-            view->title,
-            localizedText(QStringLiteral("Each weekday’s return appears once your ads have spent on it."))));
+            view->title, localizedText(u"Each weekday’s return appears once your ads have spent on it."_s)));
         return;
     }
     auto *content = new QWidget;

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -94,7 +96,7 @@ AlertRowView::AlertRowView(const AlertItem &alert, const QDateTime &now, QWidget
     m_mark->setAccessibleName(unread ? AlertsWording::unreadLabel() : QString());
     if (!unread)
         Theme::hideFromAccessibility(m_mark);
-    m_chevron = new SymbolView(QStringLiteral("chevron.right"), 10, SymbolWeight::medium, this);
+    m_chevron = new SymbolView(u"chevron.right"_s, 10, SymbolWeight::medium, this);
     Theme::setTextColor(m_chevron, ColorToken::textTertiary);
     Theme::hideFromAccessibility(m_chevron);
     // Kept in place when there is nowhere to go, so titles line up.
@@ -167,7 +169,7 @@ void AlertRowView::nameForAccessibility()
         spoken.append(m_age->text());
     if (!m_alert.read)
         spoken.append(AlertsWording::unreadLabel());
-    setAccessibleName(spoken.join(QStringLiteral(", ")));
+    setAccessibleName(spoken.join(u", "_s));
 }
 
 QSize AlertRowView::sizeHint() const

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 ConnectionCardRow::ConnectionCardRow(const ConnectionsDisplay::Card &card, bool primary, QWidget *parent)
@@ -25,8 +27,7 @@ ConnectionCardRow::ConnectionCardRow(const ConnectionsDisplay::Card &card, bool 
     nameRow->setSpacing(8);
     nameRow->addWidget(m_name);
     if (card.required) {
-        m_needed =
-            Theme::label(localizedText(QStringLiteral("Needed")), FontToken::caption, ColorToken::textTertiary, this);
+        m_needed = Theme::label(localizedText(u"Needed"_s), FontToken::caption, ColorToken::textTertiary, this);
         nameRow->addWidget(m_needed);
     }
     nameRow->addStretch(1);
@@ -59,8 +60,7 @@ ConnectionCardRow::ConnectionCardRow(const ConnectionsDisplay::Card &card, bool 
         row->addWidget(m_action, 0, Qt::AlignVCenter);
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setAccessibleName(
-        QStringList{card.name, ConnectionsDisplay::details(card), card.status}.join(QStringLiteral(", ")));
+    setAccessibleName(QStringList{card.name, ConnectionsDisplay::details(card), card.status}.join(u", "_s));
 }
 
 } // namespace kivo

@@ -15,13 +15,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {} // namespace
 
 ConnectionsContent::ConnectionsContent(QWidget *parent)
     : QWidget(parent)
-    , m_lead(new LeadBlock(localizedText(QStringLiteral("Connections")), {}, std::nullopt, false, this))
+    , m_lead(new LeadBlock(localizedText(u"Connections"_s), {}, std::nullopt, false, this))
     , m_partial(new QWidget(this))
     , m_box(new QWidget(this))
     , m_boxLayout(new QVBoxLayout(m_box))
@@ -30,9 +32,9 @@ ConnectionsContent::ConnectionsContent(QWidget *parent)
 {
     // The note that some cards may look disconnected, with its own Retry.
     Theme::setSurface(m_partial, Theme::Surface::tile);
-    auto *symbol = new SymbolView(QStringLiteral("exclamationmark.triangle"), 11, SymbolWeight::regular, m_partial);
+    auto *symbol = new SymbolView(u"exclamationmark.triangle"_s, 11, SymbolWeight::regular, m_partial);
     Theme::setTextColor(symbol, ColorToken::caution);
-    auto *retry = new QPushButton(localizedText(QStringLiteral("Retry")), m_partial);
+    auto *retry = new QPushButton(localizedText(u"Retry"_s), m_partial);
     Theme::setButtonStyle(retry, ButtonStyle::quiet);
     connect(retry, &QPushButton::clicked, this, &ConnectionsContent::retryRequested);
     auto *noteRow = new QHBoxLayout(m_partial);
@@ -45,7 +47,7 @@ ConnectionsContent::ConnectionsContent(QWidget *parent)
     noteRow->addWidget(retry);
 
     Theme::setSurface(m_box, Theme::Surface::box);
-    m_box->setAccessibleName(localizedText(QStringLiteral("Sources")));
+    m_box->setAccessibleName(localizedText(u"Sources"_s));
     m_boxLayout->setContentsMargins(0, 0, 0, 0);
     m_boxLayout->setSpacing(0);
 
@@ -73,7 +75,7 @@ ConnectionsContent::ConnectionsContent(QWidget *parent)
 
 void ConnectionsContent::setData(const ConnectionsScreenData &data)
 {
-    m_lead->setContent(localizedText(QStringLiteral("Connections")), data.view.title, data.view.body, false);
+    m_lead->setContent(localizedText(u"Connections"_s), data.view.title, data.view.body, false);
     Theme::setPresent(m_partial, data.platformsFailed);
 
     if (m_shown == data)

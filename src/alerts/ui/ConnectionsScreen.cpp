@@ -9,6 +9,8 @@
 
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 ConnectionsScreen::ConnectionsScreen(SectionHost &shell, ScreenStore<ConnectionsScreenData> &store, UrlOpener &opener,
@@ -21,7 +23,7 @@ ConnectionsScreen::ConnectionsScreen(SectionHost &shell, ScreenStore<Connections
             m_content = new ConnectionsContent;
             connect(m_content, &ConnectionsContent::retryRequested, this, [this] { m_shell.reload(true); });
             connect(m_content, &ConnectionsContent::openRequested, this, &ConnectionsScreen::open);
-            m_state = new ScreenStateView(localizedText(QStringLiteral("Couldn't load your connections")), m_content);
+            m_state = new ScreenStateView(localizedText(u"Couldn't load your connections"_s), m_content);
             connect(m_state, &ScreenStateView::retryRequested, this, [this] { m_shell.reload(true); });
             redraw();
             return m_state;

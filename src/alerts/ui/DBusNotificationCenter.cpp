@@ -16,9 +16,9 @@ namespace kivo {
 
 namespace {
 
-const QString path = QStringLiteral("/org/freedesktop/Notifications");
-const QString interfaceName = QStringLiteral("org.freedesktop.Notifications");
-const QString defaultAction = QStringLiteral("default");
+const QString path = u"/org/freedesktop/Notifications"_s;
+const QString interfaceName = u"org.freedesktop.Notifications"_s;
+const QString defaultAction = u"default"_s;
 
 bool activatable(const QDBusConnection &bus)
 {
@@ -28,13 +28,12 @@ bool activatable(const QDBusConnection &bus)
 
 QDBusMessage capabilitiesCall()
 {
-    return QDBusMessage::createMethodCall(DBusNotificationCenter::service, path, interfaceName,
-                                          QStringLiteral("GetCapabilities"));
+    return QDBusMessage::createMethodCall(DBusNotificationCenter::service, path, interfaceName, u"GetCapabilities"_s);
 }
 
 } // namespace
 
-const QString DBusNotificationCenter::service = QStringLiteral("org.freedesktop.Notifications");
+const QString DBusNotificationCenter::service = u"org.freedesktop.Notifications"_s;
 
 std::unique_ptr<DBusNotificationCenter> DBusNotificationCenter::create(const QDBusConnection &bus,
                                                                        const QString &appName, const QString &icon,
@@ -57,10 +56,8 @@ DBusNotificationCenter::DBusNotificationCenter(const QDBusConnection &bus, const
 
     // Naming the service (not a unique name) lets the bus deliver only what its current
     // owner sends.
-    m_bus.connect(service, path, interfaceName, QStringLiteral("ActionInvoked"), this,
-                  SLOT(actionInvoked(uint, QString)));
-    m_bus.connect(service, path, interfaceName, QStringLiteral("NotificationClosed"), this,
-                  SLOT(notificationClosed(uint, uint)));
+    m_bus.connect(service, path, interfaceName, u"ActionInvoked"_s, this, SLOT(actionInvoked(uint, QString)));
+    m_bus.connect(service, path, interfaceName, u"NotificationClosed"_s, this, SLOT(notificationClosed(uint, uint)));
     askCapabilities();
 }
 
@@ -71,7 +68,7 @@ void DBusNotificationCenter::askCapabilities()
         call->deleteLater();
         const QDBusPendingReply<QStringList> reply = *call;
         if (reply.isValid())
-            m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+            m_bodyMarkup = reply.value().contains(u"body-markup"_s);
     });
 }
 
@@ -79,8 +76,8 @@ void DBusNotificationCenter::notify(const QString &title, const QString &body, q
 {
     QVariantMap hints;
     if (!m_desktopEntry.isEmpty())
-        hints.insert(QStringLiteral("desktop-entry"), m_desktopEntry);
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interfaceName, QStringLiteral("Notify"));
+        hints.insert(u"desktop-entry"_s, m_desktopEntry);
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interfaceName, u"Notify"_s);
     call << m_appName << uint(replaces) << m_icon << title << (m_bodyMarkup ? body.toHtmlEscaped() : body)
          << QStringList{defaultAction, QString()} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);

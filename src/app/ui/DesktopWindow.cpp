@@ -9,13 +9,15 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
-const QString DesktopWindow::frameKey = QStringLiteral("PelorinDesktopWorkspace");
+const QString DesktopWindow::frameKey = u"PelorinDesktopWorkspace"_s;
 
 DesktopWindow::DesktopWindow(Defaults &defaults, QWidget *parent) : QMainWindow(parent), m_defaults(defaults)
 {
-    setWindowTitle(localizedText(QStringLiteral("Kivo Ads")));
+    setWindowTitle(localizedText(u"Kivo Ads"_s));
     // Open in… shows web pages in this window; it must not be re-created for the first.
     WebSurface::prepareWindow(this);
     if (!restoreFrame()) {

@@ -45,7 +45,7 @@ namespace {
 
 // The name of the installed desktop entry and icon, and the one application id under
 // which the login item is ours to keep in line.
-const QString desktopID = QStringLiteral("com.pelorin.desktop");
+const QString desktopID = u"com.pelorin.desktop"_s;
 
 } // namespace
 
@@ -178,8 +178,8 @@ void KivoApplication::removeLeftoverWrites(const QString &root)
 void KivoApplication::installNotifications()
 {
     auto &notifier = SystemAlertNotifier::shared();
-    notifier.setCenter(DBusNotificationCenter::create(QDBusConnection::sessionBus(),
-                                                      localizedText(QStringLiteral("Kivo Ads")), desktopID, desktopID));
+    notifier.setCenter(DBusNotificationCenter::create(QDBusConnection::sessionBus(), localizedText(u"Kivo Ads"_s),
+                                                      desktopID, desktopID));
     QPointer<KivoApplication> self(this);
     notifier.onOpen = [self](const QString &brandID) {
         if (self)
@@ -235,7 +235,7 @@ void KivoApplication::openNotification(const QString &brandID)
 
 void KivoApplication::showFailureAlert(const QString &description)
 {
-    QMessageBox alert(QMessageBox::Critical, localizedText(QStringLiteral("Kivo Ads")), description, QMessageBox::Ok);
+    QMessageBox alert(QMessageBox::Critical, localizedText(u"Kivo Ads"_s), description, QMessageBox::Ok);
     alert.exec();
 }
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::LaunchFeedback {
 
 namespace {
@@ -100,11 +102,11 @@ void present(QWidget *window, const QByteArray &startupID, const QByteArray &act
              const std::function<void()> &show)
 {
     // Qt's Wayland client takes the token from the environment when it asks for the focus.
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool wayland = QGuiApplication::platformName().startsWith("wayland"_L1);
     if (wayland && !activationToken.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", activationToken);
     show();
-    if (!window || startupID.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!window || startupID.isEmpty() || QGuiApplication::platformName() != "xcb"_L1)
         return;
     if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
         sendX11(x11->connection(), quint32(window->winId()), startupID);

@@ -12,6 +12,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -40,7 +42,7 @@ QWebEngineView *webViewAround(QWidget *widget)
 // without that letter (in another language) has none.
 QString withMnemonic(QString title, QChar letter)
 {
-    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    title.replace(QLatin1Char('&'), u"&&"_s);
     const qsizetype at = title.indexOf(letter, 0, Qt::CaseInsensitive);
     if (at >= 0)
         title.insert(at, QLatin1Char('&'));
@@ -113,26 +115,26 @@ void MainMenu::editFocused(EditCommand command)
 
 MainMenu::MainMenu(const QStringList &sectionTitles, QWidget *parent) : QMenuBar(parent)
 {
-    QMenu *app = addMenu(withMnemonic(localizedText(QStringLiteral("Kivo Ads")), QLatin1Char('K')));
-    connect(addItem(app, localizedText(QStringLiteral("Open Kivo Ads")), Qt::Key_0), &QAction::triggered, this,
+    QMenu *app = addMenu(withMnemonic(localizedText(u"Kivo Ads"_s), QLatin1Char('K')));
+    connect(addItem(app, localizedText(u"Open Kivo Ads"_s), Qt::Key_0), &QAction::triggered, this,
             &MainMenu::openWindowRequested);
     // The origin's host is not a sentence: not localized.
-    connect(addItem(app, QStringLiteral("Kivo Ads · ") + Preferences::websiteURL().host(), noKey), &QAction::triggered,
-            this, &MainMenu::openWebsiteRequested);
+    connect(addItem(app, u"Kivo Ads · "_s + Preferences::websiteURL().host(), noKey), &QAction::triggered, this,
+            &MainMenu::openWebsiteRequested);
     app->addSeparator();
-    QAction *quit = addItem(app, localizedText(QStringLiteral("Quit Kivo Ads")), Qt::Key_Q);
+    QAction *quit = addItem(app, localizedText(u"Quit Kivo Ads"_s), Qt::Key_Q);
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, &MainMenu::quitRequested);
 
-    QMenu *edit = addMenu(withMnemonic(localizedText(QStringLiteral("Edit")), QLatin1Char('E')));
-    connect(addItem(edit, localizedText(QStringLiteral("Copy")), Qt::Key_C), &QAction::triggered, this,
+    QMenu *edit = addMenu(withMnemonic(localizedText(u"Edit"_s), QLatin1Char('E')));
+    connect(addItem(edit, localizedText(u"Copy"_s), Qt::Key_C), &QAction::triggered, this,
             [] { editFocused(EditCommand::copy); });
-    connect(addItem(edit, localizedText(QStringLiteral("Paste")), Qt::Key_V), &QAction::triggered, this,
+    connect(addItem(edit, localizedText(u"Paste"_s), Qt::Key_V), &QAction::triggered, this,
             [] { editFocused(EditCommand::paste); });
-    connect(addItem(edit, localizedText(QStringLiteral("Select All")), Qt::Key_A), &QAction::triggered, this,
+    connect(addItem(edit, localizedText(u"Select All"_s), Qt::Key_A), &QAction::triggered, this,
             [] { editFocused(EditCommand::selectAll); });
 
-    QMenu *go = addMenu(withMnemonic(localizedText(QStringLiteral("Go")), QLatin1Char('G')));
+    QMenu *go = addMenu(withMnemonic(localizedText(u"Go"_s), QLatin1Char('G')));
     for (int index = 0; index < sectionTitles.size(); ++index) {
         // Only nine digits: Ctrl+1 to Ctrl+9.
         const int key = index < 9 ? Qt::Key_1 + index : noKey;
@@ -141,11 +143,11 @@ MainMenu::MainMenu(const QStringList &sectionTitles, QWidget *parent) : QMenuBar
         connect(item, &QAction::triggered, this, [this, index] { Q_EMIT sectionRequested(index); });
     }
     go->addSeparator();
-    connect(addItem(go, localizedText(QStringLiteral("Jump to…")), Qt::Key_K), &QAction::triggered, this,
+    connect(addItem(go, localizedText(u"Jump to…"_s), Qt::Key_K), &QAction::triggered, this,
             &MainMenu::quickSwitcherRequested);
 
-    QMenu *window = addMenu(withMnemonic(localizedText(QStringLiteral("Window")), QLatin1Char('W')));
-    connect(addItem(window, localizedText(QStringLiteral("Close")), Qt::Key_W), &QAction::triggered, this, [] {
+    QMenu *window = addMenu(withMnemonic(localizedText(u"Window"_s), QLatin1Char('W')));
+    connect(addItem(window, localizedText(u"Close"_s), Qt::Key_W), &QAction::triggered, this, [] {
         if (QWidget *active = QApplication::activeWindow())
             active->close();
     });

@@ -230,7 +230,7 @@ bool SingleInstance::removeOwnerlessLock() const
         QString error;
         const auto aside = PrivateFiles::setAside(lockPath(), &error);
         qCWarning(logApp).noquote() << "Kivo Ads: no lock file at" << lockPath() << "but something else;"
-                                    << (aside ? QStringLiteral("moved it to ") + *aside : error);
+                                    << (aside ? u"moved it to "_s + *aside : error);
         return aside.has_value();
     }
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QIcon>
 
+using namespace Qt::Literals::StringLiterals;
+
 static void loadResources()
 {
     Q_INIT_RESOURCE(app);
@@ -21,14 +23,14 @@ int main(int argc, char *argv[])
     const QByteArray activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
 
     // Names first: they form the browser stores' paths, and no store may exist before.
-    QApplication::setApplicationName(QStringLiteral("kivo-ads"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kivo Ads"));
+    QApplication::setApplicationName(u"kivo-ads"_s);
+    QApplication::setApplicationDisplayName(u"Kivo Ads"_s);
     QApplication::setApplicationVersion(QString::fromLatin1(kivo::build::version));
-    QApplication::setDesktopFileName(QStringLiteral("com.pelorin.desktop"));
+    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
     QApplication app(argc, argv);
     loadResources();
     kivo::applyTheme(app);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/com.pelorin.desktop.svg")));
+    QApplication::setWindowIcon(QIcon(u":/app/com.pelorin.desktop.svg"_s));
 
     kivo::QuitSignals quitSignals;
     kivo::DesktopUrlOpener desktopOpener;

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -143,7 +145,7 @@ QWidget *CampaignChangesView::actions()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    if (target.status == QStringLiteral("ACTIVE")) {
+    if (target.status == u"ACTIVE"_s) {
         auto *pause = inlineButton(localizedText("Pause campaign"), false);
         connect(pause, &QPushButton::clicked, this, [this] {
             if (m_model)
@@ -151,7 +153,7 @@ QWidget *CampaignChangesView::actions()
         });
         layout->addWidget(pause);
     }
-    if (target.status == QStringLiteral("PAUSED")) {
+    if (target.status == u"PAUSED"_s) {
         auto *resume = inlineButton(localizedText("Turn on campaign"), false);
         connect(resume, &QPushButton::clicked, this, [this] {
             if (m_model)

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 ChangeLogView::ChangeLogView(AdChangesStore *store, QWidget *parent)
@@ -29,12 +31,12 @@ ChangeLogView::ChangeLogView(AdChangesStore *store, QWidget *parent)
 
 QPushButton *ChangeLogView::undoButton(const QString &key) const
 {
-    return m_rows ? m_rows->findChild<QPushButton *>(QStringLiteral("undo:") + key) : nullptr;
+    return m_rows ? m_rows->findChild<QPushButton *>(u"undo:"_s + key) : nullptr;
 }
 
 int ChangeLogView::dividerCount() const
 {
-    return m_rows ? int(m_rows->findChildren<QWidget *>(QStringLiteral("changeLogDivider")).size()) : 0;
+    return m_rows ? int(m_rows->findChildren<QWidget *>(u"changeLogDivider"_s).size()) : 0;
 }
 
 void ChangeLogView::rebuild()
@@ -58,7 +60,7 @@ void ChangeLogView::rebuild()
             layout->addWidget(row(i));
             if (i + 1 < entries->size()) {
                 auto *rule = new HairlineRule;
-                rule->setObjectName(QStringLiteral("changeLogDivider"));
+                rule->setObjectName(u"changeLogDivider"_s);
                 layout->addWidget(rule);
             }
         }
@@ -94,7 +96,7 @@ QWidget *ChangeLogView::row(int index)
     head->addSpacing(8);
     if (entry.canUndo && !store.reviews().contains(key) && !store.results().contains(key)) {
         auto *undo = new QPushButton(localizedText("Undo"));
-        undo->setObjectName(QStringLiteral("undo:") + key);
+        undo->setObjectName(u"undo:"_s + key);
         Theme::setButtonStyle(undo, inlineButtonStyle(false));
         undo->setEnabled(!store.undoing().contains(key));
         connect(undo, &QPushButton::clicked, this, [this, entry] {

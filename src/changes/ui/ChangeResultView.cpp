@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 ChangeResultView::ChangeResultView(const AdChanges::Change &change, bool offersUndo, QWidget *parent)
@@ -16,8 +18,8 @@ ChangeResultView::ChangeResultView(const AdChanges::Change &change, bool offersU
     auto *sentence = Theme::label(AdChanges::resultText(change), FontToken::caption, ColorToken::textPrimary);
     sentence->setWordWrap(true);
     lines()->addWidget(sentence);
-    if (change.status == QStringLiteral("succeeded") && offersUndo) {
-        m_undo = new QPushButton(localizedText(QStringLiteral("Undo")));
+    if (change.status == u"succeeded"_s && offersUndo) {
+        m_undo = new QPushButton(localizedText(u"Undo"_s));
         Theme::setButtonStyle(m_undo, inlineButtonStyle(false));
         connect(m_undo, &QPushButton::clicked, this, &ChangeResultView::undoRequested);
         lines()->addWidget(m_undo, 0, Qt::AlignLeft);

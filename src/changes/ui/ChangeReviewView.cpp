@@ -11,17 +11,19 @@
 #include <QLabel>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 ChangeReviewView::ChangeReviewView(ChangeReviewModel *review, QWidget *parent)
     : ChangeCard(Kivo::canvas, Kivo::hairline, parent), m_review(review)
 {
-    setAccessibleName(localizedText(QStringLiteral("Review this change")));
+    setAccessibleName(localizedText(u"Review this change"_s));
     const AdChanges::Change &change = review->change();
     const auto words =
         AdChanges::words(change.action, change.object, change.targetName, change.currency, change.before, change.after);
     // "&" in "Approve & pause" is text, not a mnemonic.
-    m_approveLabel = QString(words.approveLabel).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    m_approveLabel = QString(words.approveLabel).replace(QLatin1Char('&'), u"&&"_s);
 
     auto *changeLine = Theme::label(words.change, FontToken::bodyMedium, ColorToken::textPrimary);
     lines()->addWidget(changeLine);
@@ -38,10 +40,10 @@ ChangeReviewView::ChangeReviewView(ChangeReviewModel *review, QWidget *parent)
     m_approval = new ConfirmBox(sentence);
     // The id stands out in a monospaced face; the rest stays plain text.
     m_approval->labelView()->setTextFormat(Qt::RichText);
-    m_approval->labelView()->setText(
-        words.confirm.value(0).toHtmlEscaped()
-        + QStringLiteral("<span style=\"font-family: monospace; font-size: 11px; font-weight: 600;\">")
-        + change.targetID.toHtmlEscaped() + QStringLiteral("</span>") + words.confirm.value(1).toHtmlEscaped());
+    m_approval->labelView()->setText(words.confirm.value(0).toHtmlEscaped()
+                                     + u"<span style=\"font-family: monospace; font-size: 11px; font-weight: 600;\">"_s
+                                     + change.targetID.toHtmlEscaped() + u"</span>"_s
+                                     + words.confirm.value(1).toHtmlEscaped());
     lines()->addWidget(m_approval);
     connect(m_approval, &ConfirmBox::toggled, this, [this](bool on) {
         if (m_review)
@@ -52,7 +54,7 @@ ChangeReviewView::ChangeReviewView(ChangeReviewModel *review, QWidget *parent)
     buttons->setSpacing(8);
     m_approve = new QPushButton(m_approveLabel);
     Theme::setButtonStyle(m_approve, inlineButtonStyle(true));
-    m_cancel = new QPushButton(localizedText(QStringLiteral("Cancel")));
+    m_cancel = new QPushButton(localizedText(u"Cancel"_s));
     Theme::setButtonStyle(m_cancel, inlineButtonStyle(false));
     buttons->addWidget(m_approve);
     buttons->addWidget(m_cancel);
@@ -83,8 +85,7 @@ void ChangeReviewView::refresh()
     if (m_approval->isChecked() != review.confirmed())
         m_approval->setChecked(review.confirmed());
     m_approval->setEnabled(!review.attempted() && !review.busy());
-    m_approve->setText(review.busy() && review.attempted() ? localizedText(QStringLiteral("Checking with Meta…"))
-                                                           : m_approveLabel);
+    m_approve->setText(review.busy() && review.attempted() ? localizedText(u"Checking with Meta…"_s) : m_approveLabel);
     m_approve->setEnabled(review.confirmed() && !review.attempted() && !review.busy());
     m_cancel->setEnabled(!review.busy());
     m_failure->setText(review.failure().value_or(QString()));

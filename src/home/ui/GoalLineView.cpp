@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 GoalBar::GoalBar(QWidget *parent) : QWidget(parent)
@@ -86,7 +88,7 @@ void GoalLineView::setLine(const GoalsPace::Line &line)
     m_detail->setText(line.detail);
     Theme::setTextColor(m_detail, GoalLooks::goalDetailColor(line.tone));
     // Screen readers read the line as one element, the bar left out.
-    setAccessibleName(QStringList{line.label, m_goal->text(), line.actual, line.detail}.join(QStringLiteral(", ")));
+    setAccessibleName(QStringList{line.label, m_goal->text(), line.actual, line.detail}.join(u", "_s));
 }
 
 } // namespace kivo

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -26,18 +28,18 @@ constexpr int columnCount = 2;
 // The invitation's one paragraph: a medium title run, then the body in the quieter colour.
 QString inviteParagraph(const QString &title, const QString &body)
 {
-    return QStringLiteral("<span style=\"font-weight:500; color:%1\">%2</span> <span style=\"color:%3\">%4</span>")
-        .arg(Kivo::textPrimary.name(), title.toHtmlEscaped(), Kivo::textSecondary.name(), body.toHtmlEscaped());
+    return u"<span style=\"font-weight:500; color:%1\">%2</span> <span style=\"color:%3\">%4</span>"_s.arg(
+        Kivo::textPrimary.name(), title.toHtmlEscaped(), Kivo::textSecondary.name(), body.toHtmlEscaped());
 }
 
 } // namespace
 
 GoalsCardView::GoalsCardView(const GoalsPace::Card &card, QWidget *parent)
     : QWidget(parent)
-    , m_failure(new InlineFailure(localizedText(QStringLiteral("This month’s numbers")), this))
+    , m_failure(new InlineFailure(localizedText(u"This month’s numbers"_s), this))
     , m_invite(new RowButton(this))
     , m_inviteText(new QLabel(m_invite))
-    , m_box(new SectionBox(localizedText(QStringLiteral("This month against your goals")), true, this))
+    , m_box(new SectionBox(localizedText(u"This month against your goals"_s), true, this))
     , m_day(Theme::label({}, FontToken::captionDigits, ColorToken::textSecondary))
     , m_waiting(Theme::label({}, FontToken::body, ColorToken::textSecondary))
     , m_off(Theme::label({}, FontToken::body, ColorToken::caution))
@@ -56,7 +58,7 @@ GoalsCardView::GoalsCardView(const GoalsPace::Card &card, QWidget *parent)
     m_inviteText->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_invite->row()->addWidget(m_inviteText, 1);
     m_invite->row()->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
-    m_invite->addSymbol(QStringLiteral("arrow.up.right"), 11, SymbolWeight::medium, ColorToken::textSecondary);
+    m_invite->addSymbol(u"arrow.up.right"_s, 11, SymbolWeight::medium, ColorToken::textSecondary);
     m_invite->setToolTip(GoalLooks::goalsInviteTooltip(QUrl(QLatin1String(build::webOrigin)).host()));
     connect(m_invite, &RowButton::clicked, this, &GoalsCardView::openGoalsRequested);
 
@@ -66,7 +68,7 @@ GoalsCardView::GoalsCardView(const GoalsPace::Card &card, QWidget *parent)
     asideRow->setContentsMargins(0, 0, 0, 0);
     asideRow->setSpacing(12);
     asideRow->addWidget(m_day);
-    auto *link = new ArrowLink(localizedText(QStringLiteral("Goals")));
+    auto *link = new ArrowLink(localizedText(u"Goals"_s));
     connect(link, &ArrowLink::clicked, this, &GoalsCardView::openGoalsRequested);
     asideRow->addWidget(link);
     m_box->setAside(aside);

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 DraftCard::DraftCard(const QString &state, const InsightsDisplay::Variant &variant, QWidget *parent) : QFrame(parent)
@@ -46,10 +48,8 @@ LimitsDisclosure::LimitsDisclosure(const QStringList &limits, QWidget *parent) :
 
     auto *header = new RowButton;
     header->row()->setSpacing(6);
-    m_chevron =
-        header->addSymbol(QStringLiteral("chevron.right"), 9, SymbolWeight::semibold, ColorToken::textSecondary);
-    QLabel *title =
-        header->addText(localizedText(QStringLiteral("What this report couldn’t see")), ColorToken::textSecondary);
+    m_chevron = header->addSymbol(u"chevron.right"_s, 9, SymbolWeight::semibold, ColorToken::textSecondary);
+    QLabel *title = header->addText(localizedText(u"What this report couldn’t see"_s), ColorToken::textSecondary);
     title->setFont(Kivo::Fonts::body());
     header->row()->addStretch();
     header->setCheckable(true);
@@ -78,7 +78,7 @@ void LimitsDisclosure::setOpen(bool open)
     // Checked carries the "selected" state to screen readers.
     m_header->setChecked(open);
     // The chevron turned a quarter clockwise points down.
-    m_chevron->setName(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+    m_chevron->setName(open ? u"chevron.down"_s : u"chevron.right"_s);
     Theme::setPresent(m_list, open);
 }
 

@@ -30,6 +30,8 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -89,12 +91,11 @@ public:
     {
         Theme::setSurface(this, Theme::Surface::box);
         setFixedWidth(340);
-        setAccessibleName(localizedText(QStringLiteral("Example report")));
+        setAccessibleName(localizedText(u"Example report"_s));
         auto *box = new QVBoxLayout(this);
         box->setContentsMargins(16, 16, 16, 16);
         box->setSpacing(10);
-        box->addWidget(
-            Theme::label(localizedText(QStringLiteral("Example")), FontToken::caption, ColorToken::textTertiary));
+        box->addWidget(Theme::label(localizedText(u"Example"_s), FontToken::caption, ColorToken::textTertiary));
         for (const auto &[label, text] : InsightsDisplay::example()) {
             auto *pair = new QVBoxLayout;
             pair->setSpacing(2);
@@ -295,9 +296,8 @@ QWidget *InsightsContent::reportBody(const InsightsDisplay::Report &report)
     body->addWidget(reportColumns(report, view.canReview ? m_review : SuggestionReview::Operation(), true));
 
     if (!view.drafts.isEmpty()) {
-        auto *box = new SectionBox(localizedText(QStringLiteral("Ad drafts")), true);
-        box->setAside(Theme::label(localizedText(QStringLiteral("Not published")), FontToken::caption,
-                                   ColorToken::textSecondary));
+        auto *box = new SectionBox(localizedText(u"Ad drafts"_s), true);
+        box->setAside(Theme::label(localizedText(u"Not published"_s), FontToken::caption, ColorToken::textSecondary));
         auto *grid = new QWidget;
         auto *cells = new QGridLayout(grid);
         cells->setContentsMargins(0, 0, 0, 0);
@@ -315,7 +315,7 @@ QWidget *InsightsContent::reportBody(const InsightsDisplay::Report &report)
     }
 
     if (!report.limits.isEmpty())
-        body->addWidget(limitsBox(report.limits, QStringLiteral("latest")));
+        body->addWidget(limitsBox(report.limits, u"latest"_s));
 
     auto *evidence = new ArrowLink(InsightsDisplay::evidenceLink());
     connect(evidence, &ArrowLink::clicked, this, [this] { Q_EMIT openURL(KivoWeb::reports()); });
@@ -331,9 +331,9 @@ QWidget *InsightsContent::reportColumns(const InsightsDisplay::Report &report, S
     boxes->setContentsMargins(0, 0, 0, 0);
     boxes->setSpacing(16);
 
-    auto *findings = new SectionBox(localizedText(QStringLiteral("What’s going on")), true);
+    auto *findings = new SectionBox(localizedText(u"What’s going on"_s), true);
     if (report.findings.isEmpty()) {
-        findings->setContent(new EmptyNote(localizedText(QStringLiteral("No findings in this report"))));
+        findings->setContent(new EmptyNote(localizedText(u"No findings in this report"_s)));
     } else {
         QVBoxLayout *list;
         QWidget *holder = column(0, &list, 12);
@@ -342,14 +342,13 @@ QWidget *InsightsContent::reportColumns(const InsightsDisplay::Report &report, S
         findings->setContent(holder);
     }
 
-    auto *suggestions = new SectionBox(localizedText(QStringLiteral("What to try")), true);
+    auto *suggestions = new SectionBox(localizedText(u"What to try"_s), true);
     if (current && m_data.operatingFailed)
-        suggestions->setAside(Theme::label(localizedText(QStringLiteral("Review status unavailable")),
-                                           FontToken::caption, ColorToken::negative));
+        suggestions->setAside(
+            Theme::label(localizedText(u"Review status unavailable"_s), FontToken::caption, ColorToken::negative));
     if (report.suggestions.isEmpty()) {
-        suggestions->setContent(
-            new EmptyNote(localizedText(QStringLiteral("No changes suggested")),
-                          localizedText(QStringLiteral("This report found nothing worth changing right now."))));
+        suggestions->setContent(new EmptyNote(localizedText(u"No changes suggested"_s),
+                                              localizedText(u"This report found nothing worth changing right now."_s)));
     } else {
         QVBoxLayout *list;
         QWidget *holder = column(0, &list, 10);
@@ -371,26 +370,26 @@ QWidget *InsightsContent::pastBody(const ReportHistory::Past &past)
     QWidget *header = column(760, &head, 6);
     auto *back = new RowButton;
     back->setButtonStyle(ButtonStyle::quiet);
-    back->addSymbol(QStringLiteral("chevron.left"), 9, SymbolWeight::semibold);
-    back->addText(localizedText(QStringLiteral("Back to the latest report")));
+    back->addSymbol(u"chevron.left"_s, 9, SymbolWeight::semibold);
+    back->addText(localizedText(u"Back to the latest report"_s));
     connect(back, &RowButton::clicked, this, [this] { Q_EMIT closePast(); });
     head->addWidget(back, 0, Qt::AlignLeft);
     head->addWidget(Theme::label(past.heading(), FontToken::caption, ColorToken::textSecondary));
     if (past.report) {
         head->addWidget(Theme::wrappedLabel(past.report->summary, FontToken::lead, ColorToken::textPrimary));
         head->addWidget(Theme::wrappedLabel(
-            localizedText(QStringLiteral("Saved from this report, not a live check. Opening it carries nothing out.")),
+            localizedText(u"Saved from this report, not a live check. Opening it carries nothing out."_s),
             FontToken::caption, ColorToken::textTertiary));
     } else {
-        head->addWidget(Theme::wrappedLabel(
-            past.reason.value_or(localizedText(QStringLiteral("No report was produced by this attempt."))),
-            FontToken::body, ColorToken::textPrimary));
+        head->addWidget(
+            Theme::wrappedLabel(past.reason.value_or(localizedText(u"No report was produced by this attempt."_s)),
+                                FontToken::body, ColorToken::textPrimary));
     }
     body->addWidget(header);
     if (past.report) {
         body->addWidget(reportColumns(*past.report, {}, false));
         if (!past.report->limits.isEmpty())
-            body->addWidget(limitsBox(past.report->limits, QStringLiteral("past:") + past.id));
+            body->addWidget(limitsBox(past.report->limits, u"past:"_s + past.id));
     }
     return panel;
 }
@@ -405,14 +404,13 @@ QWidget *InsightsContent::upgradePanel()
 
     QVBoxLayout *pitch;
     QWidget *left = column(460, &pitch, 8);
-    pitch->addWidget(
-        Theme::label(localizedText(QStringLiteral("Insights")), FontToken::caption, ColorToken::textSecondary));
+    pitch->addWidget(Theme::label(localizedText(u"Insights"_s), FontToken::caption, ColorToken::textSecondary));
     pitch->addWidget(Theme::wrappedLabel(view.title, FontToken::lead, ColorToken::textPrimary));
     if (view.body)
         pitch->addWidget(Theme::wrappedLabel(*view.body, FontToken::body, ColorToken::textSecondary));
     if (view.upgrade && view.upgrade->cta) {
-        auto *plans = new ExternalButton(localizedText(QStringLiteral("See plans")), true);
-        plans->setObjectName(QStringLiteral("seePlans"));
+        auto *plans = new ExternalButton(localizedText(u"See plans"_s), true);
+        plans->setObjectName(u"seePlans"_s);
         connect(plans, &ExternalButton::clicked, this, [this] { Q_EMIT openURL(KivoWeb::billing()); });
         pitch->addWidget(plans, 0, Qt::AlignLeft);
     }
@@ -433,20 +431,19 @@ QWidget *InsightsContent::notReady()
 
     QVBoxLayout *lead;
     QWidget *words = column(640, &lead, 6);
-    lead->addWidget(
-        Theme::label(localizedText(QStringLiteral("Insights")), FontToken::caption, ColorToken::textSecondary));
+    lead->addWidget(Theme::label(localizedText(u"Insights"_s), FontToken::caption, ColorToken::textSecondary));
     lead->addWidget(Theme::wrappedLabel(view.title, FontToken::lead, ColorToken::textPrimary));
     if (view.body)
         lead->addWidget(Theme::wrappedLabel(*view.body, FontToken::body, ColorToken::textSecondary));
     body->addWidget(words);
 
     if (!view.blockers.isEmpty()) {
-        auto *box = new SectionBox(localizedText(QStringLiteral("Before the next report")), true);
+        auto *box = new SectionBox(localizedText(u"Before the next report"_s), true);
         QVBoxLayout *list;
         QWidget *holder = column(0, &list, 8);
         for (const QString &blocker : view.blockers)
             list->addWidget(Theme::wrappedLabel(blocker, FontToken::body, ColorToken::textPrimary));
-        auto *check = new ArrowLink(localizedText(QStringLiteral("Check connections")));
+        auto *check = new ArrowLink(localizedText(u"Check connections"_s));
         connect(check, &ArrowLink::clicked, this, [this] { Q_EMIT openConnections(); });
         list->addWidget(check, 0, Qt::AlignLeft);
         box->setContent(holder);
@@ -461,7 +458,7 @@ QWidget *InsightsContent::notReady()
 
 QWidget *InsightsContent::buildHistoryBox()
 {
-    auto *box = new SectionBox(localizedText(QStringLiteral("Past reports")), true);
+    auto *box = new SectionBox(localizedText(u"Past reports"_s), true);
     box->setAside(Theme::label(InsightsScreenData::historyAside(), FontToken::caption, ColorToken::textSecondary));
     QVBoxLayout *list;
     QWidget *holder = column(0, &list, 8);
@@ -475,15 +472,15 @@ QWidget *InsightsContent::buildHistoryBox()
         }
         list->addWidget(entries);
     } else if (m_data.history) {
-        list->addWidget(new EmptyNote(localizedText(QStringLiteral("No saved attempts yet"))));
+        list->addWidget(new EmptyNote(localizedText(u"No saved attempts yet"_s)));
     } else if (m_data.historyFailed) {
         list->addWidget(Theme::wrappedLabel(
-            localizedText(QStringLiteral("Past reports couldn’t load. A missing list doesn’t mean nothing ran.")),
-            FontToken::body, ColorToken::textSecondary));
+            localizedText(u"Past reports couldn’t load. A missing list doesn’t mean nothing ran."_s), FontToken::body,
+            ColorToken::textSecondary));
     }
     if (m_pastProblem) {
         QLabel *problem = Theme::wrappedLabel(*m_pastProblem, FontToken::caption, ColorToken::negative);
-        problem->setObjectName(QStringLiteral("pastProblem"));
+        problem->setObjectName(u"pastProblem"_s);
         list->addWidget(problem);
     }
     box->setContent(holder);
@@ -494,7 +491,7 @@ QWidget *InsightsContent::historyRow(const ReportHistory::Item &item)
 {
     auto *row = new RowButton;
     row->setObjectName(item.id);
-    row->setAccessibleDescription(localizedText(QStringLiteral("Opens this saved report")));
+    row->setAccessibleDescription(localizedText(u"Opens this saved report"_s));
     row->row()->setContentsMargins(0, 8, 0, 8);
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->setEnabled(!m_opening);
@@ -506,8 +503,7 @@ QWidget *InsightsContent::historyRow(const ReportHistory::Item &item)
                               item.reportSaved ? ColorToken::textSecondary : ColorToken::caution);
     texts->addWidget(line);
     // At most two lines, each drawn whole; a longer summary ends in an ellipsis.
-    auto *summary =
-        new FitLabel(item.summary ? *item.summary : localizedText(QStringLiteral("No report from this attempt")));
+    auto *summary = new FitLabel(item.summary ? *item.summary : localizedText(u"No report from this attempt"_s));
     summary->setMaxLines(2);
     summary->setFont(Kivo::Fonts::body());
     Theme::setTextColor(summary, item.summary ? ColorToken::textPrimary : ColorToken::textTertiary);
@@ -519,8 +515,7 @@ QWidget *InsightsContent::historyRow(const ReportHistory::Item &item)
         row->row()->addWidget(new ProgressSpinner, 0, Qt::AlignVCenter);
     } else {
         const bool shown = m_past && m_past->id == item.id;
-        row->addSymbol(shown ? QStringLiteral("eye") : QStringLiteral("chevron.right"), 10, SymbolWeight::medium,
-                       ColorToken::textTertiary);
+        row->addSymbol(shown ? u"eye"_s : u"chevron.right"_s, 10, SymbolWeight::medium, ColorToken::textTertiary);
     }
     connect(row, &RowButton::clicked, this, [this, item] { Q_EMIT openPast(item); });
     return row;

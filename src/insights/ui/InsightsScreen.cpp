@@ -10,6 +10,8 @@
 
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 InsightsScreen::InsightsScreen(SectionHost &shell, Store &store, QWidget *parent)
@@ -44,7 +46,7 @@ QWidget *InsightsScreen::buildBody()
     m_contentHolder = new QWidget;
     auto *holder = new QVBoxLayout(m_contentHolder);
     holder->setContentsMargins(0, 0, 0, 0);
-    m_state = new ScreenStateView(QStringLiteral("Couldn't load your AI report"), m_contentHolder);
+    m_state = new ScreenStateView(u"Couldn't load your AI report"_s, m_contentHolder);
     connect(m_state, &ScreenStateView::retryRequested, this, [this] { m_shell.reload(true); });
     refresh();
     return m_state;
@@ -153,7 +155,7 @@ QCoro::Task<> InsightsScreen::runOpening(ReportHistory::Item item, QString brand
         co_return;
     if (businessID() == brandID) {
         if (failed)
-            m_pastProblem = localizedText(QStringLiteral("That report couldn’t load. Try again."));
+            m_pastProblem = localizedText(u"That report couldn’t load. Try again."_s);
         else
             m_past = past;
     }

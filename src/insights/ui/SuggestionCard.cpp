@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -64,7 +66,7 @@ QCoro::Task<> send(QPointer<SuggestionCardStates> states, SuggestionReview::Oper
 
 const QString &SuggestionCard::placeholder()
 {
-    static const QString text = localizedText(QStringLiteral("e.g. Worth a try before the sale"));
+    static const QString text = localizedText(u"e.g. Worth a try before the sale"_s);
     return text;
 }
 
@@ -93,9 +95,9 @@ SuggestionCard::SuggestionCard(const InsightsDisplay::Suggestion &suggestion, Su
     column->addWidget(Theme::wrappedLabel(suggestion.text, FontToken::bodyMedium, ColorToken::textPrimary));
 
     const std::pair<QString, std::optional<QString>> details[] = {
-        {localizedText(QStringLiteral("Expected")), suggestion.effect},
-        {localizedText(QStringLiteral("How you’ll know")), suggestion.measure},
-        {localizedText(QStringLiteral("To undo")), suggestion.undo},
+        {localizedText(u"Expected"_s), suggestion.effect},
+        {localizedText(u"How you’ll know"_s), suggestion.measure},
+        {localizedText(u"To undo"_s), suggestion.undo},
     };
     for (const auto &[label, value] : details) {
         if (!value)
@@ -127,16 +129,16 @@ QWidget *SuggestionCard::buildControls()
 
     m_note = new QPlainTextEdit;
     m_note->setPlaceholderText(placeholder());
-    m_note->setAccessibleName(localizedText(QStringLiteral("Note for your decision")));
+    m_note->setAccessibleName(localizedText(u"Note for your decision"_s));
     m_note->setFont(Kivo::Fonts::body());
     m_note->setTabChangesFocus(true);
     m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_note->document()->setDocumentMargin(0);
-    m_note->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 6px;"
-                                         " padding: 6px 8px; color: %3; }")
-                              .arg(Kivo::surface1.name(QColor::HexArgb), Kivo::hairlineStrong.name(QColor::HexArgb),
-                                   Kivo::textPrimary.name(QColor::HexArgb)));
+    m_note->setStyleSheet(u"QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 6px;"
+                          " padding: 6px 8px; color: %3; }"_s.arg(Kivo::surface1.name(QColor::HexArgb),
+                                                                  Kivo::hairlineStrong.name(QColor::HexArgb),
+                                                                  Kivo::textPrimary.name(QColor::HexArgb)));
     m_note->setPlainText(m_states->notes.value(m_suggestion.text));
     m_note->moveCursor(QTextCursor::End);
     connect(m_note, &QPlainTextEdit::textChanged, this, &SuggestionCard::noteChanged);
@@ -257,10 +259,8 @@ void SuggestionCard::refresh()
         focus && m_controls->isAncestorOf(focus) && (working || decided || (!enabled && focus != m_note)))
         setFocus(Qt::OtherFocusReason);
     Theme::setPresent(m_controls, !decided);
-    m_approve->setText(working == Decision::approved ? localizedText(QStringLiteral("Approving…"))
-                                                     : localizedText(QStringLiteral("Approve")));
-    m_reject->setText(working == Decision::rejected ? localizedText(QStringLiteral("Rejecting…"))
-                                                    : localizedText(QStringLiteral("Reject")));
+    m_approve->setText(working == Decision::approved ? localizedText(u"Approving…"_s) : localizedText(u"Approve"_s));
+    m_reject->setText(working == Decision::rejected ? localizedText(u"Rejecting…"_s) : localizedText(u"Reject"_s));
     m_approve->setEnabled(enabled);
     m_reject->setEnabled(enabled);
     m_note->setReadOnly(working.has_value());

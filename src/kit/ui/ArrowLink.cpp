@@ -4,6 +4,8 @@
 
 #include <QHBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 ArrowLink::ArrowLink(const QString &title, QWidget *parent) : RowButton(parent)
@@ -11,7 +13,7 @@ ArrowLink::ArrowLink(const QString &title, QWidget *parent) : RowButton(parent)
     setFont(Kivo::Fonts::caption());
     row()->setSpacing(4);
     addText(title, ColorToken::textSecondary);
-    addSymbol(QStringLiteral("arrow.right"), 9, SymbolWeight::medium, ColorToken::textSecondary);
+    addSymbol(u"arrow.right"_s, 9, SymbolWeight::medium, ColorToken::textSecondary);
     setAccessibleName(title);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 ExternalButton::ExternalButton(const QString &title, bool accent, QWidget *parent) : RowButton(parent)
@@ -9,7 +11,7 @@ ExternalButton::ExternalButton(const QString &title, bool accent, QWidget *paren
     setButtonStyle(inlineButtonStyle(accent));
     row()->setSpacing(5);
     addText(title);
-    addSymbol(QStringLiteral("arrow.up.right"), 9, SymbolWeight::semibold);
+    addSymbol(u"arrow.up.right"_s, 9, SymbolWeight::semibold);
     setAccessibleName(title);
 }
 

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -124,7 +126,7 @@ int FitLabel::wholeWidth() const
     // whole width is searched between the widest word and the whole text.
     const QFontMetricsF metrics(font());
     int narrow = 1;
-    for (const QString &word : m_text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    for (const QString &word : m_text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts))
         narrow = qMax(narrow, qCeil(metrics.horizontalAdvance(word)));
     int wide = qMax(narrow, natural);
     while (narrow < wide) {
@@ -178,7 +180,7 @@ QSize FitLabel::sizeHint() const
 
 QSize FitLabel::minimumSizeHint() const
 {
-    const int width = m_keepWhole ? wholeWidth() : qCeil(QFontMetricsF(font()).horizontalAdvance(QStringLiteral("…")));
+    const int width = m_keepWhole ? wholeWidth() : qCeil(QFontMetricsF(font()).horizontalAdvance(u"…"_s));
     return {width, m_maxLines == 1 ? lineHeight() : heightForWidth(width)};
 }
 

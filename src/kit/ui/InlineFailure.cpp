@@ -9,15 +9,17 @@
 #include <QLabel>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 InlineFailure::InlineFailure(const QString &what, QWidget *parent)
     : QFrame(parent)
     , m_text(Theme::label({}, FontToken::caption, ColorToken::textSecondary, this))
-    , m_retry(new QPushButton(localizedText(QStringLiteral("Retry")), this))
+    , m_retry(new QPushButton(localizedText(u"Retry"_s), this))
 {
     Theme::setSurface(this, Theme::Surface::tile);
-    auto *symbol = new SymbolView(QStringLiteral("exclamationmark.triangle"), 11, SymbolWeight::regular, this);
+    auto *symbol = new SymbolView(u"exclamationmark.triangle"_s, 11, SymbolWeight::regular, this);
     Theme::setTextColor(symbol, ColorToken::negative);
     Theme::setButtonStyle(m_retry, ButtonStyle::quiet);
     connect(m_retry, &QPushButton::clicked, this, &InlineFailure::retryRequested);

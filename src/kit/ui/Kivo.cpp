@@ -6,6 +6,8 @@
 
 #include <array>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::Kivo::Fonts {
 
 namespace {
@@ -51,8 +53,7 @@ QFont monospacedDigits(const QFont &font)
     auto found = chosen.constFind(family);
     if (found == chosen.constEnd()) {
         QString pick;
-        const QStringList candidates{family, QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"),
-                                     QStringLiteral("Liberation Sans")};
+        const QStringList candidates{family, u"DejaVu Sans"_s, u"Noto Sans"_s, u"Liberation Sans"_s};
         for (const QString &candidate : candidates) {
             QFont probe(font);
             probe.setFamily(candidate);

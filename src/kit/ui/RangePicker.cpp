@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 RangePicker::RangePicker(int days, QWidget *parent) : SegmentedPicker(Look::joined, parent)
 {
-    setAccessibleName(localizedText(QStringLiteral("Period")));
+    setAccessibleName(localizedText(u"Period"_s));
     QStringList titles;
     for (const int option : ViewKit::rangeOptions)
         titles << ViewKit::rangeTitle(option);

@@ -7,16 +7,18 @@
 
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 ScreenStateView::ScreenStateView(const QString &failureTitle, QWidget *content, QWidget *parent)
     : QWidget(parent)
     , m_banner(new StaleBanner({}, this))
     , m_content(content)
-    , m_notice(new NoticeCard(QStringLiteral("wifi.exclamationmark"), failureTitle, {}, this))
+    , m_notice(new NoticeCard(u"wifi.exclamationmark"_s, failureTitle, {}, this))
     , m_progress(new QWidget(this))
 {
-    m_notice->setActionTitle(localizedText(QStringLiteral("Try again")));
+    m_notice->setActionTitle(localizedText(u"Try again"_s));
     connect(m_notice, &NoticeCard::actionTriggered, this, &ScreenStateView::retryRequested);
     connect(m_banner, &StaleBanner::retryRequested, this, &ScreenStateView::retryRequested);
 

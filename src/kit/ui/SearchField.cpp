@@ -9,23 +9,25 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 SearchField::SearchField(const QString &prompt, QWidget *parent) : QFrame(parent), m_edit(new QLineEdit(this))
 {
     Theme::setSurface(this, Theme::Surface::field);
-    auto *glass = new SymbolView(QStringLiteral("magnifyingglass"), 11, SymbolWeight::regular, this);
+    auto *glass = new SymbolView(u"magnifyingglass"_s, 11, SymbolWeight::regular, this);
     Theme::setTextColor(glass, ColorToken::textTertiary);
 
-    m_edit->setProperty("kivoSurface", QStringLiteral("bare"));
+    m_edit->setProperty("kivoSurface", u"bare"_s);
     m_edit->setFrame(false);
     m_edit->setFont(Kivo::Fonts::caption());
     m_edit->setPlaceholderText(prompt);
     m_edit->setAccessibleName(prompt);
 
     auto *clear = new RowButton(this);
-    clear->addSymbol(QStringLiteral("xmark.circle.fill"), 11, SymbolWeight::regular, ColorToken::textTertiary);
-    clear->setAccessibleName(localizedText(QStringLiteral("Clear search")));
+    clear->addSymbol(u"xmark.circle.fill"_s, 11, SymbolWeight::regular, ColorToken::textTertiary);
+    clear->setAccessibleName(localizedText(u"Clear search"_s));
     clear->setFocusPolicy(Qt::NoFocus);
     clear->setVisible(false);
     m_clear = clear;

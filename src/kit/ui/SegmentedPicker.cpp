@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QtMath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -104,13 +106,13 @@ void SegmentedPicker::setOptions(const QStringList &titles, int selection)
         auto *segment = new Segment(titles[i], m_look == Look::raised, this);
         segment->setFont(font);
         switch (m_look) {
-        case Look::chips: segment->setProperty("kivoSegment", QStringLiteral("chip")); break;
+        case Look::chips: segment->setProperty("kivoSegment", u"chip"_s); break;
         case Look::joined:
-            segment->setProperty("kivoSegment", QStringLiteral("range"));
+            segment->setProperty("kivoSegment", u"range"_s);
             if (i == 0)
-                segment->setProperty("kivoEdge", QStringLiteral("first"));
+                segment->setProperty("kivoEdge", u"first"_s);
             else if (i + 1 == titles.size())
-                segment->setProperty("kivoEdge", QStringLiteral("last"));
+                segment->setProperty("kivoEdge", u"last"_s);
             break;
         case Look::raised: segment->setCursor(Qt::PointingHandCursor); break;
         }

@@ -10,15 +10,17 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 StaleBanner::StaleBanner(const QString &reason, QWidget *parent)
-    : QFrame(parent), m_text(new FitLabel(this)), m_retry(new QPushButton(localizedText(QStringLiteral("Retry")), this))
+    : QFrame(parent), m_text(new FitLabel(this)), m_retry(new QPushButton(localizedText(u"Retry"_s), this))
 {
     Theme::setSurface(this, Theme::Surface::tile);
     // The symbol is as large as the surrounding body text, not the caption.
-    auto *symbol = new SymbolView(QStringLiteral("clock.arrow.circlepath"), Kivo::Fonts::body().pixelSize(),
-                                  SymbolWeight::regular, this);
+    auto *symbol =
+        new SymbolView(u"clock.arrow.circlepath"_s, Kivo::Fonts::body().pixelSize(), SymbolWeight::regular, this);
     Theme::setTextColor(symbol, ColorToken::textSecondary);
     m_text->setFont(Kivo::Fonts::caption());
     m_text->setMaxLines(2);

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -67,50 +69,50 @@ void arcWithArrow(QPainter &p, qreal cx, qreal cy, qreal r, qreal startDegrees, 
 const QHash<QString, Draw> &symbols()
 {
     static const QHash<QString, Draw> table{
-        {QStringLiteral("magnifyingglass"),
+        {u"magnifyingglass"_s,
          [](QPainter &p) {
              circle(p, 10.5, 10.5, 6.5);
              line(p, 15.3, 15.3, 20.5, 20.5);
          }},
-        {QStringLiteral("arrow.right"),
+        {u"arrow.right"_s,
          [](QPainter &p) {
              line(p, 4, 12, 20, 12);
              polyline(p, {{14, 6}, {20, 12}, {14, 18}});
          }},
-        {QStringLiteral("arrow.left"),
+        {u"arrow.left"_s,
          [](QPainter &p) {
              line(p, 4, 12, 20, 12);
              polyline(p, {{10, 6}, {4, 12}, {10, 18}});
          }},
-        {QStringLiteral("arrow.up"),
+        {u"arrow.up"_s,
          [](QPainter &p) {
              line(p, 12, 4, 12, 20);
              polyline(p, {{6, 10}, {12, 4}, {18, 10}});
          }},
-        {QStringLiteral("arrow.down"),
+        {u"arrow.down"_s,
          [](QPainter &p) {
              line(p, 12, 4, 12, 20);
              polyline(p, {{6, 14}, {12, 20}, {18, 14}});
          }},
-        {QStringLiteral("arrow.up.right"),
+        {u"arrow.up.right"_s,
          [](QPainter &p) {
              line(p, 6, 18, 18, 6);
              polyline(p, {{8.5, 6}, {18, 6}, {18, 15.5}});
          }},
-        {QStringLiteral("arrow.up.right.square"),
+        {u"arrow.up.right.square"_s,
          [](QPainter &p) {
              p.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 4, 4);
              line(p, 9, 15, 15, 9);
              polyline(p, {{10, 9}, {15, 9}, {15, 14}});
          }},
-        {QStringLiteral("arrow.clockwise"), [](QPainter &p) { arcWithArrow(p, 12, 12.5, 8, 110, -290); }},
-        {QStringLiteral("arrow.counterclockwise"), [](QPainter &p) { arcWithArrow(p, 12, 12.5, 8, 70, 290); }},
-        {QStringLiteral("clock.arrow.circlepath"),
+        {u"arrow.clockwise"_s, [](QPainter &p) { arcWithArrow(p, 12, 12.5, 8, 110, -290); }},
+        {u"arrow.counterclockwise"_s, [](QPainter &p) { arcWithArrow(p, 12, 12.5, 8, 70, 290); }},
+        {u"clock.arrow.circlepath"_s,
          [](QPainter &p) {
              arcWithArrow(p, 12.5, 12, 8.5, 200, -320);
              polyline(p, {{12.5, 7.5}, {12.5, 12}, {15.5, 14}});
          }},
-        {QStringLiteral("exclamationmark.triangle"),
+        {u"exclamationmark.triangle"_s,
          [](QPainter &p) {
              QPainterPath triangle;
              triangle.moveTo(12, 3.5);
@@ -121,19 +123,19 @@ const QHash<QString, Draw> &symbols()
              line(p, 12, 9.5, 12, 14);
              dot(p, 12, 17);
          }},
-        {QStringLiteral("exclamationmark.circle"),
+        {u"exclamationmark.circle"_s,
          [](QPainter &p) {
              circle(p, 12, 12, 9);
              line(p, 12, 7.5, 12, 13);
              dot(p, 12, 16.5);
          }},
-        {QStringLiteral("info.circle"),
+        {u"info.circle"_s,
          [](QPainter &p) {
              circle(p, 12, 12, 9);
              dot(p, 12, 7.8);
              line(p, 12, 11, 12, 16.5);
          }},
-        {QStringLiteral("questionmark.circle"),
+        {u"questionmark.circle"_s,
          [](QPainter &p) {
              circle(p, 12, 12, 9);
              QPainterPath hook;
@@ -144,21 +146,21 @@ const QHash<QString, Draw> &symbols()
              p.drawPath(hook);
              dot(p, 12, 16.8);
          }},
-        {QStringLiteral("checkmark.circle"),
+        {u"checkmark.circle"_s,
          [](QPainter &p) {
              circle(p, 12, 12, 9);
              polyline(p, {{7.8, 12.3}, {10.6, 15.1}, {16.3, 9.2}});
          }},
-        {QStringLiteral("checkmark"),
+        {u"checkmark"_s,
          [](QPainter &p) {
              polyline(p, {{5, 12.5}, {9.5, 17}, {19, 7}});
          }},
-        {QStringLiteral("xmark"),
+        {u"xmark"_s,
          [](QPainter &p) {
              line(p, 6, 6, 18, 18);
              line(p, 18, 6, 6, 18);
          }},
-        {QStringLiteral("xmark.circle.fill"),
+        {u"xmark.circle.fill"_s,
          [](QPainter &p) {
              QPainterPath disc;
              disc.addEllipse(QPointF(12, 12), 10, 10);
@@ -172,28 +174,28 @@ const QHash<QString, Draw> &symbols()
              stroker.setCapStyle(Qt::RoundCap);
              p.fillPath(disc.subtracted(stroker.createStroke(cross)), p.pen().color());
          }},
-        {QStringLiteral("chevron.right"),
+        {u"chevron.right"_s,
          [](QPainter &p) {
              polyline(p, {{9, 5}, {16, 12}, {9, 19}});
          }},
-        {QStringLiteral("chevron.left"),
+        {u"chevron.left"_s,
          [](QPainter &p) {
              polyline(p, {{15, 5}, {8, 12}, {15, 19}});
          }},
-        {QStringLiteral("chevron.up"),
+        {u"chevron.up"_s,
          [](QPainter &p) {
              polyline(p, {{5, 15}, {12, 8}, {19, 15}});
          }},
-        {QStringLiteral("chevron.down"),
+        {u"chevron.down"_s,
          [](QPainter &p) {
              polyline(p, {{5, 9}, {12, 16}, {19, 9}});
          }},
-        {QStringLiteral("chevron.up.chevron.down"),
+        {u"chevron.up.chevron.down"_s,
          [](QPainter &p) {
              polyline(p, {{8, 9.5}, {12, 5.5}, {16, 9.5}});
              polyline(p, {{8, 14.5}, {12, 18.5}, {16, 14.5}});
          }},
-        {QStringLiteral("wifi.exclamationmark"),
+        {u"wifi.exclamationmark"_s,
          [](QPainter &p) {
              for (const qreal r : {4.0, 8.0, 12.0}) {
                  QPainterPath arc;
@@ -206,7 +208,7 @@ const QHash<QString, Draw> &symbols()
              line(p, 20.5, 6, 20.5, 13.5);
              dot(p, 20.5, 17.5);
          }},
-        {QStringLiteral("person.crop.circle"),
+        {u"person.crop.circle"_s,
          [](QPainter &p) {
              circle(p, 12, 12, 9.5);
              circle(p, 12, 9.8, 3.2);
@@ -215,7 +217,7 @@ const QHash<QString, Draw> &symbols()
              shoulders.cubicTo(8, 15.3, 16, 15.3, 17.6, 18.6);
              p.drawPath(shoulders);
          }},
-        {QStringLiteral("building.2"),
+        {u"building.2"_s,
          [](QPainter &p) {
              p.drawRect(QRectF(3.5, 9, 7.5, 11.5));
              p.drawRect(QRectF(11, 3.5, 9.5, 17));
@@ -224,7 +226,7 @@ const QHash<QString, Draw> &symbols()
              line(p, 6, 13, 8.5, 13);
              line(p, 6, 16.5, 8.5, 16.5);
          }},
-        {QStringLiteral("lock.shield"),
+        {u"lock.shield"_s,
          [](QPainter &p) {
              QPainterPath shield;
              shield.moveTo(12, 3);
@@ -243,7 +245,7 @@ const QHash<QString, Draw> &symbols()
              shackle.lineTo(13.7, 11.2);
              p.drawPath(shackle);
          }},
-        {QStringLiteral("bubble.left.and.bubble.right"),
+        {u"bubble.left.and.bubble.right"_s,
          [](QPainter &p) {
              p.drawRoundedRect(QRectF(2.5, 3.5, 12, 9), 3, 3);
              polyline(p, {{5.5, 12.5}, {5, 15.5}, {8.5, 12.5}});
@@ -258,18 +260,18 @@ const QHash<QString, Draw> &symbols()
              p.drawPath(second);
              polyline(p, {{18.5, 17.5}, {19, 20.5}, {15.5, 17.5}});
          }},
-        {QStringLiteral("chart.line.uptrend.xyaxis"),
+        {u"chart.line.uptrend.xyaxis"_s,
          [](QPainter &p) {
              polyline(p, {{3.5, 3.5}, {3.5, 20.5}, {20.5, 20.5}});
              polyline(p, {{7, 15.5}, {11, 11}, {14, 13.5}, {19.5, 7}});
          }},
-        {QStringLiteral("circle"), [](QPainter &p) { circle(p, 12, 12, 9); }},
-        {QStringLiteral("circle.fill"),
+        {u"circle"_s, [](QPainter &p) { circle(p, 12, 12, 9); }},
+        {u"circle.fill"_s,
          [](QPainter &p) {
              p.setBrush(p.pen().color());
              circle(p, 12, 12, 9);
          }},
-        {QStringLiteral("circle.dashed"),
+        {u"circle.dashed"_s,
          [](QPainter &p) {
              QPen pen = p.pen();
              pen.setDashPattern({1.6, 1.9});
@@ -277,7 +279,7 @@ const QHash<QString, Draw> &symbols()
              p.setPen(pen);
              circle(p, 12, 12, 9);
          }},
-        {QStringLiteral("point.3.connected.trianglepath.dotted"),
+        {u"point.3.connected.trianglepath.dotted"_s,
          [](QPainter &p) {
              QPen pen = p.pen();
              QPen dashed = pen;
@@ -291,13 +293,13 @@ const QHash<QString, Draw> &symbols()
              circle(p, 4.6, 18.5, 2.2);
              circle(p, 19.4, 18.5, 2.2);
          }},
-        {QStringLiteral("plus"),
+        {u"plus"_s,
          [](QPainter &p) {
              line(p, 12, 5, 12, 19);
              line(p, 5, 12, 19, 12);
          }},
-        {QStringLiteral("minus"), [](QPainter &p) { line(p, 5, 12, 19, 12); }},
-        {QStringLiteral("gearshape"),
+        {u"minus"_s, [](QPainter &p) { line(p, 5, 12, 19, 12); }},
+        {u"gearshape"_s,
          [](QPainter &p) {
              circle(p, 12, 12, 3.2);
              circle(p, 12, 12, 7);
@@ -306,7 +308,7 @@ const QHash<QString, Draw> &symbols()
                  line(p, 12 + 7 * qCos(angle), 12 + 7 * qSin(angle), 12 + 9.8 * qCos(angle), 12 + 9.8 * qSin(angle));
              }
          }},
-        {QStringLiteral("scope"),
+        {u"scope"_s,
          [](QPainter &p) {
              circle(p, 12, 12, 8);
              line(p, 12, 1.5, 12, 6.5);
@@ -314,7 +316,7 @@ const QHash<QString, Draw> &symbols()
              line(p, 1.5, 12, 6.5, 12);
              line(p, 17.5, 12, 22.5, 12);
          }},
-        {QStringLiteral("eye"),
+        {u"eye"_s,
          [](QPainter &p) {
              QPainterPath lids;
              lids.moveTo(2.5, 12);
@@ -323,7 +325,7 @@ const QHash<QString, Draw> &symbols()
              p.drawPath(lids);
              circle(p, 12, 12, 3.2);
          }},
-        {QStringLiteral("lock"),
+        {u"lock"_s,
          [](QPainter &p) {
              p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
              QPainterPath shackle;
@@ -333,7 +335,7 @@ const QHash<QString, Draw> &symbols()
              shackle.lineTo(16, 11);
              p.drawPath(shackle);
          }},
-        {QStringLiteral("globe"),
+        {u"globe"_s,
          [](QPainter &p) {
              circle(p, 12, 12, 9);
              p.drawEllipse(QPointF(12, 12), 4, 9);
@@ -341,7 +343,7 @@ const QHash<QString, Draw> &symbols()
              line(p, 4.5, 7.5, 19.5, 7.5);
              line(p, 4.5, 16.5, 19.5, 16.5);
          }},
-        {QStringLiteral("safari"),
+        {u"safari"_s,
          [](QPainter &p) {
              circle(p, 12, 12, 9);
              QPainterPath needle;
@@ -352,13 +354,13 @@ const QHash<QString, Draw> &symbols()
              needle.closeSubpath();
              p.drawPath(needle);
          }},
-        {QStringLiteral("house"),
+        {u"house"_s,
          [](QPainter &p) {
              polyline(p, {{3.5, 11.5}, {12, 4}, {20.5, 11.5}});
              polyline(p, {{6, 9.5}, {6, 20}, {18, 20}, {18, 9.5}});
              polyline(p, {{10, 20}, {10, 14.5}, {14, 14.5}, {14, 20}});
          }},
-        {QStringLiteral("megaphone"),
+        {u"megaphone"_s,
          [](QPainter &p) {
              QPainterPath cone;
              cone.moveTo(4, 9.5);
@@ -372,7 +374,7 @@ const QHash<QString, Draw> &symbols()
              line(p, 9, 9.5, 9, 14.5);
              polyline(p, {{6.5, 14.5}, {8, 19.5}, {10.5, 19.5}, {9.8, 15.2}});
          }},
-        {QStringLiteral("bag"),
+        {u"bag"_s,
          [](QPainter &p) {
              p.drawRoundedRect(QRectF(4.5, 8, 15, 12.5), 2.5, 2.5);
              QPainterPath handle;
@@ -382,7 +384,7 @@ const QHash<QString, Draw> &symbols()
              handle.lineTo(15.5, 10.5);
              p.drawPath(handle);
          }},
-        {QStringLiteral("sparkles"),
+        {u"sparkles"_s,
          [](QPainter &p) {
              const auto star = [&p](qreal cx, qreal cy, qreal r) {
                  QPainterPath path;
@@ -397,7 +399,7 @@ const QHash<QString, Draw> &symbols()
              star(18.5, 5.5, 3);
              star(19, 18.5, 2.2);
          }},
-        {QStringLiteral("bell"),
+        {u"bell"_s,
          [](QPainter &p) {
              QPainterPath body;
              body.moveTo(6, 17);
@@ -413,7 +415,7 @@ const QHash<QString, Draw> &symbols()
              clapper.quadTo(12, 21.8, 14, 19.5);
              p.drawPath(clapper);
          }},
-        {QStringLiteral("brain"),
+        {u"brain"_s,
          [](QPainter &p) {
              for (const qreal side : {-1.0, 1.0}) {
                  const auto x = [side](qreal offset) { return 12 + side * offset; };

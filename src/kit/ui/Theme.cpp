@@ -17,6 +17,8 @@
 #include <QStyleOption>
 #include <QTextDocument>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -37,15 +39,15 @@ QString css(ColorToken token)
 {
     const Rgba c = DesignToken::rgba(token);
     if (c.alpha >= 1)
-        return QStringLiteral("rgb(%1, %2, %3)").arg(c.red).arg(c.green).arg(c.blue);
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red).arg(c.green).arg(c.blue).arg(qRound(c.alpha * 255));
+        return u"rgb(%1, %2, %3)"_s.arg(c.red).arg(c.green).arg(c.blue);
+    return u"rgba(%1, %2, %3, %4)"_s.arg(c.red).arg(c.green).arg(c.blue).arg(qRound(c.alpha * 255));
 }
 
 QString css(ColorToken token, double opacity)
 {
     Rgba c = DesignToken::rgba(token);
     c.alpha *= opacity;
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red).arg(c.green).arg(c.blue).arg(qRound(c.alpha * 255));
+    return u"rgba(%1, %2, %3, %4)"_s.arg(c.red).arg(c.green).arg(c.blue).arg(qRound(c.alpha * 255));
 }
 
 // An overlay token laid on an opaque one, for the palette's shades.
@@ -91,7 +93,7 @@ public:
     DisabledOpacity(QAbstractButton *button, double opacity)
         : QObject(button), m_effect(new QGraphicsOpacityEffect(button))
     {
-        setObjectName(QStringLiteral("kivoDisabledOpacity"));
+        setObjectName(u"kivoDisabledOpacity"_s);
         m_effect->setOpacity(opacity);
         button->setGraphicsEffect(m_effect);
         m_effect->setEnabled(!button->isEnabled());
@@ -137,7 +139,7 @@ QAccessibleInterface *decorativeFactory(const QString &, QObject *object)
 class KivoStyle : public QProxyStyle
 {
 public:
-    KivoStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    KivoStyle() : QProxyStyle(QStyleFactory::create(u"Fusion"_s)) {}
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
@@ -241,26 +243,26 @@ QString buttonRules()
     QString sheet;
     for (const ButtonStyle style : ButtonLooks::all) {
         const ButtonLook look = ButtonLooks::of(style);
-        const QString selector = QStringLiteral("*[kivoButton=\"%1\"]").arg(QLatin1String(ButtonLooks::name(style)));
+        const QString selector = u"*[kivoButton=\"%1\"]"_s.arg(QLatin1String(ButtonLooks::name(style)));
         QString border;
         switch (look.border) {
-        case ButtonLook::Border::none: border = QStringLiteral("none"); break;
-        case ButtonLook::Border::clear: border = QStringLiteral("1px solid transparent"); break;
-        case ButtonLook::Border::hairline: border = QStringLiteral("1px solid ") + css(ColorToken::hairline); break;
+        case ButtonLook::Border::none: border = u"none"_s; break;
+        case ButtonLook::Border::clear: border = u"1px solid transparent"_s; break;
+        case ButtonLook::Border::hairline: border = u"1px solid "_s + css(ColorToken::hairline); break;
         }
-        sheet += QStringLiteral("%1 { color: %2; background-color: %3; border: %4; border-radius: %5px; }\n")
+        sheet += u"%1 { color: %2; background-color: %3; border: %4; border-radius: %5px; }\n"_s
                      .arg(selector, css(look.text), css(look.fill), border)
                      .arg(ButtonLooks::cornerRadius);
-        sheet += QStringLiteral("%1:pressed { background-color: %2; }\n")
-                     .arg(selector, css(look.pressedFill, look.pressedFillOpacity));
+        sheet +=
+            u"%1:pressed { background-color: %2; }\n"_s.arg(selector, css(look.pressedFill, look.pressedFillOpacity));
         // Disabled buttons keep their look; the inline styles fade as a whole instead.
-        sheet += QStringLiteral("%1:disabled { color: %2; }\n").arg(selector, css(look.text));
-        sheet += QStringLiteral("QPushButton[kivoButton=\"%1\"] { padding: %2px %3px; }\n")
-                     .arg(QLatin1String(ButtonLooks::name(style)))
-                     .arg(look.paddingY)
-                     .arg(look.paddingX);
+        sheet += u"%1:disabled { color: %2; }\n"_s.arg(selector, css(look.text));
+        sheet +=
+            u"QPushButton[kivoButton=\"%1\"] { padding: %2px %3px; }\n"_s.arg(QLatin1String(ButtonLooks::name(style)))
+                .arg(look.paddingY)
+                .arg(look.paddingX);
     }
-    sheet += QStringLiteral("*[kivoButton=\"plain\"] { background: transparent; border: none; padding: 0px; }\n");
+    sheet += u"*[kivoButton=\"plain\"] { background: transparent; border: none; padding: 0px; }\n"_s;
     return sheet;
 }
 
@@ -300,69 +302,60 @@ QPalette themePalette()
 QString themeStyleSheet()
 {
     QString sheet;
-    sheet += QStringLiteral("QToolTip { color: %1; background-color: %2; border: 1px solid %3; padding: 3px 6px; }\n")
-                 .arg(css(ColorToken::textPrimary), css(ColorToken::surface2), css(ColorToken::hairlineStrong));
+    sheet += u"QToolTip { color: %1; background-color: %2; border: 1px solid %3; padding: 3px 6px; }\n"_s.arg(
+        css(ColorToken::textPrimary), css(ColorToken::surface2), css(ColorToken::hairlineStrong));
 
     // Fusion draws a menu's separators a shade darker than the menu, which on the dark
     // canvas is no line at all.
-    sheet += QStringLiteral("QMenu::separator { height: 1px; background: %1; margin: 4px 8px; }\n")
-                 .arg(css(ColorToken::hairlineStrong));
+    sheet +=
+        u"QMenu::separator { height: 1px; background: %1; margin: 4px 8px; }\n"_s.arg(css(ColorToken::hairlineStrong));
 
     sheet += buttonRules();
 
     // Surfaces after the buttons, so that a plain button can sit on one.
     const auto surface = [&sheet](Theme::Surface which, const QString &rules) {
-        sheet += QStringLiteral("*[kivoSurface=\"%1\"] { %2 }\n").arg(QLatin1String(surfaceName(which)), rules);
+        sheet += u"*[kivoSurface=\"%1\"] { %2 }\n"_s.arg(QLatin1String(surfaceName(which)), rules);
     };
-    surface(Theme::Surface::canvas, QStringLiteral("background-color: %1;").arg(css(ColorToken::canvas)));
-    surface(Theme::Surface::sidebar, QStringLiteral("background-color: %1;").arg(css(ColorToken::sidebar)));
+    surface(Theme::Surface::canvas, u"background-color: %1;"_s.arg(css(ColorToken::canvas)));
+    surface(Theme::Surface::sidebar, u"background-color: %1;"_s.arg(css(ColorToken::sidebar)));
     surface(Theme::Surface::box,
-            QStringLiteral("background-color: %1; border: none; border-radius: 12px;").arg(css(ColorToken::surface1)));
+            u"background-color: %1; border: none; border-radius: 12px;"_s.arg(css(ColorToken::surface1)));
     surface(Theme::Surface::tile,
-            QStringLiteral("background-color: %1; border: none; border-radius: 8px;").arg(css(ColorToken::surface1)));
-    surface(Theme::Surface::field, QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px;")
-                                       .arg(css(ColorToken::canvas), css(ColorToken::hairline)));
-    surface(Theme::Surface::strongField,
-            QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px;")
-                .arg(css(ColorToken::canvas), css(ColorToken::hairlineStrong)));
+            u"background-color: %1; border: none; border-radius: 8px;"_s.arg(css(ColorToken::surface1)));
+    surface(Theme::Surface::field, u"background-color: %1; border: 1px solid %2; border-radius: 6px;"_s.arg(
+                                       css(ColorToken::canvas), css(ColorToken::hairline)));
+    surface(Theme::Surface::strongField, u"background-color: %1; border: 1px solid %2; border-radius: 6px;"_s.arg(
+                                             css(ColorToken::canvas), css(ColorToken::hairlineStrong)));
     surface(Theme::Surface::headerBar,
-            QStringLiteral("background: transparent; border: none; border-bottom: 1px solid %1;")
-                .arg(css(ColorToken::hairline)));
+            u"background: transparent; border: none; border-bottom: 1px solid %1;"_s.arg(css(ColorToken::hairline)));
     surface(Theme::Surface::rangeFrame,
-            QStringLiteral("background: transparent; border: 1px solid %1; border-radius: 6px;")
-                .arg(css(ColorToken::hairline)));
-    surface(Theme::Surface::chipRow, QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px;")
-                                         .arg(css(ColorToken::canvas), css(ColorToken::hairline)));
-    surface(Theme::Surface::outline,
-            QStringLiteral("background: transparent; border: 1px solid %1; border-radius: 8px;")
-                .arg(css(ColorToken::hairlineStrong)));
+            u"background: transparent; border: 1px solid %1; border-radius: 6px;"_s.arg(css(ColorToken::hairline)));
+    surface(Theme::Surface::chipRow, u"background-color: %1; border: 1px solid %2; border-radius: 6px;"_s.arg(
+                                         css(ColorToken::canvas), css(ColorToken::hairline)));
+    surface(Theme::Surface::outline, u"background: transparent; border: 1px solid %1; border-radius: 8px;"_s.arg(
+                                         css(ColorToken::hairlineStrong)));
     // The amount field's text sits 8 from its sides: the line edit adds 2 of its own.
-    sheet += QStringLiteral("QLineEdit[kivoSurface=\"strongField\"] { padding: 4px 6px; }\n");
-    sheet +=
-        QStringLiteral("QLineEdit[kivoSurface=\"bare\"] { background: transparent; border: none; padding: 0px; }\n");
+    sheet += u"QLineEdit[kivoSurface=\"strongField\"] { padding: 4px 6px; }\n"_s;
+    sheet += u"QLineEdit[kivoSurface=\"bare\"] { background: transparent; border: none; padding: 0px; }\n"_s;
 
     // Range picker segments touch inside their frame; the chosen one is raised.
-    sheet += QStringLiteral("QPushButton[kivoSegment=\"range\"] { color: %1; background: transparent; border: none; "
-                            "border-radius: 0px; padding: 4px 10px; }\n")
-                 .arg(css(ColorToken::textSecondary));
-    sheet +=
-        QStringLiteral("QPushButton[kivoSegment=\"range\"][kivoChosen=\"true\"] { color: %1; background-color: %2; }\n")
-            .arg(css(ColorToken::textPrimary), css(ColorToken::surface2));
-    sheet += QStringLiteral("QPushButton[kivoSegment=\"range\"][kivoEdge=\"first\"] { border-top-left-radius: 5px; "
-                            "border-bottom-left-radius: 5px; }\n"
-                            "QPushButton[kivoSegment=\"range\"][kivoEdge=\"last\"] { border-top-right-radius: 5px; "
-                            "border-bottom-right-radius: 5px; }\n");
+    sheet += u"QPushButton[kivoSegment=\"range\"] { color: %1; background: transparent; border: none; "
+             "border-radius: 0px; padding: 4px 10px; }\n"_s.arg(css(ColorToken::textSecondary));
+    sheet += u"QPushButton[kivoSegment=\"range\"][kivoChosen=\"true\"] { color: %1; background-color: %2; }\n"_s.arg(
+        css(ColorToken::textPrimary), css(ColorToken::surface2));
+    sheet += u"QPushButton[kivoSegment=\"range\"][kivoEdge=\"first\"] { border-top-left-radius: 5px; "
+             "border-bottom-left-radius: 5px; }\n"
+             "QPushButton[kivoSegment=\"range\"][kivoEdge=\"last\"] { border-top-right-radius: 5px; "
+             "border-bottom-right-radius: 5px; }\n"_s;
     // Segmented picker chips stand apart on the dark row.
-    sheet += QStringLiteral("QPushButton[kivoSegment=\"chip\"] { color: %1; background: transparent; border: none; "
-                            "border-radius: 5px; padding: 4px 10px; }\n")
-                 .arg(css(ColorToken::textSecondary));
-    sheet += QStringLiteral("QPushButton[kivoSegment=\"chip\"]:checked { color: %1; background-color: %2; }\n")
-                 .arg(css(ColorToken::textPrimary), css(ColorToken::surface2));
+    sheet += u"QPushButton[kivoSegment=\"chip\"] { color: %1; background: transparent; border: none; "
+             "border-radius: 5px; padding: 4px 10px; }\n"_s.arg(css(ColorToken::textSecondary));
+    sheet += u"QPushButton[kivoSegment=\"chip\"]:checked { color: %1; background-color: %2; }\n"_s.arg(
+        css(ColorToken::textPrimary), css(ColorToken::surface2));
 
     // Text colours come last so that they win over the containers' defaults above.
     for (const ColorToken token : DesignToken::colors) {
-        sheet += QStringLiteral("*[kivoColor=\"%1\"] { color: %2; }\n")
-                     .arg(QLatin1String(DesignToken::name(token)), css(token));
+        sheet += u"*[kivoColor=\"%1\"] { color: %2; }\n"_s.arg(QLatin1String(DesignToken::name(token)), css(token));
     }
     return sheet;
 }
@@ -409,8 +402,7 @@ void setButtonStyle(QAbstractButton *button, ButtonStyle style)
     button->setProperty(buttonProperty, QLatin1String(ButtonLooks::name(style)));
     button->setFont(Kivo::Fonts::font(look.font));
     button->setSizePolicy(look.stretches ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto *fade =
-        button->findChild<DisabledOpacity *>(QStringLiteral("kivoDisabledOpacity"), Qt::FindDirectChildrenOnly);
+    auto *fade = button->findChild<DisabledOpacity *>(u"kivoDisabledOpacity"_s, Qt::FindDirectChildrenOnly);
     if (look.disabledOpacity < 1) {
         if (fade)
             fade->setOpacity(look.disabledOpacity);
@@ -425,7 +417,7 @@ void setButtonStyle(QAbstractButton *button, ButtonStyle style)
 
 void setPlainButton(QAbstractButton *button)
 {
-    button->setProperty(buttonProperty, QStringLiteral("plain"));
+    button->setProperty(buttonProperty, u"plain"_s);
     repolish(button);
 }
 

@@ -5,6 +5,8 @@
 #include <QWebEngineView>
 #include <QtQuickWidgets/QQuickWidget>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 WebSurface::WebSurface(QWebEnginePage *page, QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
@@ -26,7 +28,7 @@ void WebSurface::prepareWindow(QWidget *window)
     // from it when it is created, exactly as a web view would make it, accelerated or
     // not, and keeps that surface once web views come and go.
     auto *kind = new QQuickWidget(window);
-    kind->setObjectName(QStringLiteral("webReady"));
+    kind->setObjectName(u"webReady"_s);
     kind->hide();
 }
 

@@ -23,6 +23,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 using namespace BrainLedger;
@@ -45,7 +47,7 @@ QVBoxLayout *column(QWidget *owner, int spacing, const QMargins &margins = {})
 // The small "?" beside a caption whose hover text explains it.
 SymbolView *helpSymbol(const QString &help, const QString &label)
 {
-    auto *symbol = new SymbolView(QStringLiteral("questionmark.circle"), 11);
+    auto *symbol = new SymbolView(u"questionmark.circle"_s, 11);
     Theme::setTextColor(symbol, ColorToken::textTertiary);
     Theme::setPlainToolTip(symbol, help);
     symbol->setAccessibleName(label);
@@ -118,7 +120,7 @@ QWidget *tileView(const BrainDisplay::Tile &tile)
     stack->addWidget(detail);
     stack->addStretch(1);
     frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    frame->setAccessibleName(QStringList{tile.label, tile.value, tile.detail.trimmed()}.join(QStringLiteral(", ")));
+    frame->setAccessibleName(QStringList{tile.label, tile.value, tile.detail.trimmed()}.join(u", "_s));
     return frame;
 }
 
@@ -137,7 +139,7 @@ QWidget *panelView(const BrainDisplay::Panel &panel)
     }
     stack->addStretch(1);
     frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    frame->setAccessibleName(spoken.join(QStringLiteral(", ")));
+    frame->setAccessibleName(spoken.join(u", "_s));
     return frame;
 }
 
@@ -146,7 +148,7 @@ QWidget *panelView(const BrainDisplay::Panel &panel)
 BrainContent::BrainContent(QWidget *parent)
     : QWidget(parent)
     , m_progress(new QWidget)
-    , m_failed(new NoticeCard(QStringLiteral("wifi.exclamationmark"), say("Couldn’t load the Brain"),
+    , m_failed(new NoticeCard(u"wifi.exclamationmark"_s, say("Couldn’t load the Brain"),
                               say("Its records didn’t load. Nothing on your ads changed.")))
     , m_unavailable(new QWidget)
     , m_unavailableLead(new LeadBlock(say("Brain"), say("Nothing learned yet")))

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -35,11 +37,11 @@ QWidget *inset(QWidget *inner, int margin = 16)
 } // namespace
 
 DecisionLogView::DecisionLogView(QWidget *parent)
-    : SectionBox(localizedText(QStringLiteral("Decision log")), false, parent)
-    , m_what(new Segments(localizedText(QStringLiteral("What happened"))))
-    , m_kind(new Segments(localizedText(QStringLiteral("Kind of call"))))
+    : SectionBox(localizedText(u"Decision log"_s), false, parent)
+    , m_what(new Segments(localizedText(u"What happened"_s)))
+    , m_kind(new Segments(localizedText(u"Kind of call"_s)))
     , m_search(new QLineEdit)
-    , m_find(new QPushButton(localizedText(QStringLiteral("Find"))))
+    , m_find(new QPushButton(localizedText(u"Find"_s)))
     , m_spinner(new ProgressSpinner)
     , m_range(new QLabel)
     , m_list(new QWidget)
@@ -65,8 +67,8 @@ DecisionLogView::DecisionLogView(QWidget *parent)
 
     m_search->setFixedWidth(240);
     m_search->setFont(Kivo::Fonts::caption());
-    m_search->setPlaceholderText(localizedText(QStringLiteral("Find a campaign or reason")));
-    m_search->setAccessibleName(localizedText(QStringLiteral("Find a campaign")));
+    m_search->setPlaceholderText(localizedText(u"Find a campaign or reason"_s));
+    m_search->setAccessibleName(localizedText(u"Find a campaign"_s));
     Theme::setSurface(m_search, Theme::Surface::strongField);
     Theme::setButtonStyle(m_find, inlineButtonStyle(false));
     auto *searchRow = new QHBoxLayout;
@@ -162,7 +164,7 @@ void DecisionLogView::fillList(bool failed, bool loading, int shown, const Brain
     };
     if (!m_page) {
         if (failed) {
-            addFailure(localizedText(QStringLiteral("The decision log")));
+            addFailure(localizedText(u"The decision log"_s));
         } else {
             auto *waiting = new QWidget;
             waiting->setMinimumHeight(80);
@@ -173,10 +175,10 @@ void DecisionLogView::fillList(bool failed, bool loading, int shown, const Brain
         return;
     }
     if (m_page->rows.isEmpty()) {
-        m_listLayout->addWidget(inset(new EmptyNote(
-            localizedText(QStringLiteral("Nothing matches")),
-            localizedText(QStringLiteral("No call in these days matches the filters. Widen the days at the top or "
-                                         "change a filter.")))));
+        m_listLayout->addWidget(inset(
+            new EmptyNote(localizedText(u"Nothing matches"_s),
+                          localizedText(u"No call in these days matches the filters. Widen the days at the top or "
+                                        "change a filter."_s))));
     } else {
         for (qsizetype i = 0; i < m_page->rows.size(); ++i) {
             if (i > 0)
@@ -187,7 +189,7 @@ void DecisionLogView::fillList(bool failed, bool loading, int shown, const Brain
         placeMore(shown, loading);
     }
     if (failed)
-        addFailure(localizedText(QStringLiteral("The newest log")));
+        addFailure(localizedText(u"The newest log"_s));
 }
 
 void DecisionLogView::placeMore(int shown, bool loading)

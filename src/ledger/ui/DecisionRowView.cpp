@@ -9,14 +9,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
 
 QString colored(const QString &text, ColorToken color)
 {
-    return QStringLiteral("<span style=\"color: %1\">%2</span>")
-        .arg(Kivo::color(color).name(QColor::HexArgb), text.toHtmlEscaped());
+    return u"<span style=\"color: %1\">%2</span>"_s.arg(Kivo::color(color).name(QColor::HexArgb), text.toHtmlEscaped());
 }
 
 } // namespace
@@ -60,7 +61,7 @@ DecisionRowView::DecisionRowView(const BrainLedger::Row &row, const BrainLedger:
         // Three runs of one wrapping line; every run is our own wording, escaped all the same.
         QString runs = colored(grade.value_or(QString()), BrainDisplay::gradeColor(row.grade));
         if (grade && beforeAfter)
-            runs += colored(localizedText(QStringLiteral(" · ")), ColorToken::textTertiary);
+            runs += colored(localizedText(u" · "_s), ColorToken::textTertiary);
         runs += colored(beforeAfter.value_or(QString()), ColorToken::textPrimary);
         m_grade = Theme::wrappedLabel({}, FontToken::captionDigits, ColorToken::textTertiary);
         m_grade->setTextFormat(Qt::RichText);
@@ -68,7 +69,7 @@ DecisionRowView::DecisionRowView(const BrainLedger::Row &row, const BrainLedger:
         stack->addWidget(m_grade);
         spoken << (QStringList{grade.value_or(QString()), beforeAfter.value_or(QString())}.join(u' ')).trimmed();
     }
-    setAccessibleName(spoken.join(QStringLiteral(", ")));
+    setAccessibleName(spoken.join(u", "_s));
 }
 
 } // namespace kivo

@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -78,8 +80,7 @@ LessonRowView::LessonRowView(const BrainLedger::Lesson &lesson, const BrainLedge
             spoken << *money.saved;
         }
         if (money.saved && money.missed)
-            line->addWidget(
-                Theme::label(localizedText(QStringLiteral(" · ")), FontToken::captionDigits, ColorToken::textTertiary));
+            line->addWidget(Theme::label(localizedText(u" · "_s), FontToken::captionDigits, ColorToken::textTertiary));
         if (money.missed) {
             line->addWidget(Theme::label(*money.missed, FontToken::captionDigits, ColorToken::negative));
             spoken << *money.missed;
@@ -87,7 +88,7 @@ LessonRowView::LessonRowView(const BrainLedger::Lesson &lesson, const BrainLedge
         line->addStretch(1);
         stack->addWidget(m_money);
     }
-    setAccessibleName(spoken.join(QStringLiteral(", ")));
+    setAccessibleName(spoken.join(u", "_s));
 }
 
 } // namespace kivo

@@ -23,6 +23,8 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -34,7 +36,7 @@ StateLog &trayStates()
     return states;
 }
 
-const QString selectedBrandKey = QStringLiteral("selectedBrandId");
+const QString selectedBrandKey = u"selectedBrandId"_s;
 // A click on the item this soon after the panel closed for losing the focus is the same
 // click: the tray took the focus on its way to telling us.
 constexpr qint64 closingClickMs = 500;
@@ -42,12 +44,12 @@ constexpr qint64 closingClickMs = 500;
 // Service text in a menu: "&" is a letter, not a mnemonic.
 QString menuText(QString text)
 {
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text.replace(QLatin1Char('&'), u"&&"_s);
 }
 
 bool isFocusReason(const QString &reason)
 {
-    return reason.startsWith(QLatin1String("lost keyboard focus")) || reason == QLatin1String("click outside");
+    return reason.startsWith("lost keyboard focus"_L1) || reason == "click outside"_L1;
 }
 
 // A menu popped up on its own belongs to no window, so Qt fires none of its items'
@@ -125,13 +127,13 @@ MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &win
     connect(m_view, &PopoverView::refreshRequested, this, &MenuBarController::refresh);
     connect(m_view, &PopoverView::openAppRequested, this, &MenuBarController::openApp);
     connect(m_view, &PopoverView::createRequested, this, [this] {
-        closePanel(QStringLiteral("action"));
+        closePanel(u"action"_s);
         urlOpener().open(MenuBarLinks::createCampaign());
     });
     connect(m_view, &PopoverView::signInRequested, this, &MenuBarController::signIn);
     connect(m_view, &PopoverView::businessMenuRequested, this, &MenuBarController::showBusinessMenu);
     connect(m_view, &PopoverView::settingsMenuRequested, this, &MenuBarController::showSettingsMenu);
-    connect(m_panel.get(), &MenuBarPanel::cancelled, this, [this] { closePanel(QStringLiteral("esc")); });
+    connect(m_panel.get(), &MenuBarPanel::cancelled, this, [this] { closePanel(u"esc"_s); });
     connect(m_panel.get(), &MenuBarPanel::focusLost, this, &MenuBarController::focusLost);
     connect(m_panel.get(), &MenuBarPanel::resized, this, &MenuBarController::placePanel, Qt::QueuedConnection);
     m_view->setState(m_store->state());
@@ -240,7 +242,7 @@ void MenuBarController::updateTitle()
     // Whether the tray shows a figure, never the figure itself; bench/second-run waits for it.
     const QString figure = title.text.trimmed();
     const bool shown = !figure.isEmpty() && figure != u"\u2026" && figure != u"\u2014";
-    if (trayStates().changed(QStringLiteral("figure"), shown ? QStringLiteral("shown") : QStringLiteral("none")))
+    if (trayStates().changed(u"figure"_s, shown ? u"shown"_s : u"none"_s))
         qCInfo(logMenubar, "menu bar figure: %s", shown ? "shown" : "none");
 }
 
@@ -310,7 +312,7 @@ QCoro::Task<> MenuBarController::runTimer(QPointer<MenuBarController> self, quin
 
 void MenuBarController::openApp()
 {
-    closePanel(QStringLiteral("action"));
+    closePanel(u"action"_s);
     if (const auto &selection = m_store->selection(); selection && !m_store->isAllBrands())
         m_window.selectBusiness(*selection);
     Q_EMIT windowRequested();
@@ -324,7 +326,7 @@ void MenuBarController::openAlerts()
 
 void MenuBarController::signIn()
 {
-    closePanel(QStringLiteral("action"));
+    closePanel(u"action"_s);
     Q_EMIT windowRequested();
     m_account.prepareAccount();
     m_window.showAccount();
@@ -341,7 +343,7 @@ void MenuBarController::togglePanel(QPoint at)
 {
     qCInfo(logMenubar, "Menu bar item clicked; panel open: %s", m_isOpen ? "true" : "false");
     if (m_isOpen) {
-        closePanel(QStringLiteral("menu bar item"));
+        closePanel(u"menu bar item"_s);
         return;
     }
     const std::optional<qint64> closedAt = std::exchange(m_closedByFocusAt, std::nullopt);
@@ -381,8 +383,8 @@ void MenuBarController::focusLost()
 {
     if (!m_isOpen)
         return;
-    closePanel(QGuiApplication::mouseButtons() != Qt::NoButton ? QStringLiteral("lost keyboard focus to a click")
-                                                               : QStringLiteral("lost keyboard focus"));
+    closePanel(QGuiApplication::mouseButtons() != Qt::NoButton ? u"lost keyboard focus to a click"_s
+                                                               : u"lost keyboard focus"_s);
 }
 
 void MenuBarController::placePanel()
@@ -418,7 +420,7 @@ QMenu *MenuBarController::buildBusinessMenu()
     QMenu *menu = newMenu(QString(), nullptr);
     const QList<Brand> &brands = m_store->brands();
     if (brands.size() > 1) {
-        QAction *all = menu->addAction(localizedText(QStringLiteral("All brands")));
+        QAction *all = menu->addAction(localizedText(u"All brands"_s));
         all->setCheckable(true);
         all->setChecked(m_store->isAllBrands());
         connect(all, &QAction::triggered, this, [this] { choose(PopoverMetrics::allBrandsSelection); });
@@ -453,7 +455,7 @@ QMenu *MenuBarController::buildSettingsMenu()
 
 void MenuBarController::fillSettingsMenu(QMenu *menu)
 {
-    QMenu *intervals = newMenu(localizedText(QStringLiteral("Refresh every")), menu);
+    QMenu *intervals = newMenu(localizedText(u"Refresh every"_s), menu);
     const int current = MenuBarRefresh::minutes(m_preferences.refreshMinutes());
     for (const int minutes : MenuBarRefresh::choices) {
         QAction *item = intervals->addAction(MenuBarRefresh::choiceTitle(minutes));
@@ -466,7 +468,7 @@ void MenuBarController::fillSettingsMenu(QMenu *menu)
     }
     menu->addMenu(intervals);
 
-    QAction *sales = menu->addAction(localizedText(QStringLiteral("Show sales in tray")));
+    QAction *sales = menu->addAction(localizedText(u"Show sales in tray"_s));
     sales->setCheckable(true);
     sales->setChecked(m_preferences.showRevenueInMenuBar());
     connect(sales, &QAction::triggered, this, [this] {
@@ -474,20 +476,20 @@ void MenuBarController::fillSettingsMenu(QMenu *menu)
         updateTitle();
     });
 
-    QMenu *money = newMenu(localizedText(QStringLiteral("Show money in")), menu);
+    QMenu *money = newMenu(localizedText(u"Show money in"_s), menu);
     const std::optional<QString> stored = m_preferences.displayCurrency();
-    QAction *own = money->addAction(localizedText(QStringLiteral("Each business's own currency")));
+    QAction *own = money->addAction(localizedText(u"Each business's own currency"_s));
     own->setCheckable(true);
     own->setChecked(!stored);
     connect(own, &QAction::triggered, this, [this] { m_preferences.setDisplayCurrency(std::nullopt); });
     money->addSeparator();
     addCurrencyItems(money, DisplayCurrencyChoices::quick(PopoverStore::localeCurrency()), stored);
-    QMenu *every = newMenu(localizedText(QStringLiteral("All currencies")), money);
+    QMenu *every = newMenu(localizedText(u"All currencies"_s), money);
     addCurrencyItems(every, DisplayCurrencyChoices::all(), stored);
     money->addMenu(every);
     menu->addMenu(money);
 
-    QAction *login = menu->addAction(localizedText(QStringLiteral("Open at login")));
+    QAction *login = menu->addAction(localizedText(u"Open at login"_s));
     login->setCheckable(true);
     login->setChecked(loginItem().status() == LoginItem::Status::enabled);
     connect(login, &QAction::triggered, this, [this] {
@@ -495,7 +497,7 @@ void MenuBarController::fillSettingsMenu(QMenu *menu)
         LaunchAtLogin::set(loginItem().status() != LoginItem::Status::enabled, loginItem(), m_preferences);
     });
 
-    QAction *notify = menu->addAction(localizedText(QStringLiteral("Notify me about new alerts")));
+    QAction *notify = menu->addAction(localizedText(u"Notify me about new alerts"_s));
     notify->setCheckable(true);
     notify->setChecked(m_preferences.notifyAlerts());
     notify->setEnabled(m_alerts);
@@ -507,16 +509,15 @@ void MenuBarController::fillSettingsMenu(QMenu *menu)
     menu->addSeparator();
     const QString alertsTitle = MenuBarTitle::alertsItem(m_unreadAlerts);
     connect(menu->addAction(alertsTitle), &QAction::triggered, this, &MenuBarController::openAlerts);
-    QAction *refreshNow = menu->addAction(localizedText(QStringLiteral("Refresh now")));
+    QAction *refreshNow = menu->addAction(localizedText(u"Refresh now"_s));
     refreshNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(refreshNow, &QAction::triggered, this, &MenuBarController::refresh);
-    connect(menu->addAction(localizedText(QStringLiteral("Open Kivo Ads"))), &QAction::triggered, this,
-            &MenuBarController::openApp);
+    connect(menu->addAction(localizedText(u"Open Kivo Ads"_s)), &QAction::triggered, this, &MenuBarController::openApp);
     connect(menu->addAction(Preferences::websiteURL().host()), &QAction::triggered, this,
             [this] { urlOpener().open(Preferences::websiteURL()); });
 
     menu->addSeparator();
-    QAction *quit = menu->addAction(localizedText(QStringLiteral("Quit Kivo Ads")));
+    QAction *quit = menu->addAction(localizedText(u"Quit Kivo Ads"_s));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, [this] {
         if (m_environment.quit)

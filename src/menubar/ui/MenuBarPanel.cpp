@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 bool MenuBarPanel::isPassive(const QObject *window)
@@ -18,7 +20,7 @@ bool MenuBarPanel::isPassive(const QObject *window)
 MenuBarPanel::MenuBarPanel(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("menuBarPanel"));
+    setObjectName(u"menuBarPanel"_s);
     setProperty(passiveWindowProperty, true);
     setAttribute(Qt::WA_TranslucentBackground);
     auto *layout = new QVBoxLayout(this);

@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -94,9 +96,9 @@ class BusinessButton : public QAbstractButton
 public:
     explicit BusinessButton(QWidget *parent) : QAbstractButton(parent)
     {
-        setObjectName(QStringLiteral("business"));
+        setObjectName(u"business"_s);
         setFont(Kivo::Fonts::bodyMedium());
-        setToolTip(localizedText(QStringLiteral("Switch business")));
+        setToolTip(localizedText(u"Switch business"_s));
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
     }
@@ -135,7 +137,7 @@ protected:
         if (m_chevron) {
             const qreal left = textLeft + metrics.horizontalAdvance(shown) + gap;
             Symbol::paint(painter, QRectF(left, middle - chevronSize / 2.0, chevronSize, chevronSize),
-                          QStringLiteral("chevron.down"), Kivo::textSecondary);
+                          u"chevron.down"_s, Kivo::textSecondary);
         }
     }
 
@@ -180,7 +182,7 @@ private:
 // A change line keeps its height with a blank when there is no change.
 void showChange(QLabel *label, const std::optional<QString> &change, Tone tone)
 {
-    label->setText(change.value_or(QStringLiteral(" ")));
+    label->setText(change.value_or(u" "_s));
     Theme::setTextColor(label, toneColor(tone));
 }
 
@@ -194,10 +196,10 @@ public:
         , m_sparkline(new Sparkline(this))
         , m_change(Theme::label(QString(), FontToken::captionDigits, ColorToken::textSecondary, this))
     {
-        setObjectName(QStringLiteral("tile"));
-        m_title->setObjectName(QStringLiteral("title"));
-        m_value->setObjectName(QStringLiteral("value"));
-        m_change->setObjectName(QStringLiteral("change"));
+        setObjectName(u"tile"_s);
+        m_title->setObjectName(u"title"_s);
+        m_value->setObjectName(u"value"_s);
+        m_change->setObjectName(u"change"_s);
         m_value->setFont(Kivo::Fonts::tileValue());
         m_value->setMinimumScale(0.7);
         Theme::setTextColor(m_value, ColorToken::textPrimary);
@@ -291,11 +293,10 @@ void PopoverView::buildHeader(QWidget *header)
         m_icons.append(button);
         return button;
     };
-    icon(QStringLiteral("plus"), PopoverState::createCampaignTip(), &PopoverView::createRequested);
-    auto *refresh = icon(QStringLiteral("arrow.clockwise"), localizedText(QStringLiteral("Refresh (Ctrl+R)")),
-                         &PopoverView::refreshRequested);
+    icon(u"plus"_s, PopoverState::createCampaignTip(), &PopoverView::createRequested);
+    auto *refresh = icon(u"arrow.clockwise"_s, localizedText(u"Refresh (Ctrl+R)"_s), &PopoverView::refreshRequested);
     refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    icon(QStringLiteral("gearshape"), localizedText(QStringLiteral("Settings")), &PopoverView::settingsMenuRequested);
+    icon(u"gearshape"_s, localizedText(u"Settings"_s), &PopoverView::settingsMenuRequested);
 }
 
 QWidget *PopoverView::buildFigures()
@@ -306,7 +307,7 @@ QWidget *PopoverView::buildFigures()
     stack->setSpacing(8);
 
     m_periods = new SegmentedPicker(SegmentedPicker::Look::raised, body);
-    m_periods->setObjectName(QStringLiteral("periodPicker"));
+    m_periods->setObjectName(u"periodPicker"_s);
     QStringList titles;
     for (const MetricPeriod period : MetricPeriods::allCases)
         titles << PopoverState::periodTitle(period);
@@ -323,7 +324,7 @@ QWidget *PopoverView::buildFigures()
     figures->setSpacing(8);
 
     m_hero = new Card(12, true, m_figures);
-    m_hero->setObjectName(QStringLiteral("hero"));
+    m_hero->setObjectName(u"hero"_s);
     auto *hero = new QVBoxLayout(m_hero);
     hero->setContentsMargins(16, 16, 16, 16);
     hero->setSpacing(4);
@@ -339,12 +340,12 @@ QWidget *PopoverView::buildFigures()
     figures->addWidget(m_hero);
 
     m_goal = new Card(8, false, m_figures);
-    m_goal->setObjectName(QStringLiteral("goal"));
+    m_goal->setObjectName(u"goal"_s);
     auto *goal = new QHBoxLayout(m_goal);
     goal->setContentsMargins(12, 8, 12, 8);
     goal->setSpacing(6);
-    m_goalSymbol = new SymbolView(QStringLiteral("scope"), 10, SymbolWeight::regular, m_goal);
-    m_goalSymbol->setObjectName(QStringLiteral("scope"));
+    m_goalSymbol = new SymbolView(u"scope"_s, 10, SymbolWeight::regular, m_goal);
+    m_goalSymbol->setObjectName(u"scope"_s);
     Theme::hideFromAccessibility(m_goalSymbol);
     Theme::setTextColor(m_goalSymbol, ColorToken::textSecondary);
     m_goalText = Theme::label(QString(), FontToken::captionDigits, ColorToken::textSecondary, m_goal);
@@ -361,12 +362,12 @@ QWidget *PopoverView::buildFigures()
     figures->addLayout(m_grid);
 
     m_updated = Theme::label(QString(), FontToken::caption, ColorToken::textTertiary, m_figures);
-    m_updated->setObjectName(QStringLiteral("updated"));
+    m_updated->setObjectName(u"updated"_s);
     figures->addWidget(m_updated);
     stack->addWidget(m_figures);
 
     m_failed = new QWidget(body);
-    m_failed->setObjectName(QStringLiteral("failed"));
+    m_failed->setObjectName(u"failed"_s);
     m_failed->setMinimumHeight(120);
     auto *failed = new QVBoxLayout(m_failed);
     failed->setContentsMargins(0, 0, 0, 0);
@@ -376,16 +377,16 @@ QWidget *PopoverView::buildFigures()
     m_failedText->setAlignment(Qt::AlignCenter);
     m_failedText->setWordWrap(true);
     failed->addWidget(m_failedText);
-    m_retry = new QPushButton(localizedText(QStringLiteral("Retry")), m_failed);
+    m_retry = new QPushButton(localizedText(u"Retry"_s), m_failed);
     Theme::setButtonStyle(m_retry, ButtonStyle::quiet);
     connect(m_retry, &QPushButton::clicked, this, &PopoverView::refreshRequested);
     failed->addWidget(m_retry, 0, Qt::AlignHCenter);
     failed->addStretch(1);
     stack->addWidget(m_failed);
 
-    m_loading = Theme::label(localizedText(QStringLiteral("Loading your numbers\u2026")), FontToken::caption,
+    m_loading = Theme::label(localizedText(u"Loading your numbers\u2026"_s), FontToken::caption,
                              ColorToken::textSecondary, body);
-    m_loading->setObjectName(QStringLiteral("loading"));
+    m_loading->setObjectName(u"loading"_s);
     m_loading->setAlignment(Qt::AlignCenter);
     m_loading->setMinimumHeight(120);
     stack->addWidget(m_loading);
@@ -406,8 +407,8 @@ void PopoverView::buildFooter(QWidget *footer)
     Theme::setTextColor(m_footerText, ColorToken::textTertiary);
     row->addWidget(m_footerText, 1);
     row->addSpacing(8);
-    auto *open = new QPushButton(localizedText(QStringLiteral("Open Kivo Ads")), footer);
-    open->setObjectName(QStringLiteral("open"));
+    auto *open = new QPushButton(localizedText(u"Open Kivo Ads"_s), footer);
+    open->setObjectName(u"open"_s);
     Theme::setPlainButton(open);
     open->setFont(Kivo::Fonts::caption());
     Theme::setTextColor(open, ColorToken::accent);
@@ -440,16 +441,15 @@ void PopoverView::setState(const PopoverState &state)
     m_notice->setVisible(notice);
     m_body->setVisible(!notice);
     if (state.phase.kind == Kind::signedOut) {
-        m_notice->setSymbol(QStringLiteral("person.crop.circle"));
-        m_notice->setTitle(localizedText(QStringLiteral("Sign in to Kivo Ads")));
-        m_notice->setMessage(
-            localizedText(QStringLiteral("Sign in once in the Kivo Ads window. The tray uses the same sign-in.")));
-        m_notice->setActionTitle(localizedText(QStringLiteral("Sign in")));
+        m_notice->setSymbol(u"person.crop.circle"_s);
+        m_notice->setTitle(localizedText(u"Sign in to Kivo Ads"_s));
+        m_notice->setMessage(localizedText(u"Sign in once in the Kivo Ads window. The tray uses the same sign-in."_s));
+        m_notice->setActionTitle(localizedText(u"Sign in"_s));
     } else if (state.phase.kind == Kind::noBusiness) {
-        m_notice->setSymbol(QStringLiteral("building.2"));
-        m_notice->setTitle(localizedText(QStringLiteral("Add your business")));
+        m_notice->setSymbol(u"building.2"_s);
+        m_notice->setTitle(localizedText(u"Add your business"_s));
         m_notice->setMessage(PopoverState::finishSetupLine());
-        m_notice->setActionTitle(localizedText(QStringLiteral("Open Kivo Ads")));
+        m_notice->setActionTitle(localizedText(u"Open Kivo Ads"_s));
     }
 
     m_periods->setSelection(static_cast<int>(MetricPeriods::allCases.indexOf(state.period)));
@@ -474,7 +474,7 @@ void PopoverView::setState(const PopoverState &state)
 
     static_cast<ColorDot *>(m_healthDot)
         ->setColor(healthColor(state.snapshot ? std::optional(state.snapshot->health) : std::nullopt));
-    m_footerText->setText(state.snapshot ? state.snapshot->footer : QStringLiteral("Kivo Ads"));
+    m_footerText->setText(state.snapshot ? state.snapshot->footer : u"Kivo Ads"_s);
     adjustSize();
 }
 

@@ -9,12 +9,14 @@
 #include <QPixmap>
 #include <QTextDocument>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 TrayStatusItem::TrayStatusItem(QObject *parent) : StatusItem(parent)
 {
     m_tray.setIcon(icon(false));
-    m_tray.setToolTip(QStringLiteral("Kivo Ads"));
+    m_tray.setToolTip(u"Kivo Ads"_s);
     connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // A double click also sends a click first.
         if (reason == QSystemTrayIcon::Trigger)
@@ -80,7 +82,7 @@ void TrayStatusItem::setAccessibleLabel(const QString &)
 void TrayStatusItem::setToolTip(const QString &text)
 {
     // Business names are plain text: one that looks like markup is shown as written.
-    const QString shown = Qt::mightBeRichText(text) ? QStringLiteral("<html>") + text.toHtmlEscaped() : text;
+    const QString shown = Qt::mightBeRichText(text) ? u"<html>"_s + text.toHtmlEscaped() : text;
     if (shown != m_tray.toolTip())
         m_tray.setToolTip(shown);
 }
@@ -97,8 +99,8 @@ QImage TrayStatusItem::render(int size, bool dot)
     painter.setBrush(Kivo::canvas);
     painter.drawRoundedRect(tile, size * 0.22, size * 0.22);
     const qreal inset = size * 0.16;
-    Symbol::paint(painter, tile.adjusted(inset, inset, -inset, -inset), QStringLiteral("chart.line.uptrend.xyaxis"),
-                  Kivo::accent, SymbolWeight::semibold);
+    Symbol::paint(painter, tile.adjusted(inset, inset, -inset, -inset), u"chart.line.uptrend.xyaxis"_s, Kivo::accent,
+                  SymbolWeight::semibold);
     if (dot) {
         // Ringed in the tile's colour so it stands off the mark and the bar.
         const qreal radius = size * 0.2;

@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -14,11 +16,11 @@ void showFailure(const QUrl &url)
 {
     // Over the window the click came from; from the tray there is none.
     QWidget *over = QApplication::activeWindow();
-    auto *notice = new QMessageBox(QMessageBox::Warning, localizedText(QStringLiteral("Kivo Ads")),
-                                   DesktopUrlOpener::failureTitle(), QMessageBox::Ok, over);
+    auto *notice = new QMessageBox(QMessageBox::Warning, localizedText(u"Kivo Ads"_s), DesktopUrlOpener::failureTitle(),
+                                   QMessageBox::Ok, over);
     notice->setTextFormat(Qt::PlainText);
-    notice->setInformativeText(localizedText(
-        QStringLiteral("No web browser could be started. Open this address yourself: %@"), {url.toDisplayString()}));
+    notice->setInformativeText(
+        localizedText(u"No web browser could be started. Open this address yourself: %@"_s, {url.toDisplayString()}));
     notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setWindowModality(over ? Qt::WindowModal : Qt::NonModal);
@@ -29,7 +31,7 @@ void showFailure(const QUrl &url)
 
 QString DesktopUrlOpener::failureTitle()
 {
-    return localizedText(QStringLiteral("Couldn’t open the link"));
+    return localizedText(u"Couldn’t open the link"_s);
 }
 
 bool DesktopUrlOpener::open(const QUrl &url)

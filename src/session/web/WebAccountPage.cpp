@@ -19,13 +19,15 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
 
-const QString repliesName = QStringLiteral("kivoFetch");
+const QString repliesName = u"kivoFetch"_s;
 // Where the application world keeps the channel's reply object once it is connected.
-const QString repliesGlobal = QStringLiteral("window.__kivoFetchReplies");
+const QString repliesGlobal = u"window.__kivoFetchReplies"_s;
 // net::ERR_ABORTED: a load stopped or replaced by a newer one.
 constexpr int abortedCode = -3;
 
@@ -40,8 +42,7 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
-        static const QStringList shown{QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("about"),
-                                       QStringLiteral("data"), QStringLiteral("blob")};
+        static const QStringList shown{u"https"_s, u"http"_s, u"about"_s, u"data"_s, u"blob"_s};
         return shown.contains(url.scheme());
     }
     void javaScriptAlert(const QUrl &, const QString &) override {}
@@ -54,7 +55,7 @@ protected:
 // plain identifier, which could not stand in a function's parameter list.
 std::optional<QStringList> parameterNames(const QJsonObject &arguments)
 {
-    static const QRegularExpression identifier(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]*\\z"));
+    static const QRegularExpression identifier(u"\\A[A-Za-z_][A-Za-z0-9_]*\\z"_s);
     QStringList names;
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {
         if (!identifier.match(it.key()).hasMatch())
@@ -75,50 +76,47 @@ QString valuesLiteral(const QJsonObject &arguments)
 // Calls a script already defined in this document. It answers only through the channel.
 QString callSource(int id, int key, const QString &values)
 {
-    return QStringLiteral("window.__kivoCall(%1, %2, %3);").arg(QString::number(id), QString::number(key), values);
+    return u"window.__kivoCall(%1, %2, %3);"_s.arg(QString::number(id), QString::number(key), values);
 }
 
 // Defines the script in this document, then calls it; true once it has started. A body
 // that does not compile fails the whole text, which the caller learns from its result.
 QString defineAndCallSource(int id, int key, const QStringList &names, const QString &body, const QString &values)
 {
-    return QStringLiteral("(function () {\n"
-                          "  window.__kivoScripts.set(%1, async function (%2) {\n")
-               .arg(QString::number(key), names.join(QStringLiteral(", ")))
+    return u"(function () {\n"
+           "  window.__kivoScripts.set(%1, async function (%2) {\n"_s.arg(QString::number(key), names.join(u", "_s))
            + body
-           + QStringLiteral("\n  });\n"
-                            "  return window.__kivoCall(%1, %2, %3);\n"
-                            "})();")
-                 .arg(QString::number(id), QString::number(key), values);
+           + u"\n  });\n"
+             "  return window.__kivoCall(%1, %2, %3);\n"
+             "})();"_s.arg(QString::number(id), QString::number(key), values);
 }
 
 QString channelSetup()
 {
-    QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QFile library(u":/qtwebchannel/qwebchannel.js"_s);
     if (!library.open(QIODevice::ReadOnly))
         qFatal("Kivo Ads: the web channel's script is missing");
-    return QString::fromUtf8(library.readAll()) + QStringLiteral("\n") + repliesGlobal
-           + QStringLiteral(" = new Promise((resolve) => {\n"
-                            "  new QWebChannel(qt.webChannelTransport, (channel) => resolve(channel.objects.")
+    return QString::fromUtf8(library.readAll()) + u"\n"_s + repliesGlobal
+           + u" = new Promise((resolve) => {\n"
+             "  new QWebChannel(qt.webChannelTransport, (channel) => resolve(channel.objects."_s
            + repliesName
-           + QStringLiteral("));\n});\n"
-                            // Each script is compiled once per document and called by its key.
-                            "window.__kivoScripts = new Map();\n"
-                            "window.__kivoCall = function (id, key, values) {\n"
-                            "  const settle = (method, value) => ")
+           + u"));\n});\n"
+             // Each script is compiled once per document and called by its key.
+             "window.__kivoScripts = new Map();\n"
+             "window.__kivoCall = function (id, key, values) {\n"
+             "  const settle = (method, value) => "_s
            + repliesGlobal
-           + QStringLiteral(
-               ".then((replies) => replies[method](id, value));\n"
-               "  const script = window.__kivoScripts.get(key);\n"
-               "  if (script === undefined) {\n"
-               "    settle(\"undefinedScript\", null);\n"
-               "    return true;\n"
-               "  }\n"
-               "  script(...values).then(\n"
-               "    (result) => settle(\"resolve\", result === undefined ? null : result),\n"
-               "    (error) => settle(\"reject\", String(error && error.message ? error.message : error)));\n"
-               "  return true;\n"
-               "};\n");
+           + u".then((replies) => replies[method](id, value));\n"
+             "  const script = window.__kivoScripts.get(key);\n"
+             "  if (script === undefined) {\n"
+             "    settle(\"undefinedScript\", null);\n"
+             "    return true;\n"
+             "  }\n"
+             "  script(...values).then(\n"
+             "    (result) => settle(\"resolve\", result === undefined ? null : result),\n"
+             "    (error) => settle(\"reject\", String(error && error.message ? error.message : error)));\n"
+             "  return true;\n"
+             "};\n"_s;
 }
 
 } // namespace
@@ -135,8 +133,7 @@ public:
     Q_INVOKABLE void reject(int id, const QString &message)
     {
         m_page->settle(id, std::make_exception_ptr(PageScriptError(
-                               message.isEmpty() ? localizedText(QStringLiteral("The page could not run the request."))
-                                                 : message)));
+                               message.isEmpty() ? localizedText(u"The page could not run the request."_s) : message)));
     }
     // The document had not the script yet (a new document we did not see begin).
     Q_INVOKABLE void undefinedScript(int id, const QJsonValue &) { m_page->redefine(id); }
@@ -158,7 +155,7 @@ WebAccountPage::WebAccountPage(QWebEngineProfile *profile, QObject *parent)
     m_channel->registerObject(repliesName, m_replies);
     m_page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
     QWebEngineScript setup;
-    setup.setName(QStringLiteral("kivo-fetch-channel"));
+    setup.setName(u"kivo-fetch-channel"_s);
     setup.setInjectionPoint(QWebEngineScript::DocumentCreation);
     setup.setWorldId(QWebEngineScript::ApplicationWorld);
     setup.setRunsOnSubFrames(false);
@@ -286,7 +283,7 @@ OneShot<QJsonValue> WebAccountPage::startScript(const QString &body, const QJson
     const int id = ++m_lastId;
     const auto names = parameterNames(arguments);
     if (!names) {
-        result.fail(PageScriptError(localizedText(QStringLiteral("The page could not run the request."))));
+        result.fail(PageScriptError(localizedText(u"The page could not run the request."_s)));
         return result;
     }
     const QString signature = names->join(u',') + u'\n' + body;
@@ -318,8 +315,8 @@ void WebAccountPage::call(int id, Pending &pending)
     m_page->runJavaScript(defineAndCallSource(id, pending.key, pending.names, pending.body, pending.values),
                           QWebEngineScript::ApplicationWorld, [self = QPointer(this), id](const QVariant &started) {
                               if (self && !started.toBool())
-                                  self->settle(id, std::make_exception_ptr(PageScriptError(localizedText(
-                                                       QStringLiteral("The page could not run the request.")))));
+                                  self->settle(id, std::make_exception_ptr(PageScriptError(
+                                                       localizedText(u"The page could not run the request."_s))));
                           });
 }
 
@@ -332,8 +329,7 @@ void WebAccountPage::redefine(int id)
     m_defined.remove(pending.key);
     // A document that lost a script it was just given will not keep the next one either.
     if (pending.defined) {
-        settle(id, std::make_exception_ptr(
-                       PageScriptError(localizedText(QStringLiteral("The page could not run the request.")))));
+        settle(id, std::make_exception_ptr(PageScriptError(localizedText(u"The page could not run the request."_s))));
         return;
     }
     call(id, pending);

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -66,8 +68,8 @@ AccountSheet::AccountSheet(WorkspaceModel &model, PelorinAccount &account, QWidg
     headerRow->addStretch(1);
     m_progress = new ProgressSpinner(header);
     headerRow->addWidget(m_progress);
-    m_refresh = quietButton(localizedText(QStringLiteral("Refresh")), header);
-    m_done = quietButton(localizedText(QStringLiteral("Done")), header);
+    m_refresh = quietButton(localizedText(u"Refresh"_s), header);
+    m_done = quietButton(localizedText(u"Done"_s), header);
     headerRow->addWidget(m_refresh);
     headerRow->addWidget(m_done);
 

@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -116,7 +118,7 @@ void AppShellView::showError()
     const auto error = m_shell.workspace().error();
     if (!error || m_alert)
         return;
-    m_alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Kivo Ads"), *error, QMessageBox::Ok, this);
+    m_alert = new QMessageBox(QMessageBox::NoIcon, u"Kivo Ads"_s, *error, QMessageBox::Ok, this);
     m_alert->setTextFormat(Qt::PlainText);
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
     // However the alert goes away, the text goes with it.

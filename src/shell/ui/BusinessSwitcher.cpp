@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -79,7 +81,7 @@ void BusinessSwitcherPopup::rebuild()
         row->row()->setSpacing(6);
         row->row()->addWidget(oneLine(brand.name, Kivo::Fonts::body(), ColorToken::textPrimary), 1);
         if (built.selected == brand.brandID) {
-            row->addSymbol(QStringLiteral("checkmark"), 12, SymbolWeight::medium, ColorToken::accent);
+            row->addSymbol(u"checkmark"_s, 12, SymbolWeight::medium, ColorToken::accent);
             m_checked = brand.brandID;
         }
         row->setAccessibleName(brand.name);
@@ -100,7 +102,7 @@ void BusinessSwitcherPopup::rebuild()
     }
     m_add = popupRow();
     m_add->row()->setSpacing(6);
-    m_add->addSymbol(QStringLiteral("plus"), 12, SymbolWeight::regular, ColorToken::textSecondary);
+    m_add->addSymbol(u"plus"_s, 12, SymbolWeight::regular, ColorToken::textSecondary);
     const QString addTitle = SectionHost::addBusinessTitle();
     FitLabel *addLabel = oneLine(addTitle, Kivo::Fonts::body(), ColorToken::textSecondary);
     // The origin's host is a setting and may be long: it wraps rather than being cut.
@@ -151,7 +153,7 @@ BusinessSwitcher::BusinessSwitcher(SectionHost &shell, QWidget *parent)
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_button->row()->addWidget(m_badge, 0, Qt::AlignVCenter);
     m_button->row()->addWidget(m_name, 1, Qt::AlignVCenter);
-    m_button->addSymbol(QStringLiteral("chevron.up.chevron.down"), 9, SymbolWeight::regular, ColorToken::textSecondary);
+    m_button->addSymbol(u"chevron.up.chevron.down"_s, 9, SymbolWeight::regular, ColorToken::textSecondary);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -180,8 +182,8 @@ void BusinessSwitcher::setOpen(bool open)
 void BusinessSwitcher::redraw()
 {
     const auto business = m_shell.business();
-    m_badge->setText(initials(business ? business->name : QStringLiteral("Kivo Ads")));
-    m_name->setText(business ? business->name : localizedText(QStringLiteral("No business yet")));
+    m_badge->setText(initials(business ? business->name : u"Kivo Ads"_s));
+    m_name->setText(business ? business->name : localizedText(u"No business yet"_s));
     m_button->setAccessibleName(m_shell.businessSpokenName());
 }
 

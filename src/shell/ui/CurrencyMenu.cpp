@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 CurrencyMenu::CurrencyMenu(Preferences &preferences, QWidget *parent)
@@ -15,9 +17,9 @@ CurrencyMenu::CurrencyMenu(Preferences &preferences, QWidget *parent)
 {
     m_label->setFont(Kivo::Fonts::caption());
     row()->setSpacing(3);
-    addSymbol(QStringLiteral("chevron.down"), 8, SymbolWeight::medium, ColorToken::textSecondary);
-    setToolTip(localizedText(QStringLiteral("Show money in another currency")));
-    setAccessibleName(localizedText(QStringLiteral("Show money in")));
+    addSymbol(u"chevron.down"_s, 8, SymbolWeight::medium, ColorToken::textSecondary);
+    setToolTip(localizedText(u"Show money in another currency"_s));
+    setAccessibleName(localizedText(u"Show money in"_s));
     setCurrent(std::nullopt);
     connect(this, &QAbstractButton::clicked, this, [this] {
         m_menu = buildMenu();
@@ -28,7 +30,7 @@ CurrencyMenu::CurrencyMenu(Preferences &preferences, QWidget *parent)
 
 void CurrencyMenu::setCurrent(const std::optional<QString> &code)
 {
-    m_label->setText(code.value_or(QStringLiteral("—")));
+    m_label->setText(code.value_or(u"—"_s));
     updateGeometry();
 }
 
@@ -55,11 +57,11 @@ QMenu *CurrencyMenu::buildMenu()
         connect(item, &QAction::triggered, this, [this, code] { choose(code); });
     };
 
-    choice(menu, localizedText(QStringLiteral("Each business's own currency")), true, !stored, std::nullopt);
+    choice(menu, localizedText(u"Each business's own currency"_s), true, !stored, std::nullopt);
     menu->addSeparator();
     for (const QString &code : DisplayCurrencyChoices::quick(DisplayCurrencyChoices::localeCurrency()))
         choice(menu, DisplayCurrencyChoices::label(code), true, stored == code, code);
-    QMenu *all = menu->addMenu(localizedText(QStringLiteral("All currencies")));
+    QMenu *all = menu->addMenu(localizedText(u"All currencies"_s));
     for (const QString &code : DisplayCurrencyChoices::all())
         choice(all, DisplayCurrencyChoices::label(code), false, false, code);
     return menu;

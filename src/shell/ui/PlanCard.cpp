@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 PlanCard::PlanCard(const PlanSummary &plan, QWidget *parent)
@@ -27,8 +29,7 @@ PlanCard::PlanCard(const PlanSummary &plan, QWidget *parent)
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(10, 10, 10, 10);
     stack->setSpacing(2);
-    stack->addWidget(
-        Theme::label(localizedText(QStringLiteral("Plan")), FontToken::caption, ColorToken::textSecondary));
+    stack->addWidget(Theme::label(localizedText(u"Plan"_s), FontToken::caption, ColorToken::textSecondary));
     stack->addWidget(m_name);
     auto *buttonSpace = new QWidget;
     m_buttonRow = new QVBoxLayout(buttonSpace);

@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -37,7 +39,7 @@ QWidget *hint(const QString &key, const QString &label)
 QuickSwitcherRow::QuickSwitcherRow(const QuickSwitcher::Item &item, QWidget *parent)
     : SelectableRow(parent), m_item(item), m_symbol(new SymbolView(item.symbol, 13))
 {
-    setAccessibleName(item.title + QStringLiteral(", ") + item.subtitle);
+    setAccessibleName(item.title + u", "_s + item.subtitle);
 
     m_symbol->setFixedWidth(18);
     QLabel *title = Theme::label(item.title, FontToken::body, ColorToken::textPrimary);
@@ -78,7 +80,7 @@ QuickSwitcherView::QuickSwitcherView(QList<QuickSwitcher::Item> items, QWidget *
     , m_listColumn(new QVBoxLayout(m_listPage))
     , m_empty(Theme::label(QString(), FontToken::body, ColorToken::textSecondary))
 {
-    setWindowTitle(localizedText(QStringLiteral("Jump to")));
+    setWindowTitle(localizedText(u"Jump to"_s));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(paletteWidth);
     QPalette fill = palette();
@@ -89,15 +91,15 @@ QuickSwitcherView::QuickSwitcherView(QList<QuickSwitcher::Item> items, QWidget *
     auto *queryRow = new QHBoxLayout;
     queryRow->setContentsMargins(16, 12, 16, 12);
     queryRow->setSpacing(8);
-    auto *glass = new SymbolView(QStringLiteral("magnifyingglass"), 13);
+    auto *glass = new SymbolView(u"magnifyingglass"_s, 13);
     Theme::setTextColor(glass, ColorToken::textTertiary);
     queryRow->addWidget(glass);
     QFont queryFont = Kivo::Fonts::body();
     queryFont.setPixelSize(15);
     m_query->setFont(queryFont);
-    m_query->setProperty("kivoSurface", QStringLiteral("bare"));
-    m_query->setPlaceholderText(localizedText(QStringLiteral("Jump to a section, workspace or business")));
-    m_query->setAccessibleName(localizedText(QStringLiteral("Jump to")));
+    m_query->setProperty("kivoSurface", u"bare"_s);
+    m_query->setPlaceholderText(localizedText(u"Jump to a section, workspace or business"_s));
+    m_query->setAccessibleName(localizedText(u"Jump to"_s));
     m_query->installEventFilter(this);
     queryRow->addWidget(m_query, 1);
 
@@ -114,9 +116,9 @@ QuickSwitcherView::QuickSwitcherView(QList<QuickSwitcher::Item> items, QWidget *
     auto *hints = new QHBoxLayout;
     hints->setContentsMargins(16, 8, 16, 8);
     hints->setSpacing(16);
-    hints->addWidget(hint(QStringLiteral("↑↓"), localizedText(QStringLiteral("Move"))));
-    hints->addWidget(hint(QStringLiteral("↩"), localizedText(QStringLiteral("Open"))));
-    hints->addWidget(hint(QStringLiteral("esc"), localizedText(QStringLiteral("Close"))));
+    hints->addWidget(hint(u"↑↓"_s, localizedText(u"Move"_s)));
+    hints->addWidget(hint(u"↩"_s, localizedText(u"Open"_s)));
+    hints->addWidget(hint(u"esc"_s, localizedText(u"Close"_s)));
     hints->addStretch(1);
 
     auto *column = new QVBoxLayout(this);

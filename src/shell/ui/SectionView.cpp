@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -48,13 +50,12 @@ SectionView::SectionView(SectionHost &shell, ContentBuilder content, bool bottom
     trailingRow->addWidget(m_jump);
     m_header = new ScreenHeader(sectionTitle(shell.section()), trailing, this);
 
-    m_refresh->addSymbol(QStringLiteral("arrow.clockwise"), 13);
+    m_refresh->addSymbol(u"arrow.clockwise"_s, 13);
     m_refresh->setButtonStyle(ButtonStyle::quiet);
     const QKeySequence refreshKey(Qt::CTRL | Qt::Key_R);
     m_refresh->setShortcut(refreshKey);
-    m_refresh->setToolTip(
-        localizedText(QStringLiteral("Refresh (%@)"), {refreshKey.toString(QKeySequence::NativeText)}));
-    m_refresh->setAccessibleName(localizedText(QStringLiteral("Refresh")));
+    m_refresh->setToolTip(localizedText(u"Refresh (%@)"_s, {refreshKey.toString(QKeySequence::NativeText)}));
+    m_refresh->setAccessibleName(localizedText(u"Refresh"_s));
 
     connect(m_range, &RangePicker::selected, this, [this](int days) { m_shell.setDays(days); });
     connect(m_refresh, &QAbstractButton::clicked, this, [this] { m_shell.reload(true); });

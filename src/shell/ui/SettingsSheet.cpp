@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -66,7 +68,7 @@ QLabel *row(QVBoxLayout *into, const QString &label)
 SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Preferences &preferences, QWidget *parent)
     : QDialog(parent), m_workspace(workspace), m_loginItem(loginItem), m_preferences(preferences)
 {
-    setWindowTitle(localizedText(QStringLiteral("Settings")));
+    setWindowTitle(localizedText(u"Settings"_s));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(sheetWidth);
     Theme::setSurface(this, Theme::Surface::canvas);
@@ -78,41 +80,38 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Pr
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(
-        Theme::label(localizedText(QStringLiteral("Settings")), FontToken::title, ColorToken::textPrimary));
+    titles->addWidget(Theme::label(localizedText(u"Settings"_s), FontToken::title, ColorToken::textPrimary));
     m_version = Theme::label(versionLine(QCoreApplication::applicationVersion()), FontToken::caption,
                              ColorToken::textSecondary);
     titles->addWidget(m_version);
     header->addLayout(titles);
     header->addStretch(1);
-    m_done = quietButton(localizedText(QStringLiteral("Done")));
+    m_done = quietButton(localizedText(u"Done"_s));
     header->addWidget(m_done, 0, Qt::AlignVCenter);
     column->addLayout(header);
 
-    QVBoxLayout *login = group(column, localizedText(QStringLiteral("Start at login")));
-    m_status = row(login, localizedText(QStringLiteral("Status")));
+    QVBoxLayout *login = group(column, localizedText(u"Start at login"_s));
+    m_status = row(login, localizedText(u"Status"_s));
     auto *switches = new QHBoxLayout;
     switches->setSpacing(8);
-    m_turnOn = quietButton(localizedText(QStringLiteral("Turn on")));
-    m_turnOff = quietButton(localizedText(QStringLiteral("Turn off")));
+    m_turnOn = quietButton(localizedText(u"Turn on"_s));
+    m_turnOff = quietButton(localizedText(u"Turn off"_s));
     switches->addWidget(m_turnOn);
     switches->addWidget(m_turnOff);
     switches->addStretch(1);
     login->addLayout(switches);
-    login->addWidget(
-        Theme::label(localizedText(QStringLiteral(
-                         "This adds Kivo Ads to your desktop's startup settings, where you can also turn it off.")),
-                     FontToken::caption, ColorToken::textSecondary));
+    login->addWidget(Theme::label(
+        localizedText(u"This adds Kivo Ads to your desktop's startup settings, where you can also turn it off."_s),
+        FontToken::caption, ColorToken::textSecondary));
 
-    QVBoxLayout *signIns = group(column, localizedText(QStringLiteral("Saved sign-ins")));
-    QLabel *note =
-        Theme::label(localizedText(QStringLiteral("Your Kivo Ads sign-in renews automatically. Each workspace in "
-                                                  "Open in… keeps its own Meta sign-in, pages and browser storage.")),
-                     FontToken::body, ColorToken::textSecondary);
+    QVBoxLayout *signIns = group(column, localizedText(u"Saved sign-ins"_s));
+    QLabel *note = Theme::label(localizedText(u"Your Kivo Ads sign-in renews automatically. Each workspace in "
+                                              "Open in… keeps its own Meta sign-in, pages and browser storage."_s),
+                                FontToken::body, ColorToken::textSecondary);
     note->setWordWrap(true);
     signIns->addWidget(note);
-    m_profile = row(signIns, localizedText(QStringLiteral("Workspace profile")));
-    m_folder = row(signIns, localizedText(QStringLiteral("Data folder")));
+    m_profile = row(signIns, localizedText(u"Workspace profile"_s));
+    m_folder = row(signIns, localizedText(u"Data folder"_s));
 
     // Alert notifications are switched elsewhere; a switch left on with nothing on the
     // desktop to show them is worth telling here too.
@@ -137,7 +136,7 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Pr
 
 QString SettingsSheet::versionLine(const QString &version)
 {
-    return localizedText(QStringLiteral("Kivo Ads %@"), {version});
+    return localizedText(u"Kivo Ads %@"_s, {version});
 }
 
 void SettingsSheet::redraw()
@@ -159,8 +158,8 @@ void SettingsSheet::setOpenAtLogin(bool on)
         return;
     }
     // The system's own reason is not shown; the wish stays as it was.
-    m_workspace.setError(localizedText(
-        QStringLiteral("Kivo Ads couldn't change how it starts at login. Check your desktop's startup settings.")));
+    m_workspace.setError(
+        localizedText(u"Kivo Ads couldn't change how it starts at login. Check your desktop's startup settings."_s));
     redraw();
 }
 

@@ -15,6 +15,8 @@
 
 #include <chrono>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 SidebarSalesView::SidebarSalesView(SidebarSalesStore &store, Preferences &preferences, QWidget *parent)
@@ -46,7 +48,7 @@ SidebarSalesView::SidebarSalesView(SidebarSalesStore &store, Preferences &prefer
     figure->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_figure->row()->addWidget(figure, 1);
     m_figure->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_figure->setToolTip(localizedText(QStringLiteral("Open Sales")));
+    m_figure->setToolTip(localizedText(u"Open Sales"_s));
     connect(m_figure, &QAbstractButton::clicked, this, &SidebarSalesView::openSalesRequested);
 
     auto *row = new QHBoxLayout(this);

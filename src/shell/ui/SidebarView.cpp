@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -158,9 +160,9 @@ SidebarView::SidebarView(SectionHost &shell, QWidget *parent)
     column->addWidget(accountRow());
 
     // The lock on Insights: paid plans only.
-    m_lock = new SymbolView(QStringLiteral("lock"), 10);
+    m_lock = new SymbolView(u"lock"_s, 10);
     Theme::setTextColor(m_lock, ColorToken::textTertiary);
-    m_lock->setAccessibleName(localizedText(QStringLiteral("Paid plans")));
+    m_lock->setAccessibleName(localizedText(u"Paid plans"_s));
     navItem(ShellSection::insights)->trailing()->addWidget(m_lock);
 
     m_badge = new UnreadBadge;
@@ -217,7 +219,7 @@ QWidget *SidebarView::accountRow()
     lineStack->addWidget(m_user);
     lineStack->addWidget(m_status);
     m_account->row()->addWidget(lines, 1, Qt::AlignVCenter);
-    m_account->setAccessibleName(localizedText(QStringLiteral("Account")));
+    m_account->setAccessibleName(localizedText(u"Account"_s));
     m_account->setCursor(Qt::PointingHandCursor);
     connect(m_account, &QAbstractButton::clicked, this, [this] {
         m_shell.account().prepareAccount();
@@ -225,12 +227,11 @@ QWidget *SidebarView::accountRow()
     });
 
     m_settings = new RowButton;
-    m_settings->addSymbol(QStringLiteral("gearshape"), 14, SymbolWeight::regular, ColorToken::textSecondary);
+    m_settings->addSymbol(u"gearshape"_s, 14, SymbolWeight::regular, ColorToken::textSecondary);
     const QKeySequence settingsKey(Qt::CTRL | Qt::Key_Comma);
     m_settings->setShortcut(settingsKey);
-    m_settings->setToolTip(
-        localizedText(QStringLiteral("Settings (%@)"), {settingsKey.toString(QKeySequence::NativeText)}));
-    m_settings->setAccessibleName(localizedText(QStringLiteral("Settings")));
+    m_settings->setToolTip(localizedText(u"Settings (%@)"_s, {settingsKey.toString(QKeySequence::NativeText)}));
+    m_settings->setAccessibleName(localizedText(u"Settings"_s));
     m_settings->setCursor(Qt::PointingHandCursor);
     connect(m_settings, &QAbstractButton::clicked, this, [this] { m_shell.workspace().setShowingSettings(true); });
 
@@ -282,14 +283,14 @@ void SidebarView::redraw()
     if (showDot) {
         m_healthDot->setState(*health);
         m_health->setAccessibleName(health == ConnectionDot::attention
-                                        ? localizedText(QStringLiteral("A connection needs attention"))
-                                        : localizedText(QStringLiteral("A connection has a problem")));
+                                        ? localizedText(u"A connection needs attention"_s)
+                                        : localizedText(u"A connection has a problem"_s));
     }
     Theme::setPresent(m_health, showDot);
 
     const auto name = account.userName();
-    m_avatar->setText(initials(name.value_or(QStringLiteral("Kivo Ads"))));
-    m_user->setText(name.value_or(localizedText(QStringLiteral("Kivo Ads account"))));
+    m_avatar->setText(initials(name.value_or(u"Kivo Ads"_s)));
+    m_user->setText(name.value_or(localizedText(u"Kivo Ads account"_s)));
     m_status->setText(account.statusTitle());
 
     refreshBadge();

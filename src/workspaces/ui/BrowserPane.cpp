@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
@@ -97,21 +99,21 @@ QWidget *BrowserPane::makeToolbar()
     row->setContentsMargins(15, 10, 15, 10);
     row->setSpacing(7);
 
-    m_back = symbolButton(QStringLiteral("chevron.left"), m_backSymbol, bar);
-    m_back->setToolTip(localizedText(QStringLiteral("Back")));
-    m_back->setAccessibleName(localizedText(QStringLiteral("Go back")));
+    m_back = symbolButton(u"chevron.left"_s, m_backSymbol, bar);
+    m_back->setToolTip(localizedText(u"Back"_s));
+    m_back->setAccessibleName(localizedText(u"Go back"_s));
     connect(m_back, &QAbstractButton::clicked, this, [this] {
         if (m_browser)
             m_browser->triggerAction(QWebEnginePage::Back);
     });
-    m_forward = symbolButton(QStringLiteral("chevron.right"), m_forwardSymbol, bar);
-    m_forward->setToolTip(localizedText(QStringLiteral("Forward")));
-    m_forward->setAccessibleName(localizedText(QStringLiteral("Go forward")));
+    m_forward = symbolButton(u"chevron.right"_s, m_forwardSymbol, bar);
+    m_forward->setToolTip(localizedText(u"Forward"_s));
+    m_forward->setAccessibleName(localizedText(u"Go forward"_s));
     connect(m_forward, &QAbstractButton::clicked, this, [this] {
         if (m_browser)
             m_browser->triggerAction(QWebEnginePage::Forward);
     });
-    m_reload = symbolButton(QStringLiteral("arrow.clockwise"), m_reloadSymbol, bar);
+    m_reload = symbolButton(u"arrow.clockwise"_s, m_reloadSymbol, bar);
     connect(m_reload, &QAbstractButton::clicked, this, [this] {
         if (m_browser)
             m_browser->triggerAction(m_browser->loading() ? QWebEnginePage::Stop : QWebEnginePage::Reload);
@@ -127,13 +129,13 @@ QWidget *BrowserPane::makeToolbar()
     auto *box = new QHBoxLayout(m_addressBox);
     box->setContentsMargins(12, 9, 12, 9);
     box->setSpacing(8);
-    m_sign = new SymbolView(QStringLiteral("globe"), 10, SymbolWeight::regular, m_addressBox);
+    m_sign = new SymbolView(u"globe"_s, 10, SymbolWeight::regular, m_addressBox);
     Theme::setTextColor(m_sign, ColorToken::textSecondary);
     m_address = new QLineEdit(m_addressBox);
     m_address->setFrame(false);
     m_address->setFont(systemFont(12));
-    m_address->setPlaceholderText(localizedText(QStringLiteral("Enter a website address")));
-    m_address->setAccessibleName(localizedText(QStringLiteral("Website address")));
+    m_address->setPlaceholderText(localizedText(u"Enter a website address"_s));
+    m_address->setAccessibleName(localizedText(u"Website address"_s));
     QPalette clear = m_address->palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     m_address->setPalette(clear);
@@ -162,13 +164,13 @@ QWidget *BrowserPane::makeSessionLine()
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(20, 0, 20, 10);
     row->setSpacing(6);
-    auto *shield = new SymbolView(QStringLiteral("lock.shield"), 9, SymbolWeight::regular, line);
+    auto *shield = new SymbolView(u"lock.shield"_s, 9, SymbolWeight::regular, line);
     Theme::setTextColor(shield, ColorToken::textSecondary);
     m_loginState = smallLabel(QString(), line);
     row->addWidget(shield);
     row->addWidget(m_loginState);
     row->addStretch(1);
-    row->addWidget(smallLabel(localizedText(QStringLiteral("Session saved in this workspace")), line));
+    row->addWidget(smallLabel(localizedText(u"Session saved in this workspace"_s), line));
     return line;
 }
 
@@ -178,13 +180,12 @@ QWidget *BrowserPane::makeErrorBanner()
     auto *row = new QHBoxLayout(m_errorBanner);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
-    auto *triangle =
-        new SymbolView(QStringLiteral("exclamationmark.triangle"), 11, SymbolWeight::regular, m_errorBanner);
+    auto *triangle = new SymbolView(u"exclamationmark.triangle"_s, 11, SymbolWeight::regular, m_errorBanner);
     Theme::setTextColor(triangle, ColorToken::negative);
     m_errorText = Theme::label(QString(), FontToken::caption, ColorToken::negative, m_errorBanner);
     m_errorText->setWordWrap(true);
     m_retry = new RowButton(m_errorBanner);
-    m_retry->addText(localizedText(QStringLiteral("Retry")), ColorToken::negative)->setFont(Kivo::Fonts::caption());
+    m_retry->addText(localizedText(u"Retry"_s), ColorToken::negative)->setFont(Kivo::Fonts::caption());
     connect(m_retry, &QAbstractButton::clicked, this, [this] {
         if (m_browser)
             m_browser->triggerAction(QWebEnginePage::Reload);

@@ -25,11 +25,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 
 namespace {
 
-const QString webKind = QStringLiteral("web");
+const QString webKind = u"web"_s;
 
 constexpr int listWidth = 190;
 constexpr QSize chipSize{170, 30};
@@ -85,12 +87,12 @@ QWidget *OpenInView::makeWorkspaceList()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(8, 16, 8, 8);
     headerRow->setSpacing(6);
-    headerRow->addWidget(new SectionLabel(localizedText(QStringLiteral("Workspaces")), header));
+    headerRow->addWidget(new SectionLabel(localizedText(u"Workspaces"_s), header));
     headerRow->addStretch(1);
     auto *add = new RowButton(header);
-    add->addSymbol(QStringLiteral("plus"), 11, SymbolWeight::medium, ColorToken::textSecondary);
-    add->setToolTip(localizedText(QStringLiteral("Add workspace")));
-    add->setAccessibleName(localizedText(QStringLiteral("Add workspace")));
+    add->addSymbol(u"plus"_s, 11, SymbolWeight::medium, ColorToken::textSecondary);
+    add->setToolTip(localizedText(u"Add workspace"_s));
+    add->setAccessibleName(localizedText(u"Add workspace"_s));
     connect(add, &QAbstractButton::clicked, this, [this] { m_model.nameWorkspace(false); });
     m_addWorkspace = add;
     headerRow->addWidget(add);
@@ -115,18 +117,18 @@ QWidget *OpenInView::makeMainColumn()
     auto *buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->setSpacing(8);
-    m_adsManager = quietButton(localizedText(QStringLiteral("Ads Manager")), buttons);
+    m_adsManager = quietButton(localizedText(u"Ads Manager"_s), buttons);
     connect(m_adsManager, &QAbstractButton::clicked, this, &OpenInView::openAdsManager);
-    m_businessSuite = quietButton(localizedText(QStringLiteral("Business Suite")), buttons);
+    m_businessSuite = quietButton(localizedText(u"Business Suite"_s), buttons);
     connect(m_businessSuite, &QAbstractButton::clicked, this, [this] {
         m_model.openWeb(m_model.hosts().businessSuiteHome().toString(QUrl::FullyEncoded),
-                        localizedText(QStringLiteral("Business Suite")));
+                        localizedText(u"Business Suite"_s));
     });
     auto *newTab = new RowButton(buttons);
     newTab->setButtonStyle(ButtonStyle::quiet);
-    newTab->addSymbol(QStringLiteral("plus"), 12, SymbolWeight::medium);
-    newTab->setToolTip(localizedText(QStringLiteral("New tab (Ctrl+T)")));
-    newTab->setAccessibleName(localizedText(QStringLiteral("New tab")));
+    newTab->addSymbol(u"plus"_s, 12, SymbolWeight::medium);
+    newTab->setToolTip(localizedText(u"New tab (Ctrl+T)"_s));
+    newTab->setAccessibleName(localizedText(u"New tab"_s));
     connect(newTab, &QAbstractButton::clicked, this, &OpenInView::newBrowserTab);
     m_newTab = newTab;
     buttonRow->addWidget(m_adsManager);
@@ -165,10 +167,9 @@ QWidget *OpenInView::makeMainColumn()
     auto *noticeColumn = new QVBoxLayout(m_noticeArea);
     noticeColumn->setContentsMargins(24, 24, 24, 24);
     m_notice = new NoticeCard(
-        QStringLiteral("safari"), localizedText(QStringLiteral("No pages")),
-        localizedText(QStringLiteral("Open Ads Manager or Business Suite. Your sign-in is saved in this workspace.")),
-        m_noticeArea);
-    m_notice->setActionTitle(localizedText(QStringLiteral("Open Ads Manager")));
+        u"safari"_s, localizedText(u"No pages"_s),
+        localizedText(u"Open Ads Manager or Business Suite. Your sign-in is saved in this workspace."_s), m_noticeArea);
+    m_notice->setActionTitle(localizedText(u"Open Ads Manager"_s));
     connect(m_notice, &NoticeCard::actionTriggered, this, &OpenInView::openAdsManager);
     noticeColumn->addWidget(m_notice);
     noticeColumn->addStretch(1);
@@ -238,7 +239,7 @@ QWidget *OpenInView::makeTabChip(const WorkspaceTab &tab, bool active)
     connect(select, &QAbstractButton::clicked, this, [this, id] { m_model.selectTab(id); });
 
     auto *close = new RowButton(chip);
-    close->addSymbol(QStringLiteral("xmark"), 8, SymbolWeight::semibold, ColorToken::textSecondary);
+    close->addSymbol(u"xmark"_s, 8, SymbolWeight::semibold, ColorToken::textSecondary);
     close->row()->setAlignment(Qt::AlignCenter);
     close->setFixedSize(16, 16);
     close->setAccessibleName(tab.closeName());
@@ -260,12 +261,12 @@ QWidget *OpenInView::makeTabChip(const WorkspaceTab &tab, bool active)
 QMenu *OpenInView::tabMenu(const QUuid &tab)
 {
     auto *menu = new QMenu(this);
-    connect(menu->addAction(localizedText(QStringLiteral("Duplicate tab"))), &QAction::triggered, this,
+    connect(menu->addAction(localizedText(u"Duplicate tab"_s)), &QAction::triggered, this,
             [this, tab] { m_model.duplicateTab(tab); });
-    connect(menu->addAction(localizedText(QStringLiteral("Close tab"))), &QAction::triggered, this,
+    connect(menu->addAction(localizedText(u"Close tab"_s)), &QAction::triggered, this,
             [this, tab] { m_model.close(tab); });
     menu->addSeparator();
-    QAction *reopen = menu->addAction(localizedText(QStringLiteral("Reopen closed tab")));
+    QAction *reopen = menu->addAction(localizedText(u"Reopen closed tab"_s));
     reopen->setEnabled(!m_model.store().selected().closedTabs.isEmpty());
     connect(reopen, &QAction::triggered, this, [this] { m_model.reopenClosedTab(); });
     return menu;
@@ -274,7 +275,7 @@ QMenu *OpenInView::tabMenu(const QUuid &tab)
 QMenu *OpenInView::workspaceMenu(const QUuid &workspace)
 {
     auto *menu = new QMenu(this);
-    connect(menu->addAction(localizedText(QStringLiteral("Rename"))), &QAction::triggered, this, [this, workspace] {
+    connect(menu->addAction(localizedText(u"Rename"_s)), &QAction::triggered, this, [this, workspace] {
         m_model.selectWorkspace(workspace);
         m_model.nameWorkspace(true);
     });
@@ -369,8 +370,7 @@ void OpenInView::newBrowserTab()
 
 void OpenInView::openAdsManager()
 {
-    m_model.openWeb(m_model.hosts().adsManagerStart().toString(QUrl::FullyEncoded),
-                    localizedText(QStringLiteral("Ads Manager")));
+    m_model.openWeb(m_model.hosts().adsManagerStart().toString(QUrl::FullyEncoded), localizedText(u"Ads Manager"_s));
 }
 
 QList<QUuid> OpenInView::webTabs() const

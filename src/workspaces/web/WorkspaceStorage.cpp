@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QWebEngineProfile>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::WorkspaceStorage {
 
 namespace {
@@ -24,12 +26,12 @@ QUuid pelorinAccountID()
 
 QUuid pelorinAccountID(const QProcessEnvironment &environment)
 {
-    const QString testVariable = QStringLiteral("PELORIN_TEST_ACCOUNT_ID");
-    if (!environment.contains(QStringLiteral("PELORIN_DESKTOP_DATA")) || !environment.contains(testVariable))
+    const QString testVariable = u"PELORIN_TEST_ACCOUNT_ID"_s;
+    if (!environment.contains(u"PELORIN_DESKTOP_DATA"_s) || !environment.contains(testVariable))
         return installedAccountID;
     // QUuid alone would also take braces; only the bare 8-4-4-4-12 form counts.
     static const QRegularExpression canonical(QRegularExpression::anchoredPattern(
-        QStringLiteral("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")));
+        u"[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"_s));
     const QString text = environment.value(testVariable);
     if (!canonical.match(text).hasMatch())
         return installedAccountID;

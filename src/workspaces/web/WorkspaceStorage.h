@@ -8,13 +8,15 @@ class QWebEngineProfile;
 
 namespace kivo {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The persistent browser stores, one per identifier: one per login workspace (its id)
 // and one for the signed-in account. Each is a QWebEngineProfile whose storage name is
 // the identifier, so its cookies and storage come back on the next run.
 namespace WorkspaceStorage {
 
 // The account's store in normal use.
-inline const QUuid installedAccountID{QStringLiteral("32B24D23-2F50-4CE2-A826-61C90850D217")};
+inline const QUuid installedAccountID{u"32B24D23-2F50-4CE2-A826-61C90850D217"_s};
 
 // The account's store: $PELORIN_TEST_ACCOUNT_ID when it is a canonical UUID other than
 // the installed one and $PELORIN_DESKTOP_DATA is set too; else the installed one.

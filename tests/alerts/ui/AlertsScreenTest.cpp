@@ -33,7 +33,7 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    return test::fixture(QStringLiteral("alerts"), QString::fromLatin1(name));
+    return test::fixture(u"alerts"_s, QString::fromLatin1(name));
 }
 
 class AlertsScreenTest : public test::ShellViewFixture

@@ -24,7 +24,7 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    return test::fixture(QStringLiteral("alerts"), QString::fromLatin1(name));
+    return test::fixture(u"alerts"_s, QString::fromLatin1(name));
 }
 
 bool accented(const ExternalButton *button)

@@ -70,24 +70,23 @@ public:
 
     bool publish()
     {
-        return m_bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
-                                    QDBusConnection::ExportAllSlots)
-               && m_bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+        return m_bus.registerObject(u"/org/freedesktop/Notifications"_s, this, QDBusConnection::ExportAllSlots)
+               && m_bus.registerService(u"org.freedesktop.Notifications"_s);
     }
 
     void emitSignal(const QString &name, const QVariantList &arguments) { emitFrom(m_bus, name, arguments); }
 
     static void emitFrom(QDBusConnection bus, const QString &name, const QVariantList &arguments)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                                         QStringLiteral("org.freedesktop.Notifications"), name);
+        QDBusMessage signal =
+            QDBusMessage::createSignal(u"/org/freedesktop/Notifications"_s, u"org.freedesktop.Notifications"_s, name);
         signal.setArguments(arguments);
         bus.send(signal);
     }
 
     QList<Shown> shown;
     QList<uint> closedByClient;
-    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
+    QStringList capabilities{u"actions"_s, u"body"_s};
 
 public Q_SLOTS:
     uint Notify(const QString &appName, uint replaces, const QString &icon, const QString &summary, const QString &body,
@@ -110,24 +109,21 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        const QString config = folder.filePath(QStringLiteral("bus.conf"));
+        const QString config = folder.filePath(u"bus.conf"_s);
         QFile file(config);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
-                       .arg(folder.path())
+        file.write(u"<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>"_s.arg(folder.path())
                        .toUtf8());
         file.close();
-        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
-                                                     QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        daemon.start(u"dbus-daemon"_s, {u"--config-file="_s + config, u"--nofork"_s, u"--print-address=1"_s});
         if (!daemon.waitForStarted(5000))
             GTEST_SKIP() << "dbus-daemon is not installed";
         ASSERT_TRUE(waitUntil([this] { return daemon.canReadLine(); }));
         address = QString::fromUtf8(daemon.readLine().trimmed());
-        serviceBus =
-            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("service")));
-        clientBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("client")));
+        serviceBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, u"service"_s));
+        clientBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, u"client"_s));
         ASSERT_TRUE(serviceBus->isConnected() && clientBus->isConnected());
         service = std::make_unique<FakeNotificationService>(*serviceBus);
     }
@@ -138,9 +134,9 @@ protected:
         service.reset();
         serviceBus.reset();
         clientBus.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("service"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("intruder"));
+        QDBusConnection::disconnectFromBus(u"service"_s);
+        QDBusConnection::disconnectFromBus(u"client"_s);
+        QDBusConnection::disconnectFromBus(u"intruder"_s);
         daemon.kill();
         daemon.waitForFinished();
     }
@@ -148,9 +144,8 @@ protected:
     void makeCenter()
     {
         ASSERT_TRUE(service->publish());
-        center = DBusNotificationCenter::create(*clientBus, QStringLiteral("Kivo Ads"),
-                                                QStringLiteral("com.pelorin.desktop"),
-                                                QStringLiteral("com.pelorin.desktop"));
+        center = DBusNotificationCenter::create(*clientBus, u"Kivo Ads"_s, u"com.pelorin.desktop"_s,
+                                                u"com.pelorin.desktop"_s);
         ASSERT_NE(center, nullptr);
     }
 
@@ -198,21 +193,21 @@ TEST_F(DBusNotificationCenterTest, PostsAClickableNotificationAndHearsItsClick)
     makeCenter();
     Reported reported(center.get());
 
-    const auto id = post(QStringLiteral("Sales dropped"), QStringLiteral("Acme & Co"));
+    const auto id = post(u"Sales dropped"_s, u"Acme & Co"_s);
     ASSERT_EQ(id, std::optional<quint32>(101));
     const auto &shown = service->shown.at(0);
-    EXPECT_EQ(shown.appName, QStringLiteral("Kivo Ads"));
-    EXPECT_EQ(shown.icon, QStringLiteral("com.pelorin.desktop"));
-    EXPECT_EQ(shown.summary, QStringLiteral("Sales dropped"));
-    EXPECT_EQ(shown.actions, (QStringList{QStringLiteral("default"), QString()}));
-    EXPECT_EQ(shown.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("com.pelorin.desktop"));
+    EXPECT_EQ(shown.appName, u"Kivo Ads"_s);
+    EXPECT_EQ(shown.icon, u"com.pelorin.desktop"_s);
+    EXPECT_EQ(shown.summary, u"Sales dropped"_s);
+    EXPECT_EQ(shown.actions, (QStringList{u"default"_s, QString()}));
+    EXPECT_EQ(shown.hints.value(u"desktop-entry"_s).toString(), u"com.pelorin.desktop"_s);
     EXPECT_EQ(shown.replaces, 0u);
-    post(QStringLiteral("Sales dropped"), QStringLiteral("Acme & Co"), 101);
+    post(u"Sales dropped"_s, u"Acme & Co"_s, 101);
     EXPECT_EQ(service->shown.at(1).replaces, 101u);
 
-    service->emitSignal(QStringLiteral("ActionInvoked"), {uint(101), QStringLiteral("other-action")});
-    service->emitSignal(QStringLiteral("ActionInvoked"), {uint(101), QStringLiteral("default")});
-    service->emitSignal(QStringLiteral("NotificationClosed"), {uint(101), uint(2)});
+    service->emitSignal(u"ActionInvoked"_s, {uint(101), u"other-action"_s});
+    service->emitSignal(u"ActionInvoked"_s, {uint(101), u"default"_s});
+    service->emitSignal(u"NotificationClosed"_s, {uint(101), uint(2)});
     ASSERT_TRUE(waitUntil([&] { return !reported.closed.isEmpty(); }));
     EXPECT_EQ(reported.clicked, QList<quint32>{101});
     EXPECT_EQ(reported.closed, QList<quint32>{101});
@@ -220,32 +215,31 @@ TEST_F(DBusNotificationCenterTest, PostsAClickableNotificationAndHearsItsClick)
 
 TEST_F(DBusNotificationCenterTest, MarkupInTheBodyIsEscapedWhereTheServiceReadsIt)
 {
-    service->capabilities << QStringLiteral("body-markup");
+    service->capabilities << u"body-markup"_s;
     makeCenter();
-    post(QStringLiteral("<b>Title</b>"), QStringLiteral("<img src=\"x\"> & more"));
+    post(u"<b>Title</b>"_s, u"<img src=\"x\"> & more"_s);
     ASSERT_EQ(service->shown.size(), 1);
-    EXPECT_EQ(service->shown.at(0).summary, QStringLiteral("<b>Title</b>"));
-    EXPECT_EQ(service->shown.at(0).body, QStringLiteral("&lt;img src=&quot;x&quot;&gt; &amp; more"));
+    EXPECT_EQ(service->shown.at(0).summary, u"<b>Title</b>"_s);
+    EXPECT_EQ(service->shown.at(0).body, u"&lt;img src=&quot;x&quot;&gt; &amp; more"_s);
 }
 
 TEST_F(DBusNotificationCenterTest, WithoutMarkupTheBodyIsLeftAsItIs)
 {
     makeCenter();
-    post(QStringLiteral("first"), QStringLiteral("x")); // by now the capabilities are in
-    post(QStringLiteral("second"), QStringLiteral("Acme & Co"));
+    post(u"first"_s, u"x"_s); // by now the capabilities are in
+    post(u"second"_s, u"Acme & Co"_s);
     ASSERT_EQ(service->shown.size(), 2);
-    EXPECT_EQ(service->shown.at(1).body, QStringLiteral("Acme & Co"));
+    EXPECT_EQ(service->shown.at(1).body, u"Acme & Co"_s);
 }
 
 TEST_F(DBusNotificationCenterTest, ClicksFromAnotherProgramOnTheBusAreIgnored)
 {
     makeCenter();
     Reported reported(center.get());
-    auto intruder = QDBusConnection::connectToBus(address, QStringLiteral("intruder"));
-    FakeNotificationService::emitFrom(intruder, QStringLiteral("ActionInvoked"),
-                                      {uint(101), QStringLiteral("default")});
+    auto intruder = QDBusConnection::connectToBus(address, u"intruder"_s);
+    FakeNotificationService::emitFrom(intruder, u"ActionInvoked"_s, {uint(101), u"default"_s});
     // The real service's signal after it shows that the intruder's was delivered first and dropped.
-    service->emitSignal(QStringLiteral("ActionInvoked"), {uint(102), QStringLiteral("default")});
+    service->emitSignal(u"ActionInvoked"_s, {uint(102), u"default"_s});
     ASSERT_TRUE(waitUntil([&] { return !reported.clicked.isEmpty(); }));
     EXPECT_EQ(reported.clicked, QList<quint32>{102});
 }
@@ -254,7 +248,7 @@ TEST_F(DBusNotificationCenterTest, NotificationsAreAllowedWhileTheServiceAnswers
 {
     makeCenter();
     EXPECT_TRUE(test::runTask(center->authorize()));
-    serviceBus->unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    serviceBus->unregisterService(u"org.freedesktop.Notifications"_s);
     EXPECT_FALSE(test::runTask(center->authorize()));
 }
 
@@ -270,24 +264,24 @@ TEST_F(DBusNotificationCenterTest, ANewAlertIsPostedOnceAndItsClickOpensItsBusin
 
     test::FakeAPI api;
     AlertsSeenMemory seen;
-    seen.save({QStringLiteral("old")}, QStringLiteral("b1"));
+    seen.save({u"old"_s}, u"b1"_s);
     AlertsCenter alerts(api, seen, &notifier);
     api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
         {"alert_id":"new","title":"Meta spend is up","body":"Three campaigns spent faster."},
         {"alert_id":"read","title":"Already read","read":true}]})");
-    test::runTask(alerts.load(QStringLiteral("b1"), QStringLiteral("Shop One")));
+    test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
     ASSERT_TRUE(waitUntil([&] { return !service->shown.isEmpty(); }));
     ASSERT_EQ(service->shown.size(), 1);
-    EXPECT_EQ(service->shown.at(0).summary, QStringLiteral("Meta spend is up"));
-    EXPECT_EQ(service->shown.at(0).body, QStringLiteral("Shop One\nThree campaigns spent faster."));
+    EXPECT_EQ(service->shown.at(0).summary, u"Meta spend is up"_s);
+    EXPECT_EQ(service->shown.at(0).body, u"Shop One\nThree campaigns spent faster."_s);
 
     // Once the service has given its id, a click on it opens the business.
-    test::runTask(alerts.load(QStringLiteral("b1"), QStringLiteral("Shop One")));
+    test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(service->shown.size(), 1);
-    service->emitSignal(QStringLiteral("ActionInvoked"), {uint(101), QStringLiteral("default")});
+    service->emitSignal(u"ActionInvoked"_s, {uint(101), u"default"_s});
     ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
-    EXPECT_EQ(opened, QStringList{QStringLiteral("b1")});
+    EXPECT_EQ(opened, QStringList{u"b1"_s});
     notifier.setCenter(nullptr);
 }
 

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -54,7 +56,7 @@ private:
     {
         const auto body =
             test::StandInService::fixtureAnswer(test::StandInService::defaultFixturesDir(), method, path.toStdString(),
-                                                query.value(QStringLiteral("brand_id")).toStdString());
+                                                query.value(u"brand_id"_s).toStdString());
         if (!body)
             throw URLError(URLError::Code::badServerResponse);
         // The stand-in's "Date" header: without it the dated sections show only an error.
@@ -71,10 +73,8 @@ public:
     FixtureService service;
 };
 
-const Brand saffron{QStringLiteral("brand_saffron"), QStringLiteral("Saffron & Sage"), QStringLiteral("apparel"),
-                    QStringLiteral("active")};
-const Brand northwind{QStringLiteral("brand_northwind"), QStringLiteral("Northwind Goods"), QStringLiteral("home"),
-                      QStringLiteral("active")};
+const Brand saffron{u"brand_saffron"_s, u"Saffron & Sage"_s, u"apparel"_s, u"active"_s};
+const Brand northwind{u"brand_northwind"_s, u"Northwind Goods"_s, u"home"_s, u"active"_s};
 
 // The desktop window over the fixture data with every native section's own screen.
 class CutTextTest : public ::testing::Test
@@ -156,12 +156,12 @@ TEST_F(CutTextTest, NoSectionCutsATextAtTheSmallestTheFirstOrALargeWindow)
         for (const ShellSection section : allShellSections) {
             if (section == ShellSection::openIn)
                 continue;
-            const QString name = sectionID(section) + QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+            const QString name = sectionID(section) + u"-%1x%2"_s.arg(size.width()).arg(size.height());
             SCOPED_TRACE(name.toStdString());
             show(section, size);
             ASSERT_EQ(window.size(), size);
             EXPECT_EQ(test::cutLabels(&window), QStringList());
-            test::saveScreenshot(window.grab(), QStringLiteral("cut-text-") + name);
+            test::saveScreenshot(window.grab(), u"cut-text-"_s + name);
         }
     }
 }

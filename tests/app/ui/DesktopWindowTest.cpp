@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -24,7 +26,7 @@ TEST(DesktopWindowTest, OnASmallScreenTheFirstWindowAndItsMinimumFitTheScreen)
     EXPECT_TRUE(available().contains(window.geometry()));
     EXPECT_EQ(window.size(), DesktopWindow::initialSize.boundedTo(available().size()));
     EXPECT_EQ(window.minimumSize(), DesktopWindow::smallestSize.boundedTo(available().size()));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kivo Ads"));
+    EXPECT_EQ(window.windowTitle(), u"Kivo Ads"_s);
     EXPECT_FALSE(window.testAttribute(Qt::WA_DeleteOnClose));
     window.present();
     EXPECT_TRUE(available().contains(window.frameGeometry()));
@@ -72,7 +74,7 @@ TEST(DesktopWindowTest, QuittingWithTheWindowOpenKeepsItsFrame)
 TEST(DesktopWindowTest, AFrameBelowTheMinimumOrUnreadableIsNotTaken)
 {
     test::MemoryDefaults defaults;
-    defaults.values.insert(DesktopWindow::frameKey, QStringLiteral("not a frame"));
+    defaults.values.insert(DesktopWindow::frameKey, u"not a frame"_s);
     DesktopWindow unreadable(defaults);
     EXPECT_EQ(unreadable.size(), DesktopWindow::initialSize.boundedTo(available().size()));
 

@@ -16,14 +16,15 @@
 
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
 
 const QStringList sections = {
-    QStringLiteral("Home"),     QStringLiteral("Ads"),         QStringLiteral("Sales"),
-    QStringLiteral("Insights"), QStringLiteral("Connections"), QStringLiteral("Open in…"),
-    QStringLiteral("Alerts"),   QStringLiteral("Ask Kivo AI"), QStringLiteral("Brain"),
+    u"Home"_s,     u"Ads"_s,    u"Sales"_s,       u"Insights"_s, u"Connections"_s,
+    u"Open in…"_s, u"Alerts"_s, u"Ask Kivo AI"_s, u"Brain"_s,
 };
 
 struct Item
@@ -39,12 +40,11 @@ protected:
     {
         bar = std::make_unique<MainMenu>(sections);
         MainMenu *menu = bar.get();
-        QObject::connect(menu, &MainMenu::openWindowRequested, [this] { calls << QStringLiteral("open"); });
-        QObject::connect(menu, &MainMenu::openWebsiteRequested, [this] { calls << QStringLiteral("website"); });
-        QObject::connect(menu, &MainMenu::quitRequested, [this] { calls << QStringLiteral("quit"); });
-        QObject::connect(menu, &MainMenu::sectionRequested,
-                         [this](int tag) { calls << QStringLiteral("go %1").arg(tag); });
-        QObject::connect(menu, &MainMenu::quickSwitcherRequested, [this] { calls << QStringLiteral("jump"); });
+        QObject::connect(menu, &MainMenu::openWindowRequested, [this] { calls << u"open"_s; });
+        QObject::connect(menu, &MainMenu::openWebsiteRequested, [this] { calls << u"website"_s; });
+        QObject::connect(menu, &MainMenu::quitRequested, [this] { calls << u"quit"_s; });
+        QObject::connect(menu, &MainMenu::sectionRequested, [this](int tag) { calls << u"go %1"_s.arg(tag); });
+        QObject::connect(menu, &MainMenu::quickSwitcherRequested, [this] { calls << u"jump"_s; });
     }
 
     QMenu *menu(int index) const { return bar->actions().at(index)->menu(); }
@@ -55,7 +55,7 @@ protected:
         QList<Item> found;
         for (const QAction *action : menu->actions()) {
             if (action->isSeparator())
-                found.append({QStringLiteral("-"), {}});
+                found.append({u"-"_s, {}});
             else
                 found.append({action->text(), action->shortcut().toString(QKeySequence::NativeText)});
         }
@@ -90,41 +90,37 @@ TEST_F(MainMenuTest, FourMenusInOrderWithTheirItemsAndKeys)
     QStringList titles;
     for (const QAction *action : bar->actions())
         titles << action->text();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("&Kivo Ads"), QStringLiteral("&Edit"), QStringLiteral("&Go"),
-                                   QStringLiteral("&Window")}));
+    EXPECT_EQ(titles, (QStringList{u"&Kivo Ads"_s, u"&Edit"_s, u"&Go"_s, u"&Window"_s}));
 
-    expectItems(items(menu(0)), {{QStringLiteral("Open Kivo Ads"), QStringLiteral("Ctrl+0")},
-                                 {QStringLiteral("Kivo Ads · kivo.localhost"), {}},
-                                 {QStringLiteral("-"), {}},
-                                 {QStringLiteral("Quit Kivo Ads"), QStringLiteral("Ctrl+Q")}});
-    expectItems(items(menu(1)), {{QStringLiteral("Copy"), QStringLiteral("Ctrl+C")},
-                                 {QStringLiteral("Paste"), QStringLiteral("Ctrl+V")},
-                                 {QStringLiteral("Select All"), QStringLiteral("Ctrl+A")}});
+    expectItems(items(menu(0)), {{u"Open Kivo Ads"_s, u"Ctrl+0"_s},
+                                 {u"Kivo Ads · kivo.localhost"_s, {}},
+                                 {u"-"_s, {}},
+                                 {u"Quit Kivo Ads"_s, u"Ctrl+Q"_s}});
+    expectItems(items(menu(1)), {{u"Copy"_s, u"Ctrl+C"_s}, {u"Paste"_s, u"Ctrl+V"_s}, {u"Select All"_s, u"Ctrl+A"_s}});
     QList<Item> go;
     for (int i = 0; i < sections.size(); ++i)
-        go.append({sections.at(i), QStringLiteral("Ctrl+%1").arg(i + 1)});
-    go.append({QStringLiteral("-"), {}});
-    go.append({QStringLiteral("Jump to…"), QStringLiteral("Ctrl+K")});
+        go.append({sections.at(i), u"Ctrl+%1"_s.arg(i + 1)});
+    go.append({u"-"_s, {}});
+    go.append({u"Jump to…"_s, u"Ctrl+K"_s});
     expectItems(items(menu(2)), go);
-    expectItems(items(menu(3)), {{QStringLiteral("Close"), QStringLiteral("Ctrl+W")}});
+    expectItems(items(menu(3)), {{u"Close"_s, u"Ctrl+W"_s}});
 }
 
 TEST_F(MainMenuTest, ItemsEmitTheirSignalsAndGoItemsCarryTheirTags)
 {
-    item(0, QStringLiteral("Open Kivo Ads"))->trigger();
-    item(0, QStringLiteral("Kivo Ads · kivo.localhost"))->trigger();
-    item(0, QStringLiteral("Quit Kivo Ads"))->trigger();
-    item(2, QStringLiteral("Jump to…"))->trigger();
+    item(0, u"Open Kivo Ads"_s)->trigger();
+    item(0, u"Kivo Ads · kivo.localhost"_s)->trigger();
+    item(0, u"Quit Kivo Ads"_s)->trigger();
+    item(2, u"Jump to…"_s)->trigger();
     for (int i = 0; i < sections.size(); ++i) {
         QAction *goItem = item(2, sections.at(i));
         ASSERT_NE(goItem, nullptr);
         EXPECT_EQ(goItem->data(), QVariant(i));
         goItem->trigger();
     }
-    QStringList expected{QStringLiteral("open"), QStringLiteral("website"), QStringLiteral("quit"),
-                         QStringLiteral("jump")};
+    QStringList expected{u"open"_s, u"website"_s, u"quit"_s, u"jump"_s};
     for (int i = 0; i < 9; ++i)
-        expected << QStringLiteral("go %1").arg(i);
+        expected << u"go %1"_s.arg(i);
     EXPECT_EQ(calls, expected);
 }
 
@@ -132,7 +128,7 @@ TEST_F(MainMenuTest, EditItemsActOnTheFocusedFieldAndCloseOnTheActiveWindow)
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *field = new QLineEdit(QStringLiteral("Northwind"));
+    auto *field = new QLineEdit(u"Northwind"_s);
     layout->addWidget(field);
     window.show();
     window.activateWindow();
@@ -141,16 +137,16 @@ TEST_F(MainMenuTest, EditItemsActOnTheFocusedFieldAndCloseOnTheActiveWindow)
     ASSERT_EQ(QApplication::focusWidget(), field);
 
     field->deselect();
-    item(1, QStringLiteral("Select All"))->trigger();
-    EXPECT_EQ(field->selectedText(), QStringLiteral("Northwind"));
-    item(1, QStringLiteral("Copy"))->trigger();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Northwind"));
-    field->setText(QStringLiteral("A "));
+    item(1, u"Select All"_s)->trigger();
+    EXPECT_EQ(field->selectedText(), u"Northwind"_s);
+    item(1, u"Copy"_s)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), u"Northwind"_s);
+    field->setText(u"A "_s);
     field->end(false);
-    item(1, QStringLiteral("Paste"))->trigger();
-    EXPECT_EQ(field->text(), QStringLiteral("A Northwind"));
+    item(1, u"Paste"_s)->trigger();
+    EXPECT_EQ(field->text(), u"A Northwind"_s);
 
-    item(3, QStringLiteral("Close"))->trigger();
+    item(3, u"Close"_s)->trigger();
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(calls.isEmpty());
 }

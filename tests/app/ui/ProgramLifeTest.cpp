@@ -60,7 +60,7 @@ protected:
     {
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(KIVO_PROGRAM), {});
+        program.start(QString::fromUtf8(KIVO_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 

@@ -35,7 +35,7 @@ using kivo::SingleInstance;
 
 namespace {
 
-const QString appID = QStringLiteral("com.pelorin.test");
+const QString appID = u"com.pelorin.test"_s;
 
 // Counts the show requests a copy hears.
 struct Heard
@@ -107,9 +107,9 @@ TEST_F(SingleInstanceTest, FirstCopyRunsAndALaterOneHandsOverItsShowRequest)
 TEST_F(SingleInstanceTest, NamesCarryTheApplicationIdAndTheUser)
 {
     SingleInstance instance(appID, folder.path());
-    const QString name = QStringLiteral("%1/%2-%3").arg(folder.path(), appID).arg(::getuid());
-    EXPECT_EQ(instance.lockPath(), name + QStringLiteral(".lock"));
-    EXPECT_EQ(instance.socketPath(), name + QStringLiteral(".socket"));
+    const QString name = u"%1/%2-%3"_s.arg(folder.path(), appID).arg(::getuid());
+    EXPECT_EQ(instance.lockPath(), name + u".lock"_s);
+    EXPECT_EQ(instance.socketPath(), name + u".socket"_s);
 }
 
 TEST_F(SingleInstanceTest, ACopyThatEndedLeavesTheWayFree)
@@ -196,7 +196,7 @@ TEST_F(SingleInstanceTest, OtherApplicationIdsDoNotMeet)
 {
     SingleInstance first(appID, folder.path());
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
-    SingleInstance other(QStringLiteral("com.example.other"), folder.path());
+    SingleInstance other(u"com.example.other"_s, folder.path());
     EXPECT_EQ(other.claim(), SingleInstance::Claim::first);
 }
 
@@ -239,16 +239,16 @@ TEST_F(SingleInstanceTest, AnUnreadableLockItsOwnerStillHoldsIsLeftAlone)
 TEST_F(SingleInstanceTest, AFolderAtTheSocketPathIsMovedAside)
 {
     SingleInstance first(appID, folder.path());
-    ASSERT_TRUE(QDir().mkpath(first.socketPath() + QStringLiteral("/inside")));
+    ASSERT_TRUE(QDir().mkpath(first.socketPath() + u"/inside"_s));
 
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
     Heard shown(first);
     EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
     EXPECT_TRUE(waitFor(shown));
 
-    const QFileInfoList aside = QDir(folder.path()).entryInfoList({QStringLiteral("*.socket.broken-*")}, QDir::Dirs);
+    const QFileInfoList aside = QDir(folder.path()).entryInfoList({u"*.socket.broken-*"_s}, QDir::Dirs);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_TRUE(QFileInfo::exists(aside.first().filePath() + QStringLiteral("/inside")));
+    EXPECT_TRUE(QFileInfo::exists(aside.first().filePath() + u"/inside"_s));
 }
 
 TEST_F(SingleInstanceTest, ASilentConnectionIsClosed)

@@ -20,22 +20,24 @@
 #include <csignal>
 #include <sys/types.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
 
-const QString workspaceID = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+const QString workspaceID = u"6F9619FF-8B86-D011-B42D-00C04FC964FF"_s;
 
 QByteArray settingsFile(int version, int workspaces)
 {
     QJsonArray list;
     for (int i = 0; i < workspaces; ++i)
-        list.append(QJsonObject{{QStringLiteral("id"), workspaceID}, {QStringLiteral("name"), QStringLiteral("Shop")}});
-    const QJsonObject top{{QStringLiteral("version"), version},
-                          {QStringLiteral("workspaces"), list},
-                          {QStringLiteral("selectedWorkspace"), workspaceID},
-                          {QStringLiteral("lastPelorinURL"), QStringLiteral("https://kivo.localhost/dashboard")},
-                          {QStringLiteral("lastSection"), QStringLiteral("Workspaces")}};
+        list.append(QJsonObject{{u"id"_s, workspaceID}, {u"name"_s, u"Shop"_s}});
+    const QJsonObject top{{u"version"_s, version},
+                          {u"workspaces"_s, list},
+                          {u"selectedWorkspace"_s, workspaceID},
+                          {u"lastPelorinURL"_s, u"https://kivo.localhost/dashboard"_s},
+                          {u"lastSection"_s, u"Workspaces"_s}};
     return QJsonDocument(top).toJson();
 }
 
@@ -48,7 +50,7 @@ QProcessEnvironment programEnvironment(const QTemporaryDir &home, const QString 
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment.insert(QString::fromLatin1(name), folder);
     }
-    environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), data);
+    environment.insert(u"PELORIN_DESKTOP_DATA"_s, data);
     return environment;
 }
 
@@ -69,14 +71,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        data = home.filePath(QStringLiteral("data"));
+        data = home.filePath(u"data"_s);
         ASSERT_TRUE(QDir().mkpath(data));
         QFile file(settingsPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(GetParam().bytes);
     }
 
-    QString settingsPath() const { return data + QStringLiteral("/desktop.json"); }
+    QString settingsPath() const { return data + u"/desktop.json"_s; }
 
     QByteArray settings() const
     {
@@ -126,20 +128,20 @@ TEST_P(StartupFailureTest, ShowsTheErrorAndQuitsBeforeAnyWindow)
 TEST(StartupLeftoversTest, TheRunningCopyRemovesLeftoverTemporaryFiles)
 {
     QTemporaryDir home;
-    const QString data = home.filePath(QStringLiteral("data"));
+    const QString data = home.filePath(u"data"_s);
     ASSERT_TRUE(QDir().mkpath(data));
-    QFile settings(QDir(data).filePath(QStringLiteral("desktop.json")));
+    QFile settings(QDir(data).filePath(u"desktop.json"_s));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write(settingsFile(2, 1)); // refused: the launch ends before any window
     settings.close();
-    const QString leftover = QDir(data).filePath(QStringLiteral("desktop.json.k3Xq9Z"));
+    const QString leftover = QDir(data).filePath(u"desktop.json.k3Xq9Z"_s);
     QFile half(leftover);
     ASSERT_TRUE(half.open(QIODevice::WriteOnly));
     half.write("{\"vers");
     half.close();
 
     KivoApplication::Options options;
-    options.appID = QStringLiteral("test.leftovers");
+    options.appID = u"test.leftovers"_s;
     options.runtimeFolder = home.path();
     options.dataDirectory = data;
     options.showFailure = [](const QString &) {};
@@ -152,7 +154,7 @@ TEST(StartupLeftoversTest, TheRunningCopyRemovesLeftoverTemporaryFiles)
 // The built program as a user meets it: a modal alert on the screen, answered with Return.
 TEST_P(StartupFailureTest, TheProgramShowsItsAlertThenExitsWithAFailingStatus)
 {
-    if (!test::XvfbDisplay::installed(QStringLiteral("xdotool")))
+    if (!test::XvfbDisplay::installed(u"xdotool"_s))
         GTEST_SKIP() << "xdotool is not installed";
     test::XvfbDisplay display;
     if (!display.start())
@@ -161,21 +163,18 @@ TEST_P(StartupFailureTest, TheProgramShowsItsAlertThenExitsWithAFailingStatus)
     QProcess program;
     program.setProcessEnvironment(
         programEnvironment(home, data, display.environment(QProcessEnvironment::systemEnvironment())));
-    program.start(QStringLiteral(KIVO_PROGRAM), {});
+    program.start(QString::fromUtf8(KIVO_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
-    const auto found = display.run(QStringLiteral("xdotool"),
+    const auto found = display.run(u"xdotool"_s,
                                    // Only a mapped window can take the focus; a search may find one still being set up.
-                                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--name"), QStringLiteral("^Kivo Ads$")},
-                                   30000);
+                                   {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Kivo Ads$"_s}, 30000);
     ASSERT_TRUE(found.has_value()) << "no alert window appeared";
     const QString window = found->split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
     // While the alert is up the program waits: nothing has been decided yet.
     EXPECT_FALSE(program.waitForFinished(500));
-    ASSERT_TRUE(
-        display.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
-    ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(display.run(u"xdotool"_s, {u"windowfocus"_s, u"--sync"_s, window}));
+    ASSERT_TRUE(display.run(u"xdotool"_s, {u"key"_s, u"Return"_s}));
 
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -183,8 +182,7 @@ TEST_P(StartupFailureTest, TheProgramShowsItsAlertThenExitsWithAFailingStatus)
     EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError()).contains(expectedDescription()));
     EXPECT_EQ(settings(), GetParam().bytes);
     // The program made nothing of its own on the way out.
-    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("desktop.json")});
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"desktop.json"_s});
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, StartupFailureTest,
@@ -199,21 +197,21 @@ TEST(StartupFailureSignalTest, ASignalWhileTheAlertWaitsEndsTheProgram)
 {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         QTemporaryDir home;
-        const QString data = home.filePath(QStringLiteral("data"));
+        const QString data = home.filePath(u"data"_s);
         ASSERT_TRUE(QDir().mkpath(data));
         const QByteArray refused("{\"version\": 1,");
         {
-            QFile file(data + QStringLiteral("/desktop.json"));
+            QFile file(data + u"/desktop.json"_s);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(refused);
         }
         QProcessEnvironment environment = programEnvironment(home, data, QProcessEnvironment::systemEnvironment());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         QProcess program;
         program.setProcessEnvironment(environment);
         // The failure is logged on standard error, which is what waitForReadyRead must watch.
         program.setReadChannel(QProcess::StandardError);
-        program.start(QStringLiteral(KIVO_PROGRAM), {});
+        program.start(QString::fromUtf8(KIVO_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(10000));
 
         // The failure is logged right before the alert shows; nobody will answer it.
@@ -227,7 +225,7 @@ TEST(StartupFailureSignalTest, ASignalWhileTheAlertWaitsEndsTheProgram)
         if (!ended)
             program.kill();
         EXPECT_TRUE(ended) << "still running after signal " << signal;
-        QFile file(data + QStringLiteral("/desktop.json"));
+        QFile file(data + u"/desktop.json"_s);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), refused);
     }

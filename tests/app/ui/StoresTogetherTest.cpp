@@ -38,11 +38,10 @@ const Brand two{u"b2"_s, u"Shop Two"_s, std::nullopt, std::nullopt};
 
 QByteArray todayMetrics(double revenue)
 {
-    return QStringLiteral(R"({"data":{"revenue":{"value":%1,"change":12.6},"spend":{"value":4000}},)"
-                          R"("meta":{"brand_id":"b1","commerce":{"source":"shopify","connected":true},)"
-                          R"("revenue_source":"shopify","revenue_authoritative":true}})")
-        .arg(revenue)
-        .toUtf8();
+    return uR"({"data":{"revenue":{"value":%1,"change":12.6},"spend":{"value":4000}},)"
+           R"("meta":{"brand_id":"b1","commerce":{"source":"shopify","connected":true},)"
+           R"("revenue_source":"shopify","revenue_authoritative":true}})"_s.arg(revenue)
+               .toUtf8();
 }
 
 QByteArray alertsWith(const QStringList &unread)

@@ -61,6 +61,8 @@
 #include <optional>
 #include <utility>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -74,7 +76,7 @@ protected:
         if (!service.start())
             GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
         ASSERT_TRUE(folder.isValid());
-        data = folder.filePath(QStringLiteral("data"));
+        data = folder.filePath(u"data"_s);
         LoginItem::setStandard(&loginItem);
         UrlOpener::setStandard(&opener);
     }
@@ -92,11 +94,11 @@ protected:
     void saveSession()
     {
         keepSession(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()),
-                    QByteArray::fromStdString(service.openSession()), QUrl(QStringLiteral("https://kivo.localhost")),
-                    QStringLiteral("kivo.localhost"));
+                    QByteArray::fromStdString(service.openSession()), QUrl(u"https://kivo.localhost"_s),
+                    u"kivo.localhost"_s);
     }
 
-    void launch(const QString &appID = QStringLiteral("com.pelorin.desktop"))
+    void launch(const QString &appID = u"com.pelorin.desktop"_s)
     {
         KivoApplication::Options options;
         options.appID = appID;
@@ -114,10 +116,10 @@ protected:
     // The saved business in the settings file on disk.
     QString savedBrandID() const
     {
-        QFile file(data + QStringLiteral("/desktop.json"));
+        QFile file(data + u"/desktop.json"_s);
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("selectedBrandID")).toString();
+        return QJsonDocument::fromJson(file.readAll()).object().value(u"selectedBrandID"_s).toString();
     }
 
     QAction *menuItem(const QString &menu, const QString &item) const
@@ -154,13 +156,12 @@ TEST_F(LaunchTest, OpensTheWindowWithItsMenusAndKeepsTheLoginItemInLine)
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(available.contains(window()->frameGeometry()));
     EXPECT_EQ(window()->width(), available.width() - (window()->frameGeometry().width() - window()->width()));
-    EXPECT_EQ(window()->windowTitle(), QStringLiteral("Kivo Ads"));
+    EXPECT_EQ(window()->windowTitle(), u"Kivo Ads"_s);
     EXPECT_EQ(window()->menuBar(), delegate->mainMenu());
     QStringList menus;
     for (const QAction *top : delegate->mainMenu()->actions())
         menus << top->text();
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("&Kivo Ads"), QStringLiteral("&Edit"), QStringLiteral("&Go"),
-                                  QStringLiteral("&Window")}));
+    EXPECT_EQ(menus, (QStringList{u"&Kivo Ads"_s, u"&Edit"_s, u"&Go"_s, u"&Window"_s}));
     // The shell's root view is the whole window, on Home.
     EXPECT_EQ(window()->centralWidget(), delegate->desktopWindow()->view());
     EXPECT_EQ(shell().section(), ShellSection::home);
@@ -169,17 +170,17 @@ TEST_F(LaunchTest, OpensTheWindowWithItsMenusAndKeepsTheLoginItemInLine)
     EXPECT_FALSE(delegate->menuBar()->statusItem().isAvailable());
     // The first launch writes the settings file and registers the login item (the wish
     // is on until the user turns it off).
-    EXPECT_TRUE(QFile::exists(data + QStringLiteral("/desktop.json")));
+    EXPECT_TRUE(QFile::exists(data + u"/desktop.json"_s));
     EXPECT_EQ(loginItem.registerCalls, 1);
     EXPECT_EQ(loginItem.current, LoginItem::Status::enabled);
 
-    menuItem(QStringLiteral("Kivo Ads"), QStringLiteral("Kivo Ads · kivo.localhost"))->trigger();
-    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://kivo.localhost"))});
+    menuItem(u"Kivo Ads"_s, u"Kivo Ads · kivo.localhost"_s)->trigger();
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(u"https://kivo.localhost"_s)});
 }
 
 TEST_F(LaunchTest, UnderAnotherApplicationIdOrNoneTheLoginItemIsLeftAlone)
 {
-    for (const QString &appID : {QStringLiteral("com.example.other"), QString()}) {
+    for (const QString &appID : {u"com.example.other"_s, QString()}) {
         launch(appID);
         EXPECT_TRUE(window()->isVisible());
         EXPECT_TRUE(bool(SystemAlertNotifier::shared().onOpen));
@@ -189,7 +190,7 @@ TEST_F(LaunchTest, UnderAnotherApplicationIdOrNoneTheLoginItemIsLeftAlone)
     // Without an id no copy claims the single-instance lock: a second one runs too.
     launch(QString());
     KivoApplication::Options options;
-    options.dataDirectory = folder.filePath(QStringLiteral("second"));
+    options.dataDirectory = folder.filePath(u"second"_s);
     KivoApplication second(options);
     EXPECT_EQ(second.launch(), std::nullopt);
 }
@@ -198,13 +199,13 @@ TEST_F(LaunchTest, ClosingTheWindowKeepsTheClientAndOpenBringsTheSameWindowBackO
 {
     launch();
     DesktopWindow *shown = window();
-    menuItem(QStringLiteral("Go"), QStringLiteral("Sales"))->trigger();
+    menuItem(u"Go"_s, u"Sales"_s)->trigger();
     ASSERT_EQ(shell().section(), ShellSection::sales);
     ASSERT_TRUE(shown->close());
     EXPECT_FALSE(shown->isVisible());
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
 
-    menuItem(QStringLiteral("Kivo Ads"), QStringLiteral("Open Kivo Ads"))->trigger();
+    menuItem(u"Kivo Ads"_s, u"Open Kivo Ads"_s)->trigger();
     EXPECT_EQ(window(), shown);
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shell().section(), ShellSection::sales);
@@ -221,9 +222,9 @@ TEST_F(LaunchTest, ClosingLetsTheWindowGoAndOpeningShowsItsSectionBusinessPeriod
     saveSession();
     launch();
     ASSERT_TRUE(waitUntil([this] { return !account().brands().isEmpty(); }));
-    shell().selectBusiness(QStringLiteral("brand_northwind"));
+    shell().selectBusiness(u"brand_northwind"_s);
     shell().setDays(30);
-    menuItem(QStringLiteral("Go"), QStringLiteral("Sales"))->trigger();
+    menuItem(u"Go"_s, u"Sales"_s)->trigger();
     auto *store = shell().screenStore<SalesScreenData>(ShellSection::sales);
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(waitUntil([store] { return store->snapshot().has_value() && !store->loading(); }));
@@ -243,13 +244,13 @@ TEST_F(LaunchTest, ClosingLetsTheWindowGoAndOpeningShowsItsSectionBusinessPeriod
     ASSERT_NE(delegate->mainMenu(), nullptr);
     service.clearRequests();
 
-    menuItem(QStringLiteral("Kivo Ads"), QStringLiteral("Open Kivo Ads"))->trigger();
+    menuItem(u"Kivo Ads"_s, u"Open Kivo Ads"_s)->trigger();
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(window()->menuBar(), delegate->mainMenu());
     EXPECT_EQ(shell().section(), ShellSection::sales);
     EXPECT_EQ(shell().days(), 30);
-    EXPECT_EQ(shell().business()->brandID, QStringLiteral("brand_northwind"));
+    EXPECT_EQ(shell().business()->brandID, u"brand_northwind"_s);
     // The stores' data shows at once, and nothing is asked of the service again for it.
     auto *sales = qobject_cast<SalesScreen *>(delegate->desktopWindow()->view()->screen());
     ASSERT_NE(sales, nullptr);
@@ -279,26 +280,26 @@ TEST_F(LaunchTest, GoItemsCloseTheJumpPaletteAndShowTheirSection)
 {
     launch();
     window()->close();
-    menuItem(QStringLiteral("Go"), QStringLiteral("Jump to…"))->trigger();
+    menuItem(u"Go"_s, u"Jump to…"_s)->trigger();
     EXPECT_TRUE(window()->isVisible());
     EXPECT_TRUE(shell().showingSwitcher());
 
     window()->close();
-    menuItem(QStringLiteral("Go"), QStringLiteral("Alerts"))->trigger();
+    menuItem(u"Go"_s, u"Alerts"_s)->trigger();
     EXPECT_TRUE(window()->isVisible());
     EXPECT_FALSE(shell().showingSwitcher());
     EXPECT_EQ(shell().section(), ShellSection::alerts);
 
     // The sections with screens of their own show them.
-    menuItem(QStringLiteral("Go"), QStringLiteral("Ads"))->trigger();
+    menuItem(u"Go"_s, u"Ads"_s)->trigger();
     EXPECT_NE(qobject_cast<AdsScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
-    menuItem(QStringLiteral("Go"), QStringLiteral("Open in…"))->trigger();
+    menuItem(u"Go"_s, u"Open in…"_s)->trigger();
     EXPECT_NE(qobject_cast<OpenInView *>(delegate->desktopWindow()->view()->screen()), nullptr);
-    menuItem(QStringLiteral("Go"), QStringLiteral("Ask Kivo AI"))->trigger();
+    menuItem(u"Go"_s, u"Ask Kivo AI"_s)->trigger();
     EXPECT_NE(qobject_cast<AskScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
-    menuItem(QStringLiteral("Go"), QStringLiteral("Brain"))->trigger();
+    menuItem(u"Go"_s, u"Brain"_s)->trigger();
     EXPECT_NE(qobject_cast<BrainScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
-    menuItem(QStringLiteral("Go"), QStringLiteral("Alerts"))->trigger();
+    menuItem(u"Go"_s, u"Alerts"_s)->trigger();
 
     // Tags outside the nine sections do nothing.
     delegate->goToSection(9);
@@ -314,13 +315,13 @@ TEST_F(LaunchTest, ASecondLaunchHandsOverAndExitsWithoutTouchingItsDataDirectory
 
     // The same user and runtime folder (this test's), another data directory: the copy
     // must not get as far as making it.
-    const QString otherData = folder.filePath(QStringLiteral("other-data"));
+    const QString otherData = folder.filePath(u"other-data"_s);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), otherData);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(u"PELORIN_DESKTOP_DATA"_s, otherData);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     QProcess second;
     second.setProcessEnvironment(environment);
-    second.start(QStringLiteral(KIVO_PROGRAM), {});
+    second.start(QString::fromUtf8(KIVO_PROGRAM), {});
     ASSERT_TRUE(second.waitForStarted(10000));
     // The running copy answers from its event loop while the second one waits.
     ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }));
@@ -335,32 +336,32 @@ TEST_F(LaunchTest, ANotificationClickOpensTheAlertsOfItsBusinessWhenTheAccountHa
     saveSession();
     launch();
     ASSERT_TRUE(waitUntil([this] { return !account().brands().isEmpty(); }));
-    ASSERT_EQ(shell().business()->brandID, QStringLiteral("brand_saffron"));
+    ASSERT_EQ(shell().business()->brandID, u"brand_saffron"_s);
     window()->close();
     shell().setShowingSwitcher(true);
 
     const auto &open = SystemAlertNotifier::shared().onOpen;
     ASSERT_TRUE(bool(open));
-    open(QStringLiteral("brand_northwind"));
+    open(u"brand_northwind"_s);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_FALSE(shell().showingSwitcher());
     EXPECT_EQ(shell().section(), ShellSection::alerts);
-    EXPECT_EQ(shell().business()->brandID, QStringLiteral("brand_northwind"));
-    EXPECT_EQ(savedBrandID(), QStringLiteral("brand_northwind"));
+    EXPECT_EQ(shell().business()->brandID, u"brand_northwind"_s);
+    EXPECT_EQ(savedBrandID(), u"brand_northwind"_s);
 
     // A business the account does not list leaves the selection as it was.
     shell().setSection(ShellSection::home);
-    open(QStringLiteral("brand_gone"));
+    open(u"brand_gone"_s);
     EXPECT_EQ(shell().section(), ShellSection::alerts);
-    EXPECT_EQ(shell().business()->brandID, QStringLiteral("brand_northwind"));
-    EXPECT_EQ(savedBrandID(), QStringLiteral("brand_northwind"));
+    EXPECT_EQ(shell().business()->brandID, u"brand_northwind"_s);
+    EXPECT_EQ(savedBrandID(), u"brand_northwind"_s);
 }
 
 TEST_F(LaunchTest, ANotificationClickBeforeTheAccountKnowsItsBusinessesStillOpensAlerts)
 {
     launch();
     ASSERT_TRUE(account().brands().isEmpty());
-    SystemAlertNotifier::shared().onOpen(QStringLiteral("brand_northwind"));
+    SystemAlertNotifier::shared().onOpen(u"brand_northwind"_s);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(shell().section(), ShellSection::alerts);
     EXPECT_TRUE(savedBrandID().isEmpty());
@@ -372,7 +373,7 @@ TEST_F(LaunchTest, ANotificationClickBeforeTheAccountKnowsItsBusinessesStillOpen
 class LaunchOnXTest : public LaunchTest
 {
 protected:
-    static bool onX() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+    static bool onX() { return QGuiApplication::platformName() == u"xcb"_s; }
 
     void SetUp() override
     {
@@ -393,8 +394,8 @@ protected:
         copy.setProcessEnvironment(display.environment(QProcessEnvironment::systemEnvironment()));
         copy.setProcessChannelMode(QProcess::MergedChannels);
         copy.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=%1.%2")
-                        .arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name()))});
+                   {u"--gtest_filter=%1.%2"_s.arg(QString::fromLatin1(test->test_suite_name()),
+                                                  QString::fromLatin1(test->name()))});
         if (!copy.waitForFinished(240000))
             copy.kill();
         copy.waitForFinished(5000);
@@ -410,15 +411,15 @@ TEST_F(LaunchOnXTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
         if (!run)
             GTEST_SKIP() << "no X display could be started";
         const auto &[code, output] = *run;
-        if (output.contains(QStringLiteral("[  SKIPPED ] 1 test")))
+        if (output.contains(u"[  SKIPPED ] 1 test"_s))
             GTEST_SKIP() << output.toStdString();
         EXPECT_EQ(code, 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_s)) << output.toStdString();
         return;
     }
     // One workspace whose tab is a page of the stand-in, so that Open in… shows it.
     ASSERT_TRUE(QDir().mkpath(data));
-    QFile settings(data + QStringLiteral("/desktop.json"));
+    QFile settings(data + u"/desktop.json"_s);
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write(R"({"version": 1, "selectedWorkspace": "6F9619FF-8B86-D011-B42D-00C04FC964FF",
         "workspaces": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "Shop",
@@ -436,14 +437,13 @@ TEST_F(LaunchOnXTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
     int activations = 0;
     QObject::connect(delegate->desktopWindow()->view(), &AppShellView::activated, [&activations] { ++activations; });
 
-    menuItem(QStringLiteral("Go"), QStringLiteral("Open in…"))->trigger();
+    menuItem(u"Go"_s, u"Open in…"_s)->trigger();
     auto *openIn = qobject_cast<OpenInView *>(delegate->desktopWindow()->view()->screen());
     ASSERT_NE(openIn, nullptr);
     ASSERT_NE(openIn->pane(), nullptr);
     WorkspaceBrowser *browser = openIn->pane()->browser();
-    ASSERT_TRUE(waitUntil([browser] {
-        return browser->url() == QUrl(QStringLiteral("https://kivo.localhost/")) && !browser->loading();
-    }));
+    ASSERT_TRUE(
+        waitUntil([browser] { return browser->url() == QUrl(u"https://kivo.localhost/"_s) && !browser->loading(); }));
     // The page draws through a widget the view adds once its renderer is up.
     QWebEngineView *view = openIn->pane()->surface()->view();
     ASSERT_TRUE(waitUntil([view] { return view->findChild<QQuickWidget *>() != nullptr; }));

@@ -61,11 +61,11 @@ protected:
     void start()
     {
         QProcessEnvironment environment = display.environment(QProcessEnvironment::systemEnvironment());
-        environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), folder.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.pelorin.desktop.*.info=true"));
+        environment.insert(u"PELORIN_DESKTOP_DATA"_s, folder.filePath(u"data"_s));
+        environment.insert(u"QT_LOGGING_RULES"_s, u"com.pelorin.desktop.*.info=true"_s);
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(KIVO_PROGRAM), {});
+        program.start(QString::fromUtf8(KIVO_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 
@@ -80,9 +80,8 @@ protected:
     // The ids of the shown windows with that exact title.
     QStringList windowsNamed(const QString &title) const
     {
-        const auto found = display.run(QStringLiteral("xdotool"),
-                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')});
+        const auto found = display.run(
+            u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, QLatin1Char('^') + title + QLatin1Char('$')});
         return found ? found->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
     }
 
@@ -106,13 +105,10 @@ protected:
 // Starts a tray host on the display; the window id of its panel, or nothing.
 QString startTrayHost(XvfbDisplay &display)
 {
-    if (!display.startBeside(QStringLiteral("trayer"),
-                             {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                              QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request")}))
+    if (!display.startBeside(u"trayer"_s,
+                             {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s}))
         return {};
-    const auto panel =
-        display.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                QStringLiteral("--classname"), QStringLiteral("^panel$")});
+    const auto panel = display.run(u"xdotool"_s, {u"search"_s, u"--sync"_s, u"--classname"_s, u"^panel$"_s});
     if (!panel || panel->trimmed().isEmpty())
         return {};
     return panel->split(QLatin1Char('\n'), Qt::SkipEmptyParts).constFirst();
@@ -126,21 +122,19 @@ TEST_F(ProgramTest, UnderATrayHostTheTrayItemSitsInItsPanelBesideTheWindow)
 
     // The tray host embeds the item as a window of ours in its panel.
     EXPECT_TRUE(waitUntil([&] {
-        const auto children =
-            display.run(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), panelID});
-        return children && children->contains(QLatin1String("\"kivo-ads\""));
+        const auto children = display.run(u"xwininfo"_s, {u"-tree"_s, u"-id"_s, panelID});
+        return children && children->contains("\"kivo-ads\""_L1);
     })) << output().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return !windowsNamed(QStringLiteral("Kivo Ads")).isEmpty(); }));
-    EXPECT_FALSE(output().contains(QLatin1String("no tray on this desktop")));
+    EXPECT_TRUE(waitUntil([&] { return !windowsNamed(u"Kivo Ads"_s).isEmpty(); }));
+    EXPECT_FALSE(output().contains("no tray on this desktop"_L1));
     quitAndExpectCleanExit();
 }
 
 TEST_F(ProgramTest, WithoutATrayHostTheWindowOpensAndTheTrayItemIsReportedAbsent)
 {
     start();
-    EXPECT_TRUE(waitUntil([&] { return output().contains(QLatin1String("no tray on this desktop")); }))
-        << output().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return !windowsNamed(QStringLiteral("Kivo Ads")).isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return output().contains("no tray on this desktop"_L1); })) << output().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !windowsNamed(u"Kivo Ads"_s).isEmpty(); }));
     quitAndExpectCleanExit();
 }
 
@@ -155,7 +149,7 @@ protected:
         ProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!XvfbDisplay::installed(QStringLiteral("wmctrl")))
+        if (!XvfbDisplay::installed(u"wmctrl"_s))
             GTEST_SKIP() << "wmctrl is not installed";
         if (!display.startWindowManager())
             GTEST_SKIP() << "no window manager (openbox) here";
@@ -165,7 +159,7 @@ protected:
     {
         QString id;
         waitUntil([&] {
-            id = windowsNamed(QStringLiteral("Kivo Ads")).value(0);
+            id = windowsNamed(u"Kivo Ads"_s).value(0);
             return !id.isEmpty();
         });
         return id;
@@ -174,16 +168,15 @@ protected:
     // The window with the window manager's frame around it, once the manager has framed it.
     std::optional<QRect> framed(const QString &id) const
     {
-        const auto info = display.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-        const auto extents =
-            display.run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+        const auto info = display.run(u"xwininfo"_s, {u"-id"_s, id});
+        const auto extents = display.run(u"xprop"_s, {u"-id"_s, id, u"_NET_FRAME_EXTENTS"_s});
         if (!info || !extents)
             return std::nullopt;
         const auto number = [&info](const char *label) {
-            const QRegularExpression line(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)"));
+            const QRegularExpression line(QLatin1String(label) + u":\\s*(-?\\d+)"_s);
             return line.match(*info).captured(1).toInt();
         };
-        const QRegularExpression four(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+        const QRegularExpression four(u"=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"_s);
         const auto sides = four.match(*extents);
         if (!sides.hasMatch())
             return std::nullopt;
@@ -196,18 +189,17 @@ protected:
 
     void screenshot(const QString &name) const
     {
-        if (!XvfbDisplay::installed(QStringLiteral("import")))
+        if (!XvfbDisplay::installed(u"import"_s))
             return;
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        const QString folder = QCoreApplication::applicationDirPath() + u"/screenshots"_s;
         QDir().mkpath(folder);
-        display.run(QStringLiteral("import"),
-                    {QStringLiteral("-window"), QStringLiteral("root"), folder + QLatin1Char('/') + name + ".png"_L1});
+        display.run(u"import"_s, {u"-window"_s, u"root"_s, folder + QLatin1Char('/') + name + ".png"_L1});
     }
 
     void closeWithTheTitleBar(const QString &id) const
     {
         // What the title bar's close button sends: the window manager asks the window to close.
-        ASSERT_TRUE(display.run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), id}));
+        ASSERT_TRUE(display.run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id}));
     }
 };
 
@@ -222,7 +214,7 @@ TEST_F(SmallScreenProgramTest, TheFirstWindowWithItsTitleBarFitsTheScreen)
         frame = framed(id);
         return frame && frame->height() > 0 && screen.contains(*frame);
     });
-    screenshot(QStringLiteral("small-screen-first-window"));
+    screenshot(u"small-screen-first-window"_s);
     ASSERT_TRUE(frame.has_value()) << "the window manager never framed the window";
     EXPECT_TRUE(fits) << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
     quitAndExpectCleanExit();
@@ -238,12 +230,11 @@ TEST_F(SmallScreenProgramTest, WithoutATrayClosingTheWindowQuits)
         {"the title bar", [this](const QString &id) { closeWithTheTitleBar(id); }},
         {"Ctrl+W",
          [this](const QString &id) {
-             ASSERT_TRUE(display.run(QStringLiteral("xdotool"),
-                                     {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id}));
+             ASSERT_TRUE(display.run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, id}));
              // On a fresh X server the first synthetic key can be lost while the client
              // reads the keyboard map: the key is pressed again until the program is gone.
              for (int attempt = 0; attempt < 3 && program.state() != QProcess::NotRunning; ++attempt) {
-                 ASSERT_TRUE(display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+w")}));
+                 ASSERT_TRUE(display.run(u"xdotool"_s, {u"key"_s, u"ctrl+w"_s}));
                  program.waitForFinished(8000);
              }
          }},
@@ -266,21 +257,20 @@ TEST_F(SmallScreenProgramTest, ATrayThatComesAfterTheLaunchShowsTheIconAndThenHo
     start();
     const QString id = desktopWindow();
     ASSERT_FALSE(id.isEmpty()) << output().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return output().contains(QLatin1String("no tray on this desktop")); }));
+    ASSERT_TRUE(waitUntil([&] { return output().contains("no tray on this desktop"_L1); }));
 
     const QString panelID = startTrayHost(display);
     ASSERT_FALSE(panelID.isEmpty()) << "the tray host did not come up";
     EXPECT_TRUE(waitUntil([&] {
-        const auto children =
-            display.run(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), panelID});
-        return children && children->contains(QLatin1String("\"kivo-ads\""));
+        const auto children = display.run(u"xwininfo"_s, {u"-tree"_s, u"-id"_s, panelID});
+        return children && children->contains("\"kivo-ads\""_L1);
     })) << output().toStdString();
 
     closeWithTheTitleBar(id);
-    EXPECT_TRUE(waitUntil([&] { return windowsNamed(QStringLiteral("Kivo Ads")).isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed(u"Kivo Ads"_s).isEmpty(); }));
     // The icon brings the client back, so it keeps running.
     EXPECT_FALSE(program.waitForFinished(2000));
-    EXPECT_FALSE(output().contains(QLatin1String("quitting")));
+    EXPECT_FALSE(output().contains("quitting"_L1));
     quitAndExpectCleanExit();
 }
 

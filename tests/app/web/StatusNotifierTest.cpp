@@ -18,6 +18,8 @@
 #include <csignal>
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo::test;
 
 namespace {
@@ -79,8 +81,8 @@ void collectLabels(const QDBusArgument &node, QStringList &labels)
     }
     node.endArray();
     node.endStructure();
-    if (properties.contains(QStringLiteral("label")))
-        labels << properties.value(QStringLiteral("label")).toString();
+    if (properties.contains(u"label"_s))
+        labels << properties.value(u"label"_s).toString();
 }
 
 class StatusNotifierTest : public ::testing::Test
@@ -93,17 +95,15 @@ protected:
                 GTEST_SKIP() << tool << " is not installed";
         }
         ASSERT_TRUE(folder.isValid());
-        bus.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        bus.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
         ASSERT_TRUE(bus.waitForStarted(10000));
         while (!bus.canReadLine())
             ASSERT_TRUE(bus.waitForReadyRead(10000)) << "the bus did not start";
         address = QString::fromLatin1(bus.readLine().trimmed());
-        connection = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(address, QStringLiteral("kivo-test-watcher")));
+        connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, u"kivo-test-watcher"_s));
         ASSERT_TRUE(connection->isConnected());
-        ASSERT_TRUE(connection->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
-        ASSERT_TRUE(connection->registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+        ASSERT_TRUE(connection->registerService(u"org.kde.StatusNotifierWatcher"_s));
+        ASSERT_TRUE(connection->registerObject(u"/StatusNotifierWatcher"_s, &watcher,
                                                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
                                                    | QDBusConnection::ExportAllSignals));
         if (!display.start())
@@ -117,7 +117,7 @@ protected:
             program.waitForFinished(10000);
         }
         if (connection)
-            QDBusConnection::disconnectFromBus(QStringLiteral("kivo-test-watcher"));
+            QDBusConnection::disconnectFromBus(u"kivo-test-watcher"_s);
         connection.reset();
         if (bus.state() != QProcess::NotRunning) {
             bus.terminate();
@@ -130,11 +130,11 @@ protected:
     void start()
     {
         QProcessEnvironment environment = display.environment(QProcessEnvironment::systemEnvironment());
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-        environment.insert(QStringLiteral("PELORIN_DESKTOP_DATA"), folder.filePath(QStringLiteral("data")));
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
+        environment.insert(u"PELORIN_DESKTOP_DATA"_s, folder.filePath(u"data"_s));
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(KIVO_PROGRAM), {});
+        program.start(QString::fromUtf8(KIVO_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 
@@ -163,30 +163,28 @@ TEST_F(StatusNotifierTest, TheItemExportsItsMenuForTheHostToShow)
     const QString item = watcher.items.constFirst();
 
     QDBusMessage get =
-        QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
-                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
+        QDBusMessage::createMethodCall(item, u"/StatusNotifierItem"_s, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    get << u"org.kde.StatusNotifierItem"_s << u"Menu"_s;
     const QDBusMessage menuReply = call(get);
     ASSERT_EQ(menuReply.type(), QDBusMessage::ReplyMessage) << menuReply.errorMessage().toStdString();
     const QString menuPath =
         menuReply.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
-    ASSERT_NE(menuPath, QStringLiteral("/NO_DBUSMENU"));
+    ASSERT_NE(menuPath, u"/NO_DBUSMENU"_s);
     ASSERT_FALSE(menuPath.isEmpty());
 
     // What a host does as the user opens the menu.
-    QDBusMessage aboutToShow = QDBusMessage::createMethodCall(item, menuPath, QStringLiteral("com.canonical.dbusmenu"),
-                                                              QStringLiteral("AboutToShow"));
+    QDBusMessage aboutToShow =
+        QDBusMessage::createMethodCall(item, menuPath, u"com.canonical.dbusmenu"_s, u"AboutToShow"_s);
     aboutToShow << 0;
     call(aboutToShow);
-    QDBusMessage layout = QDBusMessage::createMethodCall(item, menuPath, QStringLiteral("com.canonical.dbusmenu"),
-                                                         QStringLiteral("GetLayout"));
-    layout << 0 << -1 << QStringList{QStringLiteral("label")};
+    QDBusMessage layout = QDBusMessage::createMethodCall(item, menuPath, u"com.canonical.dbusmenu"_s, u"GetLayout"_s);
+    layout << 0 << -1 << QStringList{u"label"_s};
     const QDBusMessage layoutReply = call(layout);
     ASSERT_EQ(layoutReply.type(), QDBusMessage::ReplyMessage) << layoutReply.errorMessage().toStdString();
     QStringList labels;
     collectLabels(layoutReply.arguments().value(1).value<QDBusArgument>(), labels);
-    EXPECT_TRUE(labels.contains(QStringLiteral("Show sales in tray"))) << labels.join(u", ").toStdString();
-    EXPECT_TRUE(labels.contains(QStringLiteral("Quit Kivo Ads"))) << labels.join(u", ").toStdString();
+    EXPECT_TRUE(labels.contains(u"Show sales in tray"_s)) << labels.join(u", ").toStdString();
+    EXPECT_TRUE(labels.contains(u"Quit Kivo Ads"_s)) << labels.join(u", ").toStdString();
 
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(30000));

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -26,9 +28,9 @@ GoalsPace::Line line(Key key, const QString &label, Tone tone, std::optional<dou
     GoalsPace::Line line;
     line.key = key;
     line.label = label;
-    line.actual = QStringLiteral("₹1,20,000");
-    line.goal = QStringLiteral("₹3,00,000");
-    line.detail = QStringLiteral("On pace");
+    line.actual = u"₹1,20,000"_s;
+    line.goal = u"₹3,00,000"_s;
+    line.detail = u"On pace"_s;
     line.tone = tone;
     line.progress = progress;
     return line;
@@ -62,24 +64,24 @@ protected:
 
 TEST_F(GoalsCardViewTest, BarFillsTheShareOfTheRowInTheToneColour)
 {
-    GoalLineView view(line(Key::monthlyBudget, QStringLiteral("Ad budget"), Tone::bad, 0.4));
+    GoalLineView view(line(Key::monthlyBudget, u"Ad budget"_s, Tone::bad, 0.4));
     show(&view, 300 + 2 * 12 + 2);
     ASSERT_TRUE(view.bar()->isVisible());
     EXPECT_EQ(view.bar()->width(), 300);
     EXPECT_DOUBLE_EQ(view.bar()->fillWidth(), 120);
-    EXPECT_EQ(view.goalLabel()->text(), QStringLiteral("goal ₹3,00,000"));
+    EXPECT_EQ(view.goalLabel()->text(), u"goal ₹3,00,000"_s);
     EXPECT_EQ(view.detailLabel()->palette().color(QPalette::WindowText), QColor(217, 165, 91));
 
-    view.setLine(line(Key::targetROAS, QStringLiteral("Return on ad spend"), Tone::good, std::nullopt));
+    view.setLine(line(Key::targetROAS, u"Return on ad spend"_s, Tone::good, std::nullopt));
     EXPECT_FALSE(view.bar()->isVisible());
     EXPECT_EQ(view.detailLabel()->palette().color(QPalette::WindowText), QColor(127, 182, 133));
 }
 
 TEST_F(GoalsCardViewTest, PaceShowsDayLinkOffLineAndTwoColumns)
 {
-    GoalsCardView card(pace({line(Key::monthlyBudget, QStringLiteral("Ad budget"), Tone::bad, 0.4),
-                             line(Key::monthlySales, QStringLiteral("Sales"), Tone::good, 0.5),
-                             line(Key::monthlyProfit, QStringLiteral("Profit"), Tone::bad, 0.2)},
+    GoalsCardView card(pace({line(Key::monthlyBudget, u"Ad budget"_s, Tone::bad, 0.4),
+                             line(Key::monthlySales, u"Sales"_s, Tone::good, 0.5),
+                             line(Key::monthlyProfit, u"Profit"_s, Tone::bad, 0.2)},
                             2));
     show(&card, 800);
     int opened = 0;
@@ -88,9 +90,9 @@ TEST_F(GoalsCardViewTest, PaceShowsDayLinkOffLineAndTwoColumns)
     EXPECT_TRUE(card.box()->isVisible());
     EXPECT_FALSE(card.failure()->isVisible());
     EXPECT_FALSE(card.invite()->isVisible());
-    EXPECT_EQ(card.dayLabel()->text(), QStringLiteral("Day 10 of 30"));
+    EXPECT_EQ(card.dayLabel()->text(), u"Day 10 of 30"_s);
     EXPECT_TRUE(card.offLabel()->isVisible());
-    EXPECT_EQ(card.offLabel()->text(), QStringLiteral("2 goals are off pace this month."));
+    EXPECT_EQ(card.offLabel()->text(), u"2 goals are off pace this month."_s);
     EXPECT_FALSE(card.waitingLabel()->isVisible());
     ASSERT_EQ(card.lineViews().size(), 3);
     EXPECT_EQ(card.cellOf(0), QPoint(0, 0));
@@ -112,7 +114,7 @@ TEST_F(GoalsCardViewTest, PaceWithoutLinesWaits)
     EXPECT_EQ(card.waitingLabel()->text(), GoalsPace::Card::waitingBody());
     EXPECT_FALSE(card.offLabel()->isVisible());
     EXPECT_TRUE(card.lineViews().isEmpty());
-    EXPECT_EQ(card.dayLabel()->text(), QStringLiteral("Day 10 of 30"));
+    EXPECT_EQ(card.dayLabel()->text(), u"Day 10 of 30"_s);
 }
 
 TEST_F(GoalsCardViewTest, InviteOpensTheGoalsPageFromAnywhereOnIt)
@@ -123,15 +125,15 @@ TEST_F(GoalsCardViewTest, InviteOpensTheGoalsPageFromAnywhereOnIt)
     QObject::connect(&card, &GoalsCardView::openGoalsRequested, [&opened] { ++opened; });
     ASSERT_TRUE(card.invite()->isVisible());
     EXPECT_FALSE(card.box()->isVisible());
-    EXPECT_EQ(card.invite()->toolTip(), QStringLiteral("Set goals on ") + QUrl(QLatin1String(build::webOrigin)).host());
+    EXPECT_EQ(card.invite()->toolTip(), u"Set goals on "_s + QUrl(QLatin1String(build::webOrigin)).host());
 
     // The empty space between the text and the arrow takes the click too.
     test::click(card.invite(), QPointF(card.invite()->width() - 40, card.invite()->height() / 2.0));
     test::click(card.invite(), QPointF(4, 4));
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(card.invite()->accessibleName(), QStringLiteral("Set your goals. Monthly budget, return on ad spend and "
-                                                              "cost per order: autopilot keeps to them and Home "
-                                                              "tracks the month."));
+    EXPECT_EQ(card.invite()->accessibleName(), u"Set your goals. Monthly budget, return on ad spend and "
+                                               "cost per order: autopilot keeps to them and Home "
+                                               "tracks the month."_s);
 }
 
 TEST_F(GoalsCardViewTest, MonthFailedShowsOnlyTheFailureLine)
@@ -145,7 +147,7 @@ TEST_F(GoalsCardViewTest, MonthFailedShowsOnlyTheFailureLine)
     EXPECT_TRUE(card.failure()->isVisible());
     EXPECT_FALSE(card.box()->isVisible());
     EXPECT_FALSE(card.invite()->isVisible());
-    EXPECT_EQ(card.failure()->text(), QStringLiteral("This month’s numbers couldn’t load."));
+    EXPECT_EQ(card.failure()->text(), u"This month’s numbers couldn’t load."_s);
     test::click(card.failure()->retryButton());
     EXPECT_EQ(retries, 1);
 }

@@ -33,7 +33,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    return test::fixture(QStringLiteral("insights"), name);
+    return test::fixture(u"insights"_s, name);
 }
 
 QStringList texts(const QWidget *root)

@@ -5,19 +5,21 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 TEST(AmountFieldTest, TakesAnyTextAndSubmitsOncePerReturn)
 {
     test::ThemeScope theme;
-    AmountField field(QStringLiteral("Daily budget"));
+    AmountField field(u"Daily budget"_s);
     field.show();
     int submitted = 0;
     QObject::connect(&field, &AmountField::submitted, [&submitted] { ++submitted; });
-    test::type(&field, QStringLiteral("-12.5.0abc"));
-    EXPECT_EQ(field.text(), QStringLiteral("-12.5.0abc"));
+    test::type(&field, u"-12.5.0abc"_s);
+    EXPECT_EQ(field.text(), u"-12.5.0abc"_s);
     EXPECT_EQ(submitted, 0);
     test::pressKey(&field, Qt::Key_Return);
     EXPECT_EQ(submitted, 1);
-    EXPECT_EQ(field.accessibleName(), QStringLiteral("Daily budget"));
+    EXPECT_EQ(field.accessibleName(), u"Daily budget"_s);
 }

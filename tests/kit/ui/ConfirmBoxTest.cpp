@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 TEST(ConfirmBoxTest, ClickOnBoxOrLabelToggles)
 {
     test::ThemeScope theme;
-    ConfirmBox box(QStringLiteral("I approve this change."));
+    ConfirmBox box(u"I approve this change."_s);
     box.resize(300, 40);
     box.show();
     int toggles = 0;
@@ -24,13 +26,13 @@ TEST(ConfirmBoxTest, ClickOnBoxOrLabelToggles)
     test::click(box.labelView());
     EXPECT_FALSE(box.isChecked());
     EXPECT_EQ(toggles, 2);
-    EXPECT_EQ(box.checkBox()->accessibleName(), QStringLiteral("I approve this change."));
+    EXPECT_EQ(box.checkBox()->accessibleName(), u"I approve this change."_s);
 }
 
 TEST(ConfirmBoxTest, DisabledIgnoresClicksAndKeepsTheValue)
 {
     test::ThemeScope theme;
-    ConfirmBox box(QStringLiteral("I approve this change."));
+    ConfirmBox box(u"I approve this change."_s);
     box.show();
     box.setChecked(true);
     box.setEnabled(false);
@@ -42,8 +44,8 @@ TEST(ConfirmBoxTest, DisabledIgnoresClicksAndKeepsTheValue)
 TEST(ConfirmBoxTest, LongLabelWrapsInsteadOfBeingCut)
 {
     test::ThemeScope theme;
-    ConfirmBox box(QStringLiteral("I understand this changes the live campaign's daily budget on Meta and that it "
-                                  "can take a few minutes before the new amount is in effect."));
+    ConfirmBox box(u"I understand this changes the live campaign's daily budget on Meta and that it "
+                   "can take a few minutes before the new amount is in effect."_s);
     box.resize(220, box.heightForWidth(220));
     box.show();
     QCoreApplication::processEvents();

@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
 
-const QString sentence = QStringLiteral("Meta did not confirm the result. Do not repeat this; check it first.");
+const QString sentence = u"Meta did not confirm the result. Do not repeat this; check it first."_s;
 
 } // namespace
 
@@ -43,24 +45,18 @@ TEST(CutLabelsTest, FindsTextWithoutRoomAndPassesWhatFitsOrIsShortenedOnPurpose)
          },
          {160, 20},
          true},
-        {"one line, too narrow",
-         [](QWidget *p) { return new QLabel(QStringLiteral("Every change waits"), p); },
-         {40, 30},
-         true},
-        {"one line, descenders lost",
-         [](QWidget *p) { return new QLabel(QStringLiteral("Spend typography"), p); },
-         {400, 8},
-         true},
+        {"one line, too narrow", [](QWidget *p) { return new QLabel(u"Every change waits"_s, p); }, {40, 30}, true},
+        {"one line, descenders lost", [](QWidget *p) { return new QLabel(u"Spend typography"_s, p); }, {400, 8}, true},
         {"fitted, shrunk within its scale",
          [](QWidget *p) {
-             auto *l = new FitLabel(QStringLiteral("16 Sep"), p);
+             auto *l = new FitLabel(u"16 Sep"_s, p);
              l->setMinimumScale(0.5);
              return l;
          },
-         {QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("16 Sep")) - 2, 30},
+         {QFontMetrics(QApplication::font()).horizontalAdvance(u"16 Sep"_s) - 2, 30},
          false},
         {"fitted, ending in an ellipsis",
-         [](QWidget *p) { return new FitLabel(QStringLiteral("16 September"), p); },
+         [](QWidget *p) { return new FitLabel(u"16 September"_s, p); },
          {30, 30},
          true},
         {"fitted, ellipsis asked for",
@@ -74,8 +70,8 @@ TEST(CutLabelsTest, FindsTextWithoutRoomAndPassesWhatFitsOrIsShortenedOnPurpose)
          false},
         {"shortened by the screen",
          [](QWidget *p) {
-             auto *l = new QLabel(QStringLiteral("Saffron…"), p);
-             l->setAccessibleName(QStringLiteral("Saffron & Sage"));
+             auto *l = new QLabel(u"Saffron…"_s, p);
+             l->setAccessibleName(u"Saffron & Sage"_s);
              return l;
          },
          {200, 30},
@@ -98,7 +94,7 @@ TEST(CutLabelsTest, AContainerThatClipsCutsAndScrollingDoesNot)
     QWidget frame;
     auto *small = new QWidget(&frame);
     small->setGeometry(0, 0, 60, 20);
-    auto *label = new QLabel(QStringLiteral("Outside"), small);
+    auto *label = new QLabel(u"Outside"_s, small);
     label->setGeometry(0, 10, label->sizeHint().width(), label->sizeHint().height());
 
     auto *scroller = new QScrollArea(&frame);
@@ -106,7 +102,7 @@ TEST(CutLabelsTest, AContainerThatClipsCutsAndScrollingDoesNot)
     auto *long_ = new QWidget;
     auto *stack = new QVBoxLayout(long_);
     for (int i = 0; i < 20; ++i)
-        stack->addWidget(new QLabel(QStringLiteral("Row %1").arg(i)));
+        stack->addWidget(new QLabel(u"Row %1"_s.arg(i)));
     scroller->setWidget(long_);
     frame.resize(400, 300);
     frame.show();
@@ -114,5 +110,5 @@ TEST(CutLabelsTest, AContainerThatClipsCutsAndScrollingDoesNot)
 
     const QStringList found = test::cutLabels(&frame);
     ASSERT_EQ(found.size(), 1) << found.join(u'\n').toStdString();
-    EXPECT_TRUE(found.first().contains(QStringLiteral("Outside")));
+    EXPECT_TRUE(found.first().contains(u"Outside"_s));
 }

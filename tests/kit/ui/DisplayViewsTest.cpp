@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -50,10 +52,8 @@ std::unique_ptr<QWidget> host(QWidget *view, int width)
 
 TEST_F(DisplayViewsTest, TileKeepsItsHeightWithoutDetailAndShrinksLongValues)
 {
-    auto *withDetail = new MetricTile({QStringLiteral("Profit"), QStringLiteral("₹38,200"), QStringLiteral("+8%"),
-                                       Tone::good, QStringLiteral("After costs")});
-    auto *without =
-        new MetricTile({QStringLiteral("Orders"), QStringLiteral("1,204"), std::nullopt, Tone::neutral, std::nullopt});
+    auto *withDetail = new MetricTile({u"Profit"_s, u"₹38,200"_s, u"+8%"_s, Tone::good, u"After costs"_s});
+    auto *without = new MetricTile({u"Orders"_s, u"1,204"_s, std::nullopt, Tone::neutral, std::nullopt});
     auto window = std::make_unique<QWidget>();
     auto *row = new QHBoxLayout(window.get());
     row->addWidget(withDetail);
@@ -63,46 +63,43 @@ TEST_F(DisplayViewsTest, TileKeepsItsHeightWithoutDetailAndShrinksLongValues)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(without->sizeHint().height(), withDetail->sizeHint().height());
-    EXPECT_EQ(withDetail->toolTip(), QStringLiteral("After costs"));
+    EXPECT_EQ(withDetail->toolTip(), u"After costs"_s);
     EXPECT_EQ(without->toolTip(), QString());
-    EXPECT_EQ(without->detailLabel()->text(), QStringLiteral(" "));
+    EXPECT_EQ(without->detailLabel()->text(), u" "_s);
     // Help that looks like markup is shown as written.
-    without->setTile({QStringLiteral("Orders"), QStringLiteral("1,204"), std::nullopt, Tone::neutral,
-                      QStringLiteral("<b>Paid</b> orders")});
-    EXPECT_TRUE(without->toolTip().contains(QStringLiteral("&lt;b&gt;Paid&lt;/b&gt; orders")));
+    without->setTile({u"Orders"_s, u"1,204"_s, std::nullopt, Tone::neutral, u"<b>Paid</b> orders"_s});
+    EXPECT_TRUE(without->toolTip().contains(u"&lt;b&gt;Paid&lt;/b&gt; orders"_s));
 
     // A value too wide first shrinks, never below 70 %, then is cut.
     FitLabel *value = withDetail->valueLabel();
     const int full = value->font().pixelSize();
-    withDetail->setTile(
-        {QStringLiteral("Profit"), QStringLiteral("₹38,200.55 (+₹1,200)"), std::nullopt, Tone::neutral, std::nullopt});
+    withDetail->setTile({u"Profit"_s, u"₹38,200.55 (+₹1,200)"_s, std::nullopt, Tone::neutral, std::nullopt});
     value->resize(QFontMetrics(value->font()).horizontalAdvance(value->text()) * 85 / 100, value->height());
     EXPECT_LT(value->fittedPixelSize(), full);
     EXPECT_EQ(value->shownLines(), QStringList{value->text()});
     value->resize(40, value->height());
     EXPECT_EQ(value->fittedPixelSize(), 12); // 70 % of 16, rounded up to whole pixels
-    EXPECT_TRUE(value->shownLines().constFirst().endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(value->shownLines().constFirst().endsWith(u"…"_s));
 }
 
 TEST_F(DisplayViewsTest, TileDetailTakesTheToneColour)
 {
-    MetricTile tile({QStringLiteral("Spend"), QStringLiteral("₹1"), QStringLiteral("-3%"), Tone::bad, std::nullopt});
+    MetricTile tile({u"Spend"_s, u"₹1"_s, u"-3%"_s, Tone::bad, std::nullopt});
     tile.show();
     EXPECT_EQ(tile.detailLabel()->palette().color(QPalette::WindowText), QColor(229, 128, 107));
-    tile.setTile({QStringLiteral("Spend"), QStringLiteral("₹1"), QStringLiteral("0%"), Tone::neutral, std::nullopt});
+    tile.setTile({u"Spend"_s, u"₹1"_s, u"0%"_s, Tone::neutral, std::nullopt});
     EXPECT_EQ(tile.detailLabel()->palette().color(QPalette::WindowText), QColor(154, 152, 144));
 }
 
 TEST_F(DisplayViewsTest, NoticeCardStaysNarrowWithItsButtonOnlyWithATitle)
 {
-    auto *card = new NoticeCard(QStringLiteral("wifi.exclamationmark"), QStringLiteral("Couldn't load"),
-                                QStringLiteral("Try again in a moment."));
+    auto *card = new NoticeCard(u"wifi.exclamationmark"_s, u"Couldn't load"_s, u"Try again in a moment."_s);
     auto window = host(card, 1000);
     EXPECT_FALSE(card->actionButton()->isVisible());
 
     int triggered = 0;
     QObject::connect(card, &NoticeCard::actionTriggered, [&triggered] { ++triggered; });
-    card->setActionTitle(QStringLiteral("Try again"));
+    card->setActionTitle(u"Try again"_s);
     QCoreApplication::processEvents();
     ASSERT_TRUE(card->actionButton()->isVisible());
     EXPECT_EQ(card->actionButton()->width(), 180);
@@ -118,15 +115,15 @@ TEST_F(DisplayViewsTest, NoticeCardStaysNarrowWithItsButtonOnlyWithATitle)
 
 TEST_F(DisplayViewsTest, EmptyNoteShowsOnlyWhatItHas)
 {
-    EmptyNote note(QStringLiteral("No alerts"));
+    EmptyNote note(u"No alerts"_s);
     note.show();
     EXPECT_FALSE(note.messageLabel()->isVisible());
     EXPECT_FALSE(note.actionButton()->isVisible());
-    note.setMessage(QStringLiteral("New alerts show up here."));
+    note.setMessage(u"New alerts show up here."_s);
     EXPECT_TRUE(note.messageLabel()->isVisible());
     int triggered = 0;
     QObject::connect(&note, &EmptyNote::actionTriggered, [&triggered] { ++triggered; });
-    note.setActionTitle(QStringLiteral("Refresh"));
+    note.setActionTitle(u"Refresh"_s);
     ASSERT_TRUE(note.actionButton()->isVisible());
     test::click(note.actionButton());
     EXPECT_EQ(triggered, 1);
@@ -137,8 +134,8 @@ TEST_F(DisplayViewsTest, EmptyNoteShowsOnlyWhatItHas)
 TEST_F(DisplayViewsTest, SectionBoxInsetsItsContentOnlyWhenPadded)
 {
     for (const bool padded : {true, false}) {
-        auto *box = new SectionBox(QStringLiteral("Best sellers"), padded);
-        auto *content = new QLabel(QStringLiteral("rows"));
+        auto *box = new SectionBox(u"Best sellers"_s, padded);
+        auto *content = new QLabel(u"rows"_s);
         box->setContent(content);
         auto window = host(box, 500);
         const int inset = padded ? 16 : 0;
@@ -150,11 +147,11 @@ TEST_F(DisplayViewsTest, SectionBoxInsetsItsContentOnlyWhenPadded)
 
 TEST_F(DisplayViewsTest, AsideTextsDefaultToTheSecondaryCaption)
 {
-    SectionBox box(QStringLiteral("Goals"));
+    SectionBox box(u"Goals"_s);
     auto *aside = new QWidget;
     auto *row = new QHBoxLayout(aside);
-    auto *plain = new QLabel(QStringLiteral("Day 3 of 30"));
-    auto *own = new QLabel(QStringLiteral("own"));
+    auto *plain = new QLabel(u"Day 3 of 30"_s);
+    auto *own = new QLabel(u"own"_s);
     own->setFont(QFont(own->font().family(), 20));
     row->addWidget(plain);
     row->addWidget(own);
@@ -172,7 +169,7 @@ TEST_F(DisplayViewsTest, VerdictLabelTakesNoSpaceWithoutAVerdict)
     EXPECT_FALSE(verdict->isVisible());
     verdict->setVerdict(AdRow::Verdict::wasting);
     EXPECT_TRUE(verdict->isVisible());
-    EXPECT_EQ(verdict->text(), QStringLiteral("Wasting money"));
+    EXPECT_EQ(verdict->text(), u"Wasting money"_s);
     verdict->setVerdict(std::nullopt);
     EXPECT_FALSE(verdict->isVisible());
 
@@ -194,26 +191,26 @@ TEST_F(DisplayViewsTest, StatusDotIsSkippedByScreenReaders)
 
 TEST_F(DisplayViewsTest, FitLabelIsReadOutWholeEvenWhenCut)
 {
-    FitLabel label(QStringLiteral("Prospecting | Kurtas | Broad audience, all of India"));
+    FitLabel label(u"Prospecting | Kurtas | Broad audience, all of India"_s);
     label.resize(60, 20);
     QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&label);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->role(), QAccessible::StaticText);
     EXPECT_EQ(read->text(QAccessible::Name), label.text());
-    label.setText(QStringLiteral("₹1,68,420"));
-    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("₹1,68,420"));
+    label.setText(u"₹1,68,420"_s);
+    EXPECT_EQ(read->text(QAccessible::Name), u"₹1,68,420"_s);
 }
 
 // Heights are kept per width between layout passes; a new text, font or line limit
 // lays the text out again.
 TEST_F(DisplayViewsTest, FitLabelHeightFollowsItsTextFontAndLines)
 {
-    FitLabel label(QStringLiteral("Spend rose"));
+    FitLabel label(u"Spend rose"_s);
     label.setMaxLines(4);
     const int line = label.heightForWidth(200);
     EXPECT_EQ(label.heightForWidth(60), 2 * line);
 
-    label.setText(QStringLiteral("Spend on Summer sale rose 40% today against a usual day"));
+    label.setText(u"Spend on Summer sale rose 40% today against a usual day"_s);
     EXPECT_GT(label.heightForWidth(200), line);
     EXPECT_EQ(label.heightForWidth(60), 4 * line);
 
@@ -230,7 +227,7 @@ TEST_F(DisplayViewsTest, FitLabelHeightFollowsItsTextFontAndLines)
 
 TEST_F(DisplayViewsTest, DisabledExternalButtonFadesAndIgnoresClicks)
 {
-    auto *button = new ExternalButton(QStringLiteral("Open in Ads Manager"), false);
+    auto *button = new ExternalButton(u"Open in Ads Manager"_s, false);
     auto window = host(button, 300);
     int clicks = 0;
     QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
@@ -250,24 +247,24 @@ TEST_F(DisplayViewsTest, DisabledExternalButtonFadesAndIgnoresClicks)
 
 TEST_F(DisplayViewsTest, InlineFailureNamesThePartAndRetriesOnce)
 {
-    InlineFailure failure(QStringLiteral("Best sellers"));
+    InlineFailure failure(u"Best sellers"_s);
     failure.show();
     int retries = 0;
     QObject::connect(&failure, &InlineFailure::retryRequested, [&retries] { ++retries; });
-    EXPECT_EQ(failure.text(), QStringLiteral("Best sellers couldn’t load."));
+    EXPECT_EQ(failure.text(), u"Best sellers couldn’t load."_s);
     test::click(failure.retryButton());
     EXPECT_EQ(retries, 1);
 }
 
 TEST_F(DisplayViewsTest, StaleBannerCutsALongReasonAfterTwoLines)
 {
-    auto *banner = new StaleBanner(QStringLiteral("Kivo Ads could not be reached because the connection was lost "
-                                                  "while the numbers were loading, so the figures below are older "
-                                                  "than you may expect and will refresh once you are back."));
+    auto *banner = new StaleBanner(u"Kivo Ads could not be reached because the connection was lost "
+                                   "while the numbers were loading, so the figures below are older "
+                                   "than you may expect and will refresh once you are back."_s);
     auto window = host(banner, 420);
     const QStringList lines = banner->textLabel()->shownLines();
     EXPECT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines.constLast().endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(lines.constLast().endsWith(u"…"_s));
     EXPECT_EQ(banner->retryButton()->size(), banner->retryButton()->sizeHint());
 }
 
@@ -278,9 +275,9 @@ TEST_F(DisplayViewsTest, UpdatedLabelSaysUpdatingOrHides)
     EXPECT_FALSE(label->isVisible());
     label->setState(QDateTime::currentDateTimeUtc(), true);
     EXPECT_TRUE(label->isVisible());
-    EXPECT_EQ(label->text(), QStringLiteral("Updating…"));
+    EXPECT_EQ(label->text(), u"Updating…"_s);
     label->setState(QDateTime::currentDateTimeUtc().addSecs(-10), false);
-    EXPECT_EQ(label->text(), QStringLiteral("Updated just now"));
+    EXPECT_EQ(label->text(), u"Updated just now"_s);
     label->setState(std::nullopt, false);
     EXPECT_FALSE(label->isVisible());
 }

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -42,9 +44,9 @@ TEST(FocusRingTest, AButtonReachedWithTheKeyboardShowsARingOfAtLeastThreeToOne)
         QWidget window;
         Theme::setSurface(&window, Theme::Surface::canvas);
         auto *layout = new QVBoxLayout(&window);
-        auto *button = new QPushButton(QStringLiteral("Refresh"));
+        auto *button = new QPushButton(u"Refresh"_s);
         Theme::setButtonStyle(button, style);
-        auto *other = new QPushButton(QStringLiteral("Done"));
+        auto *other = new QPushButton(u"Done"_s);
         layout->addWidget(button);
         layout->addWidget(other);
         ASSERT_TRUE(test::activate(&window));

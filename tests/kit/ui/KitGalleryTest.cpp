@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -53,34 +55,33 @@ QWidget *makeGallery()
     trailingRow->addWidget(updated);
     trailingRow->addWidget(new RangePicker(7));
     trailingRow->addWidget(new JumpButton);
-    page->addWidget(new ScreenHeader(QStringLiteral("Home"), trailing));
+    page->addWidget(new ScreenHeader(u"Home"_s, trailing));
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(24, 0, 24, 0);
     body->setSpacing(16);
     page->addLayout(body);
 
-    body->addWidget(new LeadBlock(QStringLiteral("Sales today so far"), QStringLiteral("₹1,24,500"),
-                                  QStringLiteral("Up 12% on the same time yesterday, with ad spend flat."), true));
-    body->addWidget(new StaleBanner(QStringLiteral("You're offline.")));
+    body->addWidget(new LeadBlock(u"Sales today so far"_s, u"₹1,24,500"_s,
+                                  u"Up 12% on the same time yesterday, with ad spend flat."_s, true));
+    body->addWidget(new StaleBanner(u"You're offline."_s));
 
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(12);
-    tiles->addWidget(new MetricTile({QStringLiteral("Profit"), QStringLiteral("₹38,200"), QStringLiteral("+8.1%"),
-                                     Tone::good, QStringLiteral("After ad spend and costs")}));
-    tiles->addWidget(new MetricTile(
-        {QStringLiteral("Ad spend"), QStringLiteral("₹21,050"), QStringLiteral("-3.4%"), Tone::bad, std::nullopt}));
-    tiles->addWidget(new MetricTile(
-        {QStringLiteral("Orders"), QStringLiteral("1,204,331,882 orders"), std::nullopt, Tone::neutral, std::nullopt}));
+    tiles->addWidget(
+        new MetricTile({u"Profit"_s, u"₹38,200"_s, u"+8.1%"_s, Tone::good, u"After ad spend and costs"_s}));
+    tiles->addWidget(new MetricTile({u"Ad spend"_s, u"₹21,050"_s, u"-3.4%"_s, Tone::bad, std::nullopt}));
+    tiles->addWidget(
+        new MetricTile({u"Orders"_s, u"1,204,331,882 orders"_s, std::nullopt, Tone::neutral, std::nullopt}));
     body->addLayout(tiles);
 
-    auto *box = new SectionBox(QStringLiteral("Campaigns"));
+    auto *box = new SectionBox(u"Campaigns"_s);
     auto *aside = new QWidget;
     auto *asideRow = new QHBoxLayout(aside);
     asideRow->setContentsMargins(0, 0, 0, 0);
     asideRow->setSpacing(12);
-    asideRow->addWidget(new QLabel(QStringLiteral("Day 10 of 30")));
-    asideRow->addWidget(new ArrowLink(QStringLiteral("Goals")));
+    asideRow->addWidget(new QLabel(u"Day 10 of 30"_s));
+    asideRow->addWidget(new ArrowLink(u"Goals"_s));
     box->setAside(aside);
     auto *content = new QWidget;
     auto *grid = new QGridLayout(content);
@@ -88,9 +89,9 @@ QWidget *makeGallery()
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(8);
     auto *chips = new SegmentedPicker;
-    chips->setOptions({QStringLiteral("All 12"), QStringLiteral("Winners 3"), QStringLiteral("Wasting 4")}, 1);
+    chips->setOptions({u"All 12"_s, u"Winners 3"_s, u"Wasting 4"_s}, 1);
     grid->addWidget(chips, 0, 0);
-    grid->addWidget(new SearchField(QStringLiteral("Search campaigns")), 0, 1);
+    grid->addWidget(new SearchField(u"Search campaigns"_s), 0, 1);
     grid->addWidget(new VerdictLabel(AdRow::Verdict::winner), 1, 0);
     grid->addWidget(new VerdictLabel(AdRow::Verdict::wasting), 1, 1);
     auto *dots = new QHBoxLayout;
@@ -101,42 +102,40 @@ QWidget *makeGallery()
     grid->addLayout(dots, 2, 0);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    buttons->addWidget(new ExternalButton(QStringLiteral("Open in Ads Manager"), false));
-    buttons->addWidget(new ExternalButton(QStringLiteral("Reconnect"), true));
-    auto *disabled = new ExternalButton(QStringLiteral("Disabled"), false);
+    buttons->addWidget(new ExternalButton(u"Open in Ads Manager"_s, false));
+    buttons->addWidget(new ExternalButton(u"Reconnect"_s, true));
+    auto *disabled = new ExternalButton(u"Disabled"_s, false);
     disabled->setEnabled(false);
     buttons->addWidget(disabled);
-    auto *quiet = new QPushButton(QStringLiteral("Quiet"));
+    auto *quiet = new QPushButton(u"Quiet"_s);
     Theme::setButtonStyle(quiet, ButtonStyle::quiet);
     buttons->addWidget(quiet);
     buttons->addStretch(1);
     grid->addLayout(buttons, 2, 1);
-    auto *amount = new AmountField(QStringLiteral("Daily budget"));
-    amount->setText(QStringLiteral("2500.00"));
+    auto *amount = new AmountField(u"Daily budget"_s);
+    amount->setText(u"2500.00"_s);
     grid->addWidget(amount, 3, 0);
-    auto *approved = new ConfirmBox(QStringLiteral("Approved"));
+    auto *approved = new ConfirmBox(u"Approved"_s);
     approved->setChecked(true);
     grid->addWidget(approved, 4, 1);
-    grid->addWidget(new ConfirmBox(QStringLiteral("I understand this changes the live campaign's daily budget "
-                                                  "on Meta and that it can take a few minutes to apply.")),
+    grid->addWidget(new ConfirmBox(u"I understand this changes the live campaign's daily budget "
+                                   "on Meta and that it can take a few minutes to apply."_s),
                     3, 1);
     box->setContent(content);
     body->addWidget(box);
 
-    auto *failure = new InlineFailure(QStringLiteral("This month’s numbers"));
+    auto *failure = new InlineFailure(u"This month’s numbers"_s);
     body->addWidget(failure);
-    auto *note = new EmptyNote(QStringLiteral("No campaigns yet"),
-                               QStringLiteral("Campaigns show up here once Meta sends them."));
-    note->setActionTitle(QStringLiteral("Refresh"));
+    auto *note = new EmptyNote(u"No campaigns yet"_s, u"Campaigns show up here once Meta sends them."_s);
+    note->setActionTitle(u"Refresh"_s);
     body->addWidget(note);
-    auto *state =
-        new ScreenStateView(QStringLiteral("Couldn't load your sales"), new QLabel(QStringLiteral("content")));
-    state->setStatus(ScreenStatus::failed(QStringLiteral("Kivo Ads didn't answer in time.")), false);
+    auto *state = new ScreenStateView(u"Couldn't load your sales"_s, new QLabel(u"content"_s));
+    state->setStatus(ScreenStatus::failed(u"Kivo Ads didn't answer in time."_s), false);
     body->addWidget(state);
-    auto *accent = new QPushButton(QStringLiteral("Accent, stretched"));
+    auto *accent = new QPushButton(u"Accent, stretched"_s);
     Theme::setButtonStyle(accent, ButtonStyle::accent);
     body->addWidget(accent);
-    body->addWidget(new SectionLabel(QStringLiteral("SECTION LABEL")));
+    body->addWidget(new SectionLabel(u"SECTION LABEL"_s));
 
     using T = GoalsPace::Tone;
     const auto goal = [](GoalsPace::Key key, const char *label, const char *actual, const char *target,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 TEST(KivoTest, ScaleInPixelsWithSteadyDigitsWhereAsked)
@@ -16,8 +18,7 @@ TEST(KivoTest, ScaleInPixelsWithSteadyDigitsWhereAsked)
         if (look.monospacedDigits) {
             // A figure keeps its width when one of its digits changes.
             const QFontMetricsF metrics(font);
-            EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("1,111")),
-                             metrics.horizontalAdvance(QStringLiteral("8,888")))
+            EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(u"1,111"_s), metrics.horizontalAdvance(u"8,888"_s))
                 << static_cast<int>(token);
         }
     }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -30,21 +32,21 @@ TEST(LayoutsTest, SwapInTakesTheOldPlaceAndOutlivesTheClickThatAskedForIt)
     test::ThemeScope theme;
     QWidget host;
     auto *column = new QVBoxLayout(&host);
-    column->addWidget(new QLabel(QStringLiteral("above")));
+    column->addWidget(new QLabel(u"above"_s));
     QWidget *list = nullptr;
     int built = 0;
     std::function<void()> rebuild;
     rebuild = [&] {
         auto *next = offScreenPart(column);
         auto *rows = new QVBoxLayout(next);
-        auto *row = new QPushButton(QStringLiteral("row %1").arg(++built), next);
+        auto *row = new QPushButton(u"row %1"_s.arg(++built), next);
         // The row's own click rebuilds the list it stands in.
         QObject::connect(row, &QPushButton::clicked, &host, [&] { rebuild(); });
         rows->addWidget(row);
         swapIn(column, list, next);
     };
     rebuild();
-    column->addWidget(new QLabel(QStringLiteral("below")));
+    column->addWidget(new QLabel(u"below"_s));
     host.show();
     ASSERT_EQ(column->indexOf(list), 1);
     EXPECT_TRUE(list->isVisible());

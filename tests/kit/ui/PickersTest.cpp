@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -39,10 +41,9 @@ TEST(RangePickerTest, ShowsTheGivenPeriodAndReportsEveryClick)
     test::ThemeScope theme;
     RangePicker picker(7);
     picker.show();
-    EXPECT_EQ(texts(picker.segments()),
-              (QStringList{QStringLiteral("Today"), QStringLiteral("7 days"), QStringLiteral("30 days")}));
+    EXPECT_EQ(texts(picker.segments()), (QStringList{u"Today"_s, u"7 days"_s, u"30 days"_s}));
     EXPECT_EQ(chosen(picker), (QList<bool>{false, true, false}));
-    EXPECT_EQ(picker.accessibleName(), QStringLiteral("Period"));
+    EXPECT_EQ(picker.accessibleName(), u"Period"_s);
 
     QList<int> selected;
     QObject::connect(&picker, &RangePicker::selected, [&selected](int days) { selected << days; });
@@ -65,9 +66,7 @@ TEST(SegmentedPickerTest, ReportsClicksWithoutMovingTheSelection)
     enum class Filter { all, winners, wasting };
     const QList<Filter> options{Filter::all, Filter::winners, Filter::wasting};
     picker.setOptions(options, Filter::winners, [](Filter f) {
-        return f == Filter::all       ? QStringLiteral("All 12")
-               : f == Filter::winners ? QStringLiteral("Winners 3")
-                                      : QStringLiteral("Wasting 4");
+        return f == Filter::all ? u"All 12"_s : f == Filter::winners ? u"Winners 3"_s : u"Wasting 4"_s;
     });
     picker.show();
     EXPECT_EQ(picker.selection(), 1);
@@ -95,8 +94,7 @@ TEST(SegmentedPickerTest, EveryLookAsksWithoutChoosing)
     for (const Look look : {Look::chips, Look::joined, Look::raised}) {
         SCOPED_TRACE(static_cast<int>(look));
         SegmentedPicker picker(look);
-        picker.setOptions(QStringList{QStringLiteral("Today"), QStringLiteral("Yesterday"), QStringLiteral("7 days")},
-                          0);
+        picker.setOptions(QStringList{u"Today"_s, u"Yesterday"_s, u"7 days"_s}, 0);
         picker.resize(picker.sizeHint());
         picker.show();
         QList<int> asked;
@@ -124,9 +122,7 @@ TEST(SegmentedPickerTest, RaisedSegmentsShareTheCardsWidth)
 {
     test::ThemeScope theme;
     SegmentedPicker picker(SegmentedPicker::Look::raised);
-    picker.setOptions(QStringList{QStringLiteral("Today"), QStringLiteral("Yesterday"), QStringLiteral("7 days"),
-                                  QStringLiteral("30 days")},
-                      1);
+    picker.setOptions(QStringList{u"Today"_s, u"Yesterday"_s, u"7 days"_s, u"30 days"_s}, 1);
     picker.resize(308, picker.sizeHint().height());
     picker.show();
     QCoreApplication::processEvents();
@@ -141,20 +137,20 @@ TEST(SegmentedPickerTest, RaisedSegmentsShareTheCardsWidth)
 TEST(SearchFieldTest, ClearButtonOnlyWhileThereIsText)
 {
     test::ThemeScope theme;
-    SearchField field(QStringLiteral("Search campaigns"));
+    SearchField field(u"Search campaigns"_s);
     field.show();
     QStringList edits;
     QObject::connect(&field, &SearchField::textChanged, [&edits](const QString &text) { edits << text; });
-    EXPECT_EQ(field.lineEdit()->placeholderText(), QStringLiteral("Search campaigns"));
-    EXPECT_EQ(field.lineEdit()->accessibleName(), QStringLiteral("Search campaigns"));
+    EXPECT_EQ(field.lineEdit()->placeholderText(), u"Search campaigns"_s);
+    EXPECT_EQ(field.lineEdit()->accessibleName(), u"Search campaigns"_s);
     EXPECT_FALSE(field.clearButton()->isVisible());
 
-    test::type(field.lineEdit(), QStringLiteral("s"));
+    test::type(field.lineEdit(), u"s"_s);
     EXPECT_TRUE(field.clearButton()->isVisible());
-    EXPECT_EQ(field.clearButton()->accessibleName(), QStringLiteral("Clear search"));
+    EXPECT_EQ(field.clearButton()->accessibleName(), u"Clear search"_s);
 
     test::click(field.clearButton());
     EXPECT_EQ(field.text(), QString());
     EXPECT_FALSE(field.clearButton()->isVisible());
-    EXPECT_EQ(edits, (QStringList{QStringLiteral("s"), QString()}));
+    EXPECT_EQ(edits, (QStringList{u"s"_s, QString()}));
 }

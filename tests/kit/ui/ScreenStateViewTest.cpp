@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -29,18 +31,18 @@ protected:
     {
         QStringList parts;
         if (view.banner()->isVisible())
-            parts << QStringLiteral("banner");
+            parts << u"banner"_s;
         if (view.content()->isVisible())
-            parts << QStringLiteral("content");
+            parts << u"content"_s;
         if (view.failureNotice()->isVisible())
-            parts << QStringLiteral("notice");
+            parts << u"notice"_s;
         if (view.progressArea()->isVisible())
-            parts << QStringLiteral("progress");
+            parts << u"progress"_s;
         return parts;
     }
 
     test::ThemeScope theme;
-    ScreenStateView view{QStringLiteral("Couldn't load your sales"), new QLabel(QStringLiteral("sales"))};
+    ScreenStateView view{u"Couldn't load your sales"_s, new QLabel(u"sales"_s)};
     int retries = 0;
 };
 
@@ -48,7 +50,7 @@ protected:
 
 TEST_F(ScreenStateViewTest, ShowsOnePartByStatusAndSnapshot)
 {
-    const QString why = QStringLiteral("You're offline.");
+    const QString why = u"You're offline."_s;
     struct Case
     {
         ScreenStatus status;
@@ -56,13 +58,13 @@ TEST_F(ScreenStateViewTest, ShowsOnePartByStatusAndSnapshot)
         QStringList expected;
     };
     const Case cases[] = {
-        {ScreenStatus::stale(why), true, {QStringLiteral("banner"), QStringLiteral("content")}},
-        {ScreenStatus::stale(why), false, {QStringLiteral("banner"), QStringLiteral("progress")}},
-        {ScreenStatus::failed(why), true, {QStringLiteral("content")}},
-        {ScreenStatus::failed(why), false, {QStringLiteral("notice")}},
-        {ScreenStatus::ready(), true, {QStringLiteral("content")}},
-        {ScreenStatus::firstLoad(), false, {QStringLiteral("progress")}},
-        {ScreenStatus::idle(), false, {QStringLiteral("progress")}},
+        {ScreenStatus::stale(why), true, {u"banner"_s, u"content"_s}},
+        {ScreenStatus::stale(why), false, {u"banner"_s, u"progress"_s}},
+        {ScreenStatus::failed(why), true, {u"content"_s}},
+        {ScreenStatus::failed(why), false, {u"notice"_s}},
+        {ScreenStatus::ready(), true, {u"content"_s}},
+        {ScreenStatus::firstLoad(), false, {u"progress"_s}},
+        {ScreenStatus::idle(), false, {u"progress"_s}},
     };
     for (const Case &c : cases) {
         view.setStatus(c.status, c.hasSnapshot);
@@ -72,27 +74,27 @@ TEST_F(ScreenStateViewTest, ShowsOnePartByStatusAndSnapshot)
 
 TEST_F(ScreenStateViewTest, StaleBannerSitsAboveTheContent)
 {
-    view.setStatus(ScreenStatus::stale(QStringLiteral("You're offline.")), true);
+    view.setStatus(ScreenStatus::stale(u"You're offline."_s), true);
     QCoreApplication::processEvents();
     EXPECT_EQ(view.content()->geometry().top() - view.banner()->geometry().bottom() - 1, 16);
 }
 
 TEST_F(ScreenStateViewTest, FailureNoticeCarriesTheReasonAndTriesAgainOnce)
 {
-    view.setStatus(ScreenStatus::failed(QStringLiteral("Kivo Ads didn't answer.")), false);
+    view.setStatus(ScreenStatus::failed(u"Kivo Ads didn't answer."_s), false);
     NoticeCard *notice = view.failureNotice();
-    EXPECT_EQ(notice->titleLabel()->text(), QStringLiteral("Couldn't load your sales"));
-    EXPECT_EQ(notice->messageLabel()->text(), QStringLiteral("Kivo Ads didn't answer."));
+    EXPECT_EQ(notice->titleLabel()->text(), u"Couldn't load your sales"_s);
+    EXPECT_EQ(notice->messageLabel()->text(), u"Kivo Ads didn't answer."_s);
     ASSERT_TRUE(notice->actionButton()->isVisible());
-    EXPECT_EQ(notice->actionButton()->text(), QStringLiteral("Try again"));
+    EXPECT_EQ(notice->actionButton()->text(), u"Try again"_s);
     test::click(notice->actionButton());
     EXPECT_EQ(retries, 1);
 }
 
 TEST_F(ScreenStateViewTest, BannerRetriesOnceAndSaysWhy)
 {
-    view.setStatus(ScreenStatus::stale(QStringLiteral("You're offline.")), true);
-    EXPECT_EQ(view.banner()->retryButton()->text(), QStringLiteral("Retry"));
+    view.setStatus(ScreenStatus::stale(u"You're offline."_s), true);
+    EXPECT_EQ(view.banner()->retryButton()->text(), u"Retry"_s);
     test::click(view.banner()->retryButton());
     EXPECT_EQ(retries, 1);
 }
@@ -108,9 +110,9 @@ TEST_F(ScreenStateViewTest, FillsTheContentFromASnapshot)
 {
     auto *content = static_cast<QLabel *>(view.content());
     const auto show = [content](const QString &snapshot) { content->setText(snapshot); };
-    view.setState<QString>(QStringLiteral("₹1,200"), ScreenStatus::ready(), show);
-    EXPECT_EQ(content->text(), QStringLiteral("₹1,200"));
-    EXPECT_EQ(shown(), QStringList{QStringLiteral("content")});
-    view.setState<QString>(std::nullopt, ScreenStatus::failed(QStringLiteral("No.")), show);
-    EXPECT_EQ(shown(), QStringList{QStringLiteral("notice")});
+    view.setState<QString>(u"₹1,200"_s, ScreenStatus::ready(), show);
+    EXPECT_EQ(content->text(), u"₹1,200"_s);
+    EXPECT_EQ(shown(), QStringList{u"content"_s});
+    view.setState<QString>(std::nullopt, ScreenStatus::failed(u"No."_s), show);
+    EXPECT_EQ(shown(), QStringList{u"notice"_s});
 }

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using kivo::test::waitUntil;
 
@@ -34,7 +36,7 @@ protected:
     {
         bool loaded = false;
         const auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, [&loaded] { loaded = true; });
-        page->setHtml(QStringLiteral("<p id=\"text\">%1</p>").arg(text), QUrl(QStringLiteral("https://example.test/")));
+        page->setHtml(u"<p id=\"text\">%1</p>"_s.arg(text), QUrl(u"https://example.test/"_s));
         ASSERT_TRUE(waitUntil([&loaded] { return loaded; }));
         QObject::disconnect(connection);
     }
@@ -42,10 +44,10 @@ protected:
     QString pageText()
     {
         auto answer = std::make_shared<std::optional<QString>>();
-        page->runJavaScript(QStringLiteral("document.getElementById('text').textContent"),
+        page->runJavaScript(u"document.getElementById('text').textContent"_s,
                             [answer](const QVariant &value) { *answer = value.toString(); });
         waitUntil([&answer] { return answer->has_value(); });
-        return answer->value_or(QStringLiteral("(no answer)"));
+        return answer->value_or(u"(no answer)"_s);
     }
 
     QWebEngineProfile *profile = new QWebEngineProfile; // off the record
@@ -55,7 +57,7 @@ protected:
 
 TEST_F(WebSurfaceTest, LendsThePageAndTakesItsViewAwayWhenItGoes)
 {
-    show(QStringLiteral("first"));
+    show(u"first"_s);
     auto surface = std::make_unique<WebSurface>(page);
     ASSERT_NE(surface->view(), nullptr);
     EXPECT_EQ(QWebEngineView::forPage(page), surface->view());
@@ -66,32 +68,32 @@ TEST_F(WebSurfaceTest, LendsThePageAndTakesItsViewAwayWhenItGoes)
     EXPECT_EQ(page->parent(), &owner);
     EXPECT_EQ(QWebEngineView::forPage(page), nullptr);
     // The page works on without a view: it keeps its document and loads new ones.
-    EXPECT_EQ(pageText(), QStringLiteral("first"));
-    show(QStringLiteral("second"));
-    EXPECT_EQ(pageText(), QStringLiteral("second"));
+    EXPECT_EQ(pageText(), u"first"_s);
+    show(u"second"_s);
+    EXPECT_EQ(pageText(), u"second"_s);
 
     // A new surface shows the same page with its history.
     WebSurface again(page);
     again.show();
     EXPECT_EQ(QWebEngineView::forPage(page), again.view());
-    EXPECT_EQ(pageText(), QStringLiteral("second"));
+    EXPECT_EQ(pageText(), u"second"_s);
     EXPECT_TRUE(page->history()->canGoBack());
 }
 
 TEST_F(WebSurfaceTest, ReleasingGivesThePageBackAtOnce)
 {
-    show(QStringLiteral("kept"));
+    show(u"kept"_s);
     WebSurface surface(page);
     surface.release();
     EXPECT_EQ(surface.page(), nullptr);
     EXPECT_EQ(surface.view(), nullptr);
     EXPECT_EQ(QWebEngineView::forPage(page), nullptr);
-    EXPECT_EQ(pageText(), QStringLiteral("kept"));
+    EXPECT_EQ(pageText(), u"kept"_s);
 }
 
 TEST_F(WebSurfaceTest, ASurfaceThatLostItsPageToAnotherLeavesItThere)
 {
-    show(QStringLiteral("moved"));
+    show(u"moved"_s);
     auto first = std::make_unique<WebSurface>(page);
     WebSurface second(page);
     EXPECT_EQ(QWebEngineView::forPage(page), second.view());
@@ -99,12 +101,12 @@ TEST_F(WebSurfaceTest, ASurfaceThatLostItsPageToAnotherLeavesItThere)
     first->release();
     first.reset();
     EXPECT_EQ(QWebEngineView::forPage(page), second.view());
-    EXPECT_EQ(pageText(), QStringLiteral("moved"));
+    EXPECT_EQ(pageText(), u"moved"_s);
 }
 
 TEST_F(WebSurfaceTest, APageThatEndsWhileShownLeavesAnEmptySurface)
 {
-    show(QStringLiteral("gone"));
+    show(u"gone"_s);
     WebSurface surface(page);
     surface.show();
     delete page;
@@ -112,10 +114,10 @@ TEST_F(WebSurfaceTest, APageThatEndsWhileShownLeavesAnEmptySurface)
 
     // It can show another page afterwards.
     page = new QWebEnginePage(profile, &owner);
-    show(QStringLiteral("next"));
+    show(u"next"_s);
     surface.setPage(page);
     EXPECT_EQ(QWebEngineView::forPage(page), surface.view());
-    EXPECT_EQ(pageText(), QStringLiteral("next"));
+    EXPECT_EQ(pageText(), u"next"_s);
 }
 
 } // namespace

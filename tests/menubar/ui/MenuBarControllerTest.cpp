@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo {
 namespace {
 
@@ -41,10 +43,10 @@ PopoverReader::Figures storeSales(double revenue)
     PopoverReader::Figures answer;
     answer.data.revenue = MetricValue{revenue, std::nullopt, std::nullopt, std::nullopt};
     MetricsMeta meta;
-    meta.commerce = CommerceMeta{QStringLiteral("shopify"), std::nullopt, true};
-    meta.revenueSource = QStringLiteral("shopify");
+    meta.commerce = CommerceMeta{u"shopify"_s, std::nullopt, true};
+    meta.revenueSource = u"shopify"_s;
     answer.meta = meta;
-    answer.currency = QStringLiteral("USD");
+    answer.currency = u"USD"_s;
     return answer;
 }
 
@@ -52,9 +54,7 @@ QStringList titles(const QMenu *menu)
 {
     QStringList result;
     for (const QAction *action : menu->actions())
-        result.append(action->isSeparator()
-                          ? QStringLiteral("--")
-                          : action->text() + (action->isChecked() ? QStringLiteral(" [x]") : QString()));
+        result.append(action->isSeparator() ? u"--"_s : action->text() + (action->isChecked() ? u" [x]"_s : QString()));
     return result;
 }
 
@@ -121,25 +121,25 @@ protected:
 TEST_F(MenuBarControllerTest, RestoringShowsLoadingAndReadsNothing)
 {
     make();
-    EXPECT_EQ(item->title, QStringLiteral(" \u2026"));
+    EXPECT_EQ(item->title, u" \u2026"_s);
     EXPECT_FALSE(item->dot);
-    EXPECT_EQ(item->label, QStringLiteral("Kivo Ads"));
+    EXPECT_EQ(item->label, u"Kivo Ads"_s);
     EXPECT_TRUE(reader->calls.isEmpty());
-    EXPECT_EQ(controller->storeKey(), QStringLiteral("restoring||"));
+    EXPECT_EQ(controller->storeKey(), u"restoring||"_s);
 }
 
 TEST_F(MenuBarControllerTest, SignInLoadsTheFiguresAndEveryBusinessesAlerts)
 {
-    window.business = QStringLiteral("b2");
+    window.business = u"b2"_s;
     signedIn({brand("b1", "Alpha"), brand("b2", "Beta"), brand("b1", "Alpha again")});
-    EXPECT_EQ(controller->storeKey(), QStringLiteral("signedIn|b1,b2,b1|b2"));
+    EXPECT_EQ(controller->storeKey(), u"signedIn|b1,b2,b1|b2"_s);
     ASSERT_EQ(reader->calls.size(), 1);
-    EXPECT_EQ(reader->calls[0].selection, QStringLiteral("b2"));
-    EXPECT_EQ(item->title, QStringLiteral(" $1.2K"));
-    EXPECT_EQ(reader->goalCalls, QStringList{QStringLiteral("b2")});
+    EXPECT_EQ(reader->calls[0].selection, u"b2"_s);
+    EXPECT_EQ(item->title, u" $1.2K"_s);
+    EXPECT_EQ(reader->goalCalls, QStringList{u"b2"_s});
     ASSERT_EQ(alerts.refreshes.size(), 1);
-    EXPECT_EQ(alerts.refreshes[0].ids, (QStringList{QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b1")}));
-    EXPECT_EQ(alerts.refreshes[0].names.value(QStringLiteral("b1")), QStringLiteral("Alpha"));
+    EXPECT_EQ(alerts.refreshes[0].ids, (QStringList{u"b1"_s, u"b2"_s, u"b1"_s}));
+    EXPECT_EQ(alerts.refreshes[0].names.value(u"b1"_s), u"Alpha"_s);
 
     // The same state and businesses again, or a new name: only the title is redrawn.
     const int updates = item->updates;
@@ -169,10 +169,10 @@ TEST_F(MenuBarControllerTest, UnreadDotAndLabel)
     controller->updateTitle();
     EXPECT_EQ(item->title, QString());
     EXPECT_TRUE(item->dot);
-    EXPECT_EQ(item->label, QStringLiteral("Kivo Ads, 3 unread alerts"));
+    EXPECT_EQ(item->label, u"Kivo Ads, 3 unread alerts"_s);
     alerts.setUnread(1);
     test::drainEvents();
-    EXPECT_EQ(item->label, QStringLiteral("Kivo Ads, 1 unread alert"));
+    EXPECT_EQ(item->label, u"Kivo Ads, 1 unread alert"_s);
     alerts.setUnread(0);
     test::drainEvents();
     EXPECT_FALSE(item->dot);
@@ -181,25 +181,23 @@ TEST_F(MenuBarControllerTest, UnreadDotAndLabel)
 TEST_F(MenuBarControllerTest, TheTooltipNamesTheBusinessThePeriodAndTheAlertsApart)
 {
     make();
-    EXPECT_EQ(item->toolTip, QStringLiteral("Kivo Ads")) << "restoring: no figure yet";
-    window.business = QStringLiteral("b2");
+    EXPECT_EQ(item->toolTip, u"Kivo Ads"_s) << "restoring: no figure yet";
+    window.business = u"b2"_s;
     account.set(State::signedIn, {brand("b1", "Alpha"), brand("b2", "Saffron & Sage")});
     alerts.setUnread(3);
     test::drainEvents();
-    EXPECT_EQ(item->toolTip,
-              QStringLiteral("Kivo Ads \u00B7 Saffron & Sage \u00B7 today $1.2K \u00B7 3 unread alerts"));
+    EXPECT_EQ(item->toolTip, u"Kivo Ads \u00B7 Saffron & Sage \u00B7 today $1.2K \u00B7 3 unread alerts"_s);
 
     controller->choose(PopoverMetrics::allBrandsSelection);
     controller->store().setPeriod(MetricPeriod::week);
     controller->refresh();
     test::drainEvents();
-    EXPECT_EQ(item->toolTip,
-              QStringLiteral("Kivo Ads \u00B7 All brands \u00B7 last 7 days $1.2K \u00B7 3 unread alerts"));
+    EXPECT_EQ(item->toolTip, u"Kivo Ads \u00B7 All brands \u00B7 last 7 days $1.2K \u00B7 3 unread alerts"_s);
 
     account.set(State::signedOut, {});
     alerts.setUnread(0);
     test::drainEvents();
-    EXPECT_EQ(item->toolTip, QStringLiteral("Kivo Ads"));
+    EXPECT_EQ(item->toolTip, u"Kivo Ads"_s);
 }
 
 TEST_F(MenuBarControllerTest, TheItemsContextClickOpensTheSettingsMenuWhoseKeysWork)
@@ -214,11 +212,11 @@ TEST_F(MenuBarControllerTest, TheItemsContextClickOpensTheSettingsMenuWhoseKeysW
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->geometry().topLeft(), QPoint(120, 20));
-    EXPECT_EQ(titles(menu).constLast(), QStringLiteral("Quit Kivo Ads"));
+    EXPECT_EQ(titles(menu).constLast(), u"Quit Kivo Ads"_s);
 
     // Ctrl+R and Ctrl+Q answer while the menu is open, and close it as a click would.
     const int reads = int(reader->calls.size());
-    test::typeKey(menu, Qt::Key_R, Qt::ControlModifier, QStringLiteral("r"));
+    test::typeKey(menu, Qt::Key_R, Qt::ControlModifier, u"r"_s);
     test::drainEvents();
     EXPECT_EQ(reader->calls.size(), reads + 1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -227,11 +225,11 @@ TEST_F(MenuBarControllerTest, TheItemsContextClickOpensTheSettingsMenuWhoseKeysW
     // Also from one of its submenus.
     menu = openMenu();
     ASSERT_TRUE(menu);
-    QMenu *intervals = action(menu, QStringLiteral("Refresh every"))->menu();
+    QMenu *intervals = action(menu, u"Refresh every"_s)->menu();
     intervals->popup(QPoint(300, 20));
     test::drainEvents();
     ASSERT_EQ(QApplication::activePopupWidget(), intervals);
-    test::typeKey(intervals, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q"));
+    test::typeKey(intervals, Qt::Key_Q, Qt::ControlModifier, u"q"_s);
     test::drainEvents();
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -245,7 +243,7 @@ TEST_F(MenuBarControllerTest, WithoutAnAlertsCentreThereIsNoDot)
     EXPECT_FALSE(item->dot);
     EXPECT_EQ(controller->unreadAlerts(), 0);
     std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
-    EXPECT_FALSE(action(menu.get(), QStringLiteral("Notify me about new alerts"))->isEnabled());
+    EXPECT_FALSE(action(menu.get(), u"Notify me about new alerts"_s)->isEnabled());
 }
 
 TEST_F(MenuBarControllerTest, TimerTicksAtTheChosenInterval)
@@ -260,12 +258,11 @@ TEST_F(MenuBarControllerTest, TimerTicksAtTheChosenInterval)
 
     // Picking 10 replaces the timer: its first tick is 600 seconds after the pick.
     std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
-    QMenu *intervals = action(menu.get(), QStringLiteral("Refresh every"))->menu();
-    EXPECT_EQ(titles(intervals), (QStringList{QStringLiteral("2 minutes"), QStringLiteral("5 minutes [x]"),
-                                              QStringLiteral("10 minutes"), QStringLiteral("30 minutes")}));
+    QMenu *intervals = action(menu.get(), u"Refresh every"_s)->menu();
+    EXPECT_EQ(titles(intervals), (QStringList{u"2 minutes"_s, u"5 minutes [x]"_s, u"10 minutes"_s, u"30 minutes"_s}));
     clock.advance(100s);
-    action(intervals, QStringLiteral("10 minutes"))->trigger();
-    EXPECT_EQ(defaults.values.value(QStringLiteral("refreshMinutes")).toInt(), 10);
+    action(intervals, u"10 minutes"_s)->trigger();
+    EXPECT_EQ(defaults.values.value(u"refreshMinutes"_s).toInt(), 10);
     clock.advance(599s);
     EXPECT_EQ(reader->calls.size(), 2);
     clock.advance(1s);
@@ -276,16 +273,16 @@ TEST_F(MenuBarControllerTest, DisplayCurrencyChangeEmptiesAndReloads)
 {
     signedIn();
     reader->hold = true;
-    Preferences(defaults).setDisplayCurrency(QStringLiteral("EUR"));
+    Preferences(defaults).setDisplayCurrency(u"EUR"_s);
     test::drainEvents();
     EXPECT_FALSE(controller->store().data());
-    EXPECT_EQ(item->title, QStringLiteral(" \u2026"));
+    EXPECT_EQ(item->title, u" \u2026"_s);
     ASSERT_EQ(reader->calls.size(), 2);
-    EXPECT_EQ(reader->calls[1].displayCurrency, QStringLiteral("EUR"));
+    EXPECT_EQ(reader->calls[1].displayCurrency, u"EUR"_s);
     auto converted = storeSales(1100);
     converted.converted = true;
     reader->pending[0]->release(converted);
-    EXPECT_EQ(item->title, QStringLiteral(" \u2248$1.1K"));
+    EXPECT_EQ(item->title, u" \u2248$1.1K"_s);
 }
 
 TEST_F(MenuBarControllerTest, OverlappingRefreshesEndOnTheNewerFigures)
@@ -297,26 +294,26 @@ TEST_F(MenuBarControllerTest, OverlappingRefreshesEndOnTheNewerFigures)
     controller->refresh();
     reader->pending[1]->release(storeSales(2000));
     reader->pending[0]->release(storeSales(9000));
-    EXPECT_EQ(item->title, QStringLiteral(" $2K"));
+    EXPECT_EQ(item->title, u" $2K"_s);
 }
 
 TEST_F(MenuBarControllerTest, OpenTheAppOnTheMenuBarsBusiness)
 {
     signedIn();
     controller->openApp();
-    EXPECT_EQ(window.selected, QStringList{QStringLiteral("b1")});
+    EXPECT_EQ(window.selected, QStringList{u"b1"_s});
     EXPECT_EQ(windowsOpened, 1);
 
     controller->choose(PopoverMetrics::allBrandsSelection);
-    EXPECT_EQ(defaults.values.value(QStringLiteral("selectedBrandId")).toString(), PopoverMetrics::allBrandsSelection);
+    EXPECT_EQ(defaults.values.value(u"selectedBrandId"_s).toString(), PopoverMetrics::allBrandsSelection);
     controller->openApp();
     EXPECT_EQ(window.selected.size(), 1);
     EXPECT_EQ(windowsOpened, 2);
 
-    controller->choose(QStringLiteral("b2"));
+    controller->choose(u"b2"_s);
     std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
-    action(menu.get(), QStringLiteral("Alerts"))->trigger();
-    EXPECT_EQ(window.selected.last(), QStringLiteral("b2"));
+    action(menu.get(), u"Alerts"_s)->trigger();
+    EXPECT_EQ(window.selected.last(), u"b2"_s);
     EXPECT_EQ(window.alertsShown, 1);
 }
 
@@ -339,7 +336,7 @@ TEST_F(MenuBarControllerTest, WithoutABusinessTheNoticeOpensTheAppOnly)
     signedIn({});
     controller->openPanel(QPoint(600, 10));
     QPushButton *button = controller->popover().notice()->actionButton();
-    ASSERT_EQ(button->text(), QStringLiteral("Open Kivo Ads"));
+    ASSERT_EQ(button->text(), u"Open Kivo Ads"_s);
     button->click();
     EXPECT_FALSE(controller->isPanelOpen());
     EXPECT_EQ(windowsOpened, 1);
@@ -386,9 +383,9 @@ TEST_F(MenuBarControllerTest, ActionsLeaveThePanel)
 {
     signedIn();
     item->click();
-    controller->popover().iconButton(QStringLiteral("plus"))->click();
+    controller->popover().iconButton(u"plus"_s)->click();
     EXPECT_FALSE(controller->isPanelOpen());
-    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://kivo.localhost/dashboard/action-queue"))});
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(u"https://kivo.localhost/dashboard/action-queue"_s)});
 
     item->click();
     controller->popover().openButton()->click();
@@ -399,7 +396,7 @@ TEST_F(MenuBarControllerTest, ActionsLeaveThePanel)
     const int reads = int(reader->calls.size());
     controller->popover().periodSegments()[3]->click();
     EXPECT_EQ(controller->store().period(), MetricPeriod::month);
-    EXPECT_EQ(defaults.values.value(QStringLiteral("metricPeriod")).toInt(), 30);
+    EXPECT_EQ(defaults.values.value(u"metricPeriod"_s).toInt(), 30);
     EXPECT_EQ(reader->calls.size(), reads + 1);
 }
 
@@ -407,15 +404,14 @@ TEST_F(MenuBarControllerTest, BusinessMenu)
 {
     signedIn({brand("b1", "Salt & Pepper")});
     std::unique_ptr<QMenu> one(controller->buildBusinessMenu());
-    EXPECT_EQ(titles(one.get()), QStringList{QStringLiteral("Salt && Pepper [x]")});
+    EXPECT_EQ(titles(one.get()), QStringList{u"Salt && Pepper [x]"_s});
 
     account.set(State::signedIn, {brand("b1", "Salt & Pepper"), brand("b2", "Beta")});
     test::drainEvents();
     std::unique_ptr<QMenu> two(controller->buildBusinessMenu());
-    EXPECT_EQ(titles(two.get()), (QStringList{QStringLiteral("All brands"), QStringLiteral("--"),
-                                              QStringLiteral("Salt && Pepper [x]"), QStringLiteral("Beta")}));
+    EXPECT_EQ(titles(two.get()), (QStringList{u"All brands"_s, u"--"_s, u"Salt && Pepper [x]"_s, u"Beta"_s}));
     const int reads = int(reader->calls.size());
-    action(two.get(), QStringLiteral("All brands"))->trigger();
+    action(two.get(), u"All brands"_s)->trigger();
     EXPECT_TRUE(controller->store().isAllBrands());
     EXPECT_EQ(reader->calls.size(), reads + 1);
     EXPECT_EQ(reader->calls.last().selection, PopoverMetrics::allBrandsSelection);
@@ -433,10 +429,10 @@ TEST_F(MenuBarControllerTest, NoTextOfTheTraySpeaksOfAMenuBar)
         texts << action->text();
     for (const QLabel *label : controller->popover().findChildren<QLabel *>())
         texts << label->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Show sales in tray")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Sign in once in the Kivo Ads window. The tray uses the same sign-in.")));
+    EXPECT_TRUE(texts.contains(u"Show sales in tray"_s));
+    EXPECT_TRUE(texts.contains(u"Sign in once in the Kivo Ads window. The tray uses the same sign-in."_s));
     for (const QString &text : std::as_const(texts))
-        EXPECT_FALSE(text.contains(QLatin1String("menu bar"), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_FALSE(text.contains("menu bar"_L1, Qt::CaseInsensitive)) << text.toStdString();
 }
 
 // The menu is the tray item's own, which Qt hands to the desktop: over D-Bus to a
@@ -452,16 +448,16 @@ TEST_F(MenuBarControllerTest, TheTrayItemCarriesTheSettingsMenuBuiltAfreshEachTi
     ASSERT_NE(menu, nullptr) << "the tray item has no menu for the desktop to show";
 
     Q_EMIT menu->aboutToShow();
-    EXPECT_TRUE(titles(menu).contains(QStringLiteral("Alerts")));
+    EXPECT_TRUE(titles(menu).contains(u"Alerts"_s));
     alerts.setUnread(3);
     test::drainEvents();
     Q_EMIT menu->aboutToShow();
     const QStringList items = titles(menu);
-    EXPECT_TRUE(items.contains(QStringLiteral("Alerts (3 unread)"))) << items.join(u", ").toStdString();
-    EXPECT_EQ(items.count(QStringLiteral("Show money in")), 1);
+    EXPECT_TRUE(items.contains(u"Alerts (3 unread)"_s)) << items.join(u", ").toStdString();
+    EXPECT_EQ(items.count(u"Show money in"_s), 1);
     EXPECT_EQ(menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly).size(), 2);
 
-    action(menu, QStringLiteral("Quit Kivo Ads"))->trigger();
+    action(menu, u"Quit Kivo Ads"_s)->trigger();
     EXPECT_EQ(quits, 1);
 }
 
@@ -473,23 +469,20 @@ TEST_F(MenuBarControllerTest, SettingsMenu)
     login.current = LoginItem::Status::enabled;
     std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
     EXPECT_EQ(titles(menu.get()),
-              (QStringList{QStringLiteral("Refresh every"), QStringLiteral("Show sales in tray [x]"),
-                           QStringLiteral("Show money in"), QStringLiteral("Open at login [x]"),
-                           QStringLiteral("Notify me about new alerts"), QStringLiteral("--"),
-                           QStringLiteral("Alerts (2 unread)"), QStringLiteral("Refresh now"),
-                           QStringLiteral("Open Kivo Ads"), QStringLiteral("kivo.localhost"), QStringLiteral("--"),
-                           QStringLiteral("Quit Kivo Ads")}));
+              (QStringList{u"Refresh every"_s, u"Show sales in tray [x]"_s, u"Show money in"_s, u"Open at login [x]"_s,
+                           u"Notify me about new alerts"_s, u"--"_s, u"Alerts (2 unread)"_s, u"Refresh now"_s,
+                           u"Open Kivo Ads"_s, u"kivo.localhost"_s, u"--"_s, u"Quit Kivo Ads"_s}));
 
-    action(menu.get(), QStringLiteral("Show sales in tray"))->trigger();
-    EXPECT_EQ(defaults.values.value(QStringLiteral("showRevenueInMenuBar")), QJsonValue(false));
+    action(menu.get(), u"Show sales in tray"_s)->trigger();
+    EXPECT_EQ(defaults.values.value(u"showRevenueInMenuBar"_s), QJsonValue(false));
     EXPECT_EQ(item->title, QString());
-    action(menu.get(), QStringLiteral("Open at login"))->trigger();
+    action(menu.get(), u"Open at login"_s)->trigger();
     EXPECT_EQ(login.unregisterCalls, 1);
-    action(menu.get(), QStringLiteral("Notify me about new alerts"))->trigger();
+    action(menu.get(), u"Notify me about new alerts"_s)->trigger();
     EXPECT_EQ(alerts.switches, QList<bool>{true});
-    action(menu.get(), QStringLiteral("kivo.localhost"))->trigger();
-    EXPECT_EQ(opener.opened.last(), QUrl(QStringLiteral("https://kivo.localhost")));
-    action(menu.get(), QStringLiteral("Quit Kivo Ads"))->trigger();
+    action(menu.get(), u"kivo.localhost"_s)->trigger();
+    EXPECT_EQ(opener.opened.last(), QUrl(u"https://kivo.localhost"_s));
+    action(menu.get(), u"Quit Kivo Ads"_s)->trigger();
     EXPECT_EQ(quits, 1);
 }
 
@@ -500,7 +493,7 @@ TEST_F(MenuBarControllerTest, TheSettingsMenuSaysWhenNotificationsHaveNoService)
     NotificationService::shared().setRunning(false);
     std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
     const QStringList all = titles(menu.get());
-    const auto at = all.indexOf(QStringLiteral("Notify me about new alerts [x]"));
+    const auto at = all.indexOf(u"Notify me about new alerts [x]"_s);
     ASSERT_GE(at, 0);
     EXPECT_EQ(all.value(at + 1), NotificationService::missingNote());
     EXPECT_FALSE(action(menu.get(), NotificationService::missingNote())->isEnabled());
@@ -514,18 +507,18 @@ TEST_F(MenuBarControllerTest, CurrencyMenuReadsTheStoredCodeLeniently)
 {
     signedIn();
     const auto checked = [this](const QString &stored) {
-        defaults.values.insert(QStringLiteral("displayCurrency"), stored);
+        defaults.values.insert(u"displayCurrency"_s, stored);
         std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
-        QMenu *money = action(menu.get(), QStringLiteral("Show money in"))->menu();
+        QMenu *money = action(menu.get(), u"Show money in"_s)->menu();
         QStringList result;
         for (const QString &title : titles(money)) {
-            if (title.endsWith(QLatin1String(" [x]")))
+            if (title.endsWith(" [x]"_L1))
                 result.append(title);
         }
         return result;
     };
-    EXPECT_EQ(checked(QStringLiteral(" eur ")), QStringList{QStringLiteral("EUR \u2014 Euro [x]")});
-    EXPECT_EQ(checked(QStringLiteral("EURO")), QStringList{QStringLiteral("Each business's own currency [x]")});
+    EXPECT_EQ(checked(u" eur "_s), QStringList{u"EUR \u2014 Euro [x]"_s});
+    EXPECT_EQ(checked(u"EURO"_s), QStringList{u"Each business's own currency [x]"_s});
 }
 
 TEST_F(MenuBarControllerTest, RunsWithoutATray)
@@ -534,7 +527,7 @@ TEST_F(MenuBarControllerTest, RunsWithoutATray)
     item->available = false;
     account.set(State::signedIn, {brand("b1", "Alpha")});
     test::drainEvents();
-    EXPECT_EQ(item->title, QStringLiteral(" $1.2K"));
+    EXPECT_EQ(item->title, u" $1.2K"_s);
     c.refresh();
     EXPECT_EQ(reader->calls.size(), 2);
 }

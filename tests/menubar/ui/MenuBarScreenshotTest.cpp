@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 // Shows the real tray item and the panel over a day of figures. With
 // KIVO_SCREENSHOT_DIR set it saves what it shows there (scripts/menubar-screenshots runs
 // it on a virtual screen with a tray host); without a tray the controller runs all the same.
@@ -42,11 +44,11 @@ PopoverReader::Figures dayOfFigures()
     figures.data.aov = metric(117, 3, {110, 112, 116, 115, 118, 117, 117});
     figures.data.rto = metric(6.8, 1.5, {6.1, 6.4, 6.2, 6.9, 7.0, 6.8, 6.8});
     MetricsMeta meta;
-    meta.commerce = CommerceMeta{QStringLiteral("shopify"), QStringLiteral("Acme Store"), true};
-    meta.revenueSource = QStringLiteral("shopify");
-    meta.dataHealth = DataHealth{{}, {}, {}, QStringLiteral("healthy")};
+    meta.commerce = CommerceMeta{u"shopify"_s, u"Acme Store"_s, true};
+    meta.revenueSource = u"shopify"_s;
+    meta.dataHealth = DataHealth{{}, {}, {}, u"healthy"_s};
     figures.meta = meta;
-    figures.currency = QStringLiteral("USD");
+    figures.currency = u"USD"_s;
     return figures;
 }
 
@@ -73,8 +75,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     auto reader = std::make_unique<test::FakePopoverReader>();
     test::FakePopoverReader &figures = *reader;
     figures.answer = dayOfFigures();
-    figures.goal =
-        GoalsPace::MenuLine{QStringLiteral("Sales: on pace for $1.2M of $1.5M this month"), GoalsPace::Tone::bad};
+    figures.goal = GoalsPace::MenuLine{u"Sales: on pace for $1.2M of $1.5M this month"_s, GoalsPace::Tone::bad};
     environment.reader = std::move(reader);
     environment.defaults = &defaults;
     environment.clock = &clock;
@@ -82,15 +83,14 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     environment.loginItem = &login;
     MenuBarController controller(account, window, &alerts, std::move(environment));
 
-    account.set(AccountSessionState::signedIn, {Brand{QStringLiteral("b1"), QStringLiteral("Acme & Co"), {}, {}},
-                                                Brand{QStringLiteral("b2"), QStringLiteral("Second Shop"), {}, {}}});
+    account.set(AccountSessionState::signedIn,
+                {Brand{u"b1"_s, u"Acme & Co"_s, {}, {}}, Brand{u"b2"_s, u"Second Shop"_s, {}, {}}});
     alerts.setUnread(2);
     test::drainEvents();
 
     auto *tray = dynamic_cast<TrayStatusItem *>(&controller.statusItem());
     ASSERT_TRUE(tray);
-    EXPECT_EQ(tray->tray().toolTip(),
-              QStringLiteral("Kivo Ads \u00B7 Acme & Co \u00B7 today $48.3K \u00B7 2 unread alerts"));
+    EXPECT_EQ(tray->tray().toolTip(), u"Kivo Ads \u00B7 Acme & Co \u00B7 today $48.3K \u00B7 2 unread alerts"_s);
 
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
@@ -128,7 +128,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
         // The figure is the icon's tooltip: point at the icon and wait for it.
         const QRect icon = tray->tray().geometry();
         if (icon.isValid()) {
-            controller.closePanel(QStringLiteral("action"));
+            controller.closePanel(u"action"_s);
             // Tooltips wake on movement inside the icon, so the pointer arrives, then moves.
             QCursor::setPos(icon.center() - QPoint(3, 3));
             settle(300);
@@ -142,7 +142,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
 
     // The other faces of the panel: a failed first load, loading, signed out.
     figures.error = std::make_exception_ptr(URLError(URLError::Code::notConnectedToInternet));
-    controller.choose(QStringLiteral("b2"));
+    controller.choose(u"b2"_s);
     settle(100);
     save(controller.panel().grab(), "panel-failed.png");
     figures.error = nullptr;
@@ -153,7 +153,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     account.set(AccountSessionState::signedOut, {});
     settle(100);
     save(controller.panel().grab(), "panel-signed-out.png");
-    controller.closePanel(QStringLiteral("action"));
+    controller.closePanel(u"action"_s);
     if (controller.statusItem().isAvailable()) {
         settle(500);
         save(screen->grabWindow(0), "screen-signed-out.png");

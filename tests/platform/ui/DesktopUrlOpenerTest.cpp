@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -25,7 +27,7 @@ QMessageBox *shownNotice()
 
 TEST(DesktopUrlOpenerTest, AnAddressNoBrowserTakesShowsANoticeWithTheAddress)
 {
-    const QUrl address(QStringLiteral("https://kivo.localhost/goals?brand_id=b1"));
+    const QUrl address(u"https://kivo.localhost/goals?brand_id=b1"_s);
     ASSERT_FALSE(QDesktopServices::openUrl(address)) << "this platform opened the address";
     for (const bool fromAWindow : {true, false}) {
         SCOPED_TRACE(fromAWindow ? "from the window" : "from the tray");
@@ -37,7 +39,7 @@ TEST(DesktopUrlOpenerTest, AnAddressNoBrowserTakesShowsANoticeWithTheAddress)
         EXPECT_FALSE(opener.open(address));
         QMessageBox *notice = shownNotice();
         ASSERT_NE(notice, nullptr) << "the failure went unseen";
-        EXPECT_EQ(notice->text(), QStringLiteral("Couldn’t open the link"));
+        EXPECT_EQ(notice->text(), u"Couldn’t open the link"_s);
         EXPECT_TRUE(notice->informativeText().contains(address.toDisplayString()));
         EXPECT_EQ(notice->parentWidget(), fromAWindow ? &window : nullptr);
         notice->close();

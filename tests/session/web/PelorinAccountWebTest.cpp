@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <csignal>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace kivo::test;
 using namespace std::chrono_literals;
@@ -68,8 +70,8 @@ protected:
     // A session signed in on an earlier run, kept in the account's browser store.
     void saveSession()
     {
-        keepSession(profile.get(), QByteArray::fromStdString(service.openSession()),
-                    QUrl(QStringLiteral("https://kivo.localhost")), QStringLiteral("kivo.localhost"));
+        keepSession(profile.get(), QByteArray::fromStdString(service.openSession()), QUrl(u"https://kivo.localhost"_s),
+                    u"kivo.localhost"_s);
     }
 
     void TearDown() override
@@ -115,44 +117,41 @@ TEST_F(PelorinAccountWebTest, SignsInOnTheLoginPageThenReadsAndWrites)
     start();
     // No saved session: the server refuses it even after a renewal.
     ASSERT_TRUE(reaches(AccountSessionState::signedOut));
-    EXPECT_EQ(page->url(), QUrl(QStringLiteral("https://kivo.localhost/api/v1/health")));
-    EXPECT_EQ(account->error(), QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
+    EXPECT_EQ(page->url(), QUrl(u"https://kivo.localhost/api/v1/health"_s));
+    EXPECT_EQ(account->error(), u"Your session has expired. Sign in to Kivo Ads to continue."_s);
 
     account->prepareAccount();
     ASSERT_TRUE(waitUntil([&] { return account->isDocumentReady(); }));
-    EXPECT_EQ(page->url(), QUrl(QStringLiteral("https://kivo.localhost/login?callbackUrl=%2Fdashboard")));
-    page->webPage()->runJavaScript(
-        QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
-                       "document.querySelector('input[name=password]').value = 'secret';"
-                       "document.forms[0].submit();"),
-        QWebEngineScript::MainWorld);
+    EXPECT_EQ(page->url(), QUrl(u"https://kivo.localhost/login?callbackUrl=%2Fdashboard"_s));
+    page->webPage()->runJavaScript(u"document.querySelector('input[name=email]').value = 'asha@example.com';"
+                                   "document.querySelector('input[name=password]').value = 'secret';"
+                                   "document.forms[0].submit();"_s,
+                                   QWebEngineScript::MainWorld);
 
     // The new cookie and the dashboard address restore the account by themselves.
     ASSERT_TRUE(reaches(AccountSessionState::signedIn));
-    EXPECT_EQ(page->url(), QUrl(QStringLiteral("https://kivo.localhost/dashboard")));
+    EXPECT_EQ(page->url(), QUrl(u"https://kivo.localhost/dashboard"_s));
     ASSERT_TRUE(account->user());
-    EXPECT_EQ(account->user()->email, QStringLiteral("asha@example.com"));
+    EXPECT_EQ(account->user()->email, u"asha@example.com"_s);
     ASSERT_FALSE(account->brands().isEmpty());
-    EXPECT_EQ(account->brands().first().brandID, QStringLiteral("brand_saffron"));
+    EXPECT_EQ(account->brands().first().brandID, u"brand_saffron"_s);
     EXPECT_FALSE(account->error());
 
     // A value with quotes, a closing script tag and item separators reaches the server
     // as it was.
-    const QString tricky = QStringLiteral("b\"</script>&days=1+é");
-    const QueryItems query{{QStringLiteral("brand_id"), tricky}, {QStringLiteral("days"), QStringLiteral("7")}};
-    runTask(account->response(QStringLiteral("/alerts"), query));
+    const QString tricky = u"b\"</script>&days=1+é"_s;
+    const QueryItems query{{u"brand_id"_s, tricky}, {u"days"_s, u"7"_s}};
+    runTask(account->response(u"/alerts"_s, query));
     const auto read = lastRequest("/api/v1/alerts");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->query, PageFetch::queryText(query).toStdString());
     const QUrlQuery sent(QString::fromStdString(read->query));
-    EXPECT_EQ(sent.queryItemValue(QStringLiteral("brand_id"), QUrl::FullyDecoded), tricky);
-    EXPECT_EQ(sent.queryItemValue(QStringLiteral("days"), QUrl::FullyDecoded), QStringLiteral("7"));
+    EXPECT_EQ(sent.queryItemValue(u"brand_id"_s, QUrl::FullyDecoded), tricky);
+    EXPECT_EQ(sent.queryItemValue(u"days"_s, QUrl::FullyDecoded), u"7"_s);
     EXPECT_TRUE(read->signedIn);
 
-    const QByteArray body =
-        JSONBody::make({{QStringLiteral("ids"), QJsonArray{tricky}}, {QStringLiteral("all"), false}});
-    runTask(account->send(QStringLiteral("/alerts/read"),
-                          {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}}, body));
+    const QByteArray body = JSONBody::make({{u"ids"_s, QJsonArray{tricky}}, {u"all"_s, false}});
+    runTask(account->send(u"/alerts/read"_s, {{u"brand_id"_s, u"brand_saffron"_s}}, body));
     const auto write = lastRequest("/api/v1/alerts/read");
     ASSERT_TRUE(write);
     EXPECT_EQ(write->method, "POST");
@@ -166,11 +165,10 @@ TEST_F(PelorinAccountWebTest, ComesBackAfterARenewalAndAfterTheProcessEnds)
     ASSERT_TRUE(reaches(AccountSessionState::signedOut));
     account->prepareAccount();
     ASSERT_TRUE(waitUntil([&] { return account->isDocumentReady(); }));
-    page->webPage()->runJavaScript(
-        QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
-                       "document.querySelector('input[name=password]').value = 'secret';"
-                       "document.forms[0].submit();"),
-        QWebEngineScript::MainWorld);
+    page->webPage()->runJavaScript(u"document.querySelector('input[name=email]').value = 'asha@example.com';"
+                                   "document.querySelector('input[name=password]').value = 'secret';"
+                                   "document.forms[0].submit();"_s,
+                                   QWebEngineScript::MainWorld);
     ASSERT_TRUE(reaches(AccountSessionState::signedIn));
 
     // An expired session is renewed once for the restore, which then succeeds.
@@ -188,7 +186,7 @@ TEST_F(PelorinAccountWebTest, ComesBackAfterARenewalAndAfterTheProcessEnds)
     EXPECT_EQ(states.mid(0, 3),
               (QList<AccountSessionState>{AccountSessionState::unavailable, AccountSessionState::restoring,
                                           AccountSessionState::signedIn}));
-    EXPECT_EQ(page->url(), QUrl(QStringLiteral("https://kivo.localhost/api/v1/health")));
+    EXPECT_EQ(page->url(), QUrl(u"https://kivo.localhost/api/v1/health"_s));
 }
 
 TEST_F(PelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrites)
@@ -197,21 +195,20 @@ TEST_F(PelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrites)
     start();
     ASSERT_TRUE(reaches(AccountSessionState::signedIn));
     ASSERT_TRUE(account->user());
-    EXPECT_EQ(account->user()->email, QStringLiteral("asha@example.com"));
+    EXPECT_EQ(account->user()->email, u"asha@example.com"_s);
     ASSERT_FALSE(account->brands().isEmpty());
-    EXPECT_EQ(account->brands().first().brandID, QStringLiteral("brand_saffron"));
+    EXPECT_EQ(account->brands().first().brandID, u"brand_saffron"_s);
     EXPECT_FALSE(account->error());
 
     // The answer's Date header is the server's clock.
-    const APIResponse me = runTask(account->response(QStringLiteral("/auth/me"), {}));
+    const APIResponse me = runTask(account->response(u"/auth/me"_s, {}));
     ASSERT_TRUE(me.serverTime);
     EXPECT_LT(std::abs(me.serverTime->secsTo(QDateTime::currentDateTimeUtc())), 60);
 
     // Reads that all meet an expired session at once share one renewal, then all pass.
     service.requireRenewal();
     service.clearRequests();
-    const QStringList paths{QStringLiteral("/auth/me"), QStringLiteral("/brands"), QStringLiteral("/goals"),
-                            QStringLiteral("/auth/me"), QStringLiteral("/brands")};
+    const QStringList paths{u"/auth/me"_s, u"/brands"_s, u"/goals"_s, u"/auth/me"_s, u"/brands"_s};
     std::vector<QCoro::Task<APIResponse>> reads;
     for (const QString &path : paths)
         reads.push_back(account->response(path, {}));
@@ -223,8 +220,8 @@ TEST_F(PelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrites)
 
     // An ad change carries the marker the service expects.
     service.answer("POST", "/api/v1/connect/changes", 200, R"({"data":{}})");
-    const QByteArray change = JSONBody::make({{QStringLiteral("action"), QStringLiteral("BUDGET")}});
-    runTask(account->send(QStringLiteral("/connect/changes"), {}, change));
+    const QByteArray change = JSONBody::make({{u"action"_s, u"BUDGET"_s}});
+    runTask(account->send(u"/connect/changes"_s, {}, change));
     const auto write = lastRequest("/api/v1/connect/changes");
     ASSERT_TRUE(write);
     EXPECT_EQ(write->header("X-Requested-With"), std::string(build::changeMarker));
@@ -235,10 +232,9 @@ TEST_F(PelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrites)
     // error, the write is unconfirmed.
     service.redirect("/api/v1/alerts", "/api/v1/elsewhere");
     service.redirect("/api/v1/alerts/read", "/api/v1/elsewhere", 307);
-    EXPECT_TRUE(failureOf<PageScriptError>(account->response(QStringLiteral("/alerts"), {})));
+    EXPECT_TRUE(failureOf<PageScriptError>(account->response(u"/alerts"_s, {})));
     const auto redirectedWrite = failureOf<SessionError>(
-        account->send(QStringLiteral("/alerts/read"), {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}},
-                      QByteArrayLiteral("{}")));
+        account->send(u"/alerts/read"_s, {{u"brand_id"_s, u"brand_saffron"_s}}, QByteArrayLiteral("{}")));
     EXPECT_EQ(redirectedWrite, SessionError::unconfirmed());
     EXPECT_EQ(requestsTo("/api/v1/alerts"), 1u);
     EXPECT_EQ(requestsTo("/api/v1/alerts/read"), 1u);
@@ -250,9 +246,9 @@ TEST_F(PelorinAccountWebTest, RequestsWaitForAReadyPageOnTheOrigin)
     saveSession();
     start();
     // The bootstrap page is still loading.
-    const QueryItems brand{{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}};
-    EXPECT_EQ(failureOf<SessionError>(account->response(QStringLiteral("/alerts"), {})), SessionError::notReady());
-    EXPECT_EQ(failureOf<SessionError>(account->send(QStringLiteral("/alerts/read"), brand, QByteArrayLiteral("{}"))),
+    const QueryItems brand{{u"brand_id"_s, u"brand_saffron"_s}};
+    EXPECT_EQ(failureOf<SessionError>(account->response(u"/alerts"_s, {})), SessionError::notReady());
+    EXPECT_EQ(failureOf<SessionError>(account->send(u"/alerts/read"_s, brand, QByteArrayLiteral("{}"))),
               SessionError::notReady());
     ASSERT_TRUE(reaches(AccountSessionState::signedIn));
 
@@ -260,10 +256,10 @@ TEST_F(PelorinAccountWebTest, RequestsWaitForAReadyPageOnTheOrigin)
     // sent from there.
     bool finished = false;
     QObject::connect(page, &AccountPage::loadFinished, page, [&] { finished = true; });
-    page->load(QUrl(QStringLiteral("https://elsewhere.localhost/")));
+    page->load(QUrl(u"https://elsewhere.localhost/"_s));
     ASSERT_TRUE(waitUntil([&] { return finished; }));
-    EXPECT_EQ(failureOf<SessionError>(account->response(QStringLiteral("/alerts"), {})), SessionError::notReady());
-    EXPECT_EQ(failureOf<SessionError>(account->send(QStringLiteral("/alerts/read"), brand, QByteArrayLiteral("{}"))),
+    EXPECT_EQ(failureOf<SessionError>(account->response(u"/alerts"_s, {})), SessionError::notReady());
+    EXPECT_EQ(failureOf<SessionError>(account->send(u"/alerts/read"_s, brand, QByteArrayLiteral("{}"))),
               SessionError::notReady());
 
     EXPECT_EQ(requestsTo("/api/v1/alerts"), 0u);
@@ -287,7 +283,7 @@ TEST_F(PelorinAccountWebTest, AnswersSlowerThanTheirLimitAreAbandoned)
     // Its late answer carries it no further. A read sent after the release comes back
     // after that answer.
     service.release("/api/v1/auth/me");
-    runTask(account->response(QStringLiteral("/auth/me"), {}));
+    runTask(account->response(u"/auth/me"_s, {}));
     EXPECT_EQ(requestsTo("/api/v1/auth/me"), 2u);
     EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
     EXPECT_FALSE(account->user());
@@ -295,11 +291,7 @@ TEST_F(PelorinAccountWebTest, AnswersSlowerThanTheirLimitAreAbandoned)
 
     // The page aborts a write at the write's own limit while its answer is held.
     service.delay("/api/v1/alerts/read", 1h);
-    const WriteRequest slow{QStringLiteral("/alerts/read"),
-                            {{QStringLiteral("brand_id"), QStringLiteral("brand_saffron")}},
-                            QByteArrayLiteral("{}"),
-                            {},
-                            1};
+    const WriteRequest slow{u"/alerts/read"_s, {{u"brand_id"_s, u"brand_saffron"_s}}, QByteArrayLiteral("{}"), {}, 1};
     EXPECT_EQ(failureOf<SessionError>(account->post(slow)), SessionError::unconfirmed());
     EXPECT_EQ(requestsTo("/api/v1/alerts/read"), 1u);
 }
@@ -309,11 +301,11 @@ TEST_F(PelorinAccountWebTest, AHiddenPageSentOffTheOriginComesBackByItself)
     saveSession();
     start({}, clock);
     ASSERT_TRUE(reaches(AccountSessionState::signedIn));
-    const QUrl health(QStringLiteral("https://kivo.localhost/api/v1/health"));
+    const QUrl health(u"https://kivo.localhost/api/v1/health"_s);
     const auto sendAway = [&] {
-        page->webPage()->runJavaScript(QStringLiteral("location.href = 'https://elsewhere.localhost/';"),
+        page->webPage()->runJavaScript(u"location.href = 'https://elsewhere.localhost/';"_s,
                                        QWebEngineScript::MainWorld);
-        return waitUntil([&] { return page->url().host() == QStringLiteral("elsewhere.localhost"); });
+        return waitUntil([&] { return page->url().host() == u"elsewhere.localhost"_s; });
     };
     // The service's page back and ready, and the account restored on it.
     const auto back = [&] {
@@ -332,10 +324,10 @@ TEST_F(PelorinAccountWebTest, AHiddenPageSentOffTheOriginComesBackByItself)
     ASSERT_TRUE(sendAway());
     EXPECT_FALSE(account->isDocumentReady());
     clock.advance(2999ms);
-    EXPECT_EQ(page->url().host(), QStringLiteral("elsewhere.localhost"));
+    EXPECT_EQ(page->url().host(), u"elsewhere.localhost"_s);
     clock.advance(1ms);
     ASSERT_TRUE(back());
-    EXPECT_NO_THROW(runTask(account->response(QStringLiteral("/auth/me"), {})));
+    EXPECT_NO_THROW(runTask(account->response(u"/auth/me"_s, {})));
 
     // Shown in a view, the page is the user's until the view lets it go.
     auto *view = new QWebEngineView;
@@ -344,7 +336,7 @@ TEST_F(PelorinAccountWebTest, AHiddenPageSentOffTheOriginComesBackByItself)
     ASSERT_TRUE(waitUntil([&] { return page->isShown(); }));
     ASSERT_TRUE(sendAway());
     clock.advance(60s);
-    EXPECT_EQ(page->url().host(), QStringLiteral("elsewhere.localhost"));
+    EXPECT_EQ(page->url().host(), u"elsewhere.localhost"_s);
     view->setPage(nullptr);
     delete view;
     ASSERT_TRUE(waitUntil([&] { return !page->isShown(); }));

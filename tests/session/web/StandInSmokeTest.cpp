@@ -18,12 +18,14 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 using kivo::test::keepSession;
 using kivo::test::StandInService;
 
 namespace {
 
-const QString origin = QStringLiteral("https://kivo.localhost");
+const QString origin = u"https://kivo.localhost"_s;
 
 bool waitUntil(const std::function<bool()> &done, int milliseconds = 30000)
 {
@@ -97,18 +99,17 @@ protected:
     // does not wait for promises.
     FetchResult fetch(const QString &path)
     {
-        evaluate(QStringLiteral("window.kivoFetch = null;"
-                                "fetch(%1, {credentials: 'include', cache: 'no-store', redirect: 'error'})"
-                                ".then(r => r.text().then(t => { window.kivoFetch = {status: r.status, body: t}; }))"
-                                ".catch(e => { window.kivoFetch = {error: String(e)}; });")
-                     .arg(jsonLiteral(path)));
+        evaluate(u"window.kivoFetch = null;"
+                 "fetch(%1, {credentials: 'include', cache: 'no-store', redirect: 'error'})"
+                 ".then(r => r.text().then(t => { window.kivoFetch = {status: r.status, body: t}; }))"
+                 ".catch(e => { window.kivoFetch = {error: String(e)}; });"_s.arg(jsonLiteral(path)));
         QVariantMap result;
         waitUntil([this, &result] {
-            result = evaluate(QStringLiteral("window.kivoFetch")).toMap();
+            result = evaluate(u"window.kivoFetch"_s).toMap();
             return !result.isEmpty();
         });
-        return {result.value(QStringLiteral("status")).toInt(), result.value(QStringLiteral("body")).toString(),
-                result.value(QStringLiteral("error")).toString()};
+        return {result.value(u"status"_s).toInt(), result.value(u"body"_s).toString(),
+                result.value(u"error"_s).toString()};
     }
 
     StandInService service;
@@ -124,16 +125,16 @@ TEST_F(StandInSmokeTest, SignsInThroughTheLoginPageAndReadsTheBackend)
     QObject::connect(profile.cookieStore(), &QWebEngineCookieStore::cookieAdded, page.get(),
                      [&cookies](const QNetworkCookie &cookie) { cookies.push_back(cookie); });
 
-    ASSERT_TRUE(load(QUrl(origin + QStringLiteral("/api/v1/health"))));
-    const FetchResult signedOut = fetch(QStringLiteral("/api/v1/auth/me"));
+    ASSERT_TRUE(load(QUrl(origin + u"/api/v1/health"_s)));
+    const FetchResult signedOut = fetch(u"/api/v1/auth/me"_s);
     EXPECT_EQ(signedOut.status, 401) << signedOut.error.toStdString();
 
-    ASSERT_TRUE(load(QUrl(origin + QStringLiteral("/login?callbackUrl=%2Fdashboard"))));
-    evaluate(QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
-                            "document.querySelector('input[name=password]').value = 'secret';"
-                            "document.forms[0].submit();"));
-    ASSERT_TRUE(waitFinishedAt(QStringLiteral("/dashboard")));
-    EXPECT_EQ(page->url(), QUrl(origin + QStringLiteral("/dashboard")));
+    ASSERT_TRUE(load(QUrl(origin + u"/login?callbackUrl=%2Fdashboard"_s)));
+    evaluate(u"document.querySelector('input[name=email]').value = 'asha@example.com';"
+             "document.querySelector('input[name=password]').value = 'secret';"
+             "document.forms[0].submit();"_s);
+    ASSERT_TRUE(waitFinishedAt(u"/dashboard"_s));
+    EXPECT_EQ(page->url(), QUrl(origin + u"/dashboard"_s));
 
     ASSERT_EQ(cookies.size(), 1u);
     EXPECT_EQ(cookies[0].name(),
@@ -142,9 +143,9 @@ TEST_F(StandInSmokeTest, SignsInThroughTheLoginPageAndReadsTheBackend)
     EXPECT_TRUE(cookies[0].isSecure());
     // SameSite is checked on the header (StandInServiceTest): Qt 6.4 does not pass it on here.
 
-    const FetchResult me = fetch(QStringLiteral("/api/v1/auth/me"));
+    const FetchResult me = fetch(u"/api/v1/auth/me"_s);
     EXPECT_EQ(me.status, 200) << me.error.toStdString();
-    EXPECT_TRUE(me.body.contains(QStringLiteral("asha@example.com")));
+    EXPECT_TRUE(me.body.contains(u"asha@example.com"_s));
 
     const auto requests = service.requests();
     ASSERT_FALSE(requests.empty());
@@ -155,14 +156,13 @@ TEST_F(StandInSmokeTest, SignsInThroughTheLoginPageAndReadsTheBackend)
 
 TEST_F(StandInSmokeTest, ASessionOpenedByTheTestSignsThePageIn)
 {
-    keepSession(&profile, QByteArray::fromStdString(service.openSession()), QUrl(origin),
-                QStringLiteral("kivo.localhost"));
+    keepSession(&profile, QByteArray::fromStdString(service.openSession()), QUrl(origin), u"kivo.localhost"_s);
 
-    ASSERT_TRUE(load(QUrl(origin + QStringLiteral("/api/v1/health"))));
-    EXPECT_EQ(fetch(QStringLiteral("/api/v1/brands")).status, 200);
+    ASSERT_TRUE(load(QUrl(origin + u"/api/v1/health"_s)));
+    EXPECT_EQ(fetch(u"/api/v1/brands"_s).status, 200);
 
     service.dropSessions();
-    EXPECT_EQ(fetch(QStringLiteral("/api/v1/brands")).status, 401);
+    EXPECT_EQ(fetch(u"/api/v1/brands"_s).status, 401);
 }
 
 } // namespace

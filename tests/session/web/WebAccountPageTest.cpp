@@ -19,6 +19,8 @@
 
 #include <csignal>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace kivo::test;
 using namespace std::chrono_literals;
@@ -51,7 +53,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(service.start()) << service.error();
-        origin = QStringLiteral("https://127.0.0.1:%1").arg(service.port());
+        origin = u"https://127.0.0.1:%1"_s.arg(service.port());
         QObject::connect(page, &AccountPage::loadFinished, page, [this] { ++finished; });
         QObject::connect(page, &AccountPage::loadFailed, page,
                          [this](bool cancelled) { cancelled ? ++cancelledLoads : ++failedLoads; });
@@ -64,7 +66,7 @@ protected:
     }
 
     QUrl address(const char *path) const { return QUrl(origin + QLatin1String(path)); }
-    QString endpoint(const char *path) const { return origin + QLatin1String("/api/v1") + QLatin1String(path); }
+    QString endpoint(const char *path) const { return origin + "/api/v1"_L1 + QLatin1String(path); }
 
     // Loads the bootstrap document, with the session cookie when asked.
     void open(bool signedIn = true)
@@ -107,44 +109,42 @@ protected:
 TEST_F(WebAccountPageTest, ArgumentsArriveAsTheValuesTheyWere)
 {
     open(false);
-    const QString tricky = QStringLiteral("\"'</script><script>alert(1)</script>\\ ${x} `é\u2028");
+    const QString tricky = u"\"'</script><script>alert(1)</script>\\ ${x} `é\u2028"_s;
     const QJsonObject arguments{
-        {QStringLiteral("text"), tricky},
-        {QStringLiteral("number"), 45000},
-        {QStringLiteral("headers"), QJsonObject{{QStringLiteral("X-Requested-With"), tricky}}},
-        {QStringLiteral("nothing"), QJsonValue()},
+        {u"text"_s, tricky},
+        {u"number"_s, 45000},
+        {u"headers"_s, QJsonObject{{u"X-Requested-With"_s, tricky}}},
+        {u"nothing"_s, QJsonValue()},
     };
-    const QJsonValue echoed = run(
-        QStringLiteral("return { text, number, headers, nothing, kinds: [typeof text, typeof number] };"), arguments);
-    EXPECT_EQ(echoed.toObject(),
-              (QJsonObject{{QStringLiteral("text"), tricky},
-                           {QStringLiteral("number"), 45000},
-                           {QStringLiteral("headers"), arguments.value(QLatin1String("headers"))},
-                           {QStringLiteral("nothing"), QJsonValue()},
-                           {QStringLiteral("kinds"), QJsonArray{QStringLiteral("string"), QStringLiteral("number")}}}));
+    const QJsonValue echoed =
+        run(u"return { text, number, headers, nothing, kinds: [typeof text, typeof number] };"_s, arguments);
+    EXPECT_EQ(echoed.toObject(), (QJsonObject{{u"text"_s, tricky},
+                                              {u"number"_s, 45000},
+                                              {u"headers"_s, arguments.value("headers"_L1)},
+                                              {u"nothing"_s, QJsonValue()},
+                                              {u"kinds"_s, QJsonArray{u"string"_s, u"number"_s}}}));
     // An asynchronous function's promise is awaited.
-    EXPECT_EQ(run(QStringLiteral("await new Promise((r) => setTimeout(r, 50)); return 7;")), QJsonValue(7));
+    EXPECT_EQ(run(u"await new Promise((r) => setTimeout(r, 50)); return 7;"_s), QJsonValue(7));
 }
 
 TEST_F(WebAccountPageTest, FailuresComeBackAsTheScriptsOwn)
 {
     open(false);
-    EXPECT_EQ(failureOf<PageScriptError>(page->runScript(QStringLiteral("throw new Error(\"Nope.\");"), {}, 10s))
-                  .description(),
-              QStringLiteral("Nope."));
-    EXPECT_EQ(failureOf<PageScriptError>(page->runScript(QStringLiteral("return Promise.reject(\"plain\");"), {}, 10s))
-                  .description(),
-              QStringLiteral("plain"));
+    EXPECT_EQ(failureOf<PageScriptError>(page->runScript(u"throw new Error(\"Nope.\");"_s, {}, 10s)).description(),
+              u"Nope."_s);
+    EXPECT_EQ(
+        failureOf<PageScriptError>(page->runScript(u"return Promise.reject(\"plain\");"_s, {}, 10s)).description(),
+        u"plain"_s);
     // A script that does not even parse fails instead of hanging, every time.
-    EXPECT_NO_THROW(failureOf<PageScriptError>(page->runScript(QStringLiteral("return ((;"), {}, 10s)));
-    EXPECT_NO_THROW(failureOf<PageScriptError>(page->runScript(QStringLiteral("return ((;"), {}, 10s)));
+    EXPECT_NO_THROW(failureOf<PageScriptError>(page->runScript(u"return ((;"_s, {}, 10s)));
+    EXPECT_NO_THROW(failureOf<PageScriptError>(page->runScript(u"return ((;"_s, {}, 10s)));
 }
 
 TEST_F(WebAccountPageTest, AScriptRunsInEveryNewDocumentAndOneThatLostIt)
 {
     open(false);
-    const QString doubled = QStringLiteral("return n * 2;");
-    const auto n = [](int value) { return QJsonObject{{QStringLiteral("n"), value}}; };
+    const QString doubled = u"return n * 2;"_s;
+    const auto n = [](int value) { return QJsonObject{{u"n"_s, value}}; };
     EXPECT_EQ(run(doubled, n(1)), QJsonValue(2));
     EXPECT_EQ(run(doubled, n(2)), QJsonValue(4));
 
@@ -157,7 +157,7 @@ TEST_F(WebAccountPageTest, AScriptRunsInEveryNewDocumentAndOneThatLostIt)
     EXPECT_EQ(run(doubled, n(4)), QJsonValue(8));
 
     // A world that lost what it was given is given it again.
-    run(QStringLiteral("window.__kivoScripts.clear(); return null;"));
+    run(u"window.__kivoScripts.clear(); return null;"_s);
     EXPECT_EQ(run(doubled, n(5)), QJsonValue(10));
 }
 
@@ -166,33 +166,30 @@ TEST_F(WebAccountPageTest, ThePagesOwnScriptsCannotReachTheChannel)
     open(false);
     QVariant seen;
     bool done = false;
-    page->webPage()->runJavaScript(QStringLiteral("typeof qt + \" \" + typeof window.__kivoFetchReplies + \" \" + "
-                                                  "typeof window.__kivoCall"),
+    page->webPage()->runJavaScript(u"typeof qt + \" \" + typeof window.__kivoFetchReplies + \" \" + "
+                                   "typeof window.__kivoCall"_s,
                                    QWebEngineScript::MainWorld, [&](const QVariant &value) {
                                        seen = value;
                                        done = true;
                                    });
     ASSERT_TRUE(waitUntil([&] { return done; }));
-    EXPECT_EQ(seen.toString(), QStringLiteral("undefined undefined undefined"));
+    EXPECT_EQ(seen.toString(), u"undefined undefined undefined"_s);
 }
 
 TEST_F(WebAccountPageTest, EachCallIsSettledOnceAndLateAnswersAreDropped)
 {
     open(false);
     // The first call's answer comes after our limit, while the second still waits.
-    auto late =
-        page->runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 800)); return \"late\";"), {}, 200ms);
+    auto late = page->runScript(u"await new Promise((r) => setTimeout(r, 800)); return \"late\";"_s, {}, 200ms);
     EXPECT_EQ(failureOf<URLError>(std::move(late)).code(), URLError::Code::timedOut);
-    auto next =
-        page->runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 1500)); return \"next\";"), {}, 10s);
-    EXPECT_EQ(runTask(std::move(next)), QJsonValue(QStringLiteral("next")));
+    auto next = page->runScript(u"await new Promise((r) => setTimeout(r, 1500)); return \"next\";"_s, {}, 10s);
+    EXPECT_EQ(runTask(std::move(next)), QJsonValue(u"next"_s));
 
     // Many at once each get their own answer, whatever order they come in.
     std::vector<QCoro::Task<QJsonValue>> calls;
     for (int i = 0; i < 5; ++i)
         calls.push_back(
-            page->runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 100 - n * 20)); return n;"),
-                            {{QStringLiteral("n"), i}}, 10s));
+            page->runScript(u"await new Promise((r) => setTimeout(r, 100 - n * 20)); return n;"_s, {{u"n"_s, i}}, 10s));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(runTask(std::move(calls[i])), QJsonValue(i));
 }
@@ -200,14 +197,14 @@ TEST_F(WebAccountPageTest, EachCallIsSettledOnceAndLateAnswersAreDropped)
 TEST_F(WebAccountPageTest, PendingCallsFailWhenTheDocumentOrItsProcessGoes)
 {
     open(false);
-    auto navigatedAway = page->runScript(QStringLiteral("await new Promise(() => {});"), {}, 60s);
+    auto navigatedAway = page->runScript(u"await new Promise(() => {});"_s, {}, 60s);
     page->load(address("/"));
     EXPECT_EQ(failureOf<SessionError>(std::move(navigatedAway)), SessionError::notReady());
     ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
 
     bool ended = false;
     QObject::connect(page, &AccountPage::contentProcessEnded, page, [&] { ended = true; });
-    auto crashed = page->runScript(QStringLiteral("await new Promise(() => {});"), {}, 60s);
+    auto crashed = page->runScript(u"await new Promise(() => {});"_s, {}, 60s);
     ASSERT_TRUE(waitUntil([&] { return page->webPage()->renderProcessPid() > 0; }));
     ::kill(static_cast<pid_t>(page->webPage()->renderProcessPid()), SIGKILL);
     EXPECT_EQ(failureOf<SessionError>(std::move(crashed)), SessionError::notReady());
@@ -242,7 +239,7 @@ TEST_F(WebAccountPageTest, LoadsFinishForTheServersDocumentsAndFailOtherwise)
     page->load(address("/api/v1/empty"));
     EXPECT_TRUE(waitUntil([&] { return failedLoads == 1; }));
 
-    page->load(QUrl(QStringLiteral("https://127.0.0.1:9/")));
+    page->load(QUrl(u"https://127.0.0.1:9/"_s));
     EXPECT_TRUE(waitUntil([&] { return failedLoads == 2; }));
     EXPECT_EQ(cancelledLoads, 0);
 
@@ -260,9 +257,9 @@ TEST_F(WebAccountPageTest, TheReadScriptSendsTheRequestAsItIs)
 {
     open();
     service.answer("GET", "/api/v1/echo", 207, "{\"answer\":\"\xC3\xA9\"}");
-    const QString value = QStringLiteral("a&b=c+d \"</script>\" é");
-    const QueryItems query{{QStringLiteral("q"), value}, {QStringLiteral("brand_id"), QStringLiteral("b1")}};
-    const QString address = *PageFetch::endpoint(origin, QStringLiteral("/echo"), query);
+    const QString value = u"a&b=c+d \"</script>\" é"_s;
+    const QueryItems query{{u"q"_s, value}, {u"brand_id"_s, u"b1"_s}};
+    const QString address = *PageFetch::endpoint(origin, u"/echo"_s, query);
     const auto answer =
         PageFetch::response(run(PageFetch::readScript(), PageFetch::readArguments(origin, address, false)));
     ASSERT_TRUE(answer);
@@ -282,7 +279,7 @@ TEST_F(WebAccountPageTest, TheReadScriptSendsTheRequestAsItIs)
     EXPECT_EQ(requests[0].path, "/api/v1/echo");
     EXPECT_EQ(requests[0].query, PageFetch::queryText(query).toStdString());
     const QUrlQuery sent(QString::fromStdString(requests[0].query));
-    EXPECT_EQ(sent.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), value);
+    EXPECT_EQ(sent.queryItemValue(u"q"_s, QUrl::FullyDecoded), value);
     EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
     EXPECT_TRUE(requests[0].signedIn);
     EXPECT_EQ(requests[1].method, "POST");
@@ -296,8 +293,8 @@ TEST_F(WebAccountPageTest, AnAnswerAboveTheBoundComesBackMarkedNotWhole)
     open();
     service.answer("GET", "/api/v1/big", 200, std::string(PageFetch::answerLimitBytes + 1, 'x'));
     const QJsonValue result = run(PageFetch::readScript(), PageFetch::readArguments(origin, endpoint("/big"), false));
-    EXPECT_EQ(result.toObject().value(QStringLiteral("oversized")), QJsonValue(true));
-    EXPECT_EQ(result.toObject().value(QStringLiteral("body")), QJsonValue(QString()));
+    EXPECT_EQ(result.toObject().value(u"oversized"_s), QJsonValue(true));
+    EXPECT_EQ(result.toObject().value(u"body"_s), QJsonValue(QString()));
     EXPECT_THROW(PageFetch::response(result), DecodingError);
 
     service.answer("GET", "/api/v1/fits", 200, std::string(1000, 'x'));
@@ -316,7 +313,7 @@ TEST_F(WebAccountPageTest, AnAnswerWithoutALengthIsGivenUpAtTheBound)
     service.stream("/api/v1/chunked", chunked);
     const QJsonValue result =
         run(PageFetch::readScript(), PageFetch::readArguments(origin, endpoint("/chunked"), false), 60s);
-    EXPECT_EQ(result.toObject().value(QStringLiteral("oversized")), QJsonValue(true));
+    EXPECT_EQ(result.toObject().value(u"oversized"_s), QJsonValue(true));
     EXPECT_THROW(PageFetch::response(result), DecodingError);
     EXPECT_LT(service.streamed("/api/v1/chunked"), chunked / 2);
 
@@ -324,9 +321,8 @@ TEST_F(WebAccountPageTest, AnAnswerWithoutALengthIsGivenUpAtTheBound)
     // counts what the body inflates to.
     service.stream("/api/v1/compressed", 700u * 1024 * 1024, true);
     const QJsonValue inflated =
-        run(PageFetch::writeScript(),
-            PageFetch::writeArguments(origin, endpoint("/compressed"), QStringLiteral("{}"), {}, 15), 60s);
-    EXPECT_EQ(inflated.toObject().value(QStringLiteral("oversized")), QJsonValue(true));
+        run(PageFetch::writeScript(), PageFetch::writeArguments(origin, endpoint("/compressed"), u"{}"_s, {}, 15), 60s);
+    EXPECT_EQ(inflated.toObject().value(u"oversized"_s), QJsonValue(true));
     EXPECT_THROW(PageFetch::response(inflated), DecodingError);
 
     // Exactly at the bound, streamed or compressed, the answer is whole.
@@ -343,8 +339,8 @@ TEST_F(WebAccountPageTest, AnAnswerWithoutALengthIsGivenUpAtTheBound)
 TEST_F(WebAccountPageTest, TheWriteScriptSendsTheBodyAndHeadersAsTheyAre)
 {
     open();
-    const QString payload = QStringLiteral("{\"note\":\"\\\"</script><b>\\u00e9 é\"}");
-    const QMap<QString, QString> headers{{QStringLiteral("X-Requested-With"), QStringLiteral("KivoAdsDesktop")}};
+    const QString payload = u"{\"note\":\"\\\"</script><b>\\u00e9 é\"}"_s;
+    const QMap<QString, QString> headers{{u"X-Requested-With"_s, u"KivoAdsDesktop"_s}};
     const auto answer = PageFetch::response(run(
         PageFetch::writeScript(), PageFetch::writeArguments(origin, endpoint("/alerts/read"), payload, headers, 15)));
     ASSERT_TRUE(answer);
@@ -365,14 +361,11 @@ TEST_F(WebAccountPageTest, TheScriptsRefuseOtherOriginsRedirectsAndSlowAnswers)
     const auto read = [&](const QString &trusted, const QString &address) {
         return page->runScript(PageFetch::readScript(), PageFetch::readArguments(trusted, address, false), 10s);
     };
-    const QString changed = QStringLiteral("Pelorin origin changed. Reopen Account.");
-    EXPECT_EQ(failureOf<PageScriptError>(read(QStringLiteral("https://kivo.localhost"),
-                                              QStringLiteral("https://kivo.localhost/api/v1/alerts")))
+    const QString changed = u"Pelorin origin changed. Reopen Account."_s;
+    EXPECT_EQ(failureOf<PageScriptError>(read(u"https://kivo.localhost"_s, u"https://kivo.localhost/api/v1/alerts"_s))
                   .description(),
               changed);
-    EXPECT_EQ(
-        failureOf<PageScriptError>(read(origin, QStringLiteral("https://localhost:1/api/v1/alerts"))).description(),
-        changed);
+    EXPECT_EQ(failureOf<PageScriptError>(read(origin, u"https://localhost:1/api/v1/alerts"_s)).description(), changed);
     EXPECT_TRUE(backendRequests().empty());
 
     service.redirect("/api/v1/alerts", "/api/v1/brands");
@@ -382,6 +375,5 @@ TEST_F(WebAccountPageTest, TheScriptsRefuseOtherOriginsRedirectsAndSlowAnswers)
     // A write is aborted after its own limit.
     service.delay("/api/v1/alerts/read", 3s);
     EXPECT_NO_THROW(failureOf<PageScriptError>(page->runScript(
-        PageFetch::writeScript(),
-        PageFetch::writeArguments(origin, endpoint("/alerts/read"), QStringLiteral("{}"), {}, 1), 10s)));
+        PageFetch::writeScript(), PageFetch::writeArguments(origin, endpoint("/alerts/read"), u"{}"_s, {}, 1), 10s)));
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace kivo::test;
 using namespace std::chrono_literals;
@@ -27,8 +29,8 @@ class AccountSheetTest : public ::testing::Test
 protected:
     AccountSheetTest()
     {
-        answers.insert(QStringLiteral("/auth/me"), {200, userBody});
-        answers.insert(QStringLiteral("/brands"), {200, brandsBody});
+        answers.insert(u"/auth/me"_s, {200, userBody});
+        answers.insert(u"/brands"_s, {200, brandsBody});
         page->responder = [this](const FakeAccountPage::Call &call) -> std::optional<QJsonValue> {
             requests.append(call.path());
             const auto answer = answers.value(call.path(), {401, QByteArray("{}")});
@@ -37,7 +39,7 @@ protected:
         WorkspaceModel::Services services;
         services.accountPage = page;
         services.clock = &clock;
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("data"))),
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
                                                  std::move(services));
         account = &model->account();
         sheet = std::make_unique<AccountSheet>(*model, *account);
@@ -67,15 +69,15 @@ protected:
 TEST_F(AccountSheetTest, FollowsTheSessionFromRestoringToSignedIn)
 {
     EXPECT_EQ(sheet->size(), QSize(840, 650));
-    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Kivo Ads account"));
-    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Checking your saved Kivo Ads session…"));
+    EXPECT_EQ(sheet->titleLabel()->text(), u"Kivo Ads account"_s);
+    EXPECT_EQ(sheet->statusLabel()->text(), u"Checking your saved Kivo Ads session…"_s);
     EXPECT_TRUE(progressShown());
     EXPECT_FALSE(sheet->refreshButton()->isEnabled());
     EXPECT_FALSE(errorShown());
 
     restored();
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Signed in as ana@example.com"));
+    EXPECT_EQ(sheet->statusLabel()->text(), u"Signed in as ana@example.com"_s);
     EXPECT_FALSE(progressShown());
     EXPECT_TRUE(sheet->refreshButton()->isEnabled());
     EXPECT_FALSE(errorShown());
@@ -83,23 +85,21 @@ TEST_F(AccountSheetTest, FollowsTheSessionFromRestoringToSignedIn)
 
 TEST_F(AccountSheetTest, ARefusedSessionAsksToSignInAboveThePage)
 {
-    answers.remove(QStringLiteral("/auth/me"));
+    answers.remove(u"/auth/me"_s);
     restored();
     ASSERT_EQ(account->sessionState(), AccountSessionState::signedOut);
-    EXPECT_EQ(sheet->statusLabel()->text(),
-              QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
+    EXPECT_EQ(sheet->statusLabel()->text(), u"Sign in once. Kivo Ads will keep your session on this computer."_s);
     EXPECT_TRUE(errorShown());
-    EXPECT_EQ(sheet->errorLabel()->text(),
-              QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
+    EXPECT_EQ(sheet->errorLabel()->text(), u"Your session has expired. Sign in to Kivo Ads to continue."_s);
     EXPECT_FALSE(progressShown());
     EXPECT_TRUE(sheet->refreshButton()->isEnabled());
 
     // "Refresh" checks the session again at once; a success takes the error line away.
-    answers.insert(QStringLiteral("/auth/me"), {200, userBody});
+    answers.insert(u"/auth/me"_s, {200, userBody});
     requests.clear();
     sheet->refreshButton()->click();
-    EXPECT_EQ(requests, (QStringList{QStringLiteral("/auth/me"), QStringLiteral("/brands")}));
-    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Signed in as ana@example.com"));
+    EXPECT_EQ(requests, (QStringList{u"/auth/me"_s, u"/brands"_s}));
+    EXPECT_EQ(sheet->statusLabel()->text(), u"Signed in as ana@example.com"_s);
     EXPECT_FALSE(errorShown());
 }
 

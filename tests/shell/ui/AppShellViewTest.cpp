@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace std::chrono_literals;
 using State = AccountSessionState;
@@ -56,15 +58,10 @@ TEST_F(AppShellViewTest, TheWindowShowsTheFrameAndTheGateForEveryAccountState)
         std::optional<QString> button;
     };
     const Case cases[] = {
-        {"restoring", State::restoring, false, {}, QStringLiteral("Restoring your session"), std::nullopt},
-        {"unavailable",
-         State::unavailable,
-         false,
-         {},
-         QStringLiteral("Can't reach Kivo Ads"),
-         QStringLiteral("Try again")},
-        {"signed-out", State::signedOut, false, {}, QStringLiteral("Sign in to Kivo Ads"), QStringLiteral("Sign in")},
-        {"no-business", State::signedIn, true, {}, QStringLiteral("Add your first business"), std::nullopt},
+        {"restoring", State::restoring, false, {}, u"Restoring your session"_s, std::nullopt},
+        {"unavailable", State::unavailable, false, {}, u"Can't reach Kivo Ads"_s, u"Try again"_s},
+        {"signed-out", State::signedOut, false, {}, u"Sign in to Kivo Ads"_s, u"Sign in"_s},
+        {"no-business", State::signedIn, true, {}, u"Add your first business"_s, std::nullopt},
         {"signed-in", State::signedIn, true, {test::shopOne, test::shopTwo}, std::nullopt, std::nullopt},
     };
     auto view = window();
@@ -81,7 +78,7 @@ TEST_F(AppShellViewTest, TheWindowShowsTheFrameAndTheGateForEveryAccountState)
         if (c.button) {
             EXPECT_EQ(shown->notice()->actionButton()->text(), *c.button);
         }
-        screenshot(*view, QStringLiteral("shell-") + QString::fromLatin1(c.name));
+        screenshot(*view, u"shell-"_s + QString::fromLatin1(c.name));
     }
     // Signed in, Home loaded and its age is shown.
     EXPECT_EQ(homeLoads, 1);
@@ -92,7 +89,7 @@ TEST_F(AppShellViewTest, EveryNewReloadKeyStartsARunAndTheSameKeyDoesNot)
 {
     account.signIn({test::shopOne, test::shopTwo});
     auto view = window();
-    EXPECT_EQ(view->runningKey(), QStringLiteral("signedIn|b1|7|home"));
+    EXPECT_EQ(view->runningKey(), u"signedIn|b1|7|home"_s);
     EXPECT_EQ(homeLoads, 1);
     EXPECT_EQ(planReads(), 1);
 
@@ -102,17 +99,17 @@ TEST_F(AppShellViewTest, EveryNewReloadKeyStartsARunAndTheSameKeyDoesNot)
     EXPECT_EQ(planReads(), 1);
 
     shell.setSection(ShellSection::openIn);
-    EXPECT_EQ(view->runningKey(), QStringLiteral("signedIn|b1|7|openIn"));
+    EXPECT_EQ(view->runningKey(), u"signedIn|b1|7|openIn"_s);
     EXPECT_EQ(planReads(), 2);
-    shell.selectBusiness(QStringLiteral("b2"));
-    EXPECT_EQ(view->runningKey(), QStringLiteral("signedIn|b2|7|openIn"));
+    shell.selectBusiness(u"b2"_s);
+    EXPECT_EQ(view->runningKey(), u"signedIn|b2|7|openIn"_s);
     shell.setDays(30);
     // A restore of the signed-in user keeps the key; a sign-out moves it and clears.
     account.set(State::restoring, true, {test::shopOne, test::shopTwo});
-    EXPECT_EQ(view->runningKey(), QStringLiteral("signedIn|b2|30|openIn"));
+    EXPECT_EQ(view->runningKey(), u"signedIn|b2|30|openIn"_s);
     EXPECT_TRUE(shell.plan());
     account.set(State::signedOut, false, {});
-    EXPECT_EQ(view->runningKey(), QStringLiteral("signedOut|-|30|openIn"));
+    EXPECT_EQ(view->runningKey(), u"signedOut|-|30|openIn"_s);
     EXPECT_EQ(shell.plan(), std::nullopt);
 }
 
@@ -129,11 +126,11 @@ TEST_F(AppShellViewTest, ShowingTheWindowAgainRunsOnlyAKeyThatMovedWhileItWasAwa
     EXPECT_EQ(planReads(), 1);
 
     view->hide();
-    shell.selectBusiness(QStringLiteral("b2"));
+    shell.selectBusiness(u"b2"_s);
     EXPECT_EQ(planReads(), 1);
     view->show();
     test::drainEvents();
-    EXPECT_EQ(view->runningKey(), QStringLiteral("signedIn|b2|7|home"));
+    EXPECT_EQ(view->runningKey(), u"signedIn|b2|7|home"_s);
     EXPECT_EQ(planReads(), 2);
 }
 
@@ -141,7 +138,7 @@ TEST_F(AppShellViewTest, TheScreenFollowsTheSection)
 {
     account.signIn({test::shopOne});
     auto view = window();
-    view->setScreen(ShellSection::sales, [](SectionHost &) { return new QLabel(QStringLiteral("Sales screen")); });
+    view->setScreen(ShellSection::sales, [](SectionHost &) { return new QLabel(u"Sales screen"_s); });
     for (const auto section : allShellSections) {
         const QPointer<QWidget> before = view->screen();
         shell.setSection(section);
@@ -203,7 +200,7 @@ QStringList shownTexts(const QWidget &window)
 TEST_F(AppShellViewTest, NoTextNamesAnotherPlatform)
 {
     const QRegularExpression foreign(
-        QStringLiteral(R"(\bmac(os)?\b|System Settings|System Preferences|\bDock\b|\bFinder\b|\x{2318}|Cmd-)"),
+        uR"(\bmac(os)?\b|System Settings|System Preferences|\bDock\b|\bFinder\b|\x{2318}|Cmd-)"_s,
         QRegularExpression::CaseInsensitiveOption);
     auto view = window();
     const auto check = [&](const QWidget &shown, const char *state) {
@@ -265,20 +262,20 @@ TEST_F(AppShellViewTest, TheWorkspacesFailureShowsInAnAlertUntilDismissed)
 {
     auto view = window();
     EXPECT_FALSE(view->errorAlert());
-    workspace.setError(QStringLiteral("The settings file could not be saved."));
+    workspace.setError(u"The settings file could not be saved."_s);
     QMessageBox *alert = view->errorAlert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Kivo Ads"));
-    EXPECT_EQ(alert->text(), QStringLiteral("The settings file could not be saved."));
+    EXPECT_EQ(alert->windowTitle(), u"Kivo Ads"_s);
+    EXPECT_EQ(alert->text(), u"The settings file could not be saved."_s);
     EXPECT_EQ(alert->textFormat(), Qt::PlainText);
-    screenshot(*alert, QStringLiteral("shell-error-alert"));
+    screenshot(*alert, u"shell-error-alert"_s);
     alert->button(QMessageBox::Ok)->click();
     test::drainEvents();
     EXPECT_EQ(workspace.error(), std::nullopt);
 
-    workspace.setError(QStringLiteral("Again."));
+    workspace.setError(u"Again."_s);
     ASSERT_TRUE(view->errorAlert());
-    EXPECT_EQ(view->errorAlert()->text(), QStringLiteral("Again."));
+    EXPECT_EQ(view->errorAlert()->text(), u"Again."_s);
     view->errorAlert()->reject();
     test::drainEvents();
     EXPECT_EQ(workspace.error(), std::nullopt);

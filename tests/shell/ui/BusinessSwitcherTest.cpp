@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -34,9 +36,9 @@ protected:
 TEST_F(BusinessSwitcherTest, WithoutABusinessItOffersOnlyToAddOne)
 {
     auto view = switcher();
-    EXPECT_EQ(view->nameLabel()->text(), QStringLiteral("No business yet"));
-    EXPECT_EQ(view->badge()->text(), QStringLiteral("KA"));
-    EXPECT_EQ(view->button()->accessibleName(), QStringLiteral("Business: none"));
+    EXPECT_EQ(view->nameLabel()->text(), u"No business yet"_s);
+    EXPECT_EQ(view->badge()->text(), u"KA"_s);
+    EXPECT_EQ(view->button()->accessibleName(), u"Business: none"_s);
 
     view->button()->click();
     BusinessSwitcherPopup *popup = view->popup();
@@ -51,12 +53,12 @@ TEST_F(BusinessSwitcherTest, WithoutABusinessItOffersOnlyToAddOne)
 
 TEST_F(BusinessSwitcherTest, ChoosingABusinessClosesTheListAndSelectsIt)
 {
-    const Brand lower{QStringLiteral("b3"), QStringLiteral("blue    harbor co"), std::nullopt, std::nullopt};
+    const Brand lower{u"b3"_s, u"blue    harbor co"_s, std::nullopt, std::nullopt};
     account.signIn({test::shopOne, test::shopTwo, lower});
     auto view = switcher();
-    EXPECT_EQ(view->nameLabel()->text(), QStringLiteral("Shop One"));
-    EXPECT_EQ(view->badge()->text(), QStringLiteral("SO"));
-    EXPECT_EQ(view->button()->accessibleName(), QStringLiteral("Business: Shop One"));
+    EXPECT_EQ(view->nameLabel()->text(), u"Shop One"_s);
+    EXPECT_EQ(view->badge()->text(), u"SO"_s);
+    EXPECT_EQ(view->button()->accessibleName(), u"Business: Shop One"_s);
 
     view->setOpen(true);
     ASSERT_TRUE(view->popup());
@@ -69,7 +71,7 @@ TEST_F(BusinessSwitcherTest, ChoosingABusinessClosesTheListAndSelectsIt)
     EXPECT_EQ(workspace.saves, 1);
     test::drainEvents();
     EXPECT_FALSE(view->popup());
-    EXPECT_EQ(view->badge()->text(), QStringLiteral("BH"));
+    EXPECT_EQ(view->badge()->text(), u"BH"_s);
 
     // The current business is saved again when chosen again.
     view->setOpen(true);
@@ -78,7 +80,7 @@ TEST_F(BusinessSwitcherTest, ChoosingABusinessClosesTheListAndSelectsIt)
     test::drainEvents();
 
     // A saved business the account no longer has: the first one stands in, and is checked.
-    shell.selectBusiness(QStringLiteral("gone"));
+    shell.selectBusiness(u"gone"_s);
     view->setOpen(true);
     EXPECT_EQ(view->popup()->checkedBusiness(), test::shopOne.brandID);
 }
@@ -108,5 +110,5 @@ TEST_F(BusinessSwitcherTest, TheOpenListFollowsTheAccount)
     painter.drawPixmap(0, 44, list);
     EXPECT_EQ(list.width(), 240);
     painter.end();
-    EXPECT_TRUE(test::saveScreenshot(picture, QStringLiteral("business-switcher")));
+    EXPECT_TRUE(test::saveScreenshot(picture, u"business-switcher"_s));
 }

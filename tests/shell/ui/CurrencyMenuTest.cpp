@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
@@ -41,11 +43,11 @@ protected:
 
 TEST_F(CurrencyMenuTest, TheLabelIsTheFiguresCurrency)
 {
-    EXPECT_EQ(menu.labelText(), QStringLiteral("—"));
-    menu.setCurrent(QStringLiteral("INR"));
-    EXPECT_EQ(menu.labelText(), QStringLiteral("INR"));
-    EXPECT_EQ(menu.toolTip(), QStringLiteral("Show money in another currency"));
-    EXPECT_EQ(menu.accessibleName(), QStringLiteral("Show money in"));
+    EXPECT_EQ(menu.labelText(), u"—"_s);
+    menu.setCurrent(u"INR"_s);
+    EXPECT_EQ(menu.labelText(), u"INR"_s);
+    EXPECT_EQ(menu.toolTip(), u"Show money in another currency"_s);
+    EXPECT_EQ(menu.accessibleName(), u"Show money in"_s);
 }
 
 TEST_F(CurrencyMenuTest, TheQuickChoicesStartWithTheViewersCurrencyOnce)
@@ -53,14 +55,14 @@ TEST_F(CurrencyMenuTest, TheQuickChoicesStartWithTheViewersCurrencyOnce)
     std::unique_ptr<QMenu> built(menu.buildMenu());
     const QList<QAction *> actions = built->actions();
     ASSERT_GE(actions.size(), 3);
-    EXPECT_EQ(actions.at(0)->text(), QStringLiteral("Each business's own currency"));
+    EXPECT_EQ(actions.at(0)->text(), u"Each business's own currency"_s);
     EXPECT_TRUE(actions.at(1)->isSeparator());
-    EXPECT_TRUE(actions.at(2)->text().startsWith(QStringLiteral("INR — ")));
+    EXPECT_TRUE(actions.at(2)->text().startsWith(u"INR — "_s));
     int inr = 0;
     for (const QAction *action : actions)
-        inr += action->text().startsWith(QStringLiteral("INR"));
+        inr += action->text().startsWith(u"INR"_s);
     EXPECT_EQ(inr, 1);
-    EXPECT_EQ(actions.last()->text(), QStringLiteral("All currencies"));
+    EXPECT_EQ(actions.last()->text(), u"All currencies"_s);
     ASSERT_TRUE(actions.last()->menu());
     EXPECT_GT(actions.last()->menu()->actions().size(), 100);
 }
@@ -74,17 +76,17 @@ TEST_F(CurrencyMenuTest, ChecksFollowTheStoredCurrencyOutsideTheFullList)
         QStringList checkedTexts;
     };
     const Case cases[] = {
-        {"none", QJsonValue::Undefined, {QStringLiteral("Each business's own currency")}},
-        {"not a code", QStringLiteral("euro"), {QStringLiteral("Each business's own currency")}},
-        {"a quick choice", QStringLiteral(" eur "), {QStringLiteral("EUR — Euro")}},
-        {"only in the full list", QStringLiteral("CHF"), {}},
+        {"none", QJsonValue::Undefined, {u"Each business's own currency"_s}},
+        {"not a code", u"euro"_s, {u"Each business's own currency"_s}},
+        {"a quick choice", u" eur "_s, {u"EUR — Euro"_s}},
+        {"only in the full list", u"CHF"_s, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.stored.isUndefined())
-            defaults.remove(QStringLiteral("displayCurrency"));
+            defaults.remove(u"displayCurrency"_s);
         else
-            defaults.setValue(QStringLiteral("displayCurrency"), c.stored);
+            defaults.setValue(u"displayCurrency"_s, c.stored);
         std::unique_ptr<QMenu> built(menu.buildMenu());
         EXPECT_EQ(checked(built.get()), c.checkedTexts);
     }
@@ -99,12 +101,12 @@ TEST_F(CurrencyMenuTest, EveryChoiceWritesThePreferenceAndIsAnnounced)
     QAction *own = built->actions().at(0);
     QAction *usd = nullptr;
     for (QAction *action : built->actions())
-        if (action->text().startsWith(QStringLiteral("USD")))
+        if (action->text().startsWith(u"USD"_s))
             usd = action;
     ASSERT_TRUE(usd);
 
     usd->trigger();
-    EXPECT_EQ(preferences.displayCurrency(), QStringLiteral("USD"));
+    EXPECT_EQ(preferences.displayCurrency(), u"USD"_s);
     own->trigger();
     own->trigger();
     EXPECT_EQ(preferences.displayCurrency(), std::nullopt);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using Target = QuickSwitcher::Target;
 
@@ -53,15 +55,15 @@ protected:
 
 TEST_F(QuickSwitcherViewTest, ArrowsMoveTheHighlightAroundAndReturnOpensIt)
 {
-    EXPECT_EQ(palette.selection(), QStringLiteral("section:home"));
+    EXPECT_EQ(palette.selection(), u"section:home"_s);
     EXPECT_TRUE(palette.rows().first()->isSelected());
     press(Qt::Key_Up);
-    EXPECT_EQ(palette.selection(), QStringLiteral("section:brain"));
+    EXPECT_EQ(palette.selection(), u"section:brain"_s);
     press(Qt::Key_Down);
     press(Qt::Key_Down);
-    EXPECT_EQ(palette.selection(), QStringLiteral("section:ads"));
-    EXPECT_TRUE(row(QStringLiteral("section:ads"))->isSelected());
-    EXPECT_FALSE(row(QStringLiteral("section:home"))->isSelected());
+    EXPECT_EQ(palette.selection(), u"section:ads"_s);
+    EXPECT_TRUE(row(u"section:ads"_s)->isSelected());
+    EXPECT_FALSE(row(u"section:home"_s)->isSelected());
     EXPECT_TRUE(performed.isEmpty());
 
     press(Qt::Key_Return);
@@ -75,10 +77,10 @@ TEST_F(QuickSwitcherViewTest, TypingBringsTheHighlightBackToTheBestMatch)
     press(Qt::Key_Down);
     // The pointer rests on a row: it takes the highlight, typing takes it back.
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QCoreApplication::sendEvent(row(QStringLiteral("section:alerts")), &enter);
-    EXPECT_EQ(palette.selection(), QStringLiteral("section:alerts"));
-    type(QStringLiteral("ai"));
-    EXPECT_EQ(palette.selection(), QStringLiteral("section:ask"));
+    QCoreApplication::sendEvent(row(u"section:alerts"_s), &enter);
+    EXPECT_EQ(palette.selection(), u"section:alerts"_s);
+    type(u"ai"_s);
+    EXPECT_EQ(palette.selection(), u"section:ask"_s);
     ASSERT_EQ(palette.rows().size(), 2);
 
     // A click opens its own row, whatever is highlighted.
@@ -88,11 +90,11 @@ TEST_F(QuickSwitcherViewTest, TypingBringsTheHighlightBackToTheBestMatch)
 
 TEST_F(QuickSwitcherViewTest, NothingMatchingShowsTheQueryAndReturnDoesNothing)
 {
-    type(QStringLiteral(" zq"));
+    type(u" zq"_s);
     EXPECT_TRUE(palette.rows().isEmpty());
     EXPECT_EQ(palette.selection(), std::nullopt);
     EXPECT_TRUE(palette.emptyLabel()->isVisible());
-    EXPECT_EQ(palette.emptyLabel()->text(), QStringLiteral("Nothing matches “ zq”."));
+    EXPECT_EQ(palette.emptyLabel()->text(), u"Nothing matches “ zq”."_s);
     press(Qt::Key_Return);
     press(Qt::Key_Down);
     EXPECT_TRUE(performed.isEmpty());
@@ -105,7 +107,7 @@ TEST_F(QuickSwitcherViewTest, NothingMatchingShowsTheQueryAndReturnDoesNothing)
 TEST_F(QuickSwitcherViewTest, AHighlightNoLongerShownOpensTheFirstMatch)
 {
     press(Qt::Key_Up);
-    ASSERT_EQ(palette.selection(), QStringLiteral("section:brain"));
+    ASSERT_EQ(palette.selection(), u"section:brain"_s);
     // The items change under the open palette and Brain goes.
     palette.setItems(QuickSwitcher::items({}, {}, std::nullopt).mid(0, 8));
     press(Qt::Key_Return);

@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using State = AccountSessionState;
 
@@ -30,7 +32,7 @@ protected:
             shell,
             [this] {
                 ++builds;
-                return new QLabel(QStringLiteral("Screen content"));
+                return new QLabel(u"Screen content"_s);
             },
             bottomAnchored);
         view->resize(900, 600);
@@ -58,20 +60,10 @@ TEST_F(SectionViewTest, TheGateShowsANoticeForEachStateWithoutAUserOrABusiness)
     };
     const QString host = Preferences::websiteURL().host();
     const Case cases[] = {
-        {"restoring", State::restoring, false, {}, QStringLiteral("Restoring your session"), std::nullopt},
-        {"unavailable",
-         State::unavailable,
-         false,
-         {},
-         QStringLiteral("Can't reach Kivo Ads"),
-         QStringLiteral("Try again")},
-        {"signed out", State::signedOut, false, {}, QStringLiteral("Sign in to Kivo Ads"), QStringLiteral("Sign in")},
-        {"no business",
-         State::signedIn,
-         true,
-         {},
-         QStringLiteral("Add your first business"),
-         QStringLiteral("Open ") + host},
+        {"restoring", State::restoring, false, {}, u"Restoring your session"_s, std::nullopt},
+        {"unavailable", State::unavailable, false, {}, u"Can't reach Kivo Ads"_s, u"Try again"_s},
+        {"signed out", State::signedOut, false, {}, u"Sign in to Kivo Ads"_s, u"Sign in"_s},
+        {"no business", State::signedIn, true, {}, u"Add your first business"_s, u"Open "_s + host},
     };
     auto view = frame();
     for (const auto &c : cases) {
@@ -95,7 +87,7 @@ TEST_F(SectionViewTest, TheNoticeButtonsRestoreSignInAndOpenTheWebsite)
     view->notice()->actionButton()->click();
     EXPECT_EQ(account.restores, 1);
     // The restore passes through restoring, which replaces the notice.
-    EXPECT_EQ(view->notice()->titleLabel()->text(), QStringLiteral("Restoring your session"));
+    EXPECT_EQ(view->notice()->titleLabel()->text(), u"Restoring your session"_s);
 
     account.set(State::signedOut, false, {});
     view->notice()->actionButton()->click();
@@ -150,14 +142,14 @@ TEST_F(SectionViewTest, RefreshReloadsWithForceAndTheFreshnessFollowsTheStore)
     view->follow(*shell.screenStore(ShellSection::home));
     test::runTask(shell.reload(false));
     ASSERT_EQ(homeLoads, 1);
-    EXPECT_EQ(view->updatedLabel()->text(), QStringLiteral("Updated just now"));
+    EXPECT_EQ(view->updatedLabel()->text(), u"Updated just now"_s);
 
     // Fresh data is read again: Refresh forces the reload.
     view->refreshButton()->click();
     test::drainEvents();
     EXPECT_EQ(homeLoads, 2);
     EXPECT_EQ(view->refreshButton()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-    EXPECT_EQ(view->refreshButton()->toolTip(), QStringLiteral("Refresh (Ctrl+R)"));
+    EXPECT_EQ(view->refreshButton()->toolTip(), u"Refresh (Ctrl+R)"_s);
 }
 
 TEST_F(SectionViewTest, TheFreshnessAgesWithTheClockAndMovesNothingBesideIt)
@@ -170,13 +162,12 @@ TEST_F(SectionViewTest, TheFreshnessAgesWithTheClockAndMovesNothingBesideIt)
     ASSERT_EQ(homeLoads, 1);
     ASSERT_TRUE(store.updatedAt());
     const QDateTime updated = *store.updatedAt();
-    EXPECT_EQ(view->updatedLabel()->text(), QStringLiteral("Updated just now"));
+    EXPECT_EQ(view->updatedLabel()->text(), u"Updated just now"_s);
     const QStringList requests = account.backend.paths();
 
     clock.advance(std::chrono::minutes(2));
-    EXPECT_EQ(view->updatedLabel()->text(),
-              QStringLiteral("Updated ") + UpdatedLabel::relative(updated, updated.addSecs(120)));
-    EXPECT_NE(view->updatedLabel()->text(), QStringLiteral("Updated just now"));
+    EXPECT_EQ(view->updatedLabel()->text(), u"Updated "_s + UpdatedLabel::relative(updated, updated.addSecs(120)));
+    EXPECT_NE(view->updatedLabel()->text(), u"Updated just now"_s);
     EXPECT_EQ(homeLoads, 1);
     EXPECT_EQ(account.backend.paths(), requests) << "the age alone changes";
 
@@ -192,11 +183,11 @@ TEST_F(SectionViewTest, TheFreshnessAgesWithTheClockAndMovesNothingBesideIt)
     const QList<QPoint> aged = places();
     view->setFreshness(updated, true);
     test::drainEvents();
-    EXPECT_EQ(view->updatedLabel()->text(), QStringLiteral("Updating…"));
+    EXPECT_EQ(view->updatedLabel()->text(), u"Updating…"_s);
     EXPECT_EQ(places(), aged);
     view->setFreshness(updated.addSecs(120), false);
     test::drainEvents();
-    EXPECT_EQ(view->updatedLabel()->text(), QStringLiteral("Updated just now"));
+    EXPECT_EQ(view->updatedLabel()->text(), u"Updated just now"_s);
     EXPECT_EQ(places(), aged);
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using Status = LoginItem::Status;
 
@@ -25,8 +27,8 @@ protected:
     SettingsSheetTest()
     {
         UrlOpener::setStandard(&opener);
-        workspace.selectedWorkspace = QUuid::fromString(QStringLiteral("{6f1c2d3e-4a5b-4c6d-8e7f-0123456789ab}"));
-        workspace.folder = QStringLiteral("/tmp/redirected data");
+        workspace.selectedWorkspace = QUuid::fromString(u"{6f1c2d3e-4a5b-4c6d-8e7f-0123456789ab}"_s);
+        workspace.folder = u"/tmp/redirected data"_s;
     }
     ~SettingsSheetTest() override { UrlOpener::setStandard(nullptr); }
 
@@ -43,16 +45,16 @@ protected:
 TEST_F(SettingsSheetTest, ShowsTheVersionTheProfileAndTheDataFolder)
 {
     SettingsSheet sheet(workspace, loginItem, preferences);
-    EXPECT_EQ(sheet.profileValue()->text(), QStringLiteral("6F1C2D3E-4A5B-4C6D-8E7F-0123456789AB"));
-    EXPECT_EQ(sheet.folderValue()->text(), QStringLiteral("/tmp/redirected data"));
-    EXPECT_EQ(sheet.statusValue()->text(), QStringLiteral("Off"));
-    EXPECT_EQ(SettingsSheet::versionLine(QStringLiteral("1.4.2")), QStringLiteral("Kivo Ads 1.4.2"));
-    EXPECT_EQ(SettingsSheet::versionLine(QString()), QStringLiteral("Kivo Ads "));
+    EXPECT_EQ(sheet.profileValue()->text(), u"6F1C2D3E-4A5B-4C6D-8E7F-0123456789AB"_s);
+    EXPECT_EQ(sheet.folderValue()->text(), u"/tmp/redirected data"_s);
+    EXPECT_EQ(sheet.statusValue()->text(), u"Off"_s);
+    EXPECT_EQ(SettingsSheet::versionLine(u"1.4.2"_s), u"Kivo Ads 1.4.2"_s);
+    EXPECT_EQ(SettingsSheet::versionLine(QString()), u"Kivo Ads "_s);
     EXPECT_EQ(sheet.width(), 600);
 
     // Another workspace selected meanwhile shows at once.
-    workspace.selectWorkspace(QUuid::fromString(QStringLiteral("{11111111-2222-4333-8444-555555555555}")));
-    EXPECT_EQ(sheet.profileValue()->text(), QStringLiteral("11111111-2222-4333-8444-555555555555"));
+    workspace.selectWorkspace(QUuid::fromString(u"{11111111-2222-4333-8444-555555555555}"_s));
+    EXPECT_EQ(sheet.profileValue()->text(), u"11111111-2222-4333-8444-555555555555"_s);
 
     sheet.websiteLink()->click();
     EXPECT_EQ(opener.opened, QList<QUrl>{Preferences::websiteURL()});
@@ -62,7 +64,7 @@ TEST_F(SettingsSheetTest, TheLoginButtonsAlwaysAskTheSystemAndShowItsAnswer)
 {
     SettingsSheet sheet(workspace, loginItem, preferences);
     sheet.turnOnButton()->click();
-    EXPECT_EQ(sheet.statusValue()->text(), QStringLiteral("Enabled"));
+    EXPECT_EQ(sheet.statusValue()->text(), u"Enabled"_s);
     EXPECT_TRUE(preferences.launchAtLogin());
     sheet.turnOnButton()->click();
     EXPECT_EQ(loginItem.registerCalls, 2) << "registered again when already on";
@@ -70,7 +72,7 @@ TEST_F(SettingsSheetTest, TheLoginButtonsAlwaysAskTheSystemAndShowItsAnswer)
     sheet.turnOffButton()->click();
     sheet.turnOffButton()->click();
     EXPECT_EQ(loginItem.unregisterCalls, 2);
-    EXPECT_EQ(sheet.statusValue()->text(), QStringLiteral("Off"));
+    EXPECT_EQ(sheet.statusValue()->text(), u"Off"_s);
     EXPECT_FALSE(preferences.launchAtLogin());
     EXPECT_EQ(workspace.error(), std::nullopt);
 }
@@ -81,11 +83,10 @@ TEST_F(SettingsSheetTest, ARefusalShowsTheFixedSentenceAndKeepsTheWish)
     loginItem.current = Status::requiresApproval;
     SettingsSheet sheet(workspace, loginItem, preferences);
     sheet.turnOffButton()->click();
-    EXPECT_EQ(
-        workspace.error(),
-        QStringLiteral("Kivo Ads couldn't change how it starts at login. Check your desktop's startup settings."));
+    EXPECT_EQ(workspace.error(),
+              u"Kivo Ads couldn't change how it starts at login. Check your desktop's startup settings."_s);
     EXPECT_TRUE(preferences.launchAtLogin());
-    EXPECT_EQ(sheet.statusValue()->text(), QStringLiteral("Turned off in your desktop's startup settings"));
+    EXPECT_EQ(sheet.statusValue()->text(), u"Turned off in your desktop's startup settings"_s);
 }
 
 TEST_F(SettingsSheetTest, SaysWhenNotificationsAreOnButNoServiceRuns)
@@ -106,8 +107,8 @@ TEST_F(SettingsSheetTest, SaysWhenNotificationsAreOnButNoServiceRuns)
     NotificationService::shared().setRunning(false);
     SettingsSheet sheet(workspace, loginItem, preferences);
     EXPECT_EQ(sheet.notificationsNote()->text(),
-              QStringLiteral("No notification service is running on this desktop. Kivo Ads shows new alerts as soon as "
-                             "one starts."));
+              u"No notification service is running on this desktop. Kivo Ads shows new alerts as soon as "
+              "one starts."_s);
     const int tall = sheet.height();
     NotificationService::shared().setRunning(true);
     EXPECT_TRUE(sheet.notificationsNote()->isHidden());

@@ -14,12 +14,14 @@
 #include <QPainter>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 
 namespace {
 
-const QUuid mainDesk = QUuid::fromString(QStringLiteral("{6f1c2d3e-4a5b-4c6d-8e7f-0123456789ab}"));
-const QUuid launchDesk = QUuid::fromString(QStringLiteral("{11111111-2222-4333-8444-555555555555}"));
+const QUuid mainDesk = QUuid::fromString(u"{6f1c2d3e-4a5b-4c6d-8e7f-0123456789ab}"_s);
+const QUuid launchDesk = QUuid::fromString(u"{11111111-2222-4333-8444-555555555555}"_s);
 
 // The palette and the Settings sheet as the window presents them.
 class ShellSheetsTest : public test::ShellViewFixture
@@ -28,7 +30,7 @@ protected:
     ShellSheetsTest()
     {
         LoginItem::setStandard(&loginItem);
-        workspace.named = {{mainDesk, QStringLiteral("Main")}, {launchDesk, QStringLiteral("Launch week")}};
+        workspace.named = {{mainDesk, u"Main"_s}, {launchDesk, u"Launch week"_s}};
         workspace.selectedWorkspace = mainDesk;
         account.signIn({test::shopOne, test::shopTwo});
     }
@@ -80,7 +82,7 @@ TEST_F(ShellSheetsTest, ThePaletteOpensWithTheFlagAndClosesWithEscapeLeavingTheS
     ASSERT_TRUE(palette);
     EXPECT_TRUE(palette->isVisible());
     EXPECT_TRUE(palette->queryField()->text().isEmpty());
-    EXPECT_EQ(palette->selection(), QStringLiteral("section:home"));
+    EXPECT_EQ(palette->selection(), u"section:home"_s);
     // Sections, two workspaces and the business not selected.
     EXPECT_EQ(palette->rows().size(), 9 + 2 + 1);
     EXPECT_TRUE(palette->queryField()->hasFocus());
@@ -106,10 +108,10 @@ TEST_F(ShellSheetsTest, TypingAndReturnOpenTheBestMatch)
     test::drainEvents();
     QuickSwitcherView *palette = view->switcher();
     ASSERT_TRUE(palette);
-    for (const QChar c : QStringLiteral("lau"))
+    for (const QChar c : u"lau"_s)
         test::typeKey(palette, 0, Qt::NoModifier, QString(c));
     test::drainEvents();
-    EXPECT_EQ(palette->queryField()->text(), QStringLiteral("lau"));
+    EXPECT_EQ(palette->queryField()->text(), u"lau"_s);
     test::typeKey(palette, Qt::Key_Return);
     test::drainEvents();
     EXPECT_FALSE(shell.showingSwitcher());
@@ -125,7 +127,7 @@ TEST_F(ShellSheetsTest, SettingsOpenWithCtrlCommaAndCloseWithEscape)
     SettingsSheet *sheet = view->settingsSheet();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->profileValue()->text(), QStringLiteral("6F1C2D3E-4A5B-4C6D-8E7F-0123456789AB"));
+    EXPECT_EQ(sheet->profileValue()->text(), u"6F1C2D3E-4A5B-4C6D-8E7F-0123456789AB"_s);
 
     test::typeKey(sheet, Qt::Key_Escape);
     test::drainEvents();
@@ -145,37 +147,37 @@ TEST_F(ShellSheetsTest, SettingsOpenWithCtrlCommaAndCloseWithEscape)
 
 TEST_F(ShellSheetsTest, Screenshots)
 {
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.2"));
-    account.backend.answer(QStringLiteral("/brain/recovery/readiness"),
+    QCoreApplication::setApplicationVersion(u"1.4.2"_s);
+    account.backend.answer(u"/brain/recovery/readiness"_s,
                            R"({"data":{"brand_id":"b1","timezone":"Asia/Kolkata","currency":"INR","sources":[]}})");
-    account.backend.answer(QStringLiteral("/overview/metrics"),
+    account.backend.answer(u"/overview/metrics"_s,
                            R"({"data":{"revenue":{"value":168420,"change":12.6}},"meta":{"brand_id":"b1",)"
                            R"("commerce":{"source":"shopify","connected":true},"revenue_source":"shopify"}})");
     auto view = window();
     view->sidebar()->setUnreadCount([](const QString &) { return 3; });
     test::runTask(shell.reload(false));
     test::drainEvents();
-    screenshot(*view, QStringLiteral("window-sidebar"));
+    screenshot(*view, u"window-sidebar"_s);
 
     shell.setShowingSwitcher(true);
     test::drainEvents();
     ASSERT_TRUE(view->switcher());
-    screenshotWith(*view, *view->switcher(), QStringLiteral("window-palette"));
-    for (const QChar c : QStringLiteral("in"))
+    screenshotWith(*view, *view->switcher(), u"window-palette"_s);
+    for (const QChar c : u"in"_s)
         test::typeKey(view->switcher(), 0, Qt::NoModifier, QString(c));
     test::typeKey(view->switcher(), Qt::Key_Down);
     test::drainEvents();
-    screenshotWith(*view, *view->switcher(), QStringLiteral("window-palette-in"));
-    for (const QChar c : QStringLiteral("zq"))
+    screenshotWith(*view, *view->switcher(), u"window-palette-in"_s);
+    for (const QChar c : u"zq"_s)
         test::typeKey(view->switcher(), 0, Qt::NoModifier, QString(c));
     test::drainEvents();
-    screenshotWith(*view, *view->switcher(), QStringLiteral("window-palette-empty"));
+    screenshotWith(*view, *view->switcher(), u"window-palette-empty"_s);
     shell.setShowingSwitcher(false);
     test::drainEvents();
 
     workspace.setShowingSettings(true);
     test::drainEvents();
     ASSERT_TRUE(view->settingsSheet());
-    screenshotWith(*view, *view->settingsSheet(), QStringLiteral("window-settings"));
+    screenshotWith(*view, *view->settingsSheet(), u"window-settings"_s);
     QCoreApplication::setApplicationVersion(QString());
 }

@@ -14,8 +14,10 @@
 
 namespace kivo::test {
 
-inline const Brand shopOne{QStringLiteral("b1"), QStringLiteral("Shop One"), std::nullopt, std::nullopt};
-inline const Brand shopTwo{QStringLiteral("b2"), QStringLiteral("Shop Two"), std::nullopt, std::nullopt};
+using namespace Qt::Literals::StringLiterals;
+
+inline const Brand shopOne{u"b1"_s, u"Shop One"_s, std::nullopt, std::nullopt};
+inline const Brand shopTwo{u"b2"_s, u"Shop Two"_s, std::nullopt, std::nullopt};
 
 struct ShellSnapshot
 {

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace std::chrono_literals;
 using State = AccountSessionState;
@@ -27,25 +29,21 @@ namespace {
 
 QByteArray readiness(const QString &brand)
 {
-    return QStringLiteral(R"({"data":{"brand_id":"%1","timezone":"Asia/Kolkata","currency":"INR","sources":[]}})")
-        .arg(brand)
+    return uR"({"data":{"brand_id":"%1","timezone":"Asia/Kolkata","currency":"INR","sources":[]}})"_s.arg(brand)
         .toUtf8();
 }
 
 QByteArray metrics(const QString &brand)
 {
-    return QStringLiteral(R"({"data":{"revenue":{"value":168420,"change":12.6}},)"
-                          R"("meta":{"brand_id":"%1","commerce":{"source":"shopify","connected":true},)"
-                          R"("revenue_source":"shopify","revenue_authoritative":true}})")
-        .arg(brand)
-        .toUtf8();
+    return uR"({"data":{"revenue":{"value":168420,"change":12.6}},)"
+           R"("meta":{"brand_id":"%1","commerce":{"source":"shopify","connected":true},)"
+           R"("revenue_source":"shopify","revenue_authoritative":true}})"_s.arg(brand)
+               .toUtf8();
 }
 
 QByteArray plan(const QString &planID, const QString &source)
 {
-    return QStringLiteral(R"({"data":{"plan_id":"%1","source":"%2","plan":{"name":"Starter"}}})")
-        .arg(planID, source)
-        .toUtf8();
+    return uR"({"data":{"plan_id":"%1","source":"%2","plan":{"name":"Starter"}}})"_s.arg(planID, source).toUtf8();
 }
 
 class SidebarViewTest : public test::ShellViewFixture
@@ -53,8 +51,8 @@ class SidebarViewTest : public test::ShellViewFixture
 protected:
     SidebarViewTest()
     {
-        account.backend.answer(QStringLiteral("/brain/recovery/readiness"), readiness(QStringLiteral("b1")));
-        account.backend.answer(QStringLiteral("/overview/metrics"), metrics(QStringLiteral("b1")));
+        account.backend.answer(u"/brain/recovery/readiness"_s, readiness(u"b1"_s));
+        account.backend.answer(u"/overview/metrics"_s, metrics(u"b1"_s));
     }
 
     std::unique_ptr<SidebarView> sidebar()
@@ -82,13 +80,11 @@ TEST_F(SidebarViewTest, RowsKeepTheSidebarOrderAndTheGoMenuKeys)
     QStringList titles;
     for (const SidebarNavItem *item : view->navItems())
         titles.append(item->titleLabel()->text());
-    EXPECT_EQ(titles,
-              (QStringList{QStringLiteral("Home"), QStringLiteral("Ads"), QStringLiteral("Sales"),
-                           QStringLiteral("Insights"), QStringLiteral("Brain"), QStringLiteral("Ask Kivo AI"),
-                           QStringLiteral("Alerts"), QStringLiteral("Connections"), QStringLiteral("Open in…")}));
-    EXPECT_EQ(view->navItem(ShellSection::brain)->toolTip(), QStringLiteral("Brain (Ctrl+9)"));
-    EXPECT_EQ(view->navItem(ShellSection::connections)->toolTip(), QStringLiteral("Connections (Ctrl+5)"));
-    EXPECT_EQ(view->navItem(ShellSection::home)->accessibleName(), QStringLiteral("Home"));
+    EXPECT_EQ(titles, (QStringList{u"Home"_s, u"Ads"_s, u"Sales"_s, u"Insights"_s, u"Brain"_s, u"Ask Kivo AI"_s,
+                                   u"Alerts"_s, u"Connections"_s, u"Open in…"_s}));
+    EXPECT_EQ(view->navItem(ShellSection::brain)->toolTip(), u"Brain (Ctrl+9)"_s);
+    EXPECT_EQ(view->navItem(ShellSection::connections)->toolTip(), u"Connections (Ctrl+5)"_s);
+    EXPECT_EQ(view->navItem(ShellSection::home)->accessibleName(), u"Home"_s);
 }
 
 TEST_F(SidebarViewTest, ARowShowsItsSectionAndOnlyTheShownSectionIsSelected)
@@ -119,10 +115,10 @@ TEST_F(SidebarViewTest, TheInsightsLockAndThePlanCardFollowThePlan)
         bool locked;
     };
     const Case cases[] = {
-        {"free", plan(QStringLiteral("free_v1"), QStringLiteral("free")), true},
+        {"free", plan(u"free_v1"_s, u"free"_s), true},
         {"free without a source", R"({"data":{"plan_id":"free_v1","source":null,"plan":{"name":"Free"}}})", true},
-        {"free_v1 from another source", plan(QStringLiteral("free_v1"), QStringLiteral("Free")), false},
-        {"paid", plan(QStringLiteral("pro_v1"), QStringLiteral("stripe")), false},
+        {"free_v1 from another source", plan(u"free_v1"_s, u"Free"_s), false},
+        {"paid", plan(u"pro_v1"_s, u"stripe"_s), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +129,7 @@ TEST_F(SidebarViewTest, TheInsightsLockAndThePlanCardFollowThePlan)
         ASSERT_TRUE(view->planCard());
         EXPECT_TRUE(view->planCard()->isVisibleTo(view.get()));
     }
-    EXPECT_EQ(view->lockGlyph()->accessibleName(), QStringLiteral("Paid plans"));
+    EXPECT_EQ(view->lockGlyph()->accessibleName(), u"Paid plans"_s);
 
     test::RecordingUrlOpener opener;
     UrlOpener::setStandard(&opener);
@@ -157,12 +153,12 @@ TEST_F(SidebarViewTest, TheAlertsBadgeCountsTheSelectedBusinessesUnreadAlerts)
 
     account.signIn({test::shopOne, test::shopTwo});
     EXPECT_TRUE(badge->isVisibleTo(view.get()));
-    EXPECT_EQ(badge->text(), QStringLiteral("3"));
-    EXPECT_EQ(badge->accessibleName(), QStringLiteral("3 unread"));
+    EXPECT_EQ(badge->text(), u"3"_s);
+    EXPECT_EQ(badge->accessibleName(), u"3 unread"_s);
 
     shell.selectBusiness(test::shopTwo.brandID);
-    EXPECT_EQ(badge->text(), QStringLiteral("99+"));
-    EXPECT_EQ(badge->accessibleName(), QStringLiteral("150 unread"));
+    EXPECT_EQ(badge->text(), u"99+"_s);
+    EXPECT_EQ(badge->accessibleName(), u"150 unread"_s);
 
     unread[test::shopTwo.brandID] = 0;
     view->refreshBadge();
@@ -197,7 +193,7 @@ TEST_F(SidebarViewTest, TheConnectionsDotShowsOnlyWhatNeedsAttention)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.state);
-        sources = {SourceStatus{QStringLiteral("meta"), QString::fromLatin1(c.state), true, {}, {}, false}};
+        sources = {SourceStatus{u"meta"_s, QString::fromLatin1(c.state), true, {}, {}, false}};
         test::runTask(shell.reload(true));
         EXPECT_EQ(view->healthDot()->isVisibleTo(view.get()), c.shown);
         if (c.shown) {
@@ -210,22 +206,22 @@ TEST_F(SidebarViewTest, TheConnectionsDotShowsOnlyWhatNeedsAttention)
 TEST_F(SidebarViewTest, TheAccountRowNamesTheUserAndOpensTheAccountSheet)
 {
     auto view = sidebar();
-    EXPECT_EQ(view->avatar()->text(), QStringLiteral("KA"));
-    EXPECT_EQ(view->userLabel()->text(), QStringLiteral("Kivo Ads account"));
-    EXPECT_EQ(view->statusLabel()->text(), QStringLiteral("Restoring session"));
+    EXPECT_EQ(view->avatar()->text(), u"KA"_s);
+    EXPECT_EQ(view->userLabel()->text(), u"Kivo Ads account"_s);
+    EXPECT_EQ(view->statusLabel()->text(), u"Restoring session"_s);
 
-    account.name = QStringLiteral("asha k rao");
+    account.name = u"asha k rao"_s;
     account.signIn({test::shopOne});
-    EXPECT_EQ(view->avatar()->text(), QStringLiteral("AK"));
-    EXPECT_EQ(view->userLabel()->text(), QStringLiteral("asha k rao"));
-    EXPECT_EQ(view->statusLabel()->text(), QStringLiteral("Connected"));
-    EXPECT_EQ(view->accountButton()->accessibleName(), QStringLiteral("Account"));
+    EXPECT_EQ(view->avatar()->text(), u"AK"_s);
+    EXPECT_EQ(view->userLabel()->text(), u"asha k rao"_s);
+    EXPECT_EQ(view->statusLabel()->text(), u"Connected"_s);
+    EXPECT_EQ(view->accountButton()->accessibleName(), u"Account"_s);
 
     view->accountButton()->click();
     EXPECT_EQ(account.prepared, 1);
     EXPECT_EQ(workspace.accountShown, 1);
 
-    EXPECT_EQ(view->settingsButton()->toolTip(), QStringLiteral("Settings (Ctrl+,)"));
+    EXPECT_EQ(view->settingsButton()->toolTip(), u"Settings (Ctrl+,)"_s);
     view->settingsButton()->click();
     EXPECT_TRUE(workspace.showingSettings());
 }
@@ -237,10 +233,10 @@ TEST_F(SidebarViewTest, TheSalesLineShowsWhileSignedInAndOpensSales)
     SidebarSalesView *sales = view->salesView();
     test::drainEvents();
     ASSERT_TRUE(sales->isVisibleTo(view.get()));
-    EXPECT_EQ(sales->valueLabel()->text(), QStringLiteral("₹1,68,420"));
-    EXPECT_EQ(sales->changeLabel()->text(), QStringLiteral("+13%"));
-    EXPECT_EQ(sales->figureButton()->accessibleName(), QStringLiteral("Today's sales: ₹1,68,420"));
-    EXPECT_EQ(sales->currencyMenu()->labelText(), QStringLiteral("INR"));
+    EXPECT_EQ(sales->valueLabel()->text(), u"₹1,68,420"_s);
+    EXPECT_EQ(sales->changeLabel()->text(), u"+13%"_s);
+    EXPECT_EQ(sales->figureButton()->accessibleName(), u"Today's sales: ₹1,68,420"_s);
+    EXPECT_EQ(sales->currencyMenu()->labelText(), u"INR"_s);
 
     sales->figureButton()->click();
     EXPECT_EQ(shell.section(), ShellSection::sales);
@@ -263,7 +259,7 @@ TEST_F(SidebarViewTest, SwitcherSalesLineAndBadgeFollowAWorkspaceBoundBusiness)
     view->setUnreadCount([&unread](const QString &id) { return unread.value(id); });
     EXPECT_EQ(view->businessSwitcher()->nameLabel()->text(), test::shopOne.name);
     EXPECT_EQ(view->salesView()->brandID(), test::shopOne.brandID);
-    EXPECT_EQ(view->unreadBadge()->text(), QStringLiteral("3"));
+    EXPECT_EQ(view->unreadBadge()->text(), u"3"_s);
 
     // Nothing saved: choosing a login workspace bound to the other business moves the
     // window's business without a choice in the switcher.
@@ -272,24 +268,24 @@ TEST_F(SidebarViewTest, SwitcherSalesLineAndBadgeFollowAWorkspaceBoundBusiness)
     test::drainEvents();
     EXPECT_EQ(shell.business(), test::shopTwo);
     EXPECT_EQ(view->businessSwitcher()->nameLabel()->text(), test::shopTwo.name);
-    EXPECT_EQ(view->businessSwitcher()->button()->accessibleName(), QStringLiteral("Business: Shop Two"));
+    EXPECT_EQ(view->businessSwitcher()->button()->accessibleName(), u"Business: Shop Two"_s);
     EXPECT_EQ(view->salesView()->brandID(), test::shopTwo.brandID);
-    EXPECT_EQ(view->unreadBadge()->text(), QStringLiteral("5"));
+    EXPECT_EQ(view->unreadBadge()->text(), u"5"_s);
 
     // So does the account losing the business the window was on.
     account.signIn({test::shopOne});
     test::drainEvents();
     EXPECT_EQ(view->businessSwitcher()->nameLabel()->text(), test::shopOne.name);
     EXPECT_EQ(view->salesView()->brandID(), test::shopOne.brandID);
-    EXPECT_EQ(view->unreadBadge()->text(), QStringLiteral("3"));
+    EXPECT_EQ(view->unreadBadge()->text(), u"3"_s);
 }
 
 TEST_F(SidebarViewTest, TheSalesLineReloadsOnTheMenuBarsIntervalAndOnACurrencyChoice)
 {
-    defaults.setValue(QStringLiteral("refreshMinutes"), 3);
+    defaults.setValue(u"refreshMinutes"_s, 3);
     account.signIn({test::shopOne});
     auto view = sidebar();
-    const QString metricsPath = QStringLiteral("/overview/metrics");
+    const QString metricsPath = u"/overview/metrics"_s;
     EXPECT_EQ(reads(metricsPath), 1);
     EXPECT_EQ(clock.nextDue(), std::chrono::milliseconds(5min)) << "3 is no choice: 5 minutes";
 
@@ -297,8 +293,8 @@ TEST_F(SidebarViewTest, TheSalesLineReloadsOnTheMenuBarsIntervalAndOnACurrencyCh
     test::drainEvents();
     EXPECT_EQ(reads(metricsPath), 2);
 
-    defaults.setValue(QStringLiteral("refreshMinutes"), 2);
-    Preferences::shared().setDisplayCurrency(QStringLiteral("EUR"));
+    defaults.setValue(u"refreshMinutes"_s, 2);
+    Preferences::shared().setDisplayCurrency(u"EUR"_s);
     test::drainEvents();
     EXPECT_EQ(reads(metricsPath), 3) << "the currency choice reloads at once";
 
@@ -320,24 +316,21 @@ TEST_F(SidebarViewTest, TheSalesLineReloadsOnTheMenuBarsIntervalAndOnACurrencyCh
 
 TEST_F(SidebarViewTest, Screenshot)
 {
-    defaults.setValue(QStringLiteral("displayCurrency"), QStringLiteral("INR"));
-    account.backend.answer(ShellModel::planPath, plan(QStringLiteral("free_v1"), QStringLiteral("free")));
-    shell.addScreenStore(
-        ShellSection::connections,
-        std::make_unique<ScreenStore<test::ShellSnapshot>>(
-            account.api(),
-            [](APIReading &, QString brandID, int days) -> QCoro::Task<test::ShellSnapshot> {
-                co_return test::ShellSnapshot{
-                    brandID,
-                    days,
-                    {SourceStatus{QStringLiteral("meta"), QStringLiteral("stale"), true, {}, {}, false}}};
-            },
-            clock));
+    defaults.setValue(u"displayCurrency"_s, u"INR"_s);
+    account.backend.answer(ShellModel::planPath, plan(u"free_v1"_s, u"free"_s));
+    shell.addScreenStore(ShellSection::connections,
+                         std::make_unique<ScreenStore<test::ShellSnapshot>>(
+                             account.api(),
+                             [](APIReading &, QString brandID, int days) -> QCoro::Task<test::ShellSnapshot> {
+                                 co_return test::ShellSnapshot{
+                                     brandID, days, {SourceStatus{u"meta"_s, u"stale"_s, true, {}, {}, false}}};
+                             },
+                             clock));
     shell.setSection(ShellSection::connections);
     account.signIn({test::shopOne, test::shopTwo});
     auto view = sidebar();
     view->setUnreadCount([](const QString &) { return 4; });
     reload();
     test::drainEvents();
-    screenshot(*view, QStringLiteral("sidebar"));
+    screenshot(*view, u"sidebar"_s);
 }

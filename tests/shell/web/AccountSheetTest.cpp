@@ -26,6 +26,8 @@
 
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -41,7 +43,7 @@ protected:
         page = new WebAccountPage(&profile);
         WorkspaceModel::Services services;
         services.accountPage = page;
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("data"))),
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
                                                  std::move(services));
         account = &model->account();
         sheet = std::make_unique<AccountSheet>(*model, *account);
@@ -74,7 +76,7 @@ protected:
     }
 
     // A backend read through the page, as every store makes it.
-    QByteArray brands() { return runTask(account->response(QStringLiteral("/brands"), {})).data; }
+    QByteArray brands() { return runTask(account->response(u"/brands"_s, {})).data; }
 
     int reads(const std::string &path) const
     {
@@ -99,26 +101,24 @@ TEST_F(AccountSheetInPageTest, SignsInOnTheLoginPageAndTheSessionKeepsWorkingAft
 {
     // Without a saved session the account ends signed out.
     ASSERT_TRUE(waitUntil([this] { return account->sessionState() == AccountSessionState::signedOut; }));
-    EXPECT_EQ(sheet->statusLabel()->text(),
-              QStringLiteral("Sign in once. Kivo Ads will keep your session on this computer."));
-    EXPECT_EQ(sheet->errorLabel()->text(),
-              QStringLiteral("Your session has expired. Sign in to Kivo Ads to continue."));
+    EXPECT_EQ(sheet->statusLabel()->text(), u"Sign in once. Kivo Ads will keep your session on this computer."_s);
+    EXPECT_EQ(sheet->errorLabel()->text(), u"Your session has expired. Sign in to Kivo Ads to continue."_s);
 
     // Opening it shows the service's login page, in the account's own page.
     open();
     ASSERT_NE(sheet->surface()->view(), nullptr);
     EXPECT_EQ(QWebEngineView::forPage(webPage()), sheet->surface()->view());
-    ASSERT_TRUE(waitUntil([this] { return onPath(QStringLiteral("/login")); }));
-    EXPECT_TRUE(evaluate(QStringLiteral("!!document.querySelector('input[name=email]')")).toBool());
+    ASSERT_TRUE(waitUntil([this] { return onPath(u"/login"_s); }));
+    EXPECT_TRUE(evaluate(u"!!document.querySelector('input[name=email]')"_s).toBool());
 
     // Signing in there signs the account in, without a button of the sheet.
-    evaluate(QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
-                            "document.querySelector('input[name=password]').value = 'secret';"
-                            "document.forms[0].submit();"));
+    evaluate(u"document.querySelector('input[name=email]').value = 'asha@example.com';"
+             "document.querySelector('input[name=password]').value = 'secret';"
+             "document.forms[0].submit();"_s);
     ASSERT_TRUE(waitUntil([this] { return account->sessionState() == AccountSessionState::signedIn; }));
-    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Signed in as asha@example.com"));
+    EXPECT_EQ(sheet->statusLabel()->text(), u"Signed in as asha@example.com"_s);
     EXPECT_FALSE(sheet->errorLabel()->isVisibleTo(sheet.get()));
-    EXPECT_TRUE(onPath(QStringLiteral("/dashboard")));
+    EXPECT_TRUE(onPath(u"/dashboard"_s));
 
     // Refresh checks the session again: progress and a waiting button, then signed in.
     service.clearRequests();
@@ -142,7 +142,7 @@ TEST_F(AccountSheetInPageTest, SignsInOnTheLoginPageAndTheSessionKeepsWorkingAft
     // Opened again it shows the dashboard as it was; Escape closes it the same way.
     open();
     EXPECT_EQ(QWebEngineView::forPage(webPage()), sheet->surface()->view());
-    EXPECT_TRUE(onPath(QStringLiteral("/dashboard")));
+    EXPECT_TRUE(onPath(u"/dashboard"_s));
     typeKey(sheet.get(), Qt::Key_Escape);
     EXPECT_FALSE(model->showingAccount());
     EXPECT_FALSE(sheet->isVisible());
@@ -159,14 +159,14 @@ TEST_F(AccountSheetInPageTest, EscapeClosesTheSheetWhileThePageHasTheKeyboard)
 {
     ASSERT_TRUE(waitUntil([this] { return account->sessionState() == AccountSessionState::signedOut; }));
     open();
-    ASSERT_TRUE(waitUntil([this] { return onPath(QStringLiteral("/login")); }));
+    ASSERT_TRUE(waitUntil([this] { return onPath(u"/login"_s); }));
 
     // As a click into the login form leaves it: the page's widget has the focus, and the
     // form field has the page's.
     QWebEngineView *view = sheet->surface()->view();
     ASSERT_NE(view, nullptr);
     view->setFocus(Qt::MouseFocusReason);
-    evaluate(QStringLiteral("document.querySelector('input[name=email]').focus(); true"));
+    evaluate(u"document.querySelector('input[name=email]').focus(); true"_s);
     ASSERT_TRUE(waitUntil([view] { return view->focusProxy() && view->focusProxy()->hasFocus(); }));
 
     typeKey(sheet.get(), Qt::Key_Escape);
@@ -175,5 +175,5 @@ TEST_F(AccountSheetInPageTest, EscapeClosesTheSheetWhileThePageHasTheKeyboard)
     EXPECT_FALSE(model->showingAccount());
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(QWebEngineView::forPage(webPage()), nullptr);
-    EXPECT_TRUE(onPath(QStringLiteral("/login")));
+    EXPECT_TRUE(onPath(u"/login"_s));
 }

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace Qt::Literals::StringLiterals;
+
 // One application object for the whole test program, as the client has; the kind
 // (core or widgets) is chosen by the test program's target.
 int main(int argc, char **argv)
@@ -36,7 +38,7 @@ int main(int argc, char **argv)
     }
 #endif
     KIVO_TEST_APP app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("kivo-tests"));
-    QCoreApplication::setApplicationName(QStringLiteral("kivo-tests"));
+    QCoreApplication::setOrganizationName(u"kivo-tests"_s);
+    QCoreApplication::setApplicationName(u"kivo-tests"_s);
     return RUN_ALL_TESTS();
 }

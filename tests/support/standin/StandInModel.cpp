@@ -25,6 +25,8 @@
 #include <sstream>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kivo::test {
 
 namespace {
@@ -164,7 +166,7 @@ QString monthLabel(const QDate &first)
 {
     static constexpr const char *names[] = {"January", "February", "March",     "April",   "May",      "June",
                                             "July",    "August",   "September", "October", "November", "December"};
-    return qs(names[first.month() - 1]) + QStringLiteral(" ") + QString::number(first.year());
+    return qs(names[first.month() - 1]) + u" "_s + QString::number(first.year());
 }
 
 // Money in a sentence: the currency code and a whole amount with thousands marks.
@@ -173,7 +175,7 @@ QString moneyText(double amount, const QString &currency)
     QString digits = QString::number(std::llround(std::fabs(amount)));
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, QLatin1Char(','));
-    return (amount < 0 ? QStringLiteral("-") : QString()) + currency + QStringLiteral(" ") + digits;
+    return (amount < 0 ? u"-"_s : QString()) + currency + u" "_s + digits;
 }
 
 struct Day

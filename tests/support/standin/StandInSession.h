@@ -14,6 +14,8 @@
 
 namespace kivo::test {
 
+using namespace Qt::Literals::StringLiterals;
+
 // `domain`, when given, is the cookie's domain; without it the cookie holds for the
 // origin's host alone.
 inline void keepSession(QWebEngineProfile *profile, const QByteArray &token, const QUrl &origin,
@@ -23,7 +25,7 @@ inline void keepSession(QWebEngineProfile *profile, const QByteArray &token, con
         QByteArray(StandInService::sessionCookie.data(), qsizetype(StandInService::sessionCookie.size())), token);
     if (!domain.isEmpty())
         session.setDomain(domain);
-    session.setPath(QStringLiteral("/"));
+    session.setPath(u"/"_s);
     session.setSecure(true);
     session.setHttpOnly(true);
     profile->cookieStore()->setCookie(session, origin);

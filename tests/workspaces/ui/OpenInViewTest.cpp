@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -65,10 +67,10 @@ protected:
         services.accountPage = new FakeAccountPage;
         services.browsers = &factory;
         services.namePrompt = &prompt;
-        services.hosts.adsManager = QStringLiteral("ads.invalid");
-        services.hosts.businessSuite = QStringLiteral("suite.invalid");
-        services.hosts.facebook = QStringLiteral("social.invalid");
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("data"))),
+        services.hosts.adsManager = u"ads.invalid"_s;
+        services.hosts.businessSuite = u"suite.invalid"_s;
+        services.hosts.facebook = u"social.invalid"_s;
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
                                                  std::move(services));
         window.resize(1100, 700);
         auto *layout = new QVBoxLayout(&window);
@@ -105,7 +107,7 @@ protected:
     {
         int seen = 0;
         for (const WorkspaceTab &tab : selected().tabs) {
-            if (tab.kind == QStringLiteral("web") && seen++ == index)
+            if (tab.kind == u"web"_s && seen++ == index)
                 return tab.id;
         }
         return {};
@@ -129,45 +131,45 @@ protected:
 TEST_F(OpenInViewTest, ListsTheWorkspacesAndTheSelectedOnesWebTabs)
 {
     ASSERT_TRUE(activate(&window));
-    EXPECT_EQ(view->header()->title(), QStringLiteral("Open in… · My business"));
+    EXPECT_EQ(view->header()->title(), u"Open in… · My business"_s);
     ASSERT_EQ(view->workspaceRows().size(), 1);
-    EXPECT_EQ(view->workspaceRows().at(0)->accessibleName(), QStringLiteral("Workspace: My business"));
+    EXPECT_EQ(view->workspaceRows().at(0)->accessibleName(), u"Workspace: My business"_s);
     const QList<QLabel *> rowTexts = view->workspaceRows().at(0)->findChildren<QLabel *>();
     ASSERT_EQ(rowTexts.size(), 2);
-    EXPECT_EQ(rowTexts.at(1)->text(), QStringLiteral("2 pages"));
+    EXPECT_EQ(rowTexts.at(1)->text(), u"2 pages"_s);
 
     // The overview tab was selected; appearing moves the selection to the first web tab.
-    EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("Tab: Ads Manager"), QStringLiteral("Tab: Business Suite")}));
+    EXPECT_EQ(tabTitles(), (QStringList{u"Tab: Ads Manager"_s, u"Tab: Business Suite"_s}));
     EXPECT_EQ(model->active().id, webTab(0));
     EXPECT_FALSE(noticeShown());
-    EXPECT_EQ(view->tabCloseButtons().at(1)->accessibleName(), QStringLiteral("Close Business Suite"));
+    EXPECT_EQ(view->tabCloseButtons().at(1)->accessibleName(), u"Close Business Suite"_s);
 
     // A workspace whose tabs are all of other kinds has "0 pages" and the notice.
-    prompt.answer = QStringLiteral("Second");
+    prompt.answer = u"Second"_s;
     view->addWorkspaceButton()->click();
     const QUuid second = selected().id;
     for (const WorkspaceTab &tab : QList<WorkspaceTab>(selected().tabs)) {
-        if (tab.kind == QStringLiteral("web"))
+        if (tab.kind == u"web"_s)
             model->close(tab.id);
     }
     ASSERT_EQ(view->workspaceRows().size(), 2);
-    EXPECT_EQ(view->workspaceRows().at(1)->findChildren<QLabel *>().at(1)->text(), QStringLiteral("0 pages"));
-    EXPECT_EQ(view->header()->title(), QStringLiteral("Open in… · Second"));
+    EXPECT_EQ(view->workspaceRows().at(1)->findChildren<QLabel *>().at(1)->text(), u"0 pages"_s);
+    EXPECT_EQ(view->header()->title(), u"Open in… · Second"_s);
     EXPECT_TRUE(view->tabButtons().isEmpty());
     EXPECT_TRUE(noticeShown());
-    EXPECT_EQ(view->notice()->titleLabel()->text(), QStringLiteral("No pages"));
+    EXPECT_EQ(view->notice()->titleLabel()->text(), u"No pages"_s);
 
     // Selecting a workspace shows its web tab.
     view->workspaceRows().at(0)->click();
     EXPECT_NE(selected().id, second);
-    EXPECT_EQ(model->active().kind, QStringLiteral("web"));
+    EXPECT_EQ(model->active().kind, u"web"_s);
     EXPECT_FALSE(noticeShown());
 
     // The notice's action opens Ads Manager in the workspace without pages.
     model->selectWorkspace(second);
     view->notice()->actionButton()->click();
-    EXPECT_EQ(model->active().title, QStringLiteral("Ads Manager"));
-    EXPECT_EQ(model->active().url, QStringLiteral("https://ads.invalid/adsmanager/"));
+    EXPECT_EQ(model->active().title, u"Ads Manager"_s);
+    EXPECT_EQ(model->active().url, u"https://ads.invalid/adsmanager/"_s);
     EXPECT_FALSE(noticeShown());
 }
 
@@ -187,7 +189,7 @@ TEST_F(OpenInViewTest, TabKeysActOnTheSectionAndNeverReachTheWindow)
 
     // Ctrl+T opens a browser tab and asks for the address field.
     typeKey(&window, Qt::Key_T, ctrl);
-    EXPECT_EQ(model->active().title, QStringLiteral("Facebook"));
+    EXPECT_EQ(model->active().title, u"Facebook"_s);
     EXPECT_EQ(selected().tabs.size(), 6);
     EXPECT_EQ(view->addressFocusRequest().value(), 1);
 
@@ -218,7 +220,7 @@ TEST_F(OpenInViewTest, WithoutAWebTabTheKeysAreStillTaken)
     model->close(webTab(0));
     model->close(webTab(0));
     model->selectTab(selected().tabs.first().id);
-    ASSERT_EQ(model->active().kind, QStringLiteral("overview"));
+    ASSERT_EQ(model->active().kind, u"overview"_s);
     ASSERT_TRUE(noticeShown());
     const qsizetype tabs = selected().tabs.size();
 
@@ -227,14 +229,14 @@ TEST_F(OpenInViewTest, WithoutAWebTabTheKeysAreStillTaken)
           std::pair{Qt::Key_BracketRight, ctrlShift}}) {
         typeKey(&window, key, modifiers);
         EXPECT_EQ(selected().tabs.size(), tabs);
-        EXPECT_EQ(model->active().kind, QStringLiteral("overview"));
+        EXPECT_EQ(model->active().kind, u"overview"_s);
     }
     EXPECT_EQ(windowCloses, 0);
     EXPECT_EQ(windowRefreshes, 0);
 
     // Ctrl+L opens a browser tab first, so there is an address field to focus.
     typeKey(&window, Qt::Key_L, ctrl);
-    EXPECT_EQ(model->active().title, QStringLiteral("Facebook"));
+    EXPECT_EQ(model->active().title, u"Facebook"_s);
     EXPECT_EQ(view->addressFocusRequest().value(), 1);
     EXPECT_FALSE(noticeShown());
 }
@@ -291,15 +293,14 @@ TEST_F(OpenInViewTest, TabMenuDuplicatesClosesAndReopens)
     {
         auto [menu, items] = actions(adsManager);
         ASSERT_EQ(items.size(), 4);
-        EXPECT_EQ(items.at(0)->text(), QStringLiteral("Duplicate tab"));
-        EXPECT_EQ(items.at(1)->text(), QStringLiteral("Close tab"));
+        EXPECT_EQ(items.at(0)->text(), u"Duplicate tab"_s);
+        EXPECT_EQ(items.at(1)->text(), u"Close tab"_s);
         EXPECT_TRUE(items.at(2)->isSeparator());
-        EXPECT_EQ(items.at(3)->text(), QStringLiteral("Reopen closed tab"));
+        EXPECT_EQ(items.at(3)->text(), u"Reopen closed tab"_s);
         EXPECT_FALSE(items.at(3)->isEnabled());
         items.at(0)->trigger();
     }
-    EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("Tab: Ads Manager"), QStringLiteral("Tab: Ads Manager"),
-                                        QStringLiteral("Tab: Business Suite")}));
+    EXPECT_EQ(tabTitles(), (QStringList{u"Tab: Ads Manager"_s, u"Tab: Ads Manager"_s, u"Tab: Business Suite"_s}));
     const QUuid copy = model->active().id;
     EXPECT_NE(copy, adsManager);
 
@@ -320,15 +321,15 @@ TEST_F(OpenInViewTest, TabMenuDuplicatesClosesAndReopens)
     view->tabButtons().at(1)->click();
     EXPECT_EQ(model->active().id, webTab(1));
     view->tabCloseButtons().at(0)->click();
-    EXPECT_EQ(tabTitles(), (QStringList{QStringLiteral("Tab: Business Suite"), QStringLiteral("Tab: Ads Manager")}));
+    EXPECT_EQ(tabTitles(), (QStringList{u"Tab: Business Suite"_s, u"Tab: Ads Manager"_s}));
 }
 
 TEST_F(OpenInViewTest, HeaderButtonsAndWorkspaceMenu)
 {
     ASSERT_TRUE(activate(&window));
     view->newTabButton()->click();
-    EXPECT_EQ(model->active().title, QStringLiteral("Facebook"));
-    EXPECT_EQ(model->active().url, QStringLiteral("https://social.invalid/"));
+    EXPECT_EQ(model->active().title, u"Facebook"_s);
+    EXPECT_EQ(model->active().url, u"https://social.invalid/"_s);
     EXPECT_EQ(view->addressFocusRequest().value(), 1);
 
     // Quick buttons select the tab already open at that address, else open one.
@@ -340,16 +341,16 @@ TEST_F(OpenInViewTest, HeaderButtonsAndWorkspaceMenu)
     EXPECT_EQ(selected().tabs.size(), tabs);
 
     // "Rename" on a row renames that workspace, selecting it first.
-    prompt.answer = QStringLiteral("Second");
+    prompt.answer = u"Second"_s;
     view->addWorkspaceButton()->click();
     const QUuid first = model->store().settings().workspaces.first().id;
     std::unique_ptr<QMenu> menu(view->workspaceMenu(first));
     ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Rename"));
-    prompt.answer = QStringLiteral("Storefront");
+    EXPECT_EQ(menu->actions().first()->text(), u"Rename"_s);
+    prompt.answer = u"Storefront"_s;
     menu->actions().first()->trigger();
     EXPECT_EQ(selected().id, first);
-    EXPECT_EQ(selected().name, QStringLiteral("Storefront"));
-    EXPECT_EQ(view->workspaceRows().first()->accessibleName(), QStringLiteral("Workspace: Storefront"));
-    EXPECT_EQ(view->header()->title(), QStringLiteral("Open in… · Storefront"));
+    EXPECT_EQ(selected().name, u"Storefront"_s);
+    EXPECT_EQ(view->workspaceRows().first()->accessibleName(), u"Workspace: Storefront"_s);
+    EXPECT_EQ(view->header()->title(), u"Open in… · Storefront"_s);
 }

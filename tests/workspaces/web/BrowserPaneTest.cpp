@@ -30,6 +30,8 @@
 
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace kivo::test;
 using namespace std::chrono_literals;
@@ -54,10 +56,10 @@ protected:
         services.accountPage = new FakeAccountPage;
         services.browsers = &factory;
         services.clock = &clock;
-        services.hosts.adsManager = QStringLiteral("ads.invalid");
-        services.hosts.businessSuite = QStringLiteral("suite.invalid");
-        services.hosts.facebook = QStringLiteral("social.invalid");
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("data"))),
+        services.hosts.adsManager = u"ads.invalid"_s;
+        services.hosts.businessSuite = u"suite.invalid"_s;
+        services.hosts.facebook = u"social.invalid"_s;
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
                                                  std::move(services));
         window.resize(900, 600);
         new QVBoxLayout(&window);
@@ -67,7 +69,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(service.start()) << service.error();
-        origin = QStringLiteral("https://127.0.0.1:%1").arg(service.port());
+        origin = u"https://127.0.0.1:%1"_s.arg(service.port());
     }
 
     ~BrowserPaneTest() override
@@ -80,7 +82,7 @@ protected:
     // A pane on a new tab of that address, shown in the active window.
     void open(const QString &address)
     {
-        model->openWeb(address, QStringLiteral("Test"));
+        model->openWeb(address, u"Test"_s);
         browser = dynamic_cast<WorkspaceBrowser *>(model->browser(model->active()));
         ASSERT_NE(browser, nullptr);
         pane = new BrowserPane(*browser, *model, request, &window);
@@ -117,20 +119,19 @@ TEST_F(BrowserPaneTest, ARefusedLinkShowsTheBannerAndRetryTakesItAway)
 {
     open(page("/"));
     EXPECT_FALSE(bannerShown());
-    EXPECT_EQ(pane->sessionLabel()->text(), QStringLiteral("Persistent workspace · identity not verified"));
+    EXPECT_EQ(pane->sessionLabel()->text(), u"Persistent workspace · identity not verified"_s);
 
     bool refusedEnded = false;
     QObject::connect(browser, &QWebEnginePage::loadingChanged, pane, [&](const QWebEngineLoadingInfo &info) {
-        refusedEnded = refusedEnded
-                       || (info.url().scheme() == QStringLiteral("mailto")
-                           && info.status() != QWebEngineLoadingInfo::LoadStartedStatus);
+        refusedEnded =
+            refusedEnded
+            || (info.url().scheme() == u"mailto"_s && info.status() != QWebEngineLoadingInfo::LoadStartedStatus);
     });
-    browser->runJavaScript(QStringLiteral("location.href = 'mailto:someone@example.com';"));
+    browser->runJavaScript(u"location.href = 'mailto:someone@example.com';"_s);
     ASSERT_TRUE(waitUntil([this] { return bannerShown(); }));
     // The engine ends the refused navigation on its own; a reload asked for before that is lost.
     ASSERT_TRUE(waitUntil([&] { return refusedEnded; }));
-    EXPECT_EQ(pane->errorLabel()->text(),
-              QStringLiteral("This link needs another app. Open it yourself in a trusted browser."));
+    EXPECT_EQ(pane->errorLabel()->text(), u"This link needs another app. Open it yourself in a trusted browser."_s);
     EXPECT_EQ(browser->url(), QUrl(page("/")));
 
     // Retry reloads the page that stayed; the banner goes when that navigation starts.
@@ -145,16 +146,16 @@ TEST_F(BrowserPaneTest, ReturnWithARefusedAddressKeepsTheTextAndMovesFocusToTheP
     open(page("/"));
     pane->addressField()->setFocus();
     pane->addressField()->selectAll();
-    for (const QChar c : QStringLiteral("http://example.com"))
+    for (const QChar c : u"http://example.com"_s)
         typeKey(&window, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    EXPECT_EQ(browser->draftAddress(), QStringLiteral("http://example.com"));
+    EXPECT_EQ(browser->draftAddress(), u"http://example.com"_s);
     // The sign follows the page, not the text being typed.
-    EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("lock"));
+    EXPECT_EQ(pane->addressSign()->name(), u"lock"_s);
 
     typeKey(&window, Qt::Key_Return);
     EXPECT_TRUE(bannerShown());
-    EXPECT_EQ(pane->errorLabel()->text(), QStringLiteral("Enter a valid HTTPS address."));
-    EXPECT_EQ(pane->addressField()->text(), QStringLiteral("http://example.com"));
+    EXPECT_EQ(pane->errorLabel()->text(), u"Enter a valid HTTPS address."_s);
+    EXPECT_EQ(pane->addressField()->text(), u"http://example.com"_s);
     EXPECT_FALSE(pane->addressField()->hasFocus());
     ASSERT_NE(pane->surface()->view(), nullptr);
     EXPECT_TRUE(pane->surface()->view()->isAncestorOf(QApplication::focusWidget())
@@ -165,55 +166,54 @@ TEST_F(BrowserPaneTest, ReturnWithARefusedAddressKeepsTheTextAndMovesFocusToTheP
     pane->addressField()->setText(page("/login"));
     Q_EMIT pane->addressField()->textEdited(page("/login"));
     typeKey(&window, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([this] { return browser->url().path() == QStringLiteral("/login") && !browser->loading(); }));
+    ASSERT_TRUE(waitUntil([this] { return browser->url().path() == u"/login"_s && !browser->loading(); }));
     EXPECT_FALSE(bannerShown());
     EXPECT_EQ(pane->addressField()->text(), browser->address());
 }
 
 TEST_F(BrowserPaneTest, BackForwardAndTheSignFollowTheHistory)
 {
-    open(QStringLiteral("about:blank"));
+    open(u"about:blank"_s);
     EXPECT_FALSE(pane->backButton()->isEnabled());
     EXPECT_FALSE(pane->forwardButton()->isEnabled());
-    EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("globe"));
+    EXPECT_EQ(pane->addressSign()->name(), u"globe"_s);
 
     browser->go(page("/login"));
-    ASSERT_TRUE(waitUntil([this] { return browser->url().path() == QStringLiteral("/login") && !browser->loading(); }));
+    ASSERT_TRUE(waitUntil([this] { return browser->url().path() == u"/login"_s && !browser->loading(); }));
     EXPECT_TRUE(waitUntil([this] { return pane->backButton()->isEnabled(); }));
     EXPECT_FALSE(pane->forwardButton()->isEnabled());
-    EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("lock"));
+    EXPECT_EQ(pane->addressSign()->name(), u"lock"_s);
 
     pane->backButton()->click();
-    ASSERT_TRUE(
-        waitUntil([this] { return browser->url() == QUrl(QStringLiteral("about:blank")) && !browser->loading(); }));
+    ASSERT_TRUE(waitUntil([this] { return browser->url() == QUrl(u"about:blank"_s) && !browser->loading(); }));
     EXPECT_TRUE(waitUntil([this] { return pane->forwardButton()->isEnabled() && !pane->backButton()->isEnabled(); }));
-    EXPECT_EQ(pane->addressSign()->name(), QStringLiteral("globe"));
+    EXPECT_EQ(pane->addressSign()->name(), u"globe"_s);
 
     pane->forwardButton()->click();
-    EXPECT_TRUE(waitUntil([this] { return browser->url().path() == QStringLiteral("/login") && !browser->loading(); }))
+    EXPECT_TRUE(waitUntil([this] { return browser->url().path() == u"/login"_s && !browser->loading(); }))
         << browser->url().toString().toStdString() << " loading " << browser->loading();
 }
 
 TEST_F(BrowserPaneTest, ReloadStopsALoadingPage)
 {
     open(page("/"));
-    EXPECT_EQ(pane->reloadSymbol()->name(), QStringLiteral("arrow.clockwise"));
-    EXPECT_EQ(pane->reloadButton()->toolTip(), QStringLiteral("Reload (Ctrl+R)"));
+    EXPECT_EQ(pane->reloadSymbol()->name(), u"arrow.clockwise"_s);
+    EXPECT_EQ(pane->reloadButton()->toolTip(), u"Reload (Ctrl+R)"_s);
     EXPECT_EQ(pane->progressLine()->progress(), std::nullopt);
 
     service.delay("/dashboard", 5s);
     browser->go(page("/dashboard"));
     ASSERT_TRUE(waitUntil([this] { return browser->loading(); }));
-    EXPECT_EQ(pane->reloadSymbol()->name(), QStringLiteral("xmark"));
-    EXPECT_EQ(pane->reloadButton()->toolTip(), QStringLiteral("Stop loading (Ctrl+R)"));
-    EXPECT_EQ(pane->reloadButton()->accessibleName(), QStringLiteral("Stop loading"));
+    EXPECT_EQ(pane->reloadSymbol()->name(), u"xmark"_s);
+    EXPECT_EQ(pane->reloadButton()->toolTip(), u"Stop loading (Ctrl+R)"_s);
+    EXPECT_EQ(pane->reloadButton()->accessibleName(), u"Stop loading"_s);
     ASSERT_TRUE(pane->progressLine()->progress().has_value());
     EXPECT_GE(*pane->progressLine()->progress(), 0.03);
     EXPECT_GT(pane->progressLine()->accentWidth(), 0);
 
     pane->reloadButton()->click();
     EXPECT_TRUE(waitUntil([this] { return !browser->loading(); }, 3000));
-    EXPECT_EQ(pane->reloadSymbol()->name(), QStringLiteral("arrow.clockwise"));
+    EXPECT_EQ(pane->reloadSymbol()->name(), u"arrow.clockwise"_s);
     EXPECT_EQ(pane->progressLine()->progress(), std::nullopt);
     EXPECT_FALSE(bannerShown());
 }
@@ -241,5 +241,5 @@ TEST_F(BrowserPaneTest, FocusRequestsSelectTheWholeAddress)
                && pane->addressField()->selectedText() == pane->addressField()->text();
     }));
 
-    EXPECT_EQ(pane->workspaceName()->text(), QStringLiteral("My business"));
+    EXPECT_EQ(pane->workspaceName()->text(), u"My business"_s);
 }

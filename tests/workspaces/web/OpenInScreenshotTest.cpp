@@ -34,6 +34,8 @@
 
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -57,10 +59,10 @@ protected:
         services.accountPage = new WebAccountPage(accountProfile);
         services.browsers = &factory;
         // Every outside page comes from the stand-in.
-        services.hosts.adsManager = QStringLiteral("kivo.localhost");
-        services.hosts.businessSuite = QStringLiteral("kivo.localhost");
-        services.hosts.facebook = QStringLiteral("kivo.localhost");
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("data"))),
+        services.hosts.adsManager = u"kivo.localhost"_s;
+        services.hosts.businessSuite = u"kivo.localhost"_s;
+        services.hosts.facebook = u"kivo.localhost"_s;
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
                                                  std::move(services));
     }
 
@@ -103,12 +105,12 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
     ASSERT_TRUE(activate(&window));
 
     // A second workspace, and a page of the service in the first.
-    model->store().add(QStringLiteral("Northwind Apparel"));
+    model->store().add(u"Northwind Apparel"_s);
     model->selectWorkspace(model->store().settings().workspaces.first().id);
-    model->openWeb(QStringLiteral("https://kivo.localhost/"), QStringLiteral("Kivo Ads"));
+    model->openWeb(u"https://kivo.localhost/"_s, u"Kivo Ads"_s);
     ASSERT_NE(view->pane(), nullptr);
     WorkspaceBrowser *browser = view->pane()->browser();
-    ASSERT_TRUE(waitUntil([&] { return browser->url().path() == QStringLiteral("/") && !browser->loading(); }));
+    ASSERT_TRUE(waitUntil([&] { return browser->url().path() == u"/"_s && !browser->loading(); }));
     settle(500);
 
     // The layout the section is drawn to.
@@ -120,7 +122,7 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
     save(&window, "openin-page.png");
 
     // A refused link shows the banner over the page.
-    browser->runJavaScript(QStringLiteral("location.href = 'mailto:someone@example.com';"));
+    browser->runJavaScript(u"location.href = 'mailto:someone@example.com';"_s);
     ASSERT_TRUE(waitUntil([&] { return browser->error().has_value(); }));
     settle(300);
     save(&window, "openin-refused-link.png");
@@ -128,7 +130,7 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
     // A workspace without web pages shows the notice.
     model->selectWorkspace(model->store().settings().workspaces.last().id);
     for (const WorkspaceTab &tab : QList<WorkspaceTab>(model->store().selected().tabs)) {
-        if (tab.kind == QStringLiteral("web"))
+        if (tab.kind == u"web"_s)
             model->close(tab.id);
     }
     ASSERT_EQ(view->pane(), nullptr);
@@ -144,13 +146,13 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
     model->setShowingAccount(true);
     ASSERT_TRUE(activate(&sheet));
     auto *page = qobject_cast<WebAccountPage *>(account.page())->webPage();
-    ASSERT_TRUE(waitUntil([&] { return page->url().path() == QStringLiteral("/login") && !page->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return page->url().path() == u"/login"_s && !page->isLoading(); }));
     settle(500);
     save(&sheet, "account-sheet-login.png");
 
-    page->runJavaScript(QStringLiteral("document.querySelector('input[name=email]').value = 'asha@example.com';"
-                                       "document.querySelector('input[name=password]').value = 'secret';"
-                                       "document.forms[0].submit();"));
+    page->runJavaScript(u"document.querySelector('input[name=email]').value = 'asha@example.com';"
+                        "document.querySelector('input[name=password]').value = 'secret';"
+                        "document.forms[0].submit();"_s);
     ASSERT_TRUE(waitUntil([&] { return account.sessionState() == AccountSessionState::signedIn; }));
     settle(500);
     save(&sheet, "account-sheet-signed-in.png");

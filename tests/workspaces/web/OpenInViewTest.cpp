@@ -28,6 +28,8 @@
 
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using namespace kivo::test;
 using namespace std::chrono_literals;
@@ -57,10 +59,10 @@ protected:
         services.browsers = &factory;
         services.clock = &clock;
         // The outside hosts lead nowhere; pages come from the stand-in on a loopback port.
-        services.hosts.adsManager = QStringLiteral("ads.invalid");
-        services.hosts.businessSuite = QStringLiteral("suite.invalid");
-        services.hosts.facebook = QStringLiteral("social.invalid");
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("data"))),
+        services.hosts.adsManager = u"ads.invalid"_s;
+        services.hosts.businessSuite = u"suite.invalid"_s;
+        services.hosts.facebook = u"social.invalid"_s;
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
                                                  std::move(services));
         window.resize(1100, 700);
         auto *layout = new QVBoxLayout(&window);
@@ -95,7 +97,7 @@ protected:
 
     QUrl page(const char *pathAndQuery) const
     {
-        return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(service.port()) + QLatin1String(pathAndQuery));
+        return QUrl(u"https://127.0.0.1:%1"_s.arg(service.port()) + QLatin1String(pathAndQuery));
     }
 
     // Goes to the stand-in's page and waits for it.

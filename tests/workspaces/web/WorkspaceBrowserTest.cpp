@@ -22,6 +22,8 @@
 #include <csignal>
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace kivo;
 using kivo::test::StandInService;
 using kivo::test::waitUntil;
@@ -64,10 +66,10 @@ protected:
         services.browsers = &factory;
         services.clock = &clock;
         // Nothing here may reach the network.
-        services.hosts.adsManager = QStringLiteral("ads.invalid");
-        services.hosts.businessSuite = QStringLiteral("suite.invalid");
-        services.hosts.facebook = QStringLiteral("social.invalid");
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(QStringLiteral("data"))),
+        services.hosts.adsManager = u"ads.invalid"_s;
+        services.hosts.businessSuite = u"suite.invalid"_s;
+        services.hosts.facebook = u"social.invalid"_s;
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
                                                  std::move(services));
     }
 
@@ -81,7 +83,7 @@ protected:
     // A blank page of the selected workspace, loaded.
     WorkspaceBrowser *blankPage()
     {
-        model->openWeb(QStringLiteral("about:blank"), QStringLiteral("Blank"));
+        model->openWeb(u"about:blank"_s, u"Blank"_s);
         auto *browser = dynamic_cast<WorkspaceBrowser *>(model->browser(model->active()));
         EXPECT_NE(browser, nullptr);
         if (browser) {
@@ -114,7 +116,7 @@ protected:
 
     static bool finished(WorkspaceBrowser *browser)
     {
-        return waitUntil([&] { return !browser->loading() && browser->url() == QUrl(QStringLiteral("about:blank")); });
+        return waitUntil([&] { return !browser->loading() && browser->url() == QUrl(u"about:blank"_s); });
     }
 
     static void run(WorkspaceBrowser *browser, const QString &script) { browser->runJavaScript(script); }
@@ -129,40 +131,40 @@ protected:
 
 TEST_F(WorkspaceBrowserTest, LinksToOtherAppsAreRefusedAndNothingIsHandedOn)
 {
-    ExternalApps apps({QStringLiteral("mailto"), QStringLiteral("kivo-test"), QStringLiteral("http")});
+    ExternalApps apps({u"mailto"_s, u"kivo-test"_s, u"http"_s});
     WorkspaceBrowser *browser = blankPage();
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->loginState(), QStringLiteral("Persistent workspace · identity not verified"));
+    EXPECT_EQ(browser->loginState(), u"Persistent workspace · identity not verified"_s);
 
     const struct
     {
         const char *name;
         QString script;
     } cases[] = {
-        {"mail link", QStringLiteral("var a = document.createElement('a'); a.href = 'mailto:someone@example.com';"
-                                     "document.body.appendChild(a); a.click();")},
-        {"custom scheme", QStringLiteral("location.href = 'kivo-test:open?x=1';")},
-        {"plain http", QStringLiteral("location.href = 'http://example.com/';")},
-        {"http in a frame", QStringLiteral("var f = document.createElement('iframe'); f.src = 'http://example.com/';"
-                                           "document.body.appendChild(f);")},
+        {"mail link", u"var a = document.createElement('a'); a.href = 'mailto:someone@example.com';"
+                      "document.body.appendChild(a); a.click();"_s},
+        {"custom scheme", u"location.href = 'kivo-test:open?x=1';"_s},
+        {"plain http", u"location.href = 'http://example.com/';"_s},
+        {"http in a frame", u"var f = document.createElement('iframe'); f.src = 'http://example.com/';"
+                            "document.body.appendChild(f);"_s},
     };
     int loads = 0;
     QObject::connect(browser, &QWebEnginePage::loadFinished, [&] { ++loads; });
     for (const auto &c : cases) {
         const int before = loads;
-        browser->load(QUrl(QStringLiteral("about:blank"))); // a fresh start clears the banner
+        browser->load(QUrl(u"about:blank"_s)); // a fresh start clears the banner
         ASSERT_TRUE(waitUntil([&] { return loads > before && !browser->loading(); })) << c.name;
         ASSERT_EQ(browser->error(), std::nullopt) << c.name;
         run(browser, c.script);
         EXPECT_TRUE(waitUntil([&] { return browser->error().has_value(); })) << c.name;
         EXPECT_EQ(browser->error().value_or(QString()),
-                  QStringLiteral("This link needs another app. Open it yourself in a trusted browser."))
+                  u"This link needs another app. Open it yourself in a trusted browser."_s)
             << c.name;
         // Give a late hand-off or failure report the chance to show itself.
         waitUntil([] { return false; }, 300);
         EXPECT_EQ(browser->error().value_or(QString()), BrowserPolicy::refusedText()) << c.name;
-        EXPECT_EQ(browser->url(), QUrl(QStringLiteral("about:blank"))) << c.name;
-        EXPECT_EQ(browser->address(), QStringLiteral("about:blank")) << c.name;
+        EXPECT_EQ(browser->url(), QUrl(u"about:blank"_s)) << c.name;
+        EXPECT_EQ(browser->address(), u"about:blank"_s) << c.name;
         EXPECT_FALSE(browser->loading()) << c.name;
     }
     EXPECT_TRUE(apps.opened.isEmpty()) << apps.opened.first().toString().toStdString();
@@ -180,10 +182,9 @@ TEST_F(WorkspaceBrowserTest, APageThatFailsToLoadShowsASentence)
             code = info.errorCode();
     });
     // Nothing listens on that port here.
-    browser->load(QUrl(QStringLiteral("https://127.0.0.1:59999/")));
+    browser->load(QUrl(u"https://127.0.0.1:59999/"_s));
     ASSERT_TRUE(waitUntil([&] { return browser->error().has_value(); }));
-    EXPECT_EQ(browser->error().value_or(QString()),
-              QStringLiteral("The site didn’t answer. Try reloading in a moment."))
+    EXPECT_EQ(browser->error().value_or(QString()), u"The site didn’t answer. Try reloading in a moment."_s)
         << "engine error " << code;
 }
 
@@ -191,21 +192,21 @@ TEST_F(WorkspaceBrowserTest, BlobAddressesLoad)
 {
     WorkspaceBrowser *browser = blankPage();
     ASSERT_NE(browser, nullptr);
-    run(browser, QStringLiteral("location.href = URL.createObjectURL("
-                                "new Blob(['<title>Blob page</title>hello'], {type: 'text/html'}));"));
-    EXPECT_TRUE(waitUntil([&] { return browser->url().scheme() == QStringLiteral("blob") && !browser->loading(); }));
+    run(browser, u"location.href = URL.createObjectURL("
+                 "new Blob(['<title>Blob page</title>hello'], {type: 'text/html'}));"_s);
+    EXPECT_TRUE(waitUntil([&] { return browser->url().scheme() == u"blob"_s && !browser->loading(); }));
     EXPECT_EQ(browser->error(), std::nullopt);
-    EXPECT_TRUE(browser->address().startsWith(QStringLiteral("blob:")));
+    EXPECT_TRUE(browser->address().startsWith(u"blob:"_s));
 }
 
 TEST_F(WorkspaceBrowserTest, TypedAddressesMustBeHttps)
 {
     WorkspaceBrowser *browser = blankPage();
     ASSERT_NE(browser, nullptr);
-    for (const QString &typed : {QStringLiteral("http://example.com"), QStringLiteral("https://")}) {
+    for (const QString &typed : {u"http://example.com"_s, u"https://"_s}) {
         browser->go(typed);
-        EXPECT_EQ(browser->error(), QStringLiteral("Enter a valid HTTPS address."));
-        EXPECT_EQ(browser->url(), QUrl(QStringLiteral("about:blank")));
+        EXPECT_EQ(browser->error(), u"Enter a valid HTTPS address."_s);
+        EXPECT_EQ(browser->url(), QUrl(u"about:blank"_s));
     }
 }
 
@@ -217,11 +218,11 @@ TEST_F(WorkspaceBrowserTest, PopupsOpenOnTheWorkspacesOwnStoreAsANewTab)
     EXPECT_EQ(opener->profile(), WorkspaceStorage::persistent(workspace));
     const qsizetype tabs = model->store().selected().tabs.size();
 
-    run(opener, QStringLiteral("window.open('about:blank', '_blank');"));
+    run(opener, u"window.open('about:blank', '_blank');"_s);
     ASSERT_TRUE(waitUntil([&] { return model->store().selected().tabs.size() == tabs + 1; }));
     const WorkspaceTab popupTab = model->store().selected().tabs.last();
-    EXPECT_EQ(popupTab.title, QStringLiteral("New tab"));
-    EXPECT_EQ(popupTab.url, QStringLiteral("https://ads.invalid/adsmanager/"));
+    EXPECT_EQ(popupTab.title, u"New tab"_s);
+    EXPECT_EQ(popupTab.url, u"https://ads.invalid/adsmanager/"_s);
     EXPECT_EQ(model->active().id, popupTab.id);
     auto *popup = dynamic_cast<WorkspaceBrowser *>(model->browsers().at(popupTab.id).get());
     ASSERT_NE(popup, nullptr);
@@ -230,7 +231,7 @@ TEST_F(WorkspaceBrowserTest, PopupsOpenOnTheWorkspacesOwnStoreAsANewTab)
 
     // A page that closes its own window closes its tab.
     ASSERT_TRUE(waitUntil([&] { return !popup->loading(); }));
-    run(popup, QStringLiteral("window.close();"));
+    run(popup, u"window.close();"_s);
     EXPECT_TRUE(waitUntil([&] { return model->store().selected().tabs.size() == tabs; }));
     EXPECT_EQ(model->browsers().count(popupTab.id), 0u);
 }
@@ -238,18 +239,18 @@ TEST_F(WorkspaceBrowserTest, PopupsOpenOnTheWorkspacesOwnStoreAsANewTab)
 TEST_F(WorkspaceBrowserTest, PopupsFromAnotherWorkspacesStoreAreBlocked)
 {
     const QUuid workspace = model->store().selected().id;
-    model->openWeb(QStringLiteral("about:blank"), QStringLiteral("Blank"));
+    model->openWeb(u"about:blank"_s, u"Blank"_s);
     const WorkspaceTab tab = model->active();
     QWebEngineProfile *foreign = WorkspaceStorage::persistent(QUuid::createUuid());
     // A page of this workspace that somehow runs on another workspace's store.
     WorkspaceBrowser stray(workspace, tab, model.get(), model->hosts(), foreign);
-    stray.load(QUrl(QStringLiteral("about:blank")));
+    stray.load(QUrl(u"about:blank"_s));
     ASSERT_TRUE(finished(&stray));
     const qsizetype tabs = model->store().selected().tabs.size();
 
-    run(&stray, QStringLiteral("window.open('about:blank', '_blank');"));
+    run(&stray, u"window.open('about:blank', '_blank');"_s);
     EXPECT_TRUE(waitUntil([&] { return model->error().has_value(); }));
-    EXPECT_EQ(model->error(), QStringLiteral("This popup did not match the workspace session and was blocked."));
+    EXPECT_EQ(model->error(), u"This popup did not match the workspace session and was blocked."_s);
     EXPECT_EQ(model->store().selected().tabs.size(), tabs);
     EXPECT_TRUE(model->browsers().empty());
 }
@@ -259,25 +260,23 @@ TEST_F(WorkspaceBrowserTest, WorkspacesKeepSeparateStores)
     StandInService service;
     if (!service.start())
         GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
-    const QString page = QStringLiteral("https://kivo.localhost/");
+    const QString page = u"https://kivo.localhost/"_s;
 
-    WorkspaceBrowser *first = pageOf(page, QStringLiteral("First"));
+    WorkspaceBrowser *first = pageOf(page, u"First"_s);
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(evaluate(first, QStringLiteral("document.cookie = 'workspace=first; Secure; path=/';"
-                                               "document.cookie"))
+    ASSERT_TRUE(evaluate(first, u"document.cookie = 'workspace=first; Secure; path=/';"
+                                "document.cookie"_s)
                     .toString()
-                    .contains(QStringLiteral("workspace=first")));
+                    .contains(u"workspace=first"_s));
     // Another tab of the same workspace sees it.
-    WorkspaceBrowser *sameWorkspace = pageOf(page + QStringLiteral("?tab=2"), QStringLiteral("Same"));
+    WorkspaceBrowser *sameWorkspace = pageOf(page + u"?tab=2"_s, u"Same"_s);
     ASSERT_NE(sameWorkspace, nullptr);
-    EXPECT_TRUE(evaluate(sameWorkspace, QStringLiteral("document.cookie"))
-                    .toString()
-                    .contains(QStringLiteral("workspace=first")));
+    EXPECT_TRUE(evaluate(sameWorkspace, u"document.cookie"_s).toString().contains(u"workspace=first"_s));
 
-    model->store().add(QStringLiteral("Second"));
-    WorkspaceBrowser *second = pageOf(page, QStringLiteral("Second"));
+    model->store().add(u"Second"_s);
+    WorkspaceBrowser *second = pageOf(page, u"Second"_s);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(evaluate(second, QStringLiteral("document.cookie")).toString(), QString());
+    EXPECT_EQ(evaluate(second, u"document.cookie"_s).toString(), QString());
 
     ASSERT_NE(first->profile(), second->profile());
     EXPECT_FALSE(second->profile()->isOffTheRecord());
@@ -291,25 +290,24 @@ TEST_F(WorkspaceBrowserTest, FinishedPageIsRememberedForItsTab)
     if (!service.start())
         GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
 
-    WorkspaceBrowser *browser =
-        pageOf(QStringLiteral("https://kivo.localhost/?code=secret#part"), QStringLiteral("Start"));
+    WorkspaceBrowser *browser = pageOf(u"https://kivo.localhost/?code=secret#part"_s, u"Start"_s);
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->error(), std::nullopt);
-    EXPECT_EQ(browser->address(), QStringLiteral("https://kivo.localhost/?code=secret#part"));
+    EXPECT_EQ(browser->address(), u"https://kivo.localhost/?code=secret#part"_s);
     EXPECT_EQ(browser->draftAddress(), browser->address());
-    EXPECT_EQ(browser->loginState(), QStringLiteral("Persistent workspace · identity not verified"));
+    EXPECT_EQ(browser->loginState(), u"Persistent workspace · identity not verified"_s);
 
     const WorkspaceTab *tab = model->store().selected().tab(browser->tabID());
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(tab->url, QStringLiteral("https://kivo.localhost/"));
+    EXPECT_EQ(tab->url, u"https://kivo.localhost/"_s);
     EXPECT_EQ(tab->title, browser->title());
-    EXPECT_NE(tab->title, QStringLiteral("Start"));
+    EXPECT_NE(tab->title, u"Start"_s);
     EXPECT_EQ(model->store().selected().lastOpened, clock.now());
 
     // A page is remembered only when it may be.
-    browser->go(QStringLiteral("kivo.localhost/login"));
-    ASSERT_TRUE(waitUntil([&] { return !browser->loading() && browser->url().path() == QStringLiteral("/login"); }));
-    EXPECT_EQ(model->store().selected().tab(browser->tabID())->url, QStringLiteral("https://kivo.localhost/"));
+    browser->go(u"kivo.localhost/login"_s);
+    ASSERT_TRUE(waitUntil([&] { return !browser->loading() && browser->url().path() == u"/login"_s; }));
+    EXPECT_EQ(model->store().selected().tab(browser->tabID())->url, u"https://kivo.localhost/"_s);
 }
 
 TEST_F(WorkspaceBrowserTest, ALoadWithoutAnAnswerStopsAtTheLimit)
@@ -321,13 +319,13 @@ TEST_F(WorkspaceBrowserTest, ALoadWithoutAnAnswerStopsAtTheLimit)
     WorkspaceBrowser *browser = blankPage();
     ASSERT_NE(browser, nullptr);
     browser->setLoadLimit(std::chrono::milliseconds(1500));
-    browser->go(QStringLiteral("https://127.0.0.1:%1/").arg(silent.serverPort()));
+    browser->go(u"https://127.0.0.1:%1/"_s.arg(silent.serverPort()));
     ASSERT_TRUE(waitUntil([&] { return browser->loading(); }));
     EXPECT_TRUE(waitUntil([&] { return !browser->loading(); }, 15000));
-    EXPECT_EQ(browser->error(), QStringLiteral("The request timed out."));
+    EXPECT_EQ(browser->error(), u"The request timed out."_s);
 
     // The next load starts clean.
-    browser->go(QStringLiteral("https://127.0.0.1:%1/again").arg(silent.serverPort()));
+    browser->go(u"https://127.0.0.1:%1/again"_s.arg(silent.serverPort()));
     EXPECT_TRUE(waitUntil([&] { return browser->loading() && browser->error() == std::nullopt; }));
 }
 
@@ -339,10 +337,10 @@ TEST_F(WorkspaceBrowserTest, WhatAPageWritesToItsConsoleStaysOutOfTheLog)
     logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext &, const QString &message) { logged.append(message); });
-    evaluate(browser, QStringLiteral("console.error('page-secret'); console.warn('page-secret'); 1"));
+    evaluate(browser, u"console.error('page-secret'); console.warn('page-secret'); 1"_s);
     waitUntil([] { return false; }, 500);
     qInstallMessageHandler(previous);
-    EXPECT_FALSE(logged.join(u'\n').contains(QStringLiteral("page-secret"))) << logged.join(u'\n').toStdString();
+    EXPECT_FALSE(logged.join(u'\n').contains(u"page-secret"_s)) << logged.join(u'\n').toStdString();
 }
 
 TEST_F(WorkspaceBrowserTest, EndedContentProcessShowsTheBannerAndKeepsTheStore)
@@ -360,11 +358,9 @@ TEST_F(WorkspaceBrowserTest, EndedContentProcessShowsTheBannerAndKeepsTheStore)
     qInstallMessageHandler(previous);
 
     ASSERT_TRUE(ended);
-    EXPECT_EQ(browser->error(),
-              QStringLiteral("The page stopped responding. Reload to continue with your saved session."));
+    EXPECT_EQ(browser->error(), u"The page stopped responding. Reload to continue with your saved session."_s);
     EXPECT_FALSE(browser->loading());
-    EXPECT_TRUE(logged.contains(
-        QStringLiteral("Kivo Ads browser: web engine render process ended; persistent store retained")));
+    EXPECT_TRUE(logged.contains(u"Kivo Ads browser: web engine render process ended; persistent store retained"_s));
     EXPECT_EQ(browser->profile(), WorkspaceStorage::persistent(browser->workspaceID()));
 }
 
