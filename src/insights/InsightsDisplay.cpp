@@ -1,5 +1,6 @@
 #include "insights/InsightsDisplay.h"
 
+#include "insights/ReportReadiness.h"
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
 #include "platform/Preferences.h"
@@ -7,7 +8,6 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -43,12 +43,6 @@ QString draftState(const QJsonValue &state)
     if (state.isString() && state.toString() == u"generating")
         return localizedText(u"Being written"_s);
     return localizedText(u"Couldn’t be written"_s);
-}
-
-const QString &everyDay()
-{
-    static const QString sentence = localizedText(u"A new report arrives every day."_s);
-    return sentence;
 }
 
 } // namespace
@@ -99,17 +93,6 @@ QString InsightsDisplay::kindWords(const QString &kind)
     }();
     static const QString fallback = localizedText(u"Suggestion"_s);
     return words.value(kind, fallback);
-}
-
-const QStringList &InsightsDisplay::dayNames()
-{
-    static const QStringList names = [] {
-        QStringList list;
-        for (const char *day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"})
-            list.append(localizedText(QString::fromLatin1(day)));
-        return list;
-    }();
-    return names;
 }
 
 const QString &InsightsDisplay::upgradeBody()
@@ -315,68 +298,6 @@ std::optional<bool> InsightsDisplay::isFreePlan(const QJsonValue &entitlement)
     return id.toString() == u"free_v1";
 }
 
-std::optional<QString> InsightsDisplay::scheduleText(const QJsonValue &readiness)
-{
-    const QJsonValue dataValue = ViewJSON::dataOf(readiness);
-    if (!dataValue.isObject())
-        return std::nullopt;
-    const QJsonValue scheduleValue = dataValue.toObject().value(u"report_schedule");
-    if (!scheduleValue.isObject())
-        return std::nullopt;
-    const QJsonObject schedule = scheduleValue.toObject();
-    if (!ViewJSON::isTrue(schedule.value(u"allowed")))
-        return std::nullopt;
-
-    QList<int> days;
-    for (const QJsonValue &element : schedule.value(u"weekdays_utc").toArray()) {
-        const auto day = ViewJSON::number(element);
-        if (day && *day >= 0 && *day <= 6 && std::trunc(*day) == *day)
-            days.append(int(*day));
-    }
-    const QJsonValue cadence = schedule.value(u"cadence");
-    if ((cadence.isString() && cadence.toString() == u"daily") || days.isEmpty() || days.size() == 7)
-        return everyDay();
-
-    QStringList names;
-    for (const int day : days)
-        names.append(dayNames().at(day));
-    QString dayText = names.takeLast();
-    if (!names.isEmpty())
-        dayText = localizedText(u"%@ and %@"_s, {names.join(u", "_s), dayText});
-    return localizedText(u"A new report arrives every %@."_s, {dayText});
-}
-
-std::optional<QString> InsightsDisplay::blockerLine(const QString &code)
-{
-    static const QRegularExpression attention(u"^(shopify|meta)_(missing|stale|error|disconnected|revoked|expired)"_s);
-    static const QRegularExpression setup(u"api_key|provider|codex|diagnostics_disabled|business_not_provisioned"_s);
-    static const QRegularExpression usedUp(u"limit_reached|budget|quota|billing_owner"_s);
-    if (attention.match(code).hasMatch()) {
-        const QString name = code.startsWith(u"shopify") ? u"Shopify"_s : u"Meta Ads"_s;
-        return localizedText(u"%@ needs attention before the next report. Check Connections."_s, {name});
-    }
-    if (setup.match(code).hasMatch())
-        return localizedText(
-            u"Reports are paused while Kivo Ads finishes setup on our side. Nothing is needed from you."_s);
-    if (usedUp.match(code).hasMatch())
-        return localizedText(u"This month’s AI reports are used up. More arrive when the month resets."_s);
-    return std::nullopt;
-}
-
-QStringList InsightsDisplay::ownerBlockers(const QJsonValue &readiness)
-{
-    const QJsonValue dataValue = ViewJSON::dataOf(readiness);
-    if (!dataValue.isObject())
-        return {};
-    QStringList sentences;
-    for (const QString &code : ViewJSON::strings(dataValue.toObject().value(u"blockers"))) {
-        const auto sentence = blockerLine(code);
-        if (sentence && !sentences.contains(*sentence))
-            sentences.append(*sentence);
-    }
-    return sentences;
-}
-
 InsightsDisplay InsightsDisplay::make(const QJsonValue &entitlement, const QJsonValue &readiness,
                                       const QJsonValue &latest, const QJsonValue &operating)
 {
@@ -384,8 +305,8 @@ InsightsDisplay InsightsDisplay::make(const QJsonValue &entitlement, const QJson
     const Operating answer = parseOperating(operating);
 
     InsightsDisplay view;
-    view.schedule = scheduleText(readiness);
-    view.blockers = ownerBlockers(readiness);
+    view.schedule = ReportReadiness::schedule(readiness);
+    view.blockers = ReportReadiness::ownerBlockers(readiness);
     view.canReview = answer.canReview;
     view.drafts = answer.drafts;
     for (const Listed &listed : answer.proposals) {
@@ -416,8 +337,8 @@ InsightsDisplay InsightsDisplay::make(const QJsonValue &entitlement, const QJson
         if (stopped && reason) {
             view.state = State::failed;
             view.title = localizedText(u"The last report couldn’t be finished"_s);
-            view.body =
-                blockerLine(*reason).value_or(localizedText(u"Kivo Ads tries again at the next scheduled time."_s));
+            view.body = ReportReadiness::blockerLine(*reason).value_or(
+                localizedText(u"Kivo Ads tries again at the next scheduled time."_s));
             return view;
         }
     }

@@ -12,9 +12,10 @@
 
 namespace kivo {
 
-// What the Insights section shows of a business: its situation (free plan, waiting,
-// failed attempt, report), the words for it, the schedule, setup problems, the latest
-// report and the ad drafts. Built once per load from four untyped answers.
+// What the Insights section shows of a business, built once per load from four untyped
+// answers: its situation (free plan, waiting, failed attempt, report) and the words for
+// it, with the latest report and the ad drafts. The schedule and setup problems are read
+// by ReportReadiness.
 struct InsightsDisplay
 {
     enum class State { upgrade, waiting, failed, report };
@@ -140,9 +141,6 @@ struct InsightsDisplay
                                 const QJsonValue &operating);
     static std::optional<Report> parseReport(const QJsonValue &latest, const QList<Listed> &proposals);
     static Operating parseOperating(const QJsonValue &operating);
-    static std::optional<QString> scheduleText(const QJsonValue &readiness);
-    static QStringList ownerBlockers(const QJsonValue &readiness);
-    static std::optional<QString> blockerLine(const QString &code);
     // true, false or unknown.
     static std::optional<bool> isFreePlan(const QJsonValue &entitlement);
 
@@ -153,7 +151,6 @@ struct InsightsDisplay
     }
 
     static QString kindWords(const QString &kind);
-    static const QStringList &dayNames();
     static const QString &upgradeBody();
     static const QString &freeStaysFree();
     static const QString &reviewNote();

@@ -1,5 +1,6 @@
 #include "insights/ReportHistory.h"
 
+#include "insights/ReportReadiness.h"
 #include "kit/Error.h"
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
@@ -35,7 +36,7 @@ Past pastOf(const QString &id, const QJsonValue &answer, const std::optional<QSt
     past.report = InsightsDisplay::parseReport(answer, {});
     if (!past.report) {
         if (const auto reason = ViewJSON::string(data.value(u"reason")))
-            past.reason = InsightsDisplay::blockerLine(*reason).value_or(
+            past.reason = ReportReadiness::blockerLine(*reason).value_or(
                 localizedText(u"No report was produced by this attempt."_s));
     }
     past.when = InsightsDisplay::when(startedOrCompleted(data), zoneID);

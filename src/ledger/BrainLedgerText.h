@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/BrainLedger.h"
+#include "ledger/BrainLedgerDays.h"
 
 #include <QMap>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "kit/LoadGeneration.h"
 #include "ledger/BrainLedger.h"
+#include "ledger/BrainLedgerDays.h"
 #include "ledger/BrainLedgerText.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"

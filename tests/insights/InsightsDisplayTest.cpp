@@ -1,4 +1,5 @@
 #include "insights/InsightsDisplay.h"
+#include "insights/ReportReadiness.h"
 
 #include "kit/ViewJSON.h"
 
@@ -159,7 +160,7 @@ TEST(InsightsDisplayTest, ScheduleSentence)
     };
     for (const auto &c : cases) {
         const QByteArray answer = QByteArray(R"({"data":{"report_schedule":)") + c.schedule + "}}";
-        EXPECT_EQ(InsightsDisplay::scheduleText(json(answer.constData())), c.sentence) << c.schedule;
+        EXPECT_EQ(ReportReadiness::schedule(json(answer.constData())), c.sentence) << c.schedule;
     }
 }
 
@@ -197,11 +198,11 @@ TEST(InsightsDisplayTest, FindingLinesLeaveOutWhatIsMissing)
 
 TEST(InsightsDisplayTest, BlockerSentences)
 {
-    EXPECT_EQ(InsightsDisplay::blockerLine(u"xshopify_missing"_s), std::nullopt);
-    EXPECT_EQ(InsightsDisplay::blockerLine(u"Shopify_missing"_s), std::nullopt);
-    EXPECT_EQ(InsightsDisplay::blockerLine(u"openai_api_key"_s), setup);
-    EXPECT_EQ(InsightsDisplay::blockerLine(u"meta_revoked"_s), meta);
-    const auto blockers = InsightsDisplay::ownerBlockers(json(
+    EXPECT_EQ(ReportReadiness::blockerLine(u"xshopify_missing"_s), std::nullopt);
+    EXPECT_EQ(ReportReadiness::blockerLine(u"Shopify_missing"_s), std::nullopt);
+    EXPECT_EQ(ReportReadiness::blockerLine(u"openai_api_key"_s), setup);
+    EXPECT_EQ(ReportReadiness::blockerLine(u"meta_revoked"_s), meta);
+    const auto blockers = ReportReadiness::ownerBlockers(json(
         R"({"data":{"blockers":["shopify_missing","meta_expired","shopify_stale","openai_api_key","quota_exceeded","unknown_code"]}})"));
     EXPECT_EQ(blockers, (QStringList{shopify, meta, setup, usedUp}));
 }

@@ -1,17 +1,14 @@
 #include "insights/ui/InsightsContent.h"
 
 #include "insights/ui/DraftCard.h"
+#include "insights/ui/PastReportsBox.h"
 #include "insights/ui/SuggestionCard.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ArrowLink.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/ExternalButton.h"
-#include "kit/ui/FitLabel.h"
-#include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Layouts.h"
-#include "kit/ui/ProgressSpinner.h"
-#include "kit/ui/RowButton.h"
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
@@ -267,7 +264,12 @@ void InsightsContent::rebuildHistory()
     m_history = nullptr;
     if (m_data.view.state == InsightsDisplay::State::upgrade)
         return;
-    m_history = buildHistoryBox();
+    std::optional<QString> shown;
+    if (m_past)
+        shown = m_past->id;
+    auto *box = new PastReportsBox(m_data, shown, m_opening, m_pastProblem);
+    connect(box, &PastReportsBox::openPast, this, &InsightsContent::openPast);
+    m_history = box;
     m_column->insertWidget(1, m_history);
 }
 
@@ -454,71 +456,6 @@ QWidget *InsightsContent::notReady()
     connect(history, &ArrowLink::clicked, this, [this] { Q_EMIT openURL(KivoWeb::reports()); });
     body->addWidget(history, 0, Qt::AlignLeft);
     return panel;
-}
-
-QWidget *InsightsContent::buildHistoryBox()
-{
-    auto *box = new SectionBox(localizedText(u"Past reports"_s), true);
-    box->setAside(Theme::label(InsightsScreenData::historyAside(), FontToken::caption, ColorToken::textSecondary));
-    QVBoxLayout *list;
-    QWidget *holder = column(0, &list, 8);
-    if (m_data.history && !m_data.history->isEmpty()) {
-        QVBoxLayout *rows;
-        QWidget *entries = column(0, &rows, 0);
-        for (qsizetype i = 0; i < m_data.history->size(); ++i) {
-            if (i > 0)
-                rows->addWidget(new HairlineRule);
-            rows->addWidget(historyRow(m_data.history->at(i)));
-        }
-        list->addWidget(entries);
-    } else if (m_data.history) {
-        list->addWidget(new EmptyNote(localizedText(u"No saved attempts yet"_s)));
-    } else if (m_data.historyFailed) {
-        list->addWidget(Theme::wrappedLabel(
-            localizedText(u"Past reports couldn’t load. A missing list doesn’t mean nothing ran."_s), FontToken::body,
-            ColorToken::textSecondary));
-    }
-    if (m_pastProblem) {
-        QLabel *problem = Theme::wrappedLabel(*m_pastProblem, FontToken::caption, ColorToken::negative);
-        problem->setObjectName(u"pastProblem"_s);
-        list->addWidget(problem);
-    }
-    box->setContent(holder);
-    return box;
-}
-
-QWidget *InsightsContent::historyRow(const ReportHistory::Item &item)
-{
-    auto *row = new RowButton;
-    row->setObjectName(item.id);
-    row->setAccessibleDescription(localizedText(u"Opens this saved report"_s));
-    row->row()->setContentsMargins(0, 8, 0, 8);
-    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->setEnabled(!m_opening);
-
-    QVBoxLayout *texts;
-    QWidget *column_ = column(0, &texts, 2);
-    column_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *line = Theme::label(item.line(), FontToken::captionDigits,
-                              item.reportSaved ? ColorToken::textSecondary : ColorToken::caution);
-    texts->addWidget(line);
-    // At most two lines, each drawn whole; a longer summary ends in an ellipsis.
-    auto *summary = new FitLabel(item.summary ? *item.summary : localizedText(u"No report from this attempt"_s));
-    summary->setMaxLines(2);
-    summary->setFont(Kivo::Fonts::body());
-    Theme::setTextColor(summary, item.summary ? ColorToken::textPrimary : ColorToken::textTertiary);
-    Theme::setElidesOnPurpose(summary);
-    texts->addWidget(summary);
-    row->row()->addWidget(column_, 1, Qt::AlignTop);
-
-    if (m_opening == item.id) {
-        row->row()->addWidget(new ProgressSpinner, 0, Qt::AlignVCenter);
-    } else {
-        const bool shown = m_past && m_past->id == item.id;
-        row->addSymbol(shown ? u"eye"_s : u"chevron.right"_s, 10, SymbolWeight::medium, ColorToken::textTertiary);
-    }
-    connect(row, &RowButton::clicked, this, [this, item] { Q_EMIT openPast(item); });
-    return row;
 }
 
 } // namespace kivo

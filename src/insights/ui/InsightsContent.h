@@ -64,8 +64,6 @@ private:
     QWidget *pastBody(const ReportHistory::Past &past);
     QWidget *upgradePanel();
     QWidget *notReady();
-    QWidget *buildHistoryBox();
-    QWidget *historyRow(const ReportHistory::Item &item);
 
     InsightsScreenData m_data;
     SuggestionReview::Operation m_review;
