@@ -30,13 +30,7 @@ QJsonValue parsed(const QByteArray &body)
 // The plan check looks only at the data's own "brand_id".
 QJsonValue entitlementFor(const QJsonValue &answer, const QString &brandID)
 {
-    const QJsonValue data = ViewJSON::dataOf(answer);
-    if (data.isObject()) {
-        const QJsonValue id = data.toObject().value(u"brand_id");
-        if (id.isString() && id.toString() != brandID)
-            return absent;
-    }
-    return answer;
+    return ViewJSON::isForBrand(answer, brandID, ViewJSON::BrandMarks::dataOnly) ? answer : absent;
 }
 
 QString path(const char *text)

@@ -168,20 +168,33 @@ std::optional<QJsonObject> dataObject(const QByteArray &body)
     return data.toObject();
 }
 
+std::optional<QString> brandIDOf(const QJsonValue &holder)
+{
+    if (!holder.isObject())
+        return std::nullopt;
+    const auto id = holder.toObject().value("brand_id"_L1);
+    if (!id.isString())
+        return std::nullopt;
+    return id.toString();
+}
+
+bool isForBrand(const QJsonValue &answer, const QString &brandID, BrandMarks marks)
+{
+    const auto other = [&brandID](const QJsonValue &holder) {
+        const auto id = brandIDOf(holder);
+        return id && *id != brandID;
+    };
+    if (marks == BrandMarks::dataOnly)
+        return !other(dataOf(answer));
+    if (!answer.isObject())
+        return true;
+    const auto object = answer.toObject();
+    return !other(object.value("meta"_L1)) && !other(object.value("data"_L1));
+}
+
 QJsonValue forBrand(const QJsonValue &value, const QString &brandID)
 {
-    if (!value.isObject())
-        return value;
-    const auto object = value.toObject();
-    for (const auto member : {"meta"_L1, "data"_L1}) {
-        const auto holder = object.value(member);
-        if (!holder.isObject())
-            continue;
-        const auto id = holder.toObject().value("brand_id"_L1);
-        if (id.isString() && id.toString() != brandID)
-            return QJsonValue(QJsonValue::Undefined);
-    }
-    return value;
+    return isForBrand(value, brandID) ? value : QJsonValue(QJsonValue::Undefined);
 }
 
 QList<QJsonObject> records(const QJsonValue &value)

@@ -27,6 +27,15 @@ namespace ViewJSON {
 QJsonValue dataOf(const QJsonValue &value);
 // The object an answer body carries, under "data" or bare; nothing when it is not one.
 std::optional<QJsonObject> dataObject(const QByteArray &body);
+// Where an answer names the business it is for: in its "meta" and "data" objects both,
+// or in its data alone (the "data" member, or the answer itself without one).
+enum class BrandMarks { metaAndData, dataOnly };
+// The text of the object's "brand_id", exactly as written; none when there is no such text.
+std::optional<QString> brandIDOf(const QJsonValue &holder);
+// Whether the answer is for the business: false only when one of its marks names another,
+// so an answer that names none passes. Ids compare exactly as written.
+bool isForBrand(const QJsonValue &answer, const QString &brandID, BrandMarks marks = BrandMarks::metaAndData);
+// The answer itself when it is for the business, else QJsonValue::Undefined.
 QJsonValue forBrand(const QJsonValue &value, const QString &brandID);
 QList<QJsonObject> records(const QJsonValue &value);
 std::optional<QString> string(const QJsonValue &value);

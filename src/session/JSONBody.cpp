@@ -49,13 +49,7 @@ std::optional<QString> APIEnvelope::metaBrandID(const QByteArray &body)
     const auto value = parseJSON(body, false);
     if (!value || !value->isObject())
         return std::nullopt;
-    const auto meta = value->toObject().value("meta"_L1);
-    if (!meta.isObject())
-        return std::nullopt;
-    const auto id = meta.toObject().value("brand_id"_L1);
-    if (!id.isString())
-        return std::nullopt;
-    return id.toString();
+    return ViewJSON::brandIDOf(value->toObject().value("meta"_L1));
 }
 
 } // namespace kivo

@@ -125,6 +125,24 @@ TEST(ViewJSONTest, ForBrand)
     EXPECT_TRUE(ViewJSON::forBrand(absent, b1).isUndefined());
 }
 
+TEST(ViewJSONTest, IsForBrandByItsDataAlone)
+{
+    const struct
+    {
+        const char *body;
+        bool forB1;
+    } cases[] = {
+        {R"({"meta":{"brand_id":"b2"},"data":{"brand_id":"b1"}})", true},
+        {R"({"data":{"brand_id":"b2"}})", false},
+        {R"({"brand_id":"b2","plan":{}})", false},
+        {R"({"brand_id":"b1"})", true},
+        {R"({"data":{"plan":{}}})", true},
+        {R"({"data":{"brand_id":7}})", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ViewJSON::isForBrand(json(c.body), u"b1"_s, ViewJSON::BrandMarks::dataOnly), c.forB1) << c.body;
+}
+
 TEST(ViewJSONTest, ExactInteger)
 {
     EXPECT_EQ(exactInteger(42.0), 42);
