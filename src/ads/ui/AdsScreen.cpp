@@ -2,28 +2,19 @@
 
 #include "ads/ui/AdsContent.h"
 #include "kit/LocalizedText.h"
-#include "kit/ui/ScreenStateView.h"
 #include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
 #include "shell/SectionHost.h"
 #include "shell/ui/SectionView.h"
-
-#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
 
 AdsScreen::AdsScreen(SectionHost &shell, Store &store, AdChangeSlots changes, QWidget *parent)
-    : QWidget(parent), m_shell(shell), m_store(store), m_changes(std::move(changes))
+    : SectionScreen(shell, store, parent), m_store(store), m_changes(std::move(changes))
 {
-    // Made here, as it may build the body at once, which needs the fields above.
-    m_frame = new SectionView(shell, [this] { return buildBody(); });
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_frame);
-    m_frame->follow(store);
-    connect(&m_store, &ScreenStoreBase::changed, this, &AdsScreen::refresh);
+    start();
     refresh();
 }
 
@@ -35,19 +26,16 @@ QWidget *AdsScreen::make(SectionHost &shell, const AdChangeSlots &changes)
 
 QWidget *AdsScreen::buildBody()
 {
-    m_contentHolder = new QWidget;
-    auto *holder = new QVBoxLayout(m_contentHolder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    m_state = new ScreenStateView(u"Couldn't load your campaigns"_s, m_contentHolder);
-    connect(m_state, &ScreenStateView::retryRequested, this, &AdsScreen::retry);
+    ScreenStateView *state = buildStateBody(u"Couldn't load your campaigns"_s);
     // The body is built once the gate lets it through; it shows what the store holds then.
     refresh();
-    return m_state;
+    return state;
 }
 
 void AdsScreen::refresh()
 {
-    if (!m_state)
+    ScreenStateView *state = stateView();
+    if (!state)
         return;
     const auto &snapshot = m_store.snapshot();
     if (!snapshot) {
@@ -56,7 +44,7 @@ void AdsScreen::refresh()
         m_shownUpdate.reset();
     } else if (!m_content) {
         m_content = new AdsContent(*snapshot, m_changes, Preferences::websiteURL());
-        m_contentHolder->layout()->addWidget(m_content);
+        addContent(m_content);
         connect(m_content, &AdsContent::retryRequested, this, &AdsScreen::retry);
         connect(m_content, &AdsContent::connectionsRequested, this,
                 [this] { m_shell.setSection(ShellSection::connections); });
@@ -71,7 +59,7 @@ void AdsScreen::refresh()
         // sheet show it.
         m_content->amendRows(*snapshot);
     }
-    m_state->setStatus(m_store.status(), snapshot.has_value());
+    state->setStatus(m_store.status(), snapshot.has_value());
 }
 
 void AdsScreen::retry()

@@ -3,24 +3,20 @@
 #include "ads/AdsScreenData.h"
 #include "ads/ui/AdChangeSlots.h"
 #include "ads/ui/AdsContent.h"
-#include "kit/ui/ScreenStateView.h"
 #include "session/ScreenStore.h"
+#include "shell/ui/SectionScreen.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <optional>
 
 namespace kivo {
 
-class SectionView;
-class SectionHost;
-
 // The Ads section: the section frame around the load state of the shell's Ads store,
 // and the loaded content. Every Retry asks the shell for a forced reload; a store that
 // empties (another business or period) drops the content, so the next snapshot starts
 // with the table's first choices.
-class AdsScreen : public QWidget
+class AdsScreen : public SectionScreen
 {
     Q_OBJECT
 
@@ -33,21 +29,16 @@ public:
     // For the window's screen table: the Ads screen over the shell's Ads store.
     static QWidget *make(SectionHost &shell, const AdChangeSlots &changes = {});
 
-    SectionView *frame() const { return m_frame; }
-    ScreenStateView *state() const { return m_state; }
+    ScreenStateView *state() const { return stateView(); }
     AdsContent *content() const { return m_content; }
 
 private:
-    QWidget *buildBody();
-    void refresh();
+    QWidget *buildBody() override;
+    void refresh() override;
     void retry();
 
-    SectionHost &m_shell;
     Store &m_store;
     AdChangeSlots m_changes;
-    SectionView *m_frame;
-    QPointer<ScreenStateView> m_state;
-    QWidget *m_contentHolder = nullptr;
     QPointer<AdsContent> m_content;
     std::optional<QDateTime> m_shownUpdate;
 };

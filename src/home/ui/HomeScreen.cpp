@@ -6,22 +6,15 @@
 #include "shell/SectionHost.h"
 #include "shell/ui/SectionView.h"
 
-#include <QVBoxLayout>
-
 namespace kivo {
 
 HomeScreen::HomeScreen(SectionHost &shell, ScreenStore<HomeSnapshot> &store, QWidget *parent)
-    : QWidget(parent), m_shell(shell), m_store(store)
+    : SectionScreen(shell, store, parent), m_store(store)
 {
-    m_frame = new SectionView(shell, [this] { return buildContent(); });
-    m_frame->follow(store);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_frame);
-    connect(&m_store, &ScreenStoreBase::changed, this, &HomeScreen::refresh);
+    start();
 }
 
-QWidget *HomeScreen::buildContent()
+QWidget *HomeScreen::buildBody()
 {
     m_content = new HomeContent;
     connect(m_content, &HomeContent::retryRequested, this, [this] { m_shell.reload(true); });

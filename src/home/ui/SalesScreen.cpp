@@ -2,41 +2,30 @@
 
 #include "home/ui/SalesContent.h"
 #include "kit/LocalizedText.h"
-#include "kit/ui/ScreenStateView.h"
 #include "shell/SectionHost.h"
 #include "shell/ui/SectionView.h"
-
-#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
 
 SalesScreen::SalesScreen(SectionHost &shell, ScreenStore<SalesScreenData> &store, QWidget *parent)
-    : QWidget(parent), m_shell(shell), m_store(store)
+    : SectionScreen(shell, store, parent), m_store(store)
 {
-    m_frame = new SectionView(shell, [this] { return buildContent(); });
-    m_frame->follow(store);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_frame);
-    connect(&m_store, &ScreenStoreBase::changed, this, &SalesScreen::refresh);
+    start();
 }
 
-QWidget *SalesScreen::buildContent()
+QWidget *SalesScreen::buildBody()
 {
-    auto *holder = new QWidget;
-    m_holder = new QVBoxLayout(holder);
-    m_holder->setContentsMargins(0, 0, 0, 0);
-    m_state = new ScreenStateView(localizedText(u"Couldn't load your sales"_s), holder);
-    connect(m_state, &ScreenStateView::retryRequested, this, [this] { m_shell.reload(true); });
+    ScreenStateView *state = buildStateBody(localizedText(u"Couldn't load your sales"_s));
     refresh();
-    return m_state;
+    return state;
 }
 
 void SalesScreen::refresh()
 {
-    if (!m_state)
+    ScreenStateView *state = stateView();
+    if (!state)
         return;
     const auto &snapshot = m_store.snapshot();
     // A reload that brings the same answers leaves the drawn page alone.
@@ -47,9 +36,9 @@ void SalesScreen::refresh()
         connect(m_content, &SalesContent::retryRequested, this, [this] { m_shell.reload(true); });
         connect(m_content, &SalesContent::openConnectionsRequested, this,
                 [this] { m_shell.setSection(ShellSection::connections); });
-        m_holder->addWidget(m_content);
+        addContent(m_content);
     }
-    m_state->setStatus(m_store.status(), snapshot.has_value());
+    state->setStatus(m_store.status(), snapshot.has_value());
 }
 
 } // namespace kivo

@@ -3,28 +3,19 @@
 #include "insights/ui/InsightsContent.h"
 #include "insights/ui/SuggestionCard.h"
 #include "kit/LocalizedText.h"
-#include "kit/ui/ScreenStateView.h"
 #include "platform/UrlOpener.h"
 #include "shell/SectionHost.h"
 #include "shell/ui/SectionView.h"
-
-#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
 
 InsightsScreen::InsightsScreen(SectionHost &shell, Store &store, QWidget *parent)
-    : QWidget(parent), m_shell(shell), m_store(store), m_cards(new SuggestionCardStates(this))
+    : SectionScreen(shell, store, parent), m_store(store), m_cards(new SuggestionCardStates(this))
 {
     m_business = businessID();
-    // Made here, as it may build the body at once, which needs the fields above.
-    m_frame = new SectionView(shell, [this] { return buildBody(); });
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_frame);
-    m_frame->follow(store);
-    connect(&m_store, &ScreenStoreBase::changed, this, &InsightsScreen::refresh);
+    start();
     connect(&m_shell, &SectionHost::changed, this, &InsightsScreen::shellChanged);
     refresh();
 }
@@ -43,18 +34,15 @@ std::optional<QString> InsightsScreen::businessID() const
 
 QWidget *InsightsScreen::buildBody()
 {
-    m_contentHolder = new QWidget;
-    auto *holder = new QVBoxLayout(m_contentHolder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    m_state = new ScreenStateView(u"Couldn't load your AI report"_s, m_contentHolder);
-    connect(m_state, &ScreenStateView::retryRequested, this, [this] { m_shell.reload(true); });
+    ScreenStateView *state = buildStateBody(u"Couldn't load your AI report"_s);
     refresh();
-    return m_state;
+    return state;
 }
 
 void InsightsScreen::refresh()
 {
-    if (!m_state)
+    ScreenStateView *state = stateView();
+    if (!state)
         return;
     const auto &snapshot = m_store.snapshot();
     if (!snapshot) {
@@ -65,7 +53,7 @@ void InsightsScreen::refresh()
             return this->review(std::move(proposal), decision, std::move(note));
         };
         m_content = new InsightsContent(*snapshot, review, m_cards);
-        m_contentHolder->layout()->addWidget(m_content);
+        addContent(m_content);
         connect(m_content, &InsightsContent::openURL, this, [](const QUrl &url) { UrlOpener::standard().open(url); });
         connect(m_content, &InsightsContent::openConnections, this,
                 [this] { m_shell.setSection(ShellSection::connections); });
@@ -78,7 +66,7 @@ void InsightsScreen::refresh()
         m_content->setData(*snapshot);
         m_shownUpdate = m_store.updatedAt();
     }
-    m_state->setStatus(m_store.status(), snapshot.has_value());
+    state->setStatus(m_store.status(), snapshot.has_value());
 }
 
 void InsightsScreen::shellChanged()

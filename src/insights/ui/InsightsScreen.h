@@ -3,25 +3,22 @@
 #include "insights/InsightsScreenData.h"
 #include "insights/SuggestionReview.h"
 #include "insights/ui/InsightsContent.h"
-#include "kit/ui/ScreenStateView.h"
 #include "session/ScreenStore.h"
+#include "shell/ui/SectionScreen.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <optional>
 
 namespace kivo {
 
-class SectionView;
-class SectionHost;
 class SuggestionCardStates;
 
 // The Insights section: the section frame around the load state of the shell's Insights
 // store and its content. It records the owner's decisions (a recorded one reloads the
 // section before the card hears of it) and opens saved reports, one at a time, for the
 // business selected when the opening started.
-class InsightsScreen : public QWidget
+class InsightsScreen : public SectionScreen
 {
     Q_OBJECT
 
@@ -42,23 +39,18 @@ public:
     const std::optional<ReportHistory::Past> &past() const { return m_past; }
     const std::optional<QString> &opening() const { return m_opening; }
     const std::optional<QString> &pastProblem() const { return m_pastProblem; }
-    SectionView *frame() const { return m_frame; }
-    ScreenStateView *state() const { return m_state; }
+    ScreenStateView *state() const { return stateView(); }
     InsightsContent *content() const { return m_content; }
 
 private:
-    QWidget *buildBody();
-    void refresh();
+    QWidget *buildBody() override;
+    void refresh() override;
     void shellChanged();
     void showPast();
     QCoro::Task<> runOpening(ReportHistory::Item item, QString brandID, std::optional<QString> zone);
     std::optional<QString> businessID() const;
 
-    SectionHost &m_shell;
     Store &m_store;
-    SectionView *m_frame;
-    QPointer<ScreenStateView> m_state;
-    QWidget *m_contentHolder = nullptr;
     QPointer<InsightsContent> m_content;
     // Outlives the content, which a change of period or business builds anew, so that a
     // decision in flight or recorded is never sent again from a new card.
