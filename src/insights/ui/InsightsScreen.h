@@ -14,10 +14,9 @@ namespace kivo {
 
 class SuggestionCardStates;
 
-// The Insights section: the section frame around the load state of the shell's Insights
-// store and its content. It records the owner's decisions (a recorded one reloads the
-// section before the card hears of it) and opens saved reports, one at a time, for the
-// business selected when the opening started.
+// The Insights section's screen: it carries out what the content asks of the service.
+// A decision is recorded and reloads the section before the card hears of it; saved
+// reports open one at a time, for the business selected when the opening started.
 class InsightsScreen : public SectionScreen
 {
     Q_OBJECT
