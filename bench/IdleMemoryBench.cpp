@@ -9,6 +9,7 @@
 //   scripts/in-private-net xvfb-run -a -s "-screen 0 1920x1080x24"
 //     sh -c 'trayer --edge top & exec build/bench/IdleMemoryBench [rounds]'
 #include "BuildSettings.h"
+#include "alerts/SystemAlertNotifier.h"
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
@@ -16,6 +17,7 @@
 #include "menubar/ui/MenuBarController.h"
 #include "menubar/ui/TrayStatusItem.h"
 #include "platform/Defaults.h"
+#include "platform/NotificationService.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/web/WorkspaceStorage.h"
@@ -108,8 +110,10 @@ int runChild(const char *kind, int argc, char **argv)
         // What launch makes behind the window, the window itself left unshown.
         applyTheme(app);
         saveSession();
+        NotificationService notifications;
+        SystemAlertNotifier notifier(notifications);
         auto controller = std::make_unique<DesktopWindowController>(std::make_unique<DesktopStore>(data),
-                                                                    Defaults::standard(), nullptr);
+                                                                    Defaults::standard(), notifier, nullptr);
         if (bench::waitUntil([&] { return !controller->model().account().brands().isEmpty(); })) {
             idle(settleMs);
             reportIdleAndWait();

@@ -16,11 +16,9 @@ constexpr qsizetype bodyLimit = 600;
 
 } // namespace
 
-SystemAlertNotifier &SystemAlertNotifier::shared()
-{
-    static SystemAlertNotifier notifier;
-    return notifier;
-}
+SystemAlertNotifier::SystemAlertNotifier(NotificationService &service, Preferences preferences)
+    : m_service(service), m_preferences(preferences)
+{}
 
 bool SystemAlertNotifier::enabled() const
 {
@@ -76,7 +74,7 @@ void SystemAlertNotifier::setCenter(std::unique_ptr<AlertNotificationCenter> cen
         connect(m_center.get(), &AlertNotificationCenter::closed, this, &SystemAlertNotifier::closed);
         connect(m_center.get(), &AlertNotificationCenter::serviceChanged, this, &SystemAlertNotifier::serviceChanged);
     }
-    NotificationService::shared().setRunning(reachable());
+    m_service.setRunning(reachable());
 }
 
 void SystemAlertNotifier::serviceChanged()
@@ -86,7 +84,7 @@ void SystemAlertNotifier::serviceChanged()
     m_bubbles.clear();
     const bool running = reachable();
     qCInfo(logAlerts, "alerts: notification service %s", running ? "available" : "gone");
-    NotificationService::shared().setRunning(running);
+    m_service.setRunning(running);
 }
 
 void SystemAlertNotifier::notify(const QString &title, const QString &body, const QString &brandID)
@@ -133,8 +131,7 @@ void SystemAlertNotifier::clicked(quint32 id)
     forget(id);
     // Services differ in whether a click takes the bubble away; ours is done with.
     m_center->close(id);
-    if (onOpen)
-        onOpen(brandID);
+    Q_EMIT openRequested(brandID);
 }
 
 void SystemAlertNotifier::closed(quint32 id)

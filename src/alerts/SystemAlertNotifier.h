@@ -44,20 +44,19 @@ Q_SIGNALS:
     void closed(quint32 id);
 };
 
-// The one alert notifier of the process. Its notifications carry a business id; a click
-// on one of its own (never on another program's) hands that id to `onOpen`. Whether new
-// alerts are announced is the "notifyAlerts" preference, read afresh at every use.
+class NotificationService;
+
+// Announces new alerts as desktop notifications and tells which business a click on one
+// of its own (never on another program's) opens. Whether new alerts are announced is the
+// "notifyAlerts" preference, read afresh at every use.
 class SystemAlertNotifier : public QObject, public AlertNotifying
 {
     Q_OBJECT
 
 public:
-    // Over the standard user defaults; tests give their own.
-    SystemAlertNotifier() = default;
-    explicit SystemAlertNotifier(Preferences preferences) : m_preferences(preferences) {}
-
-    // Made on first use, on the main thread.
-    static SystemAlertNotifier &shared();
+    // Tells `service` whether the desktop's service can be reached; it must outlive the
+    // notifier. Over the standard user defaults; tests give their own.
+    explicit SystemAlertNotifier(NotificationService &service, Preferences preferences = Preferences());
 
     // The "notifyAlerts" preference.
     bool enabled() const override;
@@ -73,9 +72,6 @@ public:
     // The text under a notification's title.
     static QString bodyText(const QString &brandName, const QString &body);
 
-    // Called with the business id of a clicked notification of ours.
-    std::function<void(const QString &brandID)> onOpen;
-
     // The notification service, when the desktop offers one.
     AlertNotificationCenter *center() const { return m_center.get(); }
     // Makes this notifier the listener of that service (nullptr: none).
@@ -85,6 +81,10 @@ public:
     // service nothing is shown.
     void notify(const QString &title, const QString &body, const QString &brandID);
 
+Q_SIGNALS:
+    // A notification of ours was clicked: the business it carries.
+    void openRequested(const QString &brandID);
+
 private:
     void show(const QString &title, const QString &body, const QString &brandID, const std::optional<QString> &alertID);
     void clicked(quint32 id);
@@ -92,6 +92,7 @@ private:
     void forget(quint32 id);
     void serviceChanged();
 
+    NotificationService &m_service;
     Preferences m_preferences;
     std::unique_ptr<AlertNotificationCenter> m_center;
     // Our notifications still on screen: the service's id and the business id it carries.

@@ -22,25 +22,16 @@ StateLog &changeStates()
 } // namespace
 
 AdChangesStore::AdChangesStore(APIWriting &api, Clock &clock, QObject *parent)
-    : QObject(parent), m_api(api), m_clock(clock)
-{}
-
-AdChangesStore::~AdChangesStore()
+    : QObject(parent), m_api(api), m_clock(clock), m_reviews(api)
 {
-    dropAllReviews();
-}
-
-void AdChangesStore::dropReview(const QString &key)
-{
-    if (auto *review = m_reviews.take(key))
-        review->deleteLater();
-}
-
-void AdChangesStore::dropAllReviews()
-{
-    for (auto *review : std::as_const(m_reviews))
-        review->deleteLater();
-    m_reviews.clear();
+    // Only reviews of the open business are held: a clear drops them all.
+    connect(&m_reviews, &ChangeReviews::applied, this,
+            [this](const QString &key, const AdChanges::Change &change) { undone(key, change); });
+    connect(&m_reviews, &ChangeReviews::cancelled, this, [this](const QString &key) {
+        m_reviews.drop(key);
+        Q_EMIT changed();
+    });
+    connect(&m_reviews, &ChangeReviews::unconfirmed, this, [this] { reload(); });
 }
 
 QCoro::Task<> AdChangesStore::open(QString brandID, bool enabled, bool force)
@@ -71,7 +62,7 @@ void AdChangesStore::clear()
     m_enabled = false;
     m_entries.reset();
     m_problem.reset();
-    dropAllReviews();
+    m_reviews.dropAll();
     m_results.clear();
     m_undoing.clear();
     m_failures.clear();
@@ -121,7 +112,7 @@ QCoro::Task<> AdChangesStore::reload()
 QCoro::Task<> AdChangesStore::undo(AdChanges::Entry entry)
 {
     const QString key = entry.key();
-    if (!m_brandID || !entry.canUndo || m_undoing.contains(key) || m_reviews.contains(key) || m_results.contains(key))
+    if (!m_brandID || !entry.canUndo || m_undoing.contains(key) || m_reviews.review(key) || m_results.contains(key))
         co_return;
     const QString brandID = *m_brandID;
     m_undoing.insert(key);
@@ -129,32 +120,13 @@ QCoro::Task<> AdChangesStore::undo(AdChanges::Entry entry)
     Q_EMIT changed();
 
     QPointer<AdChangesStore> self(this);
-    APIWriting &api = m_api;
-    auto request = prepareChange(api, undoPath, AdChanges::undoBody(brandID, entry.source, entry.id));
+    auto request = prepareChange(m_api, undoPath, AdChanges::undoBody(brandID, entry.source, entry.id));
     const PreparedChange prepared = co_await std::move(request);
     if (!self)
         co_return;
     if (m_brandID == brandID) {
         if (prepared.change) {
-            dropReview(key);
-            m_reviews.insert(key, new ChangeReviewModel(
-                                      *prepared.change, api,
-                                      [self, key, brandID](AdChanges::Change applied) -> QCoro::Task<> {
-                                          if (!self)
-                                              co_return;
-                                          auto done = self->undone(key, std::move(applied), brandID);
-                                          co_await std::move(done);
-                                      },
-                                      [self, key] {
-                                          if (!self)
-                                              return;
-                                          self->dropReview(key);
-                                          Q_EMIT self->changed();
-                                      },
-                                      [self] {
-                                          if (self)
-                                              self->reload();
-                                      }));
+            m_reviews.open(key, *prepared.change);
         } else {
             m_failures.insert(key, AdChanges::failureText(prepared.error));
         }
@@ -163,11 +135,12 @@ QCoro::Task<> AdChangesStore::undo(AdChanges::Entry entry)
     Q_EMIT changed();
 }
 
-QCoro::Task<> AdChangesStore::undone(QString key, AdChanges::Change change, QString brandID)
+QCoro::Task<> AdChangesStore::undone(QString key, AdChanges::Change change)
 {
-    if (m_brandID != brandID)
+    if (!m_brandID)
         co_return;
-    dropReview(key);
+    const QString brandID = *m_brandID;
+    m_reviews.drop(key);
     m_results.insert(key, change);
     Q_EMIT changed();
     Q_EMIT applied(brandID, change);
@@ -177,19 +150,15 @@ QCoro::Task<> AdChangesStore::undone(QString key, AdChanges::Change change, QStr
 
 CampaignChangeModel *AdChangesStore::campaign(const QString &campaignID, const QString &brandID, QObject *parent)
 {
-    QPointer<AdChangesStore> self(this);
-    auto *model = new CampaignChangeModel(
-        m_api, brandID, campaignID,
-        [self] {
-            if (!self)
-                return;
-            // Not awaited: the flow goes on reading its campaign while the log reloads.
-            self->reload();
-        },
-        parent);
-    model->setApplied([self, brandID](const AdChanges::Change &change) {
-        if (self)
-            Q_EMIT self->applied(brandID, change);
+    auto *model = new CampaignChangeModel(m_api, brandID, campaignID, parent);
+    // Heard from the review itself: it outlives a sheet closed while it applies, and every
+    // apply, whatever its outcome, may have changed the log. The reloads are not awaited.
+    connect(model, &CampaignChangeModel::reviewOpened, this, [this, brandID](ChangeReviewModel *review) {
+        connect(review, &ChangeReviewModel::applied, this, [this, brandID](const AdChanges::Change &change) {
+            Q_EMIT applied(brandID, change);
+            reload();
+        });
+        connect(review, &ChangeReviewModel::unconfirmed, this, [this] { reload(); });
     });
     return model;
 }

@@ -2,7 +2,7 @@
 
 #include "changes/AdChanges.h"
 #include "changes/CampaignChangeModel.h"
-#include "changes/ChangeReviewModel.h"
+#include "changes/ChangeReviews.h"
 #include "kit/LoadGeneration.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"
@@ -31,14 +31,13 @@ public:
 
     // The api must outlive the store.
     explicit AdChangesStore(APIWriting &api, Clock &clock = Clock::system(), QObject *parent = nullptr);
-    ~AdChangesStore() override;
 
     const std::optional<QString> &brandID() const { return m_brandID; }
     bool enabled() const { return m_enabled; }
     const std::optional<QList<AdChanges::Entry>> &entries() const { return m_entries; }
     const std::optional<QString> &problem() const { return m_problem; }
-    ChangeReviewModel *review(const QString &key) const { return m_reviews.value(key); }
-    const QHash<QString, ChangeReviewModel *> &reviews() const { return m_reviews; }
+    ChangeReviewModel *review(const QString &key) const { return m_reviews.review(key); }
+    const QHash<QString, ChangeReviewModel *> &reviews() const { return m_reviews.reviews(); }
     const QHash<QString, AdChanges::Change> &results() const { return m_results; }
     const QSet<QString> &undoing() const { return m_undoing; }
     const QHash<QString, QString> &failures() const { return m_failures; }
@@ -58,9 +57,7 @@ Q_SIGNALS:
     void applied(const QString &brandID, const AdChanges::Change &change);
 
 private:
-    QCoro::Task<> undone(QString key, AdChanges::Change change, QString brandID);
-    void dropReview(const QString &key);
-    void dropAllReviews();
+    QCoro::Task<> undone(QString key, AdChanges::Change change);
 
     APIWriting &m_api;
     Clock &m_clock;
@@ -68,7 +65,8 @@ private:
     bool m_enabled = false;
     std::optional<QList<AdChanges::Entry>> m_entries;
     std::optional<QString> m_problem;
-    QHash<QString, ChangeReviewModel *> m_reviews;
+    // The undos asked for from the log, under their entry keys.
+    ChangeReviews m_reviews;
     QHash<QString, AdChanges::Change> m_results;
     QSet<QString> m_undoing;
     QHash<QString, QString> m_failures;

@@ -7,6 +7,7 @@
 #include "session/SessionError.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -58,19 +59,14 @@ QString trimHorizontal(const QString &text)
 
 } // namespace
 
-CampaignChangeModel::CampaignChangeModel(APIWriting &api, QString brandID, QString campaignID,
-                                         std::function<void()> logChanged, QObject *parent)
-    : QObject(parent)
-    , m_api(api)
-    , m_brandID(std::move(brandID))
-    , m_campaignID(std::move(campaignID))
-    , m_logChanged(std::move(logChanged))
-{}
-
-CampaignChangeModel::~CampaignChangeModel()
+CampaignChangeModel::CampaignChangeModel(APIWriting &api, QString brandID, QString campaignID, QObject *parent)
+    : QObject(parent), m_api(api), m_brandID(std::move(brandID)), m_campaignID(std::move(campaignID)), m_reviews(api)
 {
-    if (m_review)
-        m_review->deleteLater();
+    connect(&m_reviews, &ChangeReviews::opened, this,
+            [this](const QString &, ChangeReviewModel *review) { Q_EMIT reviewOpened(review); });
+    connect(&m_reviews, &ChangeReviews::applied, this,
+            [this](const QString &, const AdChanges::Change &change) { finished(change); });
+    connect(&m_reviews, &ChangeReviews::cancelled, this, [this] { dropReview(); });
 }
 
 void CampaignChangeModel::setEditing(bool editing)
@@ -248,40 +244,19 @@ QCoro::Task<> CampaignChangeModel::undoResult()
 
 QCoro::Task<> CampaignChangeModel::start(QString path, QByteArray body)
 {
-    if (m_busy || m_review)
+    if (m_busy || review())
         co_return;
     m_busy = true;
     m_failure.reset();
     m_result.reset();
     Q_EMIT changed();
     QPointer<CampaignChangeModel> self(this);
-    APIWriting &api = m_api;
-    auto request = prepareChange(api, std::move(path), std::move(body));
+    auto request = prepareChange(m_api, std::move(path), std::move(body));
     const PreparedChange prepared = co_await std::move(request);
     if (!self)
         co_return;
     if (prepared.change) {
-        m_review = new ChangeReviewModel(
-            *prepared.change, api,
-            [self, logChanged = m_logChanged, told = m_applied](AdChanges::Change applied) -> QCoro::Task<> {
-                if (told)
-                    told(applied);
-                // The sheet may have closed while the apply ran: the change log still
-                // hears of it, or the change would stay unseen there.
-                if (!self) {
-                    if (logChanged)
-                        logChanged();
-                    co_return;
-                }
-                auto done = self->finished(std::move(applied));
-                co_await std::move(done);
-            },
-            [self] {
-                if (self)
-                    self->dropReview();
-            },
-            // A failed or unanswered apply may still have changed the log.
-            m_logChanged);
+        m_reviews.open(m_campaignID, *prepared.change);
         m_editing = false;
     } else {
         m_failure = AdChanges::failureText(prepared.error);
@@ -292,9 +267,7 @@ QCoro::Task<> CampaignChangeModel::start(QString path, QByteArray body)
 
 void CampaignChangeModel::dropReview()
 {
-    if (m_review)
-        m_review->deleteLater();
-    m_review = nullptr;
+    m_reviews.drop(m_campaignID);
     Q_EMIT changed();
 }
 
@@ -303,8 +276,6 @@ QCoro::Task<> CampaignChangeModel::finished(AdChanges::Change change)
     dropReview();
     m_result = std::move(change);
     Q_EMIT changed();
-    if (m_logChanged)
-        m_logChanged();
     auto reading = load();
     co_await std::move(reading);
 }

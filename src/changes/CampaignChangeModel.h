@@ -1,14 +1,11 @@
 #pragma once
 
 #include "changes/AdChanges.h"
-#include "changes/ChangeReviewModel.h"
+#include "changes/ChangeReviews.h"
 #include "session/APIReading.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
-
-#include <functional>
 
 namespace kivo {
 
@@ -29,15 +26,8 @@ public:
     static inline const QString previewPath = u"/connect/changes"_s;
     static inline const QString undoPath = u"/connect/changes/undo"_s;
 
-    // The api must outlive the model; logChanged runs once after every apply, whatever its outcome.
-    CampaignChangeModel(APIWriting &api, QString brandID, QString campaignID, std::function<void()> logChanged,
-                        QObject *parent = nullptr);
-    ~CampaignChangeModel() override;
-
-    // Runs once with the read-back change of every confirmed apply, also when the model
-    // went away while the apply ran.
-    using Applied = std::function<void(const AdChanges::Change &)>;
-    void setApplied(Applied applied) { m_applied = std::move(applied); }
+    // The api must outlive the model.
+    CampaignChangeModel(APIWriting &api, QString brandID, QString campaignID, QObject *parent = nullptr);
 
     const QString &brandID() const { return m_brandID; }
     const QString &campaignID() const { return m_campaignID; }
@@ -50,7 +40,7 @@ public:
     void setAmount(const QString &amount);
     bool busy() const { return m_busy; }
     const std::optional<QString> &failure() const { return m_failure; }
-    ChangeReviewModel *review() const { return m_review; }
+    ChangeReviewModel *review() const { return m_reviews.review(m_campaignID); }
     const std::optional<AdChanges::Change> &result() const { return m_result; }
     const std::optional<AdChanges::AccountChoice> &accountChoice() const { return m_accountChoice; }
 
@@ -67,6 +57,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A review opened, before the model listens to it. The review outlives the model while
+    // it applies, so its outcome is heard also after the model went away.
+    void reviewOpened(ChangeReviewModel *review);
 
 private:
     QCoro::Task<std::optional<AdChanges::AccountChoice>> readAccountChoice();
@@ -78,8 +71,6 @@ private:
     APIWriting &m_api;
     QString m_brandID;
     QString m_campaignID;
-    std::function<void()> m_logChanged;
-    Applied m_applied;
 
     std::optional<AdChanges::Target> m_target;
     std::optional<QString> m_targetProblem;
@@ -88,7 +79,8 @@ private:
     QString m_amount;
     bool m_busy = false;
     std::optional<QString> m_failure;
-    QPointer<ChangeReviewModel> m_review;
+    // The one open review, under the campaign's id.
+    ChangeReviews m_reviews;
     std::optional<AdChanges::Change> m_result;
     std::optional<AdChanges::AccountChoice> m_accountChoice;
 };

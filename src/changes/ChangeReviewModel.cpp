@@ -49,14 +49,8 @@ QCoro::Task<PreparedChange> prepareChange(APIWriting &api, QString path, QByteAr
     co_return prepared;
 }
 
-ChangeReviewModel::ChangeReviewModel(AdChanges::Change change, APIWriting &api, Finished finished, Cancelled cancelled,
-                                     Unconfirmed unconfirmed, QObject *parent)
-    : QObject(parent)
-    , m_change(std::move(change))
-    , m_api(api)
-    , m_finished(std::move(finished))
-    , m_cancelled(std::move(cancelled))
-    , m_unconfirmed(std::move(unconfirmed))
+ChangeReviewModel::ChangeReviewModel(AdChanges::Change change, APIWriting &api, QObject *parent)
+    : QObject(parent), m_change(std::move(change)), m_api(api)
 {}
 
 void ChangeReviewModel::setConfirmed(bool confirmed)
@@ -83,12 +77,10 @@ QCoro::Task<> ChangeReviewModel::apply()
     m_failure.reset();
     Q_EMIT changed();
 
-    // The creator may drop the review while the request runs; the request still ends here.
+    // Its host keeps the review until the request ends; anyone else may delete it meanwhile.
     QPointer<ChangeReviewModel> self(this);
     const AdChanges::Change reviewed = m_change;
     APIWriting &api = m_api;
-    Finished finished = m_finished;
-    const Unconfirmed unconfirmed = m_unconfirmed;
     std::exception_ptr error;
     try {
         auto request = api.send(changePath(reviewed.id, "apply"), QueryItems(), applyBody(reviewed));
@@ -97,8 +89,9 @@ QCoro::Task<> ChangeReviewModel::apply()
         if (answer && answer->id == reviewed.id) {
             qCInfo(logChanges, "changes: %s applied, %s", qUtf8Printable(AdChanges::rawValue(answer->action)),
                    qUtf8Printable(answer->status));
-            auto done = finished(*answer);
-            co_await std::move(done);
+            if (!self)
+                co_return;
+            Q_EMIT self->applied(*answer);
             if (self) {
                 self->m_busy = false;
                 Q_EMIT self->changed();
@@ -110,8 +103,9 @@ QCoro::Task<> ChangeReviewModel::apply()
         error = std::current_exception();
     }
     qCInfo(logChanges, "changes: %s apply not confirmed", qUtf8Printable(AdChanges::rawValue(reviewed.action)));
-    if (unconfirmed)
-        unconfirmed();
+    if (!self)
+        co_return;
+    Q_EMIT self->unconfirmed();
     if (!self)
         co_return;
     self->m_failure = AdChanges::failureText(error) + QLatin1Char(' ') + AdChanges::checkMeta();
@@ -124,24 +118,24 @@ QCoro::Task<> ChangeReviewModel::cancel()
     if (m_busy)
         co_return;
     if (m_attempted) {
-        m_cancelled();
+        Q_EMIT cancelled();
         co_return;
     }
     m_busy = true;
     Q_EMIT changed();
     QPointer<ChangeReviewModel> self(this);
-    const Cancelled cancelled = m_cancelled;
     try {
         auto request = m_api.send(changePath(m_change.id, "cancel"), QueryItems(), cancelBody(m_change));
         co_await std::move(request);
     } catch (...) {
         // The review closes whatever the answer.
     }
-    if (self) {
-        self->m_busy = false;
-        Q_EMIT self->changed();
-    }
-    cancelled();
+    if (!self)
+        co_return;
+    m_busy = false;
+    Q_EMIT changed();
+    if (self)
+        Q_EMIT cancelled();
 }
 
 } // namespace kivo

@@ -6,8 +6,6 @@
 #include <QCoroTask>
 #include <QObject>
 
-#include <functional>
-
 namespace kivo {
 
 // A change the backend prepared for review, or why there is none.
@@ -28,14 +26,8 @@ class ChangeReviewModel : public QObject
 {
     Q_OBJECT
 public:
-    using Finished = std::function<QCoro::Task<>(AdChanges::Change)>;
-    using Cancelled = std::function<void()>;
-    // An apply that failed or whose outcome is unknown; runs even when the review is gone.
-    using Unconfirmed = std::function<void()>;
-
-    // The callbacks must hold their creator weakly; the api must outlive the review.
-    ChangeReviewModel(AdChanges::Change change, APIWriting &api, Finished finished, Cancelled cancelled,
-                      Unconfirmed unconfirmed = {}, QObject *parent = nullptr);
+    // The api must outlive the review.
+    ChangeReviewModel(AdChanges::Change change, APIWriting &api, QObject *parent = nullptr);
 
     const AdChanges::Change &change() const { return m_change; }
     bool confirmed() const { return m_confirmed; }
@@ -50,13 +42,16 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The read-back change of a confirmed apply, once.
+    void applied(const AdChanges::Change &change);
+    // The review closed without an apply: withdrawn, or closed after a failed apply.
+    void cancelled();
+    // An apply that failed or whose outcome is unknown.
+    void unconfirmed();
 
 private:
     AdChanges::Change m_change;
     APIWriting &m_api;
-    Finished m_finished;
-    Cancelled m_cancelled;
-    Unconfirmed m_unconfirmed;
     bool m_confirmed = false;
     bool m_attempted = false;
     bool m_busy = false;

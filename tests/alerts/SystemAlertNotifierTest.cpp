@@ -1,4 +1,5 @@
 #include "alerts/SystemAlertNotifier.h"
+#include "platform/NotificationService.h"
 
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
@@ -61,10 +62,12 @@ protected:
         auto owned = std::make_unique<FakeCenter>();
         center = owned.get();
         notifier.setCenter(std::move(owned));
-        notifier.onOpen = [this](const QString &brandID) { opened << brandID; };
+        QObject::connect(&notifier, &SystemAlertNotifier::openRequested,
+                         [this](const QString &brandID) { opened << brandID; });
     }
 
-    SystemAlertNotifier notifier;
+    NotificationService service;
+    SystemAlertNotifier notifier{service};
     FakeCenter *center = nullptr;
     QStringList opened;
 };
@@ -95,11 +98,11 @@ TEST_F(SystemAlertNotifierTest, ClicksOnOtherIdsClosedOnesAndRefusedPostsDoNothi
 
 TEST_F(SystemAlertNotifierTest, WithoutAHandlerOrAServiceNothingHappens)
 {
-    notifier.onOpen = nullptr;
+    QObject::disconnect(&notifier, &SystemAlertNotifier::openRequested, nullptr, nullptr);
     notifier.notify(u"a"_s, {}, u"brand_acme"_s);
     center->click(41);
 
-    SystemAlertNotifier alone;
+    SystemAlertNotifier alone{service};
     EXPECT_EQ(alone.center(), nullptr);
     alone.notify(u"a"_s, {}, u"brand_acme"_s); // nothing to show it
 }
@@ -128,7 +131,8 @@ protected:
         auto owned = std::make_unique<FakeCenter>();
         center = owned.get();
         notifier.setCenter(std::move(owned));
-        notifier.onOpen = [this](const QString &brandID) { opened << brandID; };
+        QObject::connect(&notifier, &SystemAlertNotifier::openRequested,
+                         [this](const QString &brandID) { opened << brandID; });
         alert.id = u"a1"_s;
         alert.title = u"Meta spend is up"_s;
         alert.body = u"Three campaigns spent faster."_s;
@@ -137,7 +141,8 @@ protected:
     QJsonValue stored() const { return defaults.value(u"notifyAlerts"_s); }
 
     test::MemoryDefaults defaults;
-    SystemAlertNotifier notifier{Preferences(defaults)};
+    NotificationService service;
+    SystemAlertNotifier notifier{service, Preferences(defaults)};
     FakeCenter *center = nullptr;
     QStringList opened;
     AlertItem alert;
@@ -237,11 +242,6 @@ TEST_F(AlertNotifyingTest, WithoutAServiceTurningOnLeavesThePreference)
     EXPECT_FALSE(test::runTask(notifier.setEnabled(true)));
     EXPECT_EQ(stored(), QJsonValue(true));
     notifier.post(alert, u"Shop One"_s, u"b1"_s);
-}
-
-TEST(SystemAlertNotifierSharedTest, IsOneNotifier)
-{
-    EXPECT_EQ(&SystemAlertNotifier::shared(), &SystemAlertNotifier::shared());
 }
 
 } // namespace

@@ -47,13 +47,11 @@ struct ReviewProbe
 
 std::unique_ptr<ChangeReviewModel> review(APIWriting &api, ReviewProbe &probe)
 {
-    return std::make_unique<ChangeReviewModel>(
-        *AdChanges::change(changesFixture(u"preview.json"_s)), api,
-        [&probe](AdChanges::Change change) -> QCoro::Task<> {
-            probe.finished = change;
-            co_return;
-        },
-        [&probe] { ++probe.cancelled; });
+    auto model = std::make_unique<ChangeReviewModel>(*AdChanges::change(changesFixture(u"preview.json"_s)), api);
+    QObject::connect(model.get(), &ChangeReviewModel::applied,
+                     [&probe](const AdChanges::Change &change) { probe.finished = change; });
+    QObject::connect(model.get(), &ChangeReviewModel::cancelled, [&probe] { ++probe.cancelled; });
+    return model;
 }
 
 } // namespace
@@ -120,7 +118,7 @@ TEST(CampaignChangeModelTest, ReadsTheCampaignAndOffersTheAccountWhenAsked)
     FakeAPI api;
     api.fail(CampaignChangeModel::targetPath, refusal(409, u"one_explicit_meta_account_required"_s));
     api.answer(CampaignChangeModel::accountsPath, R"({"data":{"selected_account_ids":["act_12345"]}})");
-    CampaignChangeModel model(api, u"b1"_s, u"12345"_s, [] {});
+    CampaignChangeModel model(api, u"b1"_s, u"12345"_s);
     runTask(model.load());
     EXPECT_FALSE(model.target());
     EXPECT_EQ(model.accountChoice(), (AdChanges::AccountChoice{u"act_12345"_s, u"act_12345"_s}));
@@ -147,7 +145,7 @@ TEST(CampaignChangeModelTest, ReadsTheCampaignAndOffersTheAccountWhenAsked)
 TEST(CampaignChangeModelTest, AmountValue)
 {
     FakeAPI api;
-    CampaignChangeModel model(api, u"b1"_s, u"12345"_s, [] {});
+    CampaignChangeModel model(api, u"b1"_s, u"12345"_s);
     const QList<std::pair<QString, std::optional<double>>> cases = {
         {u"  12.5\t"_s, 12.5},      {u""_s, std::nullopt},     {u"0"_s, std::nullopt},   {u"-3"_s, std::nullopt},
         {u"1,000"_s, std::nullopt}, {u"12 5"_s, std::nullopt}, {u"abc"_s, std::nullopt}, {u"inf"_s, std::nullopt},
@@ -167,8 +165,13 @@ TEST(CampaignChangeModelTest, PreviewApplyReadBackAndUndo)
     api.answer(
         CampaignChangeModel::targetPath,
         R"({"data":{"target_id":"12345","name":"S","status":"ACTIVE","budget":500,"budget_field":"daily_budget"}})");
+    // What the change log hears of the model's applies.
     int logChanged = 0;
-    CampaignChangeModel model(api, u"b1"_s, u"12345"_s, [&] { ++logChanged; });
+    CampaignChangeModel model(api, u"b1"_s, u"12345"_s);
+    QObject::connect(&model, &CampaignChangeModel::reviewOpened, [&logChanged](ChangeReviewModel *review) {
+        QObject::connect(review, &ChangeReviewModel::applied, [&logChanged] { ++logChanged; });
+        QObject::connect(review, &ChangeReviewModel::unconfirmed, [&logChanged] { ++logChanged; });
+    });
     runTask(model.load());
     runTask(model.preview(AdChanges::Action::budget));
     EXPECT_EQ(sent(api, CampaignChangeModel::previewPath), 0);

@@ -55,12 +55,12 @@ AlertsScreen::AlertsScreen(SectionHost &shell, AlertsCenter &alerts, Notificatio
     redraw();
 }
 
-QWidget *AlertsScreen::make(SectionHost &shell, AlertsCenter &alerts)
+QWidget *AlertsScreen::make(SectionHost &shell, AlertsCenter &alerts, SystemAlertNotifier &notifier)
 {
     auto *screen = new AlertsScreen(
-        shell, alerts, [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); },
-        Preferences::shared().notifyAlerts(), UrlOpener::standard());
-    screen->setServiceCheck([] { return SystemAlertNotifier::shared().reachable(); });
+        shell, alerts, [&notifier](bool on) { return notifier.setEnabled(on); }, Preferences::shared().notifyAlerts(),
+        UrlOpener::standard());
+    screen->setServiceCheck([&notifier] { return notifier.reachable(); });
     return screen;
 }
 

@@ -14,6 +14,7 @@ namespace kivo {
 class AlertsContent;
 class EmptyNote;
 class SectionView;
+class SystemAlertNotifier;
 class UrlOpener;
 
 // The Alerts section: the selected business's alerts inside the section frame, with the
@@ -33,8 +34,8 @@ public:
                  UrlOpener &opener, QWidget *parent = nullptr);
 
     // For the window's screen table: the screen over the shell's alerts centre, with the
-    // shared notifier's switch and the default browser.
-    static QWidget *make(SectionHost &shell, AlertsCenter &alerts);
+    // notifier's switch and the default browser. The notifier must outlive the screen.
+    static QWidget *make(SectionHost &shell, AlertsCenter &alerts, SystemAlertNotifier &notifier);
     // Whether the desktop runs a notification service; a refusal without one says so.
     void setServiceCheck(std::function<bool()> running) { m_serviceRunning = std::move(running); }
 

@@ -45,11 +45,12 @@
 namespace kivo {
 
 DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults,
-                                                 QMenuBar *mainMenu, QObject *parent)
+                                                 SystemAlertNotifier &notifier, QMenuBar *mainMenu, QObject *parent)
     : QObject(parent)
     , m_browsers(std::make_unique<WorkspaceBrowserFactory>())
     , m_namePrompt(std::make_unique<WorkspaceNameDialog>())
     , m_defaults(defaults)
+    , m_notifier(notifier)
     , m_unplacedMenu(mainMenu)
     , m_mainMenu(mainMenu)
 {
@@ -63,7 +64,7 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     m_shellWorkspace = std::make_unique<DesktopShellWorkspace>(*m_model);
     m_shellAccount = std::make_unique<SignedInShellAccount>(m_model->account());
     m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount);
-    m_shell->alerts().setNotifier(&SystemAlertNotifier::shared());
+    m_shell->alerts().setNotifier(&m_notifier);
 
     connect(m_model.get(), &WorkspaceModel::showingAccountChanged, this, &DesktopWindowController::showAccountSheet);
 }
@@ -92,8 +93,9 @@ void DesktopWindowController::buildWindow()
     m_view->setScreen(ShellSection::ads,
                       [model](SectionHost &shell) { return AdsScreen::make(shell, adChangeViews(model->changes())); });
     m_view->setScreen(ShellSection::connections, [](SectionHost &shell) { return ConnectionsScreen::make(shell); });
-    m_view->setScreen(ShellSection::alerts,
-                      [model](SectionHost &shell) { return AlertsScreen::make(shell, model->alerts()); });
+    m_view->setScreen(ShellSection::alerts, [model, this](SectionHost &shell) {
+        return AlertsScreen::make(shell, model->alerts(), m_notifier);
+    });
     m_view->setScreen(ShellSection::openIn, [this](SectionHost &) { return new OpenInView(*m_model); });
     m_view->setScreen(ShellSection::insights, [](SectionHost &shell) { return InsightsScreen::make(shell); });
     m_view->setScreen(ShellSection::ask, [model](SectionHost &shell) { return new AskScreen(shell, model->ask()); });

@@ -20,6 +20,7 @@ class DesktopStore;
 class DesktopWindow;
 class SignedInShellAccount;
 class ShellModel;
+class SystemAlertNotifier;
 class WorkspaceBrowserFactory;
 class WorkspaceModel;
 class WorkspaceNameDialog;
@@ -37,9 +38,10 @@ class DesktopWindowController : public QObject
     Q_OBJECT
 
 public:
-    // The window takes the main menu as its menu bar; its frame is kept in `defaults`.
-    DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults, QMenuBar *mainMenu,
-                            QObject *parent = nullptr);
+    // The window takes the main menu as its menu bar; its frame is kept in `defaults`. The
+    // alerts are announced through `notifier`, which must outlive the controller.
+    DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults, SystemAlertNotifier &notifier,
+                            QMenuBar *mainMenu, QObject *parent = nullptr);
     ~DesktopWindowController() override;
 
     WorkspaceModel &model() const { return *m_model; }
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<SignedInShellAccount> m_shellAccount;
     std::unique_ptr<ShellModel> m_shell;
     Defaults &m_defaults;
+    SystemAlertNotifier &m_notifier;
     // The main menu, held here while no window has it as its menu bar.
     std::unique_ptr<QMenuBar> m_unplacedMenu;
     QPointer<QMenuBar> m_mainMenu;

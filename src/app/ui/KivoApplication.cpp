@@ -21,6 +21,7 @@
 #include "platform/Defaults.h"
 #include "platform/JsonFileDefaults.h"
 #include "platform/LaunchAtLogin.h"
+#include "platform/NotificationService.h"
 #include "platform/Preferences.h"
 #include "platform/PrivateFiles.h"
 #include "platform/UrlOpener.h"
@@ -62,15 +63,17 @@ KivoApplication::KivoApplication(Options options, QObject *parent) : QObject(par
 
 KivoApplication::~KivoApplication()
 {
-    // The notifier outlives us; its handler and its bus connection must not.
-    auto &notifier = SystemAlertNotifier::shared();
-    notifier.onOpen = nullptr;
-    notifier.setCenter(nullptr);
+    // Its bus connection goes first: no click may reach what is being taken down.
+    if (m_notifier) {
+        disconnect(m_notifier.get(), nullptr, this, nullptr);
+        m_notifier->setCenter(nullptr);
+    }
     m_menuBar.reset();
     m_menuBarAlerts.reset();
     m_menuBarWindow.reset();
     m_menuBarAccount.reset();
     m_desktopWindow.reset();
+    m_notifier.reset();
 }
 
 std::optional<int> KivoApplication::launch()
@@ -113,15 +116,15 @@ std::optional<int> KivoApplication::launch()
         return fail(QString::fromLocal8Bit(error.what()));
     }
 
-    m_desktopWindow =
-        std::make_unique<DesktopWindowController>(std::move(store), Defaults::standard(), m_unplacedMenu.release());
+    m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(store), Defaults::standard(), *m_notifier,
+                                                                m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
                                                                 &m_desktopWindow->shell().account().api());
     m_menuBarWindow = std::make_unique<ShellMenuBarWindow>(m_desktopWindow->shell());
     // The tray shares the window's alerts centre.
     m_menuBarAlerts = std::make_unique<MenuBarAlertsCenter>(
-        m_desktopWindow->shell().alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); });
+        m_desktopWindow->shell().alerts(), [notifier = m_notifier.get()](bool on) { return notifier->setEnabled(on); });
     m_menuBar = std::make_unique<MenuBarController>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get());
     connect(m_menuBar.get(), &MenuBarController::windowRequested, this, &KivoApplication::openDesktopWindow);
     MenuBarController *menuBar = m_menuBar.get();
@@ -177,14 +180,11 @@ void KivoApplication::removeLeftoverWrites(const QString &root)
 
 void KivoApplication::installNotifications()
 {
-    auto &notifier = SystemAlertNotifier::shared();
-    notifier.setCenter(DBusNotificationCenter::create(QDBusConnection::sessionBus(), localizedText(u"Kivo Ads"_s),
-                                                      desktopID, desktopID));
-    QPointer<KivoApplication> self(this);
-    notifier.onOpen = [self](const QString &brandID) {
-        if (self)
-            self->openNotification(brandID);
-    };
+    // The settings sheet and the tray read the service's state from the process's one record.
+    m_notifier = std::make_unique<SystemAlertNotifier>(NotificationService::shared());
+    m_notifier->setCenter(DBusNotificationCenter::create(QDBusConnection::sessionBus(), localizedText(u"Kivo Ads"_s),
+                                                         desktopID, desktopID));
+    connect(m_notifier.get(), &SystemAlertNotifier::openRequested, this, &KivoApplication::openNotification);
 }
 
 void KivoApplication::openDesktopWindow()

@@ -14,6 +14,7 @@ namespace kivo {
 class DesktopWindowController;
 class MenuBarAlertsCenter;
 class MenuBarController;
+class SystemAlertNotifier;
 class SignedInMenuBarAccount;
 class ShellMenuBarWindow;
 class SingleInstance;
@@ -66,6 +67,8 @@ public:
     QMenuBar *mainMenu() const { return m_mainMenu; }
     DesktopWindowController *desktopWindow() const { return m_desktopWindow.get(); }
     MenuBarController *menuBar() const { return m_menuBar.get(); }
+    // Made before anything that posts through it.
+    SystemAlertNotifier *notifier() const { return m_notifier.get(); }
 
     // The standard start-up failure alert: modal, with the error's description.
     static void showFailureAlert(const QString &description);
@@ -82,6 +85,8 @@ private:
     // Held here until the window takes it as its menu bar.
     std::unique_ptr<QMenuBar> m_unplacedMenu;
     QPointer<QMenuBar> m_mainMenu;
+    // Outlives the window and the tray, which post through it.
+    std::unique_ptr<SystemAlertNotifier> m_notifier;
     std::unique_ptr<DesktopWindowController> m_desktopWindow;
     // The tray item and what it sees of the account and the window; they go first.
     std::unique_ptr<SignedInMenuBarAccount> m_menuBarAccount;

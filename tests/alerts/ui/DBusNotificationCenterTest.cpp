@@ -256,10 +256,12 @@ TEST_F(DBusNotificationCenterTest, ANewAlertIsPostedOnceAndItsClickOpensItsBusin
 {
     makeCenter();
     test::MemoryDefaults defaults;
-    SystemAlertNotifier notifier{Preferences(defaults)};
+    NotificationService running;
+    SystemAlertNotifier notifier{running, Preferences(defaults)};
     notifier.setCenter(std::move(center));
     QStringList opened;
-    notifier.onOpen = [&opened](const QString &brandID) { opened << brandID; };
+    QObject::connect(&notifier, &SystemAlertNotifier::openRequested,
+                     [&opened](const QString &brandID) { opened << brandID; });
     ASSERT_TRUE(test::runTask(notifier.setEnabled(true)));
 
     test::FakeAPI api;
@@ -290,12 +292,14 @@ TEST_F(DBusNotificationCenterTest, AlertsThatFoundNoServiceAreShownWhenOneStarts
     // The client starts first, with notifications on from an earlier run.
     test::MemoryDefaults defaults;
     Preferences(defaults).setNotifyAlerts(true);
-    SystemAlertNotifier notifier{Preferences(defaults)};
+    NotificationService running;
+    SystemAlertNotifier notifier{running, Preferences(defaults)};
     notifier.setCenter(DBusNotificationCenter::create(*clientBus, u"Kivo Ads"_s, {}, {}));
     ASSERT_NE(notifier.center(), nullptr);
-    EXPECT_FALSE(NotificationService::shared().running());
+    EXPECT_FALSE(running.running());
     QStringList opened;
-    notifier.onOpen = [&opened](const QString &brandID) { opened << brandID; };
+    QObject::connect(&notifier, &SystemAlertNotifier::openRequested,
+                     [&opened](const QString &brandID) { opened << brandID; });
 
     test::FakeAPI api;
     AlertsSeenMemory seen;
@@ -307,7 +311,7 @@ TEST_F(DBusNotificationCenterTest, AlertsThatFoundNoServiceAreShownWhenOneStarts
     EXPECT_FALSE(seen.seen(u"b1"_s)->contains(u"new"_s));
 
     ASSERT_TRUE(service->publish());
-    ASSERT_TRUE(waitUntil([] { return NotificationService::shared().running(); }));
+    ASSERT_TRUE(waitUntil([&running] { return running.running(); }));
     test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
     ASSERT_TRUE(waitUntil([&] { return !service->shown.isEmpty(); }));
     ASSERT_EQ(service->shown.size(), 1);
@@ -323,7 +327,7 @@ TEST_F(DBusNotificationCenterTest, AlertsThatFoundNoServiceAreShownWhenOneStarts
     EXPECT_EQ(service->closedByClient, QList<uint>{101});
 
     serviceBus->unregisterService(u"org.freedesktop.Notifications"_s);
-    EXPECT_TRUE(waitUntil([] { return !NotificationService::shared().running(); }));
+    EXPECT_TRUE(waitUntil([&running] { return !running.running(); }));
     notifier.setCenter(nullptr);
 }
 

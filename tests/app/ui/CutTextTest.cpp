@@ -1,5 +1,6 @@
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsScreen.h"
+#include "alerts/SystemAlertNotifier.h"
 #include "alerts/ui/AlertsScreen.h"
 #include "alerts/ui/ConnectionsScreen.h"
 #include "app/ShellModel.h"
@@ -21,6 +22,7 @@
 #include "kit/ui/ThemeScope.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
+#include "platform/NotificationService.h"
 #include "shell/ShellFakes.h"
 #include "shell/ui/AppShellView.h"
 #include "support/CutLabels.h"
@@ -94,8 +96,9 @@ protected:
         view->setScreen(ShellSection::ads,
                         [model](SectionHost &host) { return AdsScreen::make(host, adChangeViews(model->changes())); });
         view->setScreen(ShellSection::connections, [](SectionHost &host) { return ConnectionsScreen::make(host); });
-        view->setScreen(ShellSection::alerts,
-                        [model](SectionHost &host) { return AlertsScreen::make(host, model->alerts()); });
+        view->setScreen(ShellSection::alerts, [model, this](SectionHost &host) {
+            return AlertsScreen::make(host, model->alerts(), notifier);
+        });
         view->setScreen(ShellSection::insights, [](SectionHost &host) { return InsightsScreen::make(host); });
         view->setScreen(ShellSection::ask, [model](SectionHost &host) { return new AskScreen(host, model->ask()); });
         view->setScreen(ShellSection::brain,
@@ -139,6 +142,8 @@ protected:
     test::FakeShellWorkspace workspace;
     FixtureAccount account;
     test::ManualClock clock{QDateTime::currentDateTimeUtc()};
+    NotificationService notifications;
+    SystemAlertNotifier notifier{notifications};
     ShellModel shell{workspace, account, clock};
     DesktopWindow window{defaults};
     AppShellView *view = nullptr;

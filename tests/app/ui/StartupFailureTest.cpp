@@ -120,7 +120,7 @@ TEST_P(StartupFailureTest, ShowsTheErrorAndQuitsBeforeAnyWindow)
     // The menu and the notification handler were in place before the store.
     ASSERT_NE(delegate.mainMenu(), nullptr);
     EXPECT_EQ(delegate.mainMenu()->actions().size(), 4);
-    EXPECT_TRUE(bool(SystemAlertNotifier::shared().onOpen));
+    EXPECT_NE(delegate.notifier(), nullptr);
     EXPECT_EQ(settings(), GetParam().bytes);
 }
 

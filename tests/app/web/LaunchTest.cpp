@@ -183,7 +183,7 @@ TEST_F(LaunchTest, UnderAnotherApplicationIdOrNoneTheLoginItemIsLeftAlone)
     for (const QString &appID : {u"com.example.other"_s, QString()}) {
         launch(appID);
         EXPECT_TRUE(window()->isVisible());
-        EXPECT_TRUE(bool(SystemAlertNotifier::shared().onOpen));
+        EXPECT_NE(delegate->notifier(), nullptr);
         EXPECT_EQ(loginItem.registerCalls + loginItem.unregisterCalls, 0) << appID.toStdString();
         delegate.reset();
     }
@@ -340,8 +340,9 @@ TEST_F(LaunchTest, ANotificationClickOpensTheAlertsOfItsBusinessWhenTheAccountHa
     window()->close();
     shell().setShowingSwitcher(true);
 
-    const auto &open = SystemAlertNotifier::shared().onOpen;
-    ASSERT_TRUE(bool(open));
+    SystemAlertNotifier *notifier = delegate->notifier();
+    ASSERT_NE(notifier, nullptr);
+    const auto open = [notifier](const QString &brandID) { Q_EMIT notifier->openRequested(brandID); };
     open(u"brand_northwind"_s);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_FALSE(shell().showingSwitcher());
@@ -361,7 +362,7 @@ TEST_F(LaunchTest, ANotificationClickBeforeTheAccountKnowsItsBusinessesStillOpen
 {
     launch();
     ASSERT_TRUE(account().brands().isEmpty());
-    SystemAlertNotifier::shared().onOpen(u"brand_northwind"_s);
+    Q_EMIT delegate->notifier()->openRequested(u"brand_northwind"_s);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(shell().section(), ShellSection::alerts);
     EXPECT_TRUE(savedBrandID().isEmpty());

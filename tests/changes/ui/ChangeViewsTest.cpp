@@ -50,8 +50,7 @@ bool shows(QWidget *root, const QString &text)
 TEST(ChangeReviewViewTest, ApproveFollowsTheBoxAndStaysOffAfterAnAttempt)
 {
     FakeAPI api;
-    ChangeReviewModel review(
-        preview(), api, [](AdChanges::Change) -> QCoro::Task<> { co_return; }, [] {});
+    ChangeReviewModel review(preview(), api);
     ChangeReviewView view(&review);
     EXPECT_FALSE(view.approveButton()->isEnabled());
     EXPECT_EQ(view.approveButton()->text(), u"Approve && set budget to ₹750"_s);
@@ -97,8 +96,7 @@ TEST(ChangeCardsTest, SentencesWrapWholeAtTheWidthOfTheirColumn)
 {
     ThemeScope theme;
     FakeAPI api;
-    ChangeReviewModel review(
-        preview(), api, [](AdChanges::Change) -> QCoro::Task<> { co_return; }, [] {});
+    ChangeReviewModel review(preview(), api);
     auto unconfirmed = preview();
     unconfirmed.status = u"outcome_unknown"_s;
 
