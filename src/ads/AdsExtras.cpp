@@ -72,7 +72,7 @@ QCoro::Task<AdsExtras> AdsExtras::fetch(APIReading &api, QString brandID)
         auto statusRead = api.response(changesStatusPath, QueryItems());
         const APIResponse status = co_await std::move(statusRead);
         extras.changesEnabled = changesEnabledIn(status.data);
-    } catch (...) {
+    } catch (const Error &) {
         extras.changesEnabled = false;
     }
 

@@ -48,7 +48,7 @@ QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID
         auto metaRead = api.response(metaPath, query);
         const APIResponse answer = co_await std::move(metaRead);
         meta = campaignsOf(answer.data, brandID);
-    } catch (...) {
+    } catch (const Error &) {
         metaError = std::current_exception();
     }
 

@@ -40,7 +40,7 @@ QCoro::Task<ConnectionsScreenData> ConnectionsScreenData::fetch(APIReading &api,
         auto readinessRead = api.response(readinessPath, brandQuery(brandID));
         const APIResponse readiness = co_await std::move(readinessRead);
         sources = ownSources(readiness.data, brandID);
-    } catch (...) {
+    } catch (const Error &) {
         readinessError = std::current_exception();
     }
     if (readinessError && platformsFailed)

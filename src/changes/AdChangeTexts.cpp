@@ -33,19 +33,19 @@ struct Failure
 
 Failure classify(const std::exception_ptr &error)
 {
-    Failure failure;
+    if (!error)
+        return {};
     try {
-        if (error)
-            std::rethrow_exception(error);
+        std::rethrow_exception(error);
     } catch (const WriteRefusal &refusal) {
-        failure.refusal = refusal;
+        return {refusal, std::nullopt, false};
     } catch (const SessionError &session) {
-        failure.session = session;
+        return {std::nullopt, session, false};
     } catch (const Incomplete &) {
-        failure.incomplete = true;
-    } catch (...) {
+        return {std::nullopt, std::nullopt, true};
+    } catch (const std::exception &) {
+        return {};
     }
-    return failure;
 }
 
 QString noAnswer()

@@ -103,8 +103,9 @@ QCoro::Task<> AskStore::loadConnection(QString brandID, LoadGeneration::Number n
         auto task = m_api.response(connectionPath, brandQuery(brandID));
         const APIResponse response = co_await std::move(task);
         connection = AskKivoAI::Connection::decode(response.data);
-    } catch (...) {
+    } catch (const Error &) {
         // Not worded: a failed check only marks the connection as unknown.
+        connection.reset();
     }
     if (!self || !holds(brandID) || !m_connectionReads.isCurrent(number))
         co_return;
@@ -139,7 +140,7 @@ QCoro::Task<> AskStore::ask(QList<AskKivoAI::Turn> turns, QString brandID)
         answer = AskKivoAI::answerTurn(response.data);
         if (!answer)
             failure = invalidOutput();
-    } catch (...) {
+    } catch (const Error &) {
         failure = std::current_exception();
     }
     if (!self)
@@ -169,10 +170,11 @@ QCoro::Task<> AskStore::ask(QList<AskKivoAI::Turn> turns, QString brandID)
 
 AskKivoAI::Problem AskStore::problemFor(const std::exception_ptr &error)
 {
-    const QString tryAgain = localizedText(u"Kivo AI didn’t answer. Try again."_s);
+    const AskKivoAI::Problem unknown{localizedText(u"Kivo AI didn’t answer. Try again."_s), u"unknown"_s};
+    if (!error)
+        return unknown;
     try {
-        if (error)
-            std::rethrow_exception(error);
+        std::rethrow_exception(error);
     } catch (const WriteRefusal &refusal) {
         const QString code = present(refusal.code) ? *refusal.code : u"http_"_s + QString::number(refusal.status);
         if (present(refusal.message))
@@ -184,10 +186,10 @@ AskKivoAI::Problem AskStore::problemFor(const std::exception_ptr &error)
         if (sessionError.kind() == SessionError::Kind::unconfirmed)
             return {localizedText(u"Kivo AI didn’t answer in time. Try again."_s), u"timeout"_s};
         const QString description = sessionError.description();
-        return {description.isEmpty() ? tryAgain : description, u"session"_s};
-    } catch (...) {
+        return {description.isEmpty() ? unknown.message : description, u"session"_s};
+    } catch (const std::exception &) {
+        return unknown;
     }
-    return {tryAgain, u"unknown"_s};
 }
 
 } // namespace kivo

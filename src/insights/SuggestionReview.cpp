@@ -90,7 +90,7 @@ QCoro::Task<std::optional<QString>> submit(APIWriting &api, QString brandID, Ins
     } catch (const SessionError &error) {
         QString sentence = error.description();
         co_return sentence.isEmpty() ? notSaved() : sentence;
-    } catch (...) {
+    } catch (const Error &) {
         QString sentence = notSaved();
         co_return sentence;
     }

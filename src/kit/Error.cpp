@@ -44,11 +44,9 @@ bool isCancellation(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const CancelledError &) {
-        return true;
-    } catch (const URLError &e) {
-        return e.code() == URLError::Code::cancelled;
-    } catch (...) {
+    } catch (const Error &e) {
+        return e.isCancellation();
+    } catch (const std::exception &) {
         return false;
     }
 }
@@ -61,8 +59,6 @@ QString describe(const std::exception_ptr &error)
         return e.description();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
-    } catch (...) {
-        return u"An unknown error occurred."_s;
     }
 }
 

@@ -12,6 +12,8 @@ class Error : public std::exception
 {
 public:
     virtual QString description() const = 0;
+    // A cancelled task ends its caller's work too, but is never shown as a failure.
+    virtual bool isCancellation() const { return false; }
     const char *what() const noexcept override;
 
 private:
@@ -23,6 +25,7 @@ class CancelledError : public Error
 {
 public:
     QString description() const override;
+    bool isCancellation() const override { return true; }
 };
 
 // Failures of the transport layer, with the codes the callers test for.
@@ -48,6 +51,7 @@ public:
 
     Code code() const { return m_code; }
     QString description() const override;
+    bool isCancellation() const override { return m_code == Code::cancelled; }
     bool operator==(const URLError &other) const { return m_code == other.m_code; }
 
 private:
@@ -55,10 +59,10 @@ private:
     QString m_detail;
 };
 
-// True when the exception is a cancellation, which callers treat as no failure.
+// Error::isCancellation of an error held to be thrown or shown later.
 bool isCancellation(const std::exception_ptr &error);
 
-// The readable sentence of any exception; the fallback for foreign exceptions.
+// The readable sentence of a held error; a foreign exception gives its own text.
 QString describe(const std::exception_ptr &error);
 
 } // namespace kivo

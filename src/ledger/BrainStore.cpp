@@ -136,8 +136,9 @@ QCoro::Task<> BrainStore::readReadiness(QString brandID, LoadGeneration::Number 
     try {
         auto task = m_api.response(readinessPath(), query);
         answer = co_await std::move(task);
-    } catch (...) {
+    } catch (const Error &) {
         // No answer: the currency and the current day stay as they are.
+        answer.reset();
     }
     if (!self || !current(run) || !answer)
         co_return;

@@ -147,9 +147,10 @@ QCoro::Task<std::optional<FetchResult>> fetch(APIReading &api, QString brandID)
         if (APIEnvelope::metaBrandID(answer.data) != brandID)
             throw URLError(URLError::Code::badServerResponse);
         result.month = Month::from(MetricsEnvelope::decode(answer.data));
-    } catch (...) {
+    } catch (const Error &error) {
         // A failed month is shown as such; a cancelled one ends the fetch.
-        rethrowIfCancelled(std::current_exception());
+        if (error.isCancellation())
+            throw;
         result.month = std::current_exception();
     }
     co_return result;

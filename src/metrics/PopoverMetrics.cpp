@@ -54,12 +54,11 @@ QCoro::Task<Result> allBrands(APIReading &api, QList<Brand> brands, MetricPeriod
     for (const Brand &brand : brands) {
         try {
             results.append(co_await single(api, brand.brandID, period, contexts, clock));
-        } catch (...) {
-            const auto error = std::current_exception();
-            if (isCancellation(error))
+        } catch (const Error &error) {
+            if (error.isCancellation())
                 throw;
             if (!firstError)
-                firstError = error;
+                firstError = std::current_exception();
         }
     }
     if (results.isEmpty()) {

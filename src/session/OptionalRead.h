@@ -5,22 +5,13 @@
 
 #include <QJsonValue>
 
-#include <exception>
 #include <optional>
 #include <type_traits>
 
 namespace kivo {
 
-// An optional part of a screen may fail without failing the screen, but a cancellation
-// ends the whole load: it goes on to the caller.
-inline void rethrowIfCancelled(const std::exception_ptr &error)
-{
-    if (isCancellation(error))
-        std::rethrow_exception(error);
-}
-
 // One read for an optional part of a screen, decoded by `decode`. Nothing when the read
-// or the decoding failed; throws only a cancellation.
+// or the decoding failed; throws only a cancellation, which ends the whole load.
 template<typename Decode>
 auto optionalRead(APIReading &api, QString path, QueryItems query, Decode decode)
     -> QCoro::Task<std::optional<std::invoke_result_t<Decode &, const APIResponse &>>>
@@ -29,8 +20,9 @@ auto optionalRead(APIReading &api, QString path, QueryItems query, Decode decode
         auto read = api.response(std::move(path), std::move(query));
         const APIResponse answer = co_await std::move(read);
         co_return decode(answer);
-    } catch (...) {
-        rethrowIfCancelled(std::current_exception());
+    } catch (const Error &error) {
+        if (error.isCancellation())
+            throw;
     }
     co_return std::nullopt;
 }

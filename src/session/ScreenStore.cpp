@@ -35,12 +35,12 @@ void ScreenStoreBase::succeeded()
     Q_EMIT changed();
 }
 
-void ScreenStoreBase::failed(LoadGeneration::Number number, const std::exception_ptr &error)
+void ScreenStoreBase::failed(LoadGeneration::Number number, const Error &error)
 {
     // A cancelled load is never shown as a failure.
-    if (isCancellation(error) || !isCurrent(number))
+    if (error.isCancellation() || !isCurrent(number))
         return;
-    m_problem = describe(error);
+    m_problem = error.description();
     Q_EMIT changed();
 }
 

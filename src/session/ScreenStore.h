@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -61,7 +60,7 @@ protected:
     bool isCurrent(LoadGeneration::Number number) const { return m_generation.isCurrent(number); }
     // The snapshot is already in place; stamps it.
     void succeeded();
-    void failed(LoadGeneration::Number number, const std::exception_ptr &error);
+    void failed(LoadGeneration::Number number, const Error &error);
     void ended(LoadGeneration::Number number);
     virtual void dropSnapshot() = 0;
 
@@ -114,20 +113,18 @@ public:
         // captures when the store goes away mid-load.
         const Loader loader = m_loader;
         QPointer<ScreenStoreBase> self(this);
-        std::exception_ptr error;
         try {
             Snapshot result = co_await loader(m_api, brandID, days);
             if (self && isCurrent(number)) {
                 m_snapshot = std::move(result);
                 succeeded();
             }
-        } catch (...) {
-            error = std::current_exception();
+        } catch (const Error &error) {
+            if (self)
+                failed(number, error);
         }
         if (!self)
             co_return;
-        if (error)
-            failed(number, error);
         ended(number);
     }
 

@@ -191,7 +191,8 @@ QCoro::Task<APIResponse> SessionClient::write(std::shared_ptr<State> state, QStr
         try {
             auto renewing = renew(state, endedNoted);
             renewed = isSuccess((co_await std::move(renewing)).status);
-        } catch (...) {
+        } catch (const Error &) {
+            renewed = false;
         }
         if (renewed)
             throw SessionError::renewedTryAgain();
@@ -237,7 +238,7 @@ QCoro::Task<SessionResponse> SessionClient::runRenewal(std::shared_ptr<State> st
         ++state->renewalsEnded;
         state->renewal = {};
         co_return answer;
-    } catch (...) {
+    } catch (const Error &) {
         state->failed = FailedRenewal{std::nullopt, std::current_exception(), state->clock->monotonicMs()};
         ++state->renewalsEnded;
         state->renewal = {};

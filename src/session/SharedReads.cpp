@@ -1,5 +1,6 @@
 #include "session/SharedReads.h"
 
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace kivo {
@@ -21,14 +22,9 @@ QCoro::Task<APIResponse> SharedReads::forward(std::shared_ptr<InFlight> inFlight
                                               QCoro::Task<APIResponse> read)
 {
     // Forgotten before the waiters hear the answer, so a read they start at once goes out.
-    try {
-        APIResponse answer = co_await std::move(read);
-        inFlight->remove(key);
-        co_return answer;
-    } catch (...) {
-        inFlight->remove(key);
-        throw;
-    }
+    const auto forget = qScopeGuard([&] { inFlight->remove(key); });
+    APIResponse answer = co_await std::move(read);
+    co_return answer;
 }
 
 QCoro::Task<APIResponse> SharedReads::response(QString path, QueryItems query)

@@ -1,5 +1,6 @@
 #include "shell/SidebarSalesStore.h"
 
+#include "kit/Error.h"
 #include "metrics/ReportWindow.h"
 #include "platform/Preferences.h"
 
@@ -71,7 +72,7 @@ QCoro::Task<> SidebarSalesStore::load(std::optional<QString> brandID)
     try {
         auto contextRead = contexts->context(api, id);
         context = co_await std::move(contextRead);
-    } catch (...) {
+    } catch (const Error &) {
         // Only a cancellation comes through: the load ends, the line stays as it is.
         co_return;
     }
@@ -87,8 +88,9 @@ QCoro::Task<> SidebarSalesStore::load(std::optional<QString> brandID)
     try {
         auto read = PopoverMetrics::fetch(api, id, {}, MetricPeriod::today, *contexts, conversion, clock);
         result = co_await std::move(read);
-    } catch (...) {
+    } catch (const Error &) {
         // Never shown: the line is kept or cleared below.
+        result.reset();
     }
     if (!self || !m_generation.isCurrent(generation))
         co_return;

@@ -134,8 +134,9 @@ QCoro::Task<> AlertsScreen::openTask(QPointer<SectionHost> shell, QPointer<Alert
         try {
             auto marking = alerts->markRead(brandID, single(alert.id));
             co_await std::move(marking);
-        } catch (...) {
+        } catch (const Error &error) {
             // The alert stays unread until a later load or marking says otherwise.
+            qCInfo(logAlerts, "alerts: marking read failed: %s", qUtf8Printable(error.description()));
         }
     }
     const auto destination = AlertsList::destination(alert.actionPath);
@@ -174,8 +175,8 @@ QCoro::Task<> AlertsScreen::markAllTask(QString brandID)
             auto marking = alerts->markAllRead(brandID);
             co_await std::move(marking);
         }
-    } catch (...) {
-        problem = describe(std::current_exception());
+    } catch (const Error &error) {
+        problem = error.description();
     }
     if (!self)
         co_return;
@@ -197,7 +198,7 @@ QCoro::Task<> AlertsScreen::switchTask(bool on)
     try {
         auto switching = notifications(on);
         now = co_await std::move(switching);
-    } catch (...) {
+    } catch (const Error &) {
         qCWarning(logAlerts, "alerts: the notification switch failed");
     }
     if (!self)

@@ -2,6 +2,7 @@
 
 #include "insights/ui/InsightsContent.h"
 #include "insights/ui/SuggestionCard.h"
+#include "kit/Error.h"
 #include "kit/LocalizedText.h"
 #include "platform/UrlOpener.h"
 #include "shell/SectionHost.h"
@@ -136,7 +137,7 @@ QCoro::Task<> InsightsScreen::runOpening(ReportHistory::Item item, QString brand
     try {
         auto open = ReportHistory::open(m_shell.account().api(), brandID, item.id, zone);
         past = co_await std::move(open);
-    } catch (...) {
+    } catch (const Error &) {
         failed = true;
     }
     if (!self)

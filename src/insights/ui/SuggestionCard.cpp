@@ -1,5 +1,6 @@
 #include "insights/ui/SuggestionCard.h"
 
+#include "kit/Error.h"
 #include "kit/LocalizedText.h"
 #include "kit/UserCharacters.h"
 #include "kit/ui/Kivo.h"
@@ -48,7 +49,7 @@ QCoro::Task<> send(QPointer<SuggestionCardStates> states, SuggestionReview::Oper
     try {
         auto task = review(proposal, decision, std::move(note));
         problem = co_await std::move(task);
-    } catch (...) {
+    } catch (const Error &) {
         problem = SuggestionReview::notSaved();
     }
     if (!states)

@@ -148,7 +148,8 @@ QCoro::Task<> SectionView::tick(QPointer<SectionView> view, quint64 run)
             Q_EMIT view->minuteTicked();
         }
     } catch (...) {
-        // Nothing here throws; a tick that ends early is started again with the next date.
+        // A tick that ends early is started again with the next date.
+        qWarning("section view: the minute tick stopped");
     }
 }
 

@@ -106,7 +106,8 @@ QCoro::Task<> SidebarSalesView::refreshLoop(QPointer<SidebarSalesView> view, qui
             co_await std::move(sleep);
         }
     } catch (...) {
-        // Nothing here throws; a loop that ends early just waits for the next business.
+        // A loop that ends early just waits for the next business.
+        qWarning("sidebar sales: the refresh loop stopped");
     }
 }
 
