@@ -76,7 +76,7 @@ protected:
     }
 
     // A backend read through the page, as every store makes it.
-    QByteArray brands() { return runTask(account->response(u"/brands"_s, {})).data; }
+    QByteArray brands() { return runTask(account->requests().response(u"/brands"_s, {})).data; }
 
     int reads(const std::string &path) const
     {
