@@ -87,14 +87,6 @@ PelorinAccount::~PelorinAccount()
     delete m_page;
 }
 
-void PelorinAccount::setDays(int days)
-{
-    if (m_days == days)
-        return;
-    m_days = days;
-    Q_EMIT daysChanged();
-}
-
 // --- The bootstrap page and the page's events ---
 
 void PelorinAccount::loadBootstrap()

@@ -56,10 +56,6 @@ public:
     // The last session problem; none after a successful restore.
     const std::optional<QString> &error() const { return m_error; }
     AccountSessionState sessionState() const { return m_sessionState; }
-    // The desktop window's report period; kept here, read by others.
-    int days() const { return m_days; }
-    void setDays(int days);
-
     // Shown by the account sheet; every request runs in it.
     AccountPage *page() const { return m_page; }
     AccountRequests &requests() { return *m_requests; }
@@ -86,7 +82,6 @@ Q_SIGNALS:
     void brandsChanged();
     void errorChanged();
     void sessionStateChanged();
-    void daysChanged();
 
 private:
     void loadBootstrap();
@@ -125,7 +120,6 @@ private:
     QList<Brand> m_brands;
     std::optional<QString> m_error;
     AccountSessionState m_sessionState = AccountSessionState::restoring;
-    int m_days = 7;
 
     bool m_documentReady = false;
     SharedTask<void> m_restoring;

@@ -32,9 +32,14 @@ void DesktopShellWorkspace::save()
     Q_EMIT m_workspace.changed();
 }
 
-void DesktopShellWorkspace::saveReportPeriods()
+std::optional<int> DesktopShellWorkspace::savedReportDays() const
 {
-    m_workspace.saveReportPeriods();
+    return m_workspace.store().settings().reportDays;
+}
+
+void DesktopShellWorkspace::saveReportPeriods(int days)
+{
+    m_workspace.saveReportPeriods(days);
 }
 
 std::optional<QString> DesktopShellWorkspace::error() const

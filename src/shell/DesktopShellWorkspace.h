@@ -19,7 +19,8 @@ public:
     std::optional<QString> workspaceBrandID() const override;
     void setSavedBrandID(const QString &brandID) override;
     void save() override;
-    void saveReportPeriods() override;
+    std::optional<int> savedReportDays() const override;
+    void saveReportPeriods(int days) override;
     std::optional<QString> error() const override;
     void setError(std::optional<QString> error) override;
     void showAccount() override;

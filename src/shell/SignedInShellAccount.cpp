@@ -6,7 +6,7 @@ SignedInShellAccount::SignedInShellAccount(PelorinAccount &account, QObject *par
     : ShellAccount(parent), m_account(account), m_client(account), m_reads(account.requests())
 {
     for (auto signal : {&PelorinAccount::userChanged, &PelorinAccount::brandsChanged,
-                        &PelorinAccount::sessionStateChanged, &PelorinAccount::daysChanged})
+                        &PelorinAccount::sessionStateChanged})
         connect(&m_account, signal, this, &ShellAccount::changed);
 }
 
@@ -29,16 +29,6 @@ std::optional<QString> SignedInShellAccount::userName() const
 QList<Brand> SignedInShellAccount::brands() const
 {
     return m_account.brands();
-}
-
-int SignedInShellAccount::days() const
-{
-    return m_account.days();
-}
-
-void SignedInShellAccount::setDays(int days)
-{
-    m_account.setDays(days);
 }
 
 APIWriting &SignedInShellAccount::api()

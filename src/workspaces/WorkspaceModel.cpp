@@ -23,10 +23,6 @@ WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, Services ser
     , m_services(std::move(services))
     , m_account(new PelorinAccount(m_services.accountPage, sessionTiming(), *m_services.clock, this))
 {
-    const std::optional<int> days = m_store->settings().reportDays;
-    if (days == 1 || days == 7 || days == 30)
-        m_account->setDays(*days);
-
     // Every workspace shows at least one tab; a failed save of the repair is not worth a
     // message at start, the next save writes it.
     for (BrowserWorkspace &workspace : m_store->settings().workspaces) {
@@ -109,12 +105,12 @@ void WorkspaceModel::appendSelected(BrowserWorkspace &workspace, WorkspaceTab ta
     workspace.tabs.append(std::move(tab));
 }
 
-void WorkspaceModel::saveReportPeriods()
+void WorkspaceModel::saveReportPeriods(int days)
 {
     const std::optional<int> stored = m_store->settings().decisionDays;
     const int decisions = stored == 7 || stored == 90 ? *stored : 30;
     try {
-        m_store->reportPeriods(m_account->days(), decisions);
+        m_store->reportPeriods(days, decisions);
     } catch (...) {
         failed(std::current_exception());
         return;

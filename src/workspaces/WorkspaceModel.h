@@ -60,8 +60,8 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     void setError(std::optional<QString> error);
 
-    // Stores the account's report period and the decisions period (7 or 90 as stored, else 30).
-    void saveReportPeriods();
+    // Stores the window's report period and the decisions period (7 or 90 as stored, else 30).
+    void saveReportPeriods(int days);
     // Ids are taken by value: a caller may pass one held by a tab or browser that the
     // call itself removes.
     void selectWorkspace(QUuid workspace);

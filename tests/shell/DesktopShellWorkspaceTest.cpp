@@ -78,8 +78,20 @@ TEST_F(DesktopShellWorkspaceTest, TheSelectedBusinessAndThePeriodAreSavedInTheDe
     EXPECT_EQ(announced, 1);
 
     shell->setDays(30);
-    EXPECT_EQ(model->account().days(), 30);
+    EXPECT_EQ(model->store().settings().reportDays, 30);
     EXPECT_EQ(file().value(u"reportDays"_s).toInt(), 30);
+}
+
+TEST_F(DesktopShellWorkspaceTest, TheStoredReportPeriodReachesTheWindow)
+{
+    for (const auto &[stored, expected] : {std::pair{14, 7}, std::pair{30, 30}, std::pair{1, 1}}) {
+        model->store().settings().reportDays = stored;
+        model->store().save();
+        // As the next launch finds it.
+        model->store().settings() = DesktopStore(root()).settings();
+        ShellModel window(*workspace, *account, clock);
+        EXPECT_EQ(window.days(), expected) << stored;
+    }
 }
 
 TEST_F(DesktopShellWorkspaceTest, AFailedSaveShowsWhyAndTheChoiceHoldsForThisRun)

@@ -443,17 +443,6 @@ TEST_F(WorkspaceModelTest, CreatesTheAccountWithTheApplicationsTimings)
     EXPECT_FALSE(model->showingSettings());
 }
 
-TEST_F(WorkspaceModelTest, StoredReportPeriodReachesTheAccount)
-{
-    for (const auto &[stored, expected] : {std::pair{14, 7}, std::pair{30, 30}, std::pair{1, 1}}) {
-        model->store().settings().reportDays = stored;
-        model->store().save();
-        model.reset();
-        model = makeModel();
-        EXPECT_EQ(model->account().days(), expected) << stored;
-    }
-}
-
 TEST_F(WorkspaceModelTest, SaveReportPeriods)
 {
     struct Case
@@ -463,9 +452,8 @@ TEST_F(WorkspaceModelTest, SaveReportPeriods)
     };
     for (const Case &c : {Case{90, 90}, Case{7, 7}, Case{14, 30}, Case{std::nullopt, 30}}) {
         model->store().settings().decisionDays = c.decisions;
-        model->account().setDays(30);
         const int before = changeCount;
-        model->saveReportPeriods();
+        model->saveReportPeriods(30);
         EXPECT_EQ(file().value(u"reportDays"_s), 30);
         EXPECT_EQ(file().value(u"decisionDays"_s), c.expected);
         EXPECT_EQ(changeCount, before + 1);
@@ -473,9 +461,8 @@ TEST_F(WorkspaceModelTest, SaveReportPeriods)
     EXPECT_EQ(model->error(), std::nullopt);
 
     // A period the file does not allow is refused and shown.
-    model->account().setDays(14);
     const int before = changeCount;
-    model->saveReportPeriods();
+    model->saveReportPeriods(14);
     EXPECT_NE(model->error(), std::nullopt);
     EXPECT_EQ(model->store().settings().reportDays, 30);
     EXPECT_EQ(changeCount, before);
