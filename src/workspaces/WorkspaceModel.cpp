@@ -17,11 +17,9 @@ WorkspaceTab webTab(const QString &title, const QString &address)
 
 } // namespace
 
-WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, Services services, QObject *parent)
-    : QObject(parent)
-    , m_store(std::move(store))
-    , m_services(std::move(services))
-    , m_account(new PelorinAccount(m_services.accountPage, sessionTiming(), *m_services.clock, this))
+WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, PelorinAccount &account, Services services,
+                               QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_services(std::move(services)), m_account(account)
 {
     // Every workspace shows at least one tab; a failed save of the repair is not worth a
     // message at start, the next save writes it.
@@ -41,32 +39,6 @@ WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, Services ser
 WorkspaceModel::~WorkspaceModel()
 {
     m_browsers.clear();
-}
-
-PelorinAccount::SessionTiming WorkspaceModel::sessionTiming()
-{
-    using std::chrono::seconds;
-    PelorinAccount::SessionTiming timing;
-    timing.load = seconds(20);
-    timing.read = seconds(25);
-    timing.retries = {seconds(3), seconds(10), seconds(30), seconds(60)};
-    return timing;
-}
-
-void WorkspaceModel::setShowingAccount(bool showing)
-{
-    if (m_showingAccount == showing)
-        return;
-    m_showingAccount = showing;
-    Q_EMIT showingAccountChanged();
-}
-
-void WorkspaceModel::setShowingSettings(bool showing)
-{
-    if (m_showingSettings == showing)
-        return;
-    m_showingSettings = showing;
-    Q_EMIT showingSettingsChanged();
 }
 
 void WorkspaceModel::setError(std::optional<QString> error)

@@ -78,6 +78,19 @@ protected:
 
 } // namespace
 
+TEST_F(PelorinAccountTest, TheApplicationsTimingsAreTheDefaults)
+{
+    using std::chrono::seconds;
+    const PelorinAccount::SessionTiming &timing = account->timing();
+    EXPECT_EQ(timing.load, seconds(20));
+    EXPECT_EQ(timing.read, seconds(25));
+    EXPECT_EQ(timing.retries, (QList<std::chrono::milliseconds>{seconds(3), seconds(10), seconds(30), seconds(60)}));
+    EXPECT_EQ(account->page(), page);
+    // It starts loading its bootstrap page at once.
+    ASSERT_EQ(page->loads.size(), 1);
+    EXPECT_EQ(page->loads.first().path(), u"/api/v1/health"_s);
+}
+
 TEST_F(PelorinAccountTest, StartsOnTheBootstrapPageAndSignsIn)
 {
     EXPECT_EQ(page->loads, QList<QUrl>{bootstrap});

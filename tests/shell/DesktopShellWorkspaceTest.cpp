@@ -36,11 +36,12 @@ protected:
                                          R"({"data":[{"brand_id":"b1","name":"One"},{"brand_id":"b2","name":"Two"}]})");
             return std::nullopt;
         };
-        services.accountPage = page;
         services.clock = &clock;
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), std::move(services));
+        pelorin = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{}, clock);
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), *pelorin,
+                                                 std::move(services));
         workspace = std::make_unique<DesktopShellWorkspace>(*model);
-        account = std::make_unique<SignedInShellAccount>(model->account());
+        account = std::make_unique<SignedInShellAccount>(*pelorin);
         shell = std::make_unique<ShellModel>(*workspace, *account, clock);
         page->finishLoad();
         clock.advance(250ms);
@@ -57,6 +58,7 @@ protected:
     QTemporaryDir dir;
     test::ManualClock clock;
     test::FakeAccountPage *page = nullptr;
+    std::unique_ptr<PelorinAccount> pelorin;
     std::unique_ptr<WorkspaceModel> model;
     std::unique_ptr<DesktopShellWorkspace> workspace;
     std::unique_ptr<SignedInShellAccount> account;
@@ -134,9 +136,13 @@ TEST_F(DesktopShellWorkspaceTest, ThePaletteAndTheSettingsSheetReadTheRealWorksp
 
     int announced = 0;
     QObject::connect(workspace.get(), &ShellWorkspace::changed, [&] { ++announced; });
+    EXPECT_FALSE(workspace->sheets().showingSettings());
     workspace->setShowingSettings(true);
-    EXPECT_TRUE(model->showingSettings());
+    EXPECT_TRUE(workspace->sheets().showingSettings());
     EXPECT_EQ(announced, 1);
+    EXPECT_FALSE(workspace->sheets().showingAccount());
+    workspace->showAccount();
+    EXPECT_TRUE(workspace->sheets().showingAccount());
 
     EXPECT_EQ(account->userName(), u"Ana"_s);
     EXPECT_EQ(account->statusTitle(), u"Connected"_s);
