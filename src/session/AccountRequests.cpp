@@ -102,7 +102,7 @@ QCoro::Task<SessionResponse> AccountRequests::post(WriteRequest write)
             PageFetch::writeScript(),
             PageFetch::writeArguments(origin(), endpoint, payload, write.headers, write.timeoutSeconds),
             limit + PageFetch::answerGrace);
-    } catch (...) {
+    } catch (const Error &) {
         // It may or may not have reached the service; it is never sent again here.
         qCInfo(logSession, "Kivo Ads write: no answer for %s", qUtf8Printable(write.path));
         throw SessionError::unconfirmed();

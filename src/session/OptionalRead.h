@@ -29,7 +29,7 @@ auto optionalRead(APIReading &api, QString path, QueryItems query, Decode decode
         auto read = api.response(std::move(path), std::move(query));
         const APIResponse answer = co_await std::move(read);
         co_return decode(answer);
-    } catch (...) {
+    } catch (const Error &) {
         rethrowIfCancelled(std::current_exception());
     }
     co_return std::nullopt;

@@ -1,17 +1,13 @@
 #include "session/PelorinAccount.h"
 
-#include "kit/DecodingError.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
 #include "kit/StateLog.h"
-#include "kit/ViewJSON.h"
 #include "platform/Clock.h"
 #include "session/AccountPage.h"
 #include "session/DesktopRuntime.h"
+#include "session/RestoreReads.h"
 #include "session/SessionError.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,26 +29,6 @@ constexpr qint64 activationRestoreAfterMs = 60000;
 // A restore that has just ended, whatever it found, answers an activation too.
 constexpr qint64 activationSettleMs = 5000;
 const QLatin1String bootstrapPath("/api/v1/health");
-
-// The user may come bare, as {"user": …}, {"data": …} or {"data": {"user": …}}.
-User userFrom(const QByteArray &body)
-{
-    const auto document = parseJSON(body);
-    if (!document)
-        throw DecodingError(DecodingError::Kind::malformed, u"/auth/me"_s);
-    QJsonObject object = document->isObject() ? document->toObject() : QJsonObject();
-    if (const QJsonValue data = object.value("data"_L1); data.isObject())
-        object = data.toObject();
-    if (const QJsonValue user = object.value("user"_L1); user.isObject())
-        object = user.toObject();
-    return User::decode(object);
-}
-
-QCoro::Task<> expire(Clock &clock, std::chrono::milliseconds after, OneShot<QByteArray> once)
-{
-    co_await clock.sleep(after);
-    once.fail(URLError(URLError::Code::timedOut));
-}
 
 } // namespace
 
@@ -275,25 +251,20 @@ QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
     co_await start;
     const QPointer<PelorinAccount> self(this);
     std::exception_ptr failure;
+    bool signedOut = false;
     try {
         setSessionState(AccountSessionState::restoring);
-        const QByteArray me = co_await boundedRead(u"/auth/me"_s);
+        User user = co_await RestoreReads::user(*m_requests, m_clock, m_timing.read);
         if (!self)
             co_return;
-        User user = userFrom(me);
         if (!m_user || m_user->id != user.id)
             setBrands({});
         setUser(std::move(user));
 
-        const QByteArray brandsBody = co_await boundedRead(u"/brands"_s);
+        QList<Brand> brands = co_await RestoreReads::activeBrands(*m_requests, m_clock, m_timing.read);
         if (!self)
             co_return;
-        QList<Brand> kept;
-        for (const Brand &brand : BrandsEnvelope::decode(brandsBody).data) {
-            if (!brand.status || *brand.status == "active"_L1)
-                kept.append(brand);
-        }
-        setBrands(std::move(kept));
+        setBrands(std::move(brands));
         setSessionState(AccountSessionState::signedIn);
         setError(std::nullopt);
         m_lastRestored = m_clock.now();
@@ -301,41 +272,22 @@ QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
         m_retryWaits.reset();
         if (sessionStates().changed(u"session"_s, u"restored"_s))
             qCInfo(logSession, "Kivo Ads session: restored");
+    } catch (const SessionError &error) {
+        signedOut = error.kind() == SessionError::Kind::signedOut;
+        failure = std::current_exception();
+    } catch (const Error &) {
+        failure = std::current_exception();
     } catch (...) {
+        // Not one of ours: the session still counts as unavailable, and retries.
+        qCWarning(logSession, "Kivo Ads session: restore failed unexpectedly");
         failure = std::current_exception();
     }
     if (!failure || !self || isCancellation(failure))
         co_return;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const SessionError &error) {
-        if (error.kind() == SessionError::Kind::signedOut) {
-            markSignedOut();
-            co_return;
-        }
-    } catch (...) {
-    }
-    becomeUnavailable(describe(failure), "restore unavailable; saved state retained");
-}
-
-QCoro::Task<QByteArray> PelorinAccount::boundedRead(QString path)
-{
-    // The read and its time limit race; whichever ends first settles the answer and
-    // the other's outcome is dropped. The request itself runs on in the page.
-    OneShot<QByteArray> once;
-    readInto(once, std::move(path));
-    expire(m_clock, m_timing.read, once);
-    co_return co_await once;
-}
-
-QCoro::Task<> PelorinAccount::readInto(OneShot<QByteArray> once, QString path)
-{
-    try {
-        const APIResponse answer = co_await m_requests->response(std::move(path), {});
-        once.resolve(answer.data);
-    } catch (...) {
-        once.reject(std::current_exception());
-    }
+    if (signedOut)
+        markSignedOut();
+    else
+        becomeUnavailable(describe(failure), "restore unavailable; saved state retained");
 }
 
 void PelorinAccount::becomeUnavailable(const QString &message, const char *note)

@@ -97,8 +97,6 @@ private:
     void scheduleRestore();
     QCoro::Task<> runScheduledRestore(quint64 generation);
     QCoro::Task<> restoreAccount(OneShot<> start);
-    QCoro::Task<QByteArray> boundedRead(QString path);
-    QCoro::Task<> readInto(OneShot<QByteArray> once, QString path);
     void becomeUnavailable(const QString &message, const char *note);
     void scheduleRetry();
     void cancelRetry();

@@ -121,7 +121,11 @@ public:
                 m_snapshot = std::move(result);
                 succeeded();
             }
+        } catch (const Error &) {
+            error = std::current_exception();
         } catch (...) {
+            // Not one of ours; the store still shows the load as failed.
+            qWarning("Kivo Ads: a screen's load failed unexpectedly");
             error = std::current_exception();
         }
         if (!self)

@@ -191,7 +191,9 @@ QCoro::Task<APIResponse> SessionClient::write(std::shared_ptr<State> state, QStr
         try {
             auto renewing = renew(state, endedNoted);
             renewed = isSuccess((co_await std::move(renewing)).status);
-        } catch (...) {
+        } catch (const Error &) {
+            // A renewal that failed outright leaves the write signed out, as a refused one.
+            renewed = false;
         }
         if (renewed)
             throw SessionError::renewedTryAgain();

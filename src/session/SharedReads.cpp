@@ -1,5 +1,6 @@
 #include "session/SharedReads.h"
 
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace kivo {
@@ -20,15 +21,10 @@ QString SharedReads::key(const QString &path, const QueryItems &query)
 QCoro::Task<APIResponse> SharedReads::forward(std::shared_ptr<InFlight> inFlight, QString key,
                                               QCoro::Task<APIResponse> read)
 {
-    // Forgotten before the waiters hear the answer, so a read they start at once goes out.
-    try {
-        APIResponse answer = co_await std::move(read);
-        inFlight->remove(key);
-        co_return answer;
-    } catch (...) {
-        inFlight->remove(key);
-        throw;
-    }
+    // Forgotten before the waiters hear the answer, so a read they start at once goes out:
+    // the guard goes with the frame's body, before the task resumes anyone.
+    const auto forget = qScopeGuard([&] { inFlight->remove(key); });
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<APIResponse> SharedReads::response(QString path, QueryItems query)

@@ -113,7 +113,7 @@ void SectionHost::selectBusiness(const QString &brandID)
     m_announcedBusiness = business();
     try {
         m_workspace.save();
-    } catch (...) {
+    } catch (const Error &) {
         // The choice still holds for this run.
         m_workspace.setError(describe(std::current_exception()));
     }
@@ -314,7 +314,7 @@ QCoro::Task<> SectionHost::reload(bool force)
     try {
         auto read = loadPlan(id);
         plan = co_await std::move(read);
-    } catch (...) {
+    } catch (const Error &) {
         // Only a cancellation comes through: the run ends, the plan shown stays.
         co_return;
     }

@@ -5,8 +5,8 @@ namespace kivo {
 SignedInShellAccount::SignedInShellAccount(PelorinAccount &account, QObject *parent)
     : ShellAccount(parent), m_account(account), m_client(account), m_reads(account.requests())
 {
-    for (auto signal : {&PelorinAccount::userChanged, &PelorinAccount::brandsChanged,
-                        &PelorinAccount::sessionStateChanged})
+    for (auto signal :
+         {&PelorinAccount::userChanged, &PelorinAccount::brandsChanged, &PelorinAccount::sessionStateChanged})
         connect(&m_account, signal, this, &ShellAccount::changed);
 }
 

@@ -30,7 +30,9 @@ WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, PelorinAccou
         workspace.selectedTab = workspace.tabs.first().id;
         try {
             m_store->save();
-        } catch (const std::exception &) {
+        } catch (const DesktopStoreError &error) {
+            qInfo("Kivo Ads: the repaired workspace tabs wait for the next save: %s",
+                  qUtf8Printable(error.description()));
         }
     }
 }
@@ -54,7 +56,7 @@ bool WorkspaceModel::save()
     try {
         m_store->save();
         return true;
-    } catch (...) {
+    } catch (const DesktopStoreError &) {
         failed(std::current_exception());
         return false;
     }
@@ -83,7 +85,7 @@ void WorkspaceModel::saveReportPeriods(int days)
     const int decisions = stored == 7 || stored == 90 ? *stored : 30;
     try {
         m_store->reportPeriods(days, decisions);
-    } catch (...) {
+    } catch (const DesktopStoreError &) {
         failed(std::current_exception());
         return;
     }
@@ -246,20 +248,20 @@ void WorkspaceModel::nameWorkspace(bool rename)
     if (rename) {
         try {
             m_store->rename(*answer);
-        } catch (...) {
+        } catch (const DesktopStoreError &) {
             failure = std::current_exception();
         }
     } else {
         QString name;
         try {
             name = DesktopStore::validName(*answer);
-        } catch (...) {
+        } catch (const DesktopStoreError &) {
             failed(std::current_exception());
             return;
         }
         try {
             m_store->add(name);
-        } catch (...) {
+        } catch (const DesktopStoreError &) {
             // Only the save failed: the workspace stands, selected, and gets its tabs below.
             failure = std::current_exception();
         }
@@ -268,7 +270,7 @@ void WorkspaceModel::nameWorkspace(bool rename)
         added.selectedTab = added.tabs.first().id;
         try {
             m_store->save();
-        } catch (...) {
+        } catch (const DesktopStoreError &) {
             failure = std::current_exception();
         }
     }

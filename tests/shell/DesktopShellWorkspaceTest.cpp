@@ -38,8 +38,7 @@ protected:
         };
         services.clock = &clock;
         pelorin = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{}, clock);
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), *pelorin,
-                                                 std::move(services));
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), *pelorin, std::move(services));
         workspace = std::make_unique<DesktopShellWorkspace>(*model);
         account = std::make_unique<SignedInShellAccount>(*pelorin);
         shell = std::make_unique<ShellModel>(*workspace, *account, clock);

@@ -1,10 +1,10 @@
 #include "shell/ui/AccountSheet.h"
 #include "kit/ui/ProgressSpinner.h"
 #include "session/PelorinAccount.h"
+#include "shell/SheetFlags.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 #include "support/WindowKeys.h"
-#include "shell/SheetFlags.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,9 +5,9 @@
 #include "kit/ui/WebSurface.h"
 #include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
+#include "shell/SheetFlags.h"
 #include "support/RunTask.h"
 #include "support/WindowKeys.h"
-#include "shell/SheetFlags.h"
 
 #include "StandInService.h"
 #include "support/WaitUntil.h"
