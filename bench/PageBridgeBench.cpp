@@ -89,7 +89,7 @@ QString mePath()
 std::optional<double> admittedRead()
 {
     const double started = nowMs();
-    if (!finishes(account->response(mePath(), {})))
+    if (!finishes(account->requests().response(mePath(), {})))
         return std::nullopt;
     return nowMs() - started;
 }

@@ -3,7 +3,7 @@
 namespace kivo {
 
 SignedInMenuBarAccount::SignedInMenuBarAccount(PelorinAccount &account, APIReading *reads, QObject *parent)
-    : MenuBarAccount(parent), m_account(account), m_reads(reads ? *reads : account)
+    : MenuBarAccount(parent), m_account(account), m_reads(reads ? *reads : account.requests())
 {
     connect(&account, &PelorinAccount::sessionStateChanged, this, &MenuBarAccount::changed);
     connect(&account, &PelorinAccount::brandsChanged, this, &MenuBarAccount::changed);

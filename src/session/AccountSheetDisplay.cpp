@@ -8,7 +8,7 @@ namespace kivo {
 
 AccountSheetDisplay AccountSheetDisplay::of(const PelorinAccount &account)
 {
-    return of(account.user(), account.sessionState(), account.statusDetail(), account.error());
+    return of(account.user(), account.sessionState(), AccountStatus::detail(account.sessionState()), account.error());
 }
 
 AccountSheetDisplay AccountSheetDisplay::of(const std::optional<User> &user, AccountSessionState state,

@@ -25,7 +25,8 @@ const char exchangeSource[] = R"JS(
 if (location.origin !== trustedOrigin || new URL(endpoint).origin !== trustedOrigin) {
   throw new Error("Pelorin origin changed. Reopen Account.");
 }
-const exchange = async (options, limitMs, bound) => {
+const bound = %1;
+const exchange = async (options, limitMs) => {
   const controller = new AbortController();
   const timer = setTimeout(() => controller.abort(), limitMs);
   try {
@@ -73,7 +74,7 @@ const options = { method: verb, headers: { "Content-Type": "application/json" } 
 if (verb === "POST") {
   options.body = "{}";
 }
-return await exchange(options, %1, %2);
+return await exchange(options, %1);
 )JS";
 
 const char writeSource[] = R"JS(
@@ -81,23 +82,26 @@ return await exchange({
   method: "POST",
   headers: Object.assign({ "Content-Type": "application/json" }, extraHeaders),
   body: payload
-}, limit, %1);
+}, limit);
 )JS";
+
+// The shared part with the bound written in, followed by one script's own ending.
+QString withExchange(const QString &ending)
+{
+    return QString::fromUtf8(exchangeSource).arg(QString::number(answerLimitBytes)) + ending;
+}
 
 } // namespace
 
 QString readScript()
 {
-    static const QString script =
-        QString::fromUtf8(exchangeSource)
-        + QString::fromUtf8(readSource).arg(QString::number(readLimit.count()), QString::number(answerLimitBytes));
+    static const QString script = withExchange(QString::fromUtf8(readSource).arg(QString::number(readLimit.count())));
     return script;
 }
 
 QString writeScript()
 {
-    static const QString script =
-        QString::fromUtf8(exchangeSource) + QString::fromUtf8(writeSource).arg(QString::number(answerLimitBytes));
+    static const QString script = withExchange(QString::fromUtf8(writeSource));
     return script;
 }
 

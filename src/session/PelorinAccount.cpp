@@ -1,22 +1,13 @@
 #include "session/PelorinAccount.h"
 
-#include "BuildSettings.h"
-#include "kit/DecodingError.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
 #include "kit/StateLog.h"
-#include "kit/ViewJSON.h"
 #include "platform/Clock.h"
 #include "session/AccountPage.h"
 #include "session/DesktopRuntime.h"
-#include "session/PageFetch.h"
+#include "session/RestoreReads.h"
 #include "session/SessionError.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QStringDecoder>
-
-#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,47 +30,6 @@ constexpr qint64 activationRestoreAfterMs = 60000;
 constexpr qint64 activationSettleMs = 5000;
 const QLatin1String bootstrapPath("/api/v1/health");
 
-QString origin()
-{
-    return QString::fromLatin1(build::webOrigin);
-}
-
-// The client's two functions hold the account weakly: once it is gone they fail as
-// cancelled instead of reaching into it.
-QCoro::Task<SessionResponse> transportOf(QPointer<PelorinAccount> account, QString path, QueryItems query, bool post)
-{
-    if (!account)
-        throw CancelledError();
-    co_return co_await account->transport(std::move(path), std::move(query), post);
-}
-
-QCoro::Task<SessionResponse> postOf(QPointer<PelorinAccount> account, WriteRequest write)
-{
-    if (!account)
-        throw CancelledError();
-    co_return co_await account->post(std::move(write));
-}
-
-// The user may come bare, as {"user": …}, {"data": …} or {"data": {"user": …}}.
-User userFrom(const QByteArray &body)
-{
-    const auto document = parseJSON(body);
-    if (!document)
-        throw DecodingError(DecodingError::Kind::malformed, u"/auth/me"_s);
-    QJsonObject object = document->isObject() ? document->toObject() : QJsonObject();
-    if (const QJsonValue data = object.value("data"_L1); data.isObject())
-        object = data.toObject();
-    if (const QJsonValue user = object.value("user"_L1); user.isObject())
-        object = user.toObject();
-    return User::decode(object);
-}
-
-QCoro::Task<> expire(Clock &clock, std::chrono::milliseconds after, OneShot<QByteArray> once)
-{
-    co_await clock.sleep(after);
-    once.fail(URLError(URLError::Code::timedOut));
-}
-
 } // namespace
 
 PelorinAccount::PelorinAccount(AccountPage *page, SessionTiming timing, QObject *parent)
@@ -91,15 +41,12 @@ PelorinAccount::PelorinAccount(AccountPage *page, SessionTiming timing, Clock &c
     , m_page(page)
     , m_timing(std::move(timing))
     , m_clock(clock)
-    , m_bootstrapURL(origin() + bootstrapPath)
+    , m_bootstrapURL(AccountRequests::origin() + bootstrapPath)
+    , m_retryWaits(m_timing.retries)
 {
     m_page->setParent(this);
-    const QPointer<PelorinAccount> self(this);
-    m_client = std::make_unique<SessionClient>(
-        [self](QString path, QueryItems query, bool post) {
-            return transportOf(self, std::move(path), std::move(query), post);
-        },
-        [self](WriteRequest write) { return postOf(self, std::move(write)); }, m_clock);
+    m_requests = std::make_unique<AccountRequests>(
+        *m_page, [this] { return m_documentReady; }, m_clock);
 
     connect(m_page, &AccountPage::loadFinished, this, &PelorinAccount::pageFinished);
     connect(m_page, &AccountPage::loadFailed, this, &PelorinAccount::navigationFailed);
@@ -114,39 +61,6 @@ PelorinAccount::PelorinAccount(AccountPage *page, SessionTiming timing, Clock &c
 PelorinAccount::~PelorinAccount()
 {
     delete m_page;
-}
-
-void PelorinAccount::setDays(int days)
-{
-    if (m_days == days)
-        return;
-    m_days = days;
-    Q_EMIT daysChanged();
-}
-
-QString PelorinAccount::statusTitle() const
-{
-    switch (m_sessionState) {
-    case AccountSessionState::restoring: return localizedText(u"Restoring session"_s);
-    case AccountSessionState::signedIn: return localizedText(u"Connected"_s);
-    case AccountSessionState::signedOut: return localizedText(u"Sign in to Kivo Ads"_s);
-    case AccountSessionState::unavailable: return localizedText(u"Connection interrupted"_s);
-    }
-    return {};
-}
-
-QString PelorinAccount::statusDetail() const
-{
-    switch (m_sessionState) {
-    case AccountSessionState::restoring: return localizedText(u"Checking your saved Kivo Ads session…"_s);
-    case AccountSessionState::signedIn:
-        return localizedText(u"Your session renews automatically while you use Kivo Ads."_s);
-    case AccountSessionState::signedOut:
-        return localizedText(u"Sign in once. Kivo Ads will keep your session on this computer."_s);
-    case AccountSessionState::unavailable:
-        return localizedText(u"Your saved session is retained. Retry when the connection is available."_s);
-    }
-    return {};
 }
 
 // --- The bootstrap page and the page's events ---
@@ -337,67 +251,43 @@ QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
     co_await start;
     const QPointer<PelorinAccount> self(this);
     std::exception_ptr failure;
+    bool signedOut = false;
     try {
         setSessionState(AccountSessionState::restoring);
-        const QByteArray me = co_await boundedRead(u"/auth/me"_s);
+        User user = co_await RestoreReads::user(*m_requests, m_clock, m_timing.read);
         if (!self)
             co_return;
-        User user = userFrom(me);
         if (!m_user || m_user->id != user.id)
             setBrands({});
         setUser(std::move(user));
 
-        const QByteArray brandsBody = co_await boundedRead(u"/brands"_s);
+        QList<Brand> brands = co_await RestoreReads::activeBrands(*m_requests, m_clock, m_timing.read);
         if (!self)
             co_return;
-        QList<Brand> kept;
-        for (const Brand &brand : BrandsEnvelope::decode(brandsBody).data) {
-            if (!brand.status || *brand.status == "active"_L1)
-                kept.append(brand);
-        }
-        setBrands(std::move(kept));
+        setBrands(std::move(brands));
         setSessionState(AccountSessionState::signedIn);
         setError(std::nullopt);
         m_lastRestored = m_clock.now();
         cancelRetry();
-        m_retryAttempt = 0;
+        m_retryWaits.reset();
         if (sessionStates().changed(u"session"_s, u"restored"_s))
             qCInfo(logSession, "Kivo Ads session: restored");
+    } catch (const SessionError &error) {
+        signedOut = error.kind() == SessionError::Kind::signedOut;
+        failure = std::current_exception();
+    } catch (const Error &) {
+        failure = std::current_exception();
     } catch (...) {
+        // Not one of ours: the session still counts as unavailable, and retries.
+        qCWarning(logSession, "Kivo Ads session: restore failed unexpectedly");
         failure = std::current_exception();
     }
     if (!failure || !self || isCancellation(failure))
         co_return;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const SessionError &error) {
-        if (error.kind() == SessionError::Kind::signedOut) {
-            markSignedOut();
-            co_return;
-        }
-    } catch (...) {
-    }
-    becomeUnavailable(describe(failure), "restore unavailable; saved state retained");
-}
-
-QCoro::Task<QByteArray> PelorinAccount::boundedRead(QString path)
-{
-    // The read and its time limit race; whichever ends first settles the answer and
-    // the other's outcome is dropped. The request itself runs on in the page.
-    OneShot<QByteArray> once;
-    readInto(once, std::move(path));
-    expire(m_clock, m_timing.read, once);
-    co_return co_await once;
-}
-
-QCoro::Task<> PelorinAccount::readInto(OneShot<QByteArray> once, QString path)
-{
-    try {
-        const APIResponse answer = co_await m_client->response(std::move(path), {});
-        once.resolve(answer.data);
-    } catch (...) {
-        once.reject(std::current_exception());
-    }
+    if (signedOut)
+        markSignedOut();
+    else
+        becomeUnavailable(describe(failure), "restore unavailable; saved state retained");
 }
 
 void PelorinAccount::becomeUnavailable(const QString &message, const char *note)
@@ -411,12 +301,13 @@ void PelorinAccount::becomeUnavailable(const QString &message, const char *note)
 
 void PelorinAccount::scheduleRetry()
 {
-    if (m_retryPending || m_timing.retries.isEmpty())
+    if (m_retryPending)
         return;
-    const auto delay = m_timing.retries.at(std::min<qsizetype>(m_retryAttempt, m_timing.retries.size() - 1));
-    ++m_retryAttempt;
+    const auto delay = m_retryWaits.next();
+    if (!delay)
+        return;
     m_retryPending = true;
-    runRetry(++m_retryGeneration, delay);
+    runRetry(++m_retryGeneration, *delay);
 }
 
 void PelorinAccount::cancelRetry()
@@ -442,7 +333,7 @@ void PelorinAccount::markSignedOut()
     setSessionState(AccountSessionState::signedOut);
     setError(SessionError::signedOut().description());
     cancelRetry();
-    m_retryAttempt = 0;
+    m_retryWaits.reset();
     if (sessionStates().changed(u"session"_s, u"server requires sign-in"_s))
         qCInfo(logSession, "Kivo Ads session: server requires sign-in");
 }
@@ -459,7 +350,7 @@ void PelorinAccount::showOnline(const QString &path)
 {
     if (!path.startsWith(u'/') || path.startsWith("//"_L1))
         return;
-    const QUrl address(origin() + path, QUrl::StrictMode);
+    const QUrl address(AccountRequests::origin() + path, QUrl::StrictMode);
     if (!address.isValid() || !DesktopRuntime::isPelorin(address))
         return;
     cancelLoadWatchdog();
@@ -468,72 +359,9 @@ void PelorinAccount::showOnline(const QString &path)
     // the bootstrap document.
     m_loadStarted = m_clock.now();
     cancelRetry();
-    m_retryAttempt = 0;
+    m_retryWaits.reset();
     m_documentReady = false;
     m_page->load(address);
-}
-
-// --- Reads and writes ---
-
-QCoro::Task<APIResponse> PelorinAccount::response(QString path, QueryItems query)
-{
-    return m_client->response(std::move(path), std::move(query));
-}
-
-QCoro::Task<APIResponse> PelorinAccount::send(QString path, QueryItems query, QByteArray body)
-{
-    return m_client->send(std::move(path), std::move(query), std::move(body));
-}
-
-QString PelorinAccount::readyEndpoint(const QString &path, const QueryItems &query) const
-{
-    const QUrl address = m_page->url();
-    if (!m_documentReady || address.isEmpty() || !DesktopRuntime::isPelorin(address))
-        throw SessionError::notReady();
-    const auto endpoint = PageFetch::endpoint(origin(), path, query);
-    if (!endpoint)
-        throw SessionError::notReady();
-    return *endpoint;
-}
-
-QCoro::Task<SessionResponse> PelorinAccount::transport(QString path, QueryItems query, bool post)
-{
-    const QString endpoint = readyEndpoint(path, query);
-    const QJsonValue result =
-        co_await m_page->runScript(PageFetch::readScript(), PageFetch::readArguments(origin(), endpoint, post),
-                                   PageFetch::readLimit + PageFetch::answerGrace);
-    const auto answer = PageFetch::response(result);
-    if (!answer)
-        throw URLError(URLError::Code::badServerResponse);
-    co_return *answer;
-}
-
-QCoro::Task<SessionResponse> PelorinAccount::post(WriteRequest write)
-{
-    const QString endpoint = readyEndpoint(write.path, write.query);
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString payload = decoder(write.body);
-    if (decoder.hasError())
-        throw URLError(URLError::Code::cannotDecodeRawData);
-
-    const std::chrono::milliseconds limit = std::chrono::seconds(write.timeoutSeconds);
-    QJsonValue result;
-    try {
-        result = co_await m_page->runScript(
-            PageFetch::writeScript(),
-            PageFetch::writeArguments(origin(), endpoint, payload, write.headers, write.timeoutSeconds),
-            limit + PageFetch::answerGrace);
-    } catch (...) {
-        // It may or may not have reached the service; it is never sent again here.
-        qCInfo(logSession, "Kivo Ads write: no answer for %s", qUtf8Printable(write.path));
-        throw SessionError::unconfirmed();
-    }
-    const auto answer = PageFetch::response(result);
-    if (!answer)
-        throw SessionError::unconfirmed();
-    qCInfo(logSession, "Kivo Ads write: %s answered %d", qUtf8Printable(write.path), answer->status);
-    co_return *answer;
 }
 
 // --- Observable state ---

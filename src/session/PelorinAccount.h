@@ -2,9 +2,10 @@
 
 #include "kit/OneShot.h"
 #include "kit/SharedTask.h"
-#include "session/APIReading.h"
+#include "session/AccountRequests.h"
+#include "session/AccountStatus.h"
 #include "session/Brand.h"
-#include "session/SessionClient.h"
+#include "session/RetryBackoff.h"
 #include "session/User.h"
 
 #include <QDateTime>
@@ -22,12 +23,10 @@ namespace kivo {
 class AccountPage;
 class Clock;
 
-enum class AccountSessionState { restoring, signedIn, signedOut, unavailable };
-
-// The one signed-in account: keeps the web session in its hidden page, checks again
-// and again that the session still holds (a restore), and is the only road to the
-// backend. Main thread only; lives as long as the application.
-class PelorinAccount : public QObject, public APIWriting
+// The one signed-in account's session: keeps the web session in its hidden page and
+// checks again and again that it still holds (a restore). Its requests are the only
+// road to the backend. Main thread only; lives as long as the application.
+class PelorinAccount : public QObject
 {
     Q_OBJECT
 
@@ -57,19 +56,12 @@ public:
     // The last session problem; none after a successful restore.
     const std::optional<QString> &error() const { return m_error; }
     AccountSessionState sessionState() const { return m_sessionState; }
-    // The desktop window's report period; kept here, read by others.
-    int days() const { return m_days; }
-    void setDays(int days);
-
     // Shown by the account sheet; every request runs in it.
     AccountPage *page() const { return m_page; }
-    SessionClient &client() { return *m_client; }
+    AccountRequests &requests() { return *m_requests; }
     const SessionTiming &timing() const { return m_timing; }
     // A page of the service finished loading and the account started no load since.
     bool isDocumentReady() const { return m_documentReady; }
-
-    QString statusTitle() const;
-    QString statusDetail() const;
 
     // Checks the session now, or joins the check that runs; without a ready page it
     // loads the bootstrap page instead. Never throws.
@@ -79,14 +71,6 @@ public:
     void prepareAccount();
     // Opens a page of the service; `path` begins with "/".
     void showOnline(const QString &path);
-
-    QCoro::Task<APIResponse> response(QString path, QueryItems query) override;
-    QCoro::Task<APIResponse> send(QString path, QueryItems query, QByteArray body) override;
-
-    // The page fetch bridge: the session client's transport (reads, and the renewal
-    // with `post`) and sender (writes). They check neither paths nor keys.
-    QCoro::Task<SessionResponse> transport(QString path, QueryItems query, bool post);
-    QCoro::Task<SessionResponse> post(WriteRequest write);
 
 public Q_SLOTS:
     // The desktop window or one of its dialogs gained focus while no window of ours
@@ -98,7 +82,6 @@ Q_SIGNALS:
     void brandsChanged();
     void errorChanged();
     void sessionStateChanged();
-    void daysChanged();
 
 private:
     void loadBootstrap();
@@ -114,15 +97,11 @@ private:
     void scheduleRestore();
     QCoro::Task<> runScheduledRestore(quint64 generation);
     QCoro::Task<> restoreAccount(OneShot<> start);
-    QCoro::Task<QByteArray> boundedRead(QString path);
-    QCoro::Task<> readInto(OneShot<QByteArray> once, QString path);
     void becomeUnavailable(const QString &message, const char *note);
     void scheduleRetry();
     void cancelRetry();
     QCoro::Task<> runRetry(quint64 generation, std::chrono::milliseconds delay);
     void markSignedOut();
-    // The endpoint of a request, or notReady when the page cannot carry it.
-    QString readyEndpoint(const QString &path, const QueryItems &query) const;
 
     void setUser(std::optional<User> user);
     void setBrands(QList<Brand> brands);
@@ -133,13 +112,12 @@ private:
     const SessionTiming m_timing;
     Clock &m_clock;
     const QUrl m_bootstrapURL;
-    std::unique_ptr<SessionClient> m_client;
+    std::unique_ptr<AccountRequests> m_requests;
 
     std::optional<User> m_user;
     QList<Brand> m_brands;
     std::optional<QString> m_error;
     AccountSessionState m_sessionState = AccountSessionState::restoring;
-    int m_days = 7;
 
     bool m_documentReady = false;
     SharedTask<void> m_restoring;
@@ -156,7 +134,7 @@ private:
     quint64 m_scheduledRestoreGeneration = 0;
     quint64 m_retryGeneration = 0;
     bool m_retryPending = false;
-    int m_retryAttempt = 0;
+    RetryBackoff m_retryWaits;
     // Ends of the web content process since a page last finished loading.
     int m_processEndsInARow = 0;
 };

@@ -192,6 +192,7 @@ QCoro::Task<APIResponse> SessionClient::write(std::shared_ptr<State> state, QStr
             auto renewing = renew(state, endedNoted);
             renewed = isSuccess((co_await std::move(renewing)).status);
         } catch (const Error &) {
+            // A renewal that failed outright leaves the write signed out, as a refused one.
             renewed = false;
         }
         if (renewed)

@@ -7,7 +7,7 @@ DesktopShellWorkspace::DesktopShellWorkspace(WorkspaceModel &workspace, QObject 
 {
     connect(&m_workspace, &WorkspaceModel::changed, this, &ShellWorkspace::changed);
     connect(&m_workspace, &WorkspaceModel::errorChanged, this, &ShellWorkspace::changed);
-    connect(&m_workspace, &WorkspaceModel::showingSettingsChanged, this, &ShellWorkspace::changed);
+    connect(&m_sheets, &SheetFlags::showingSettingsChanged, this, &ShellWorkspace::changed);
 }
 
 std::optional<QString> DesktopShellWorkspace::savedBrandID() const
@@ -32,9 +32,14 @@ void DesktopShellWorkspace::save()
     Q_EMIT m_workspace.changed();
 }
 
-void DesktopShellWorkspace::saveReportPeriods()
+std::optional<int> DesktopShellWorkspace::savedReportDays() const
 {
-    m_workspace.saveReportPeriods();
+    return m_workspace.store().settings().reportDays;
+}
+
+void DesktopShellWorkspace::saveReportPeriods(int days)
+{
+    m_workspace.saveReportPeriods(days);
 }
 
 std::optional<QString> DesktopShellWorkspace::error() const
@@ -49,7 +54,7 @@ void DesktopShellWorkspace::setError(std::optional<QString> error)
 
 void DesktopShellWorkspace::showAccount()
 {
-    m_workspace.setShowingAccount(true);
+    m_sheets.setShowingAccount(true);
 }
 
 QList<std::pair<QUuid, QString>> DesktopShellWorkspace::workspaces() const
@@ -67,12 +72,12 @@ void DesktopShellWorkspace::selectWorkspace(const QUuid &id)
 
 bool DesktopShellWorkspace::showingSettings() const
 {
-    return m_workspace.showingSettings();
+    return m_sheets.showingSettings();
 }
 
 void DesktopShellWorkspace::setShowingSettings(bool showing)
 {
-    m_workspace.setShowingSettings(showing);
+    m_sheets.setShowingSettings(showing);
 }
 
 QUuid DesktopShellWorkspace::selectedWorkspaceID() const

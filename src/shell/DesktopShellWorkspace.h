@@ -1,11 +1,13 @@
 #pragma once
 
+#include "shell/SheetFlags.h"
 #include "shell/ShellWorkspace.h"
 #include "workspaces/WorkspaceModel.h"
 
 namespace kivo {
 
-// The workspace model and its desktop settings as the window shell sees them.
+// The workspace model and its desktop settings as the window shell sees them, with the
+// flags of the window's sheets.
 class DesktopShellWorkspace final : public ShellWorkspace
 {
     Q_OBJECT
@@ -14,12 +16,14 @@ public:
     explicit DesktopShellWorkspace(WorkspaceModel &workspace, QObject *parent = nullptr);
 
     WorkspaceModel &workspace() const { return m_workspace; }
+    SheetFlags &sheets() { return m_sheets; }
 
     std::optional<QString> savedBrandID() const override;
     std::optional<QString> workspaceBrandID() const override;
     void setSavedBrandID(const QString &brandID) override;
     void save() override;
-    void saveReportPeriods() override;
+    std::optional<int> savedReportDays() const override;
+    void saveReportPeriods(int days) override;
     std::optional<QString> error() const override;
     void setError(std::optional<QString> error) override;
     void showAccount() override;
@@ -32,6 +36,7 @@ public:
 
 private:
     WorkspaceModel &m_workspace;
+    SheetFlags m_sheets;
 };
 
 } // namespace kivo

@@ -40,7 +40,8 @@ SectionHost::SectionHost(ShellWorkspace &workspace, ShellAccount &account, Clock
     m_salesLine = std::make_unique<SidebarSalesStore>(
         m_account.api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), m_clock),
         SidebarSalesStore::CurrencySource(), m_clock);
-    m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
+    const std::optional<int> saved = m_workspace.savedReportDays();
+    m_days = saved && isReportPeriod(*saved) ? *saved : 7;
     m_announcedBusiness = business();
     m_lastState = m_account.sessionState();
     connect(&m_account, &ShellAccount::changed, this, &SectionHost::sessionMayHaveChanged);
@@ -77,8 +78,7 @@ void SectionHost::setDays(int days)
     if (!isReportPeriod(days) || days == m_days)
         return;
     m_days = days;
-    m_account.setDays(days);
-    m_workspace.saveReportPeriods();
+    m_workspace.saveReportPeriods(days);
     Q_EMIT changed();
 }
 

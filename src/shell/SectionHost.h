@@ -48,6 +48,7 @@ public:
 
     Section section() const { return m_section; }
     void setSection(Section section);
+    // The report period: the desktop settings' one when it is 1, 7 or 30, else 7.
     int days() const { return m_days; }
     // Takes 1, 7 or 30 only; saves the period with the desktop settings.
     void setDays(int days);

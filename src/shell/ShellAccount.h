@@ -30,9 +30,6 @@ public:
     virtual std::optional<QString> userName() const = 0;
     // The user's businesses in the server's order; empty before sign-in.
     virtual QList<Brand> brands() const = 0;
-    // The account's report period in days.
-    virtual int days() const = 0;
-    virtual void setDays(int days) = 0;
     // The reader every store of the window reads through.
     virtual APIWriting &api() = 0;
     // The session client, once it exists; the plan read goes straight through it.
@@ -50,7 +47,7 @@ public:
     static QString name(AccountSessionState state);
 
 Q_SIGNALS:
-    // The session state, the user, the businesses or the day count changed.
+    // The session state, the user or the businesses changed.
     void changed();
 };
 

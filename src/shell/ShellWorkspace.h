@@ -28,8 +28,10 @@ public:
     virtual void setSavedBrandID(const QString &brandID) = 0;
     // Writes the settings file, then announces the change; throws the failure.
     virtual void save() = 0;
-    // Writes the account's day count as the saved report period; reports its own failure.
-    virtual void saveReportPeriods() = 0;
+    // The report period the desktop settings hold, as stored.
+    virtual std::optional<int> savedReportDays() const = 0;
+    // Writes the window's day count as the saved report period; reports its own failure.
+    virtual void saveReportPeriods(int days) = 0;
 
     // The failure text the window shows in its alert until it is dismissed.
     virtual std::optional<QString> error() const = 0;

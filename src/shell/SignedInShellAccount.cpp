@@ -3,10 +3,10 @@
 namespace kivo {
 
 SignedInShellAccount::SignedInShellAccount(PelorinAccount &account, QObject *parent)
-    : ShellAccount(parent), m_account(account), m_client(account), m_reads(account)
+    : ShellAccount(parent), m_account(account), m_client(account), m_reads(account.requests())
 {
-    for (auto signal : {&PelorinAccount::userChanged, &PelorinAccount::brandsChanged,
-                        &PelorinAccount::sessionStateChanged, &PelorinAccount::daysChanged})
+    for (auto signal :
+         {&PelorinAccount::userChanged, &PelorinAccount::brandsChanged, &PelorinAccount::sessionStateChanged})
         connect(&m_account, signal, this, &ShellAccount::changed);
 }
 
@@ -31,16 +31,6 @@ QList<Brand> SignedInShellAccount::brands() const
     return m_account.brands();
 }
 
-int SignedInShellAccount::days() const
-{
-    return m_account.days();
-}
-
-void SignedInShellAccount::setDays(int days)
-{
-    m_account.setDays(days);
-}
-
 APIWriting &SignedInShellAccount::api()
 {
     return m_reads;
@@ -53,12 +43,12 @@ APIReading *SignedInShellAccount::client()
 
 QString SignedInShellAccount::statusTitle() const
 {
-    return m_account.statusTitle();
+    return AccountStatus::title(m_account.sessionState());
 }
 
 QString SignedInShellAccount::statusDetail() const
 {
-    return m_account.statusDetail();
+    return AccountStatus::detail(m_account.sessionState());
 }
 
 void SignedInShellAccount::restore()
@@ -74,7 +64,7 @@ void SignedInShellAccount::prepareAccount()
 
 QCoro::Task<APIResponse> SignedInShellAccount::ClientReader::response(QString path, QueryItems query)
 {
-    return m_account.client().response(std::move(path), std::move(query));
+    return m_account.requests().client().response(std::move(path), std::move(query));
 }
 
 } // namespace kivo

@@ -20,8 +20,6 @@ public:
     bool hasUser() const override;
     std::optional<QString> userName() const override;
     QList<Brand> brands() const override;
-    int days() const override;
-    void setDays(int days) override;
     // Every store's reader: equal reads in flight are joined.
     APIWriting &api() override;
     APIReading *client() override;

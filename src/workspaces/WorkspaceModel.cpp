@@ -17,16 +17,10 @@ WorkspaceTab webTab(const QString &title, const QString &address)
 
 } // namespace
 
-WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, Services services, QObject *parent)
-    : QObject(parent)
-    , m_store(std::move(store))
-    , m_services(std::move(services))
-    , m_account(new PelorinAccount(m_services.accountPage, sessionTiming(), *m_services.clock, this))
+WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, PelorinAccount &account, Services services,
+                               QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_services(std::move(services)), m_account(account)
 {
-    const std::optional<int> days = m_store->settings().reportDays;
-    if (days == 1 || days == 7 || days == 30)
-        m_account->setDays(*days);
-
     // Every workspace shows at least one tab; a failed save of the repair is not worth a
     // message at start, the next save writes it.
     for (BrowserWorkspace &workspace : m_store->settings().workspaces) {
@@ -36,7 +30,9 @@ WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, Services ser
         workspace.selectedTab = workspace.tabs.first().id;
         try {
             m_store->save();
-        } catch (const std::exception &) {
+        } catch (const DesktopStoreError &error) {
+            qInfo("Kivo Ads: the repaired workspace tabs wait for the next save: %s",
+                  qUtf8Printable(error.description()));
         }
     }
 }
@@ -45,32 +41,6 @@ WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, Services ser
 WorkspaceModel::~WorkspaceModel()
 {
     m_browsers.clear();
-}
-
-PelorinAccount::SessionTiming WorkspaceModel::sessionTiming()
-{
-    using std::chrono::seconds;
-    PelorinAccount::SessionTiming timing;
-    timing.load = seconds(20);
-    timing.read = seconds(25);
-    timing.retries = {seconds(3), seconds(10), seconds(30), seconds(60)};
-    return timing;
-}
-
-void WorkspaceModel::setShowingAccount(bool showing)
-{
-    if (m_showingAccount == showing)
-        return;
-    m_showingAccount = showing;
-    Q_EMIT showingAccountChanged();
-}
-
-void WorkspaceModel::setShowingSettings(bool showing)
-{
-    if (m_showingSettings == showing)
-        return;
-    m_showingSettings = showing;
-    Q_EMIT showingSettingsChanged();
 }
 
 void WorkspaceModel::setError(std::optional<QString> error)
@@ -86,7 +56,7 @@ bool WorkspaceModel::save()
     try {
         m_store->save();
         return true;
-    } catch (...) {
+    } catch (const DesktopStoreError &) {
         failed(std::current_exception());
         return false;
     }
@@ -109,13 +79,13 @@ void WorkspaceModel::appendSelected(BrowserWorkspace &workspace, WorkspaceTab ta
     workspace.tabs.append(std::move(tab));
 }
 
-void WorkspaceModel::saveReportPeriods()
+void WorkspaceModel::saveReportPeriods(int days)
 {
     const std::optional<int> stored = m_store->settings().decisionDays;
     const int decisions = stored == 7 || stored == 90 ? *stored : 30;
     try {
-        m_store->reportPeriods(m_account->days(), decisions);
-    } catch (...) {
+        m_store->reportPeriods(days, decisions);
+    } catch (const DesktopStoreError &) {
         failed(std::current_exception());
         return;
     }
@@ -278,20 +248,20 @@ void WorkspaceModel::nameWorkspace(bool rename)
     if (rename) {
         try {
             m_store->rename(*answer);
-        } catch (...) {
+        } catch (const DesktopStoreError &) {
             failure = std::current_exception();
         }
     } else {
         QString name;
         try {
             name = DesktopStore::validName(*answer);
-        } catch (...) {
+        } catch (const DesktopStoreError &) {
             failed(std::current_exception());
             return;
         }
         try {
             m_store->add(name);
-        } catch (...) {
+        } catch (const DesktopStoreError &) {
             // Only the save failed: the workspace stands, selected, and gets its tabs below.
             failure = std::current_exception();
         }
@@ -300,7 +270,7 @@ void WorkspaceModel::nameWorkspace(bool rename)
         added.selectedTab = added.tabs.first().id;
         try {
             m_store->save();
-        } catch (...) {
+        } catch (const DesktopStoreError &) {
             failure = std::current_exception();
         }
     }

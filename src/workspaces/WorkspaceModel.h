@@ -17,7 +17,7 @@
 
 namespace kivo {
 
-// The desktop window's persisted state and the "Open in…" section's workspaces and tabs.
+// The desktop settings and the "Open in…" section's workspaces and tabs.
 // Every change is made on the store's settings and saved at once; a failed save keeps the
 // change in memory, shows its description as `error` and is made good by the next save.
 // No operation throws.
@@ -28,40 +28,31 @@ class WorkspaceModel : public QObject
 public:
     struct Services
     {
-        // The account's hidden page; the account takes it over. Required.
-        AccountPage *accountPage = nullptr;
         TabBrowserFactory *browsers = nullptr;
         WorkspaceNamePrompt *namePrompt = nullptr;
         OutsideHosts hosts;
         Clock *clock = &Clock::system();
     };
 
-    // Creates the signed-in account, which starts loading its bootstrap page at once, and
-    // gives every workspace without tabs the initial tabs.
-    WorkspaceModel(std::unique_ptr<DesktopStore> store, Services services, QObject *parent = nullptr);
+    // Gives every workspace without tabs the initial tabs. The account must outlive the
+    // model.
+    WorkspaceModel(std::unique_ptr<DesktopStore> store, PelorinAccount &account, Services services,
+                   QObject *parent = nullptr);
     ~WorkspaceModel() override;
 
-    // The account's timings: bootstrap load 20 s, each restore read 25 s, retries after
-    // 3, 10, 30 and 60 s, the last repeating.
-    static PelorinAccount::SessionTiming sessionTiming();
-
-    PelorinAccount &account() { return *m_account; }
-    const PelorinAccount &account() const { return *m_account; }
+    PelorinAccount &account() { return m_account; }
+    const PelorinAccount &account() const { return m_account; }
     DesktopStore &store() { return *m_store; }
     const DesktopStore &store() const { return *m_store; }
     const OutsideHosts &hosts() const { return m_services.hosts; }
 
-    bool showingAccount() const { return m_showingAccount; }
-    void setShowingAccount(bool showing);
-    bool showingSettings() const { return m_showingSettings; }
-    void setShowingSettings(bool showing);
     // The last failure text; the window shell shows and clears it, and sets it for its own
     // failed saves.
     const std::optional<QString> &error() const { return m_error; }
     void setError(std::optional<QString> error);
 
-    // Stores the account's report period and the decisions period (7 or 90 as stored, else 30).
-    void saveReportPeriods();
+    // Stores the window's report period and the decisions period (7 or 90 as stored, else 30).
+    void saveReportPeriods(int days);
     // Ids are taken by value: a caller may pass one held by a tab or browser that the
     // call itself removes.
     void selectWorkspace(QUuid workspace);
@@ -95,8 +86,6 @@ Q_SIGNALS:
     // Something observers draw has changed (or may have): redraw.
     void changed();
     void errorChanged();
-    void showingAccountChanged();
-    void showingSettingsChanged();
 
 private:
     bool save();
@@ -106,9 +95,7 @@ private:
 
     std::unique_ptr<DesktopStore> m_store;
     Services m_services;
-    PelorinAccount *m_account;
-    bool m_showingAccount = false;
-    bool m_showingSettings = false;
+    PelorinAccount &m_account;
     std::optional<QString> m_error;
     std::map<QUuid, std::unique_ptr<TabBrowser>> m_browsers;
 };

@@ -26,12 +26,13 @@ protected:
 
 } // namespace
 
-TEST_F(ShellModelTest, StartsOnHomeWithTheAccountsPeriodWhenItIsOneOfTheThree)
+TEST_F(ShellModelTest, StartsOnHomeWithTheSavedPeriodWhenItIsOneOfTheThree)
 {
-    for (const auto &[accountDays, expected] : {std::pair{1, 1}, {7, 7}, {30, 30}, {90, 7}, {0, 7}, {-1, 7}}) {
-        account.setDays(accountDays);
+    for (const auto &[savedDays, expected] :
+         {std::pair<std::optional<int>, int>{1, 1}, {7, 7}, {30, 30}, {90, 7}, {0, 7}, {-1, 7}, {std::nullopt, 7}}) {
+        workspace.savedDays = savedDays;
         ShellModel shell(workspace, account, clock);
-        EXPECT_EQ(shell.days(), expected) << accountDays;
+        EXPECT_EQ(shell.days(), expected) << savedDays.value_or(-99);
         EXPECT_EQ(shell.section(), ShellSection::home);
         EXPECT_EQ(shell.plan(), std::nullopt);
         EXPECT_EQ(shell.connectionHealth(), std::nullopt);
@@ -53,7 +54,7 @@ TEST_F(ShellModelTest, SetDaysTakesOnlyANewReportPeriodAndSavesIt)
 
     shell.setDays(30);
     EXPECT_EQ(shell.days(), 30);
-    EXPECT_EQ(account.days(), 30);
+    EXPECT_EQ(workspace.savedDays, 30);
     EXPECT_EQ(workspace.reportPeriodSaves, 1);
     EXPECT_EQ(changed, 1);
 }

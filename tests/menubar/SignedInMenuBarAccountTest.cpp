@@ -34,7 +34,7 @@ TEST(SignedInMenuBarAccountTest, FollowsTheAccount)
     ASSERT_EQ(menuBar.brands().size(), 1);
     EXPECT_EQ(menuBar.brands()[0].brandID, u"b1"_s);
     EXPECT_GE(changes, 2);
-    EXPECT_EQ(&menuBar.api(), static_cast<APIReading *>(&account));
+    EXPECT_EQ(&menuBar.api(), static_cast<APIReading *>(&account.requests()));
 }
 
 } // namespace

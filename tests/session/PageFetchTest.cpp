@@ -128,7 +128,7 @@ TEST_F(BridgeTest, AReadRunsTheReadScriptWithItsArguments)
 {
     answer = fetchResult(200, "{\"ok\":true}", u"Tue, 02 Jan 2024 10:00:00 GMT"_s);
     const APIResponse response =
-        runTask(account->response(u"/overview/metrics"_s, {{u"days"_s, u"7"_s}, {u"brand_id"_s, u"b&1"_s}}));
+        runTask(account->requests().response(u"/overview/metrics"_s, {{u"days"_s, u"7"_s}, {u"brand_id"_s, u"b&1"_s}}));
     EXPECT_EQ(response.data, QByteArray("{\"ok\":true}"));
     EXPECT_EQ(response.serverTime, QDateTime(QDate(2024, 1, 2), QTime(10, 0), Qt::UTC));
 
@@ -145,7 +145,7 @@ TEST_F(BridgeTest, AReadRunsTheReadScriptWithItsArguments)
 TEST_F(BridgeTest, TheRenewalPostsThroughTheReadScript)
 {
     answer = fetchResult(401, "{}");
-    EXPECT_EQ(errorOf<SessionError>(account->response(u"/alerts"_s, {})), SessionError::signedOut());
+    EXPECT_EQ(errorOf<SessionError>(account->requests().response(u"/alerts"_s, {})), SessionError::signedOut());
     ASSERT_EQ(page->calls.size(), 3);
     const auto &renewal = *page->calls.at(1);
     EXPECT_EQ(renewal.body, PageFetch::readScript());
@@ -156,28 +156,29 @@ TEST_F(BridgeTest, TheRenewalPostsThroughTheReadScript)
 TEST_F(BridgeTest, ReadFailures)
 {
     answer = QJsonValue(u"not an answer"_s);
-    EXPECT_EQ(errorOf<URLError>(account->response(u"/alerts"_s, {})).code(), URLError::Code::badServerResponse);
+    EXPECT_EQ(errorOf<URLError>(account->requests().response(u"/alerts"_s, {})).code(),
+              URLError::Code::badServerResponse);
 
     // The script's own failure reaches the caller as it is.
     page->responder = [](FakeAccountPage::Call &call) -> std::optional<QJsonValue> {
         call.result.fail(PageScriptError(u"Pelorin origin changed. Reopen Account."_s));
         return std::nullopt;
     };
-    EXPECT_EQ(errorOf<PageScriptError>(account->response(u"/alerts"_s, {})).description(),
+    EXPECT_EQ(errorOf<PageScriptError>(account->requests().response(u"/alerts"_s, {})).description(),
               u"Pelorin origin changed. Reopen Account."_s);
 
     // An answer too large to take fails as undecodable, a write's too.
     page->responder = [](const FakeAccountPage::Call &) -> std::optional<QJsonValue> {
         return QJsonObject{{u"status"_s, 200}, {u"body"_s, QString()}, {u"oversized"_s, true}};
     };
-    EXPECT_NO_THROW(errorOf<DecodingError>(account->response(u"/alerts"_s, {})));
-    EXPECT_NO_THROW(errorOf<DecodingError>(account->send(u"/alerts/read"_s, {}, "{}")));
+    EXPECT_NO_THROW(errorOf<DecodingError>(account->requests().response(u"/alerts"_s, {})));
+    EXPECT_NO_THROW(errorOf<DecodingError>(account->requests().send(u"/alerts/read"_s, {}, "{}")));
 
     // A page that left the origin runs nothing.
     const auto calls = page->calls.size();
     page->navigate(QUrl(u"https://accounts.example/signin"_s));
-    EXPECT_EQ(errorOf<SessionError>(account->response(u"/alerts"_s, {})), SessionError::notReady());
-    EXPECT_EQ(errorOf<SessionError>(account->send(u"/alerts/read"_s, {}, "{}")), SessionError::notReady());
+    EXPECT_EQ(errorOf<SessionError>(account->requests().response(u"/alerts"_s, {})), SessionError::notReady());
+    EXPECT_EQ(errorOf<SessionError>(account->requests().send(u"/alerts/read"_s, {}, "{}")), SessionError::notReady());
     EXPECT_EQ(page->calls.size(), calls);
 }
 
@@ -185,7 +186,7 @@ TEST_F(BridgeTest, AWriteRunsTheWriteScriptWithItsRoute)
 {
     const QByteArray body = R"({"note":"</script>\"'"})";
     answer = fetchResult(201, "{\"id\":\"c1\"}");
-    const APIResponse response = runTask(account->send(u"/connect/changes"_s, {}, body));
+    const APIResponse response = runTask(account->requests().send(u"/connect/changes"_s, {}, body));
     EXPECT_EQ(response.data, QByteArray("{\"id\":\"c1\"}"));
 
     ASSERT_EQ(page->calls.size(), 1);
@@ -206,14 +207,16 @@ TEST_F(BridgeTest, AWriteWithoutAnAnswerIsUnconfirmed)
         call.result.fail(URLError(URLError::Code::timedOut));
         return std::nullopt;
     };
-    EXPECT_EQ(errorOf<SessionError>(account->send(u"/alerts/read"_s, {}, "{}")), SessionError::unconfirmed());
+    EXPECT_EQ(errorOf<SessionError>(account->requests().send(u"/alerts/read"_s, {}, "{}")),
+              SessionError::unconfirmed());
 
     page->responder = [](const FakeAccountPage::Call &) -> std::optional<QJsonValue> { return QJsonObject(); };
-    EXPECT_EQ(errorOf<SessionError>(account->send(u"/alerts/read"_s, {}, "{}")), SessionError::unconfirmed());
+    EXPECT_EQ(errorOf<SessionError>(account->requests().send(u"/alerts/read"_s, {}, "{}")),
+              SessionError::unconfirmed());
 
     // A body that is not UTF-8 is never sent.
     const auto calls = page->calls.size();
-    EXPECT_EQ(errorOf<URLError>(account->send(u"/alerts/read"_s, {}, QByteArray("{\"a\":\"\xff\"}"))).code(),
+    EXPECT_EQ(errorOf<URLError>(account->requests().send(u"/alerts/read"_s, {}, QByteArray("{\"a\":\"\xff\"}"))).code(),
               URLError::Code::cannotDecodeRawData);
     EXPECT_EQ(page->calls.size(), calls);
 }

@@ -78,21 +78,34 @@ protected:
 
 } // namespace
 
+TEST_F(PelorinAccountTest, TheApplicationsTimingsAreTheDefaults)
+{
+    using std::chrono::seconds;
+    const PelorinAccount::SessionTiming &timing = account->timing();
+    EXPECT_EQ(timing.load, seconds(20));
+    EXPECT_EQ(timing.read, seconds(25));
+    EXPECT_EQ(timing.retries, (QList<std::chrono::milliseconds>{seconds(3), seconds(10), seconds(30), seconds(60)}));
+    EXPECT_EQ(account->page(), page);
+    // It starts loading its bootstrap page at once.
+    ASSERT_EQ(page->loads.size(), 1);
+    EXPECT_EQ(page->loads.first().path(), u"/api/v1/health"_s);
+}
+
 TEST_F(PelorinAccountTest, StartsOnTheBootstrapPageAndSignsIn)
 {
     EXPECT_EQ(page->loads, QList<QUrl>{bootstrap});
     EXPECT_EQ(account->sessionState(), AccountSessionState::restoring);
-    EXPECT_EQ(account->statusTitle(), u"Restoring session"_s);
+    EXPECT_EQ(AccountStatus::title(account->sessionState()), u"Restoring session"_s);
 
     // Nothing runs in the page before it has loaded.
-    EXPECT_THROW(runTask(account->response(u"/alerts"_s, {})), SessionError);
+    EXPECT_THROW(runTask(account->requests().response(u"/alerts"_s, {})), SessionError);
     EXPECT_TRUE(page->calls.isEmpty());
 
     // The launch's first restore waits for nothing.
     page->finishLoad();
     EXPECT_EQ(requests, (QStringList{u"/auth/me"_s, u"/brands"_s}));
     EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    EXPECT_EQ(account->statusTitle(), u"Connected"_s);
+    EXPECT_EQ(AccountStatus::title(account->sessionState()), u"Connected"_s);
     ASSERT_TRUE(account->user());
     EXPECT_EQ(account->user()->email, u"ana@example.com"_s);
     // Only businesses without a status or exactly "active" are listed, in answer order.
@@ -310,7 +323,8 @@ TEST_F(PelorinAccountTest, TheServersSignOutClearsTheAccountAndStopsRetrying)
     EXPECT_FALSE(account->user());
     EXPECT_TRUE(account->brands().isEmpty());
     EXPECT_EQ(account->error(), u"Your session has expired. Sign in to Kivo Ads to continue."_s);
-    EXPECT_EQ(account->statusDetail(), u"Sign in once. Kivo Ads will keep your session on this computer."_s);
+    EXPECT_EQ(AccountStatus::detail(account->sessionState()),
+              u"Sign in once. Kivo Ads will keep your session on this computer."_s);
 
     const int asked = count(u"/auth/me"_s);
     clock.advance(5min);
@@ -442,7 +456,7 @@ TEST_F(PelorinAccountTest, PrepareAccountOpensTheLoginPageOrTheDashboard)
     account->prepareAccount();
     EXPECT_EQ(page->loads.last(), loginPage);
     EXPECT_FALSE(account->isDocumentReady());
-    EXPECT_THROW(runTask(account->response(u"/alerts"_s, {})), SessionError);
+    EXPECT_THROW(runTask(account->requests().response(u"/alerts"_s, {})), SessionError);
 
     // Signing in lands on the dashboard, which restores the account.
     answers[u"/auth/me"_s] = {200, userBody};
@@ -566,7 +580,7 @@ TEST_F(PelorinAccountTest, AHiddenPageThatLeavesTheOriginComesBackByItself)
     // the service again after the retries' first wait, with no activation or sheet.
     page->load(elsewhere);
     page->finishLoad();
-    EXPECT_THROW(runTask(account->response(u"/auth/me"_s, {})), SessionError);
+    EXPECT_THROW(runTask(account->requests().response(u"/auth/me"_s, {})), SessionError);
     clock.advance(2999ms);
     EXPECT_EQ(page->loads.last(), elsewhere);
     clock.advance(1ms);
@@ -574,7 +588,7 @@ TEST_F(PelorinAccountTest, AHiddenPageThatLeavesTheOriginComesBackByItself)
     finishAndRestore();
     EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
     EXPECT_EQ(count(u"/auth/me"_s), 2);
-    EXPECT_NO_THROW(runTask(account->response(u"/auth/me"_s, {})));
+    EXPECT_NO_THROW(runTask(account->requests().response(u"/auth/me"_s, {})));
 
     // A service page that keeps sending it away is brought back with the back-off.
     page->navigate(elsewhere);

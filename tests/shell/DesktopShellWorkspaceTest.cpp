@@ -36,11 +36,11 @@ protected:
                                          R"({"data":[{"brand_id":"b1","name":"One"},{"brand_id":"b2","name":"Two"}]})");
             return std::nullopt;
         };
-        services.accountPage = page;
         services.clock = &clock;
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), std::move(services));
+        pelorin = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{}, clock);
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), *pelorin, std::move(services));
         workspace = std::make_unique<DesktopShellWorkspace>(*model);
-        account = std::make_unique<SignedInShellAccount>(model->account());
+        account = std::make_unique<SignedInShellAccount>(*pelorin);
         shell = std::make_unique<ShellModel>(*workspace, *account, clock);
         page->finishLoad();
         clock.advance(250ms);
@@ -57,6 +57,7 @@ protected:
     QTemporaryDir dir;
     test::ManualClock clock;
     test::FakeAccountPage *page = nullptr;
+    std::unique_ptr<PelorinAccount> pelorin;
     std::unique_ptr<WorkspaceModel> model;
     std::unique_ptr<DesktopShellWorkspace> workspace;
     std::unique_ptr<SignedInShellAccount> account;
@@ -78,8 +79,20 @@ TEST_F(DesktopShellWorkspaceTest, TheSelectedBusinessAndThePeriodAreSavedInTheDe
     EXPECT_EQ(announced, 1);
 
     shell->setDays(30);
-    EXPECT_EQ(model->account().days(), 30);
+    EXPECT_EQ(model->store().settings().reportDays, 30);
     EXPECT_EQ(file().value(u"reportDays"_s).toInt(), 30);
+}
+
+TEST_F(DesktopShellWorkspaceTest, TheStoredReportPeriodReachesTheWindow)
+{
+    for (const auto &[stored, expected] : {std::pair{14, 7}, std::pair{30, 30}, std::pair{1, 1}}) {
+        model->store().settings().reportDays = stored;
+        model->store().save();
+        // As the next launch finds it.
+        model->store().settings() = DesktopStore(root()).settings();
+        ShellModel window(*workspace, *account, clock);
+        EXPECT_EQ(window.days(), expected) << stored;
+    }
 }
 
 TEST_F(DesktopShellWorkspaceTest, AFailedSaveShowsWhyAndTheChoiceHoldsForThisRun)
@@ -122,9 +135,13 @@ TEST_F(DesktopShellWorkspaceTest, ThePaletteAndTheSettingsSheetReadTheRealWorksp
 
     int announced = 0;
     QObject::connect(workspace.get(), &ShellWorkspace::changed, [&] { ++announced; });
+    EXPECT_FALSE(workspace->sheets().showingSettings());
     workspace->setShowingSettings(true);
-    EXPECT_TRUE(model->showingSettings());
+    EXPECT_TRUE(workspace->sheets().showingSettings());
     EXPECT_EQ(announced, 1);
+    EXPECT_FALSE(workspace->sheets().showingAccount());
+    workspace->showAccount();
+    EXPECT_TRUE(workspace->sheets().showingAccount());
 
     EXPECT_EQ(account->userName(), u"Ana"_s);
     EXPECT_EQ(account->statusTitle(), u"Connected"_s);

@@ -20,8 +20,6 @@ public:
     bool hasUser() const override { return m_user; }
     std::optional<QString> userName() const override { return m_user ? std::optional<QString>(name) : std::nullopt; }
     QList<Brand> brands() const override { return m_brands; }
-    int days() const override { return m_days; }
-    void setDays(int days) override { m_days = days; }
     APIWriting &api() override { return sharedReads ? static_cast<APIWriting &>(reads) : backend; }
     APIReading *client() override { return clientReader; }
     QString statusTitle() const override
@@ -70,7 +68,6 @@ private:
     State m_state = State::restoring;
     bool m_user = false;
     QList<Brand> m_brands;
-    int m_days = 7;
 };
 
 class FakeShellWorkspace : public ShellWorkspace
@@ -86,7 +83,12 @@ public:
             std::rethrow_exception(saveFailure);
         Q_EMIT changed();
     }
-    void saveReportPeriods() override { ++reportPeriodSaves; }
+    std::optional<int> savedReportDays() const override { return savedDays; }
+    void saveReportPeriods(int days) override
+    {
+        ++reportPeriodSaves;
+        savedDays = days;
+    }
     std::optional<QString> error() const override { return m_error; }
     void setError(std::optional<QString> error) override
     {
@@ -111,6 +113,7 @@ public:
 
     std::optional<QString> saved;
     std::optional<QString> bound;
+    std::optional<int> savedDays;
     std::exception_ptr saveFailure;
     int saves = 0;
     int reportPeriodSaves = 0;

@@ -42,12 +42,6 @@ TEST(SignedInShellAccountTest, PassesTheAccountsStateOnAndReadsThroughItsSession
     EXPECT_EQ(shellAccount.brands().first().brandID, u"b1"_s);
     EXPECT_GT(changes, 0);
 
-    changes = 0;
-    shellAccount.setDays(30);
-    EXPECT_EQ(account.days(), 30);
-    EXPECT_EQ(shellAccount.days(), 30);
-    EXPECT_EQ(changes, 1);
-
     ASSERT_TRUE(shellAccount.client());
     const auto answer =
         test::runTask(shellAccount.client()->response(u"/billing/entitlement"_s, {{u"brand_id"_s, u"b1"_s}}));

@@ -73,14 +73,13 @@ protected:
     std::unique_ptr<WorkspaceModel> makeModel()
     {
         WorkspaceModel::Services services;
-        accountPage = new test::FakeAccountPage;
-        services.accountPage = accountPage;
         services.browsers = &factory;
         services.namePrompt = &prompt;
         services.hosts.adsManager = u"ads.example.com"_s;
         services.hosts.facebook = u"social.example.com"_s;
         services.clock = &clock;
-        auto made = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), std::move(services));
+        auto made =
+            std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), account, std::move(services));
         changeCount = 0;
         QObject::connect(made.get(), &WorkspaceModel::changed, [this] { ++changeCount; });
         return made;
@@ -108,7 +107,7 @@ protected:
     FakeFactory factory;
     FakePrompt prompt;
     int changeCount = 0;
-    test::FakeAccountPage *accountPage = nullptr; // the account's
+    PelorinAccount account{new test::FakeAccountPage, PelorinAccount::SessionTiming{}, clock};
     std::unique_ptr<WorkspaceModel> model = makeModel();
 };
 
@@ -133,9 +132,7 @@ TEST_F(WorkspaceModelTest, FailedRepairAtStartIsNoError)
     // A store whose folder vanished after opening cannot save the repaired tabs.
     auto store = std::make_unique<DesktopStore>(dir.filePath(u"other"_s));
     ASSERT_TRUE(QDir(dir.filePath(u"other"_s)).removeRecursively());
-    WorkspaceModel::Services services;
-    services.accountPage = new test::FakeAccountPage;
-    WorkspaceModel other(std::move(store), std::move(services));
+    WorkspaceModel other(std::move(store), account, {});
     EXPECT_EQ(other.error(), std::nullopt);
     EXPECT_EQ(other.store().selected().tabs.size(), 5);
 }
@@ -428,32 +425,6 @@ TEST_F(WorkspaceModelTest, AddedWorkspaceGetsTabsEvenWhenSavingFails)
     EXPECT_EQ(selected().tabs.size(), 5);
 }
 
-TEST_F(WorkspaceModelTest, CreatesTheAccountWithTheApplicationsTimings)
-{
-    using std::chrono::seconds;
-    const PelorinAccount::SessionTiming &timing = model->account().timing();
-    EXPECT_EQ(timing.load, seconds(20));
-    EXPECT_EQ(timing.read, seconds(25));
-    EXPECT_EQ(timing.retries, (QList<std::chrono::milliseconds>{seconds(3), seconds(10), seconds(30), seconds(60)}));
-    EXPECT_EQ(model->account().page(), accountPage);
-    // It starts loading its bootstrap page at once.
-    ASSERT_EQ(accountPage->loads.size(), 1);
-    EXPECT_EQ(accountPage->loads.first().path(), u"/api/v1/health"_s);
-    EXPECT_FALSE(model->showingAccount());
-    EXPECT_FALSE(model->showingSettings());
-}
-
-TEST_F(WorkspaceModelTest, StoredReportPeriodReachesTheAccount)
-{
-    for (const auto &[stored, expected] : {std::pair{14, 7}, std::pair{30, 30}, std::pair{1, 1}}) {
-        model->store().settings().reportDays = stored;
-        model->store().save();
-        model.reset();
-        model = makeModel();
-        EXPECT_EQ(model->account().days(), expected) << stored;
-    }
-}
-
 TEST_F(WorkspaceModelTest, SaveReportPeriods)
 {
     struct Case
@@ -463,9 +434,8 @@ TEST_F(WorkspaceModelTest, SaveReportPeriods)
     };
     for (const Case &c : {Case{90, 90}, Case{7, 7}, Case{14, 30}, Case{std::nullopt, 30}}) {
         model->store().settings().decisionDays = c.decisions;
-        model->account().setDays(30);
         const int before = changeCount;
-        model->saveReportPeriods();
+        model->saveReportPeriods(30);
         EXPECT_EQ(file().value(u"reportDays"_s), 30);
         EXPECT_EQ(file().value(u"decisionDays"_s), c.expected);
         EXPECT_EQ(changeCount, before + 1);
@@ -473,9 +443,8 @@ TEST_F(WorkspaceModelTest, SaveReportPeriods)
     EXPECT_EQ(model->error(), std::nullopt);
 
     // A period the file does not allow is refused and shown.
-    model->account().setDays(14);
     const int before = changeCount;
-    model->saveReportPeriods();
+    model->saveReportPeriods(14);
     EXPECT_NE(model->error(), std::nullopt);
     EXPECT_EQ(model->store().settings().reportDays, 30);
     EXPECT_EQ(changeCount, before);

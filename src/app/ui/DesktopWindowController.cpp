@@ -22,6 +22,7 @@
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
 #include "platform/WorkingSet.h"
+#include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
 #include "shell/DesktopShellWorkspace.h"
 #include "shell/SignedInShellAccount.h"
@@ -54,19 +55,22 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     , m_unplacedMenu(mainMenu)
     , m_mainMenu(mainMenu)
 {
+    // The account starts loading its bootstrap page here.
+    m_account = std::make_unique<PelorinAccount>(
+        new WebAccountPage(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID())),
+        PelorinAccount::SessionTiming{});
     WorkspaceModel::Services services;
-    services.accountPage = new WebAccountPage(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()));
     services.browsers = m_browsers.get();
     services.namePrompt = m_namePrompt.get();
-    // The account starts loading its bootstrap page here.
-    m_model = std::make_unique<WorkspaceModel>(std::move(store), std::move(services));
+    m_model = std::make_unique<WorkspaceModel>(std::move(store), *m_account, std::move(services));
 
     m_shellWorkspace = std::make_unique<DesktopShellWorkspace>(*m_model);
-    m_shellAccount = std::make_unique<SignedInShellAccount>(m_model->account());
+    m_shellAccount = std::make_unique<SignedInShellAccount>(*m_account);
     m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount);
     m_shell->alerts().setNotifier(&m_notifier);
 
-    connect(m_model.get(), &WorkspaceModel::showingAccountChanged, this, &DesktopWindowController::showAccountSheet);
+    connect(&m_shellWorkspace->sheets(), &SheetFlags::showingAccountChanged, this,
+            &DesktopWindowController::showAccountSheet);
 }
 
 DesktopWindowController::~DesktopWindowController()
@@ -108,8 +112,7 @@ void DesktopWindowController::buildWindow()
     // The name prompt asks over the window while there is one.
     *m_namePrompt = WorkspaceNameDialog(m_window.get());
 
-    PelorinAccount *account = &m_model->account();
-    connect(m_view, &AppShellView::activated, account, &PelorinAccount::applicationActivated);
+    connect(m_view, &AppShellView::activated, m_account.get(), &PelorinAccount::applicationActivated);
     // Not from inside the window's own close event; and a window opened again at once stays.
     connect(m_window.get(), &DesktopWindow::closed, this, [this] {
         QTimer::singleShot(0, this, &DesktopWindowController::releaseClosedWindow);
@@ -133,8 +136,8 @@ void DesktopWindowController::releaseClosedWindow()
         m_unplacedMenu.reset(m_mainMenu);
     }
     m_view = nullptr;
-    // The sheet goes with the window and gives the account's page back; the model's
-    // flag brings it again with the next window.
+    // The sheet goes with the window and gives the account's page back; its flag
+    // brings it again with the next window.
     delete m_accountSheet;
     m_window.reset();
     // What the widgets and the drawing surface freed goes back to the system, not only
@@ -150,20 +153,20 @@ void DesktopWindowController::showWindow()
     if (!m_window)
         buildWindow();
     m_window->present();
-    if (m_model->showingAccount())
+    if (m_shellWorkspace->sheets().showingAccount())
         showAccountSheet();
 }
 
 void DesktopWindowController::showAccountSheet()
 {
-    if (!m_model->showingAccount() || m_accountSheet)
+    if (!m_shellWorkspace->sheets().showingAccount() || m_accountSheet)
         return;
     if (!m_window || !m_window->isVisible()) {
         // Opening the window comes back here with the window shown.
         showWindow();
         return;
     }
-    m_accountSheet = new AccountSheet(*m_model, m_model->account(), m_window.get());
+    m_accountSheet = new AccountSheet(m_shellWorkspace->sheets(), *m_account, m_window.get());
     m_accountSheet->setAttribute(Qt::WA_DeleteOnClose);
     m_accountSheet->open();
 }

@@ -18,6 +18,7 @@ class Defaults;
 class DesktopShellWorkspace;
 class DesktopStore;
 class DesktopWindow;
+class PelorinAccount;
 class SignedInShellAccount;
 class ShellModel;
 class SystemAlertNotifier;
@@ -25,8 +26,8 @@ class WorkspaceBrowserFactory;
 class WorkspaceModel;
 class WorkspaceNameDialog;
 
-// The desktop window with everything behind it: the workspace model (and through it
-// the signed-in account), the shell model and the window with the shell's root view.
+// The desktop window with everything behind it: the signed-in account, the workspace
+// model, the shell model and the window with the shell's root view.
 // The models are made once at launch and kept until the process ends. The window is
 // built when it opens and let go when it closes, with its native window, its drawing
 // surface and its screens: a client in the tray should hold no more than it needs
@@ -66,6 +67,7 @@ private:
     // Declared in the order they are made; the window goes first, the models after it.
     std::unique_ptr<WorkspaceBrowserFactory> m_browsers;
     std::unique_ptr<WorkspaceNameDialog> m_namePrompt;
+    std::unique_ptr<PelorinAccount> m_account;
     std::unique_ptr<WorkspaceModel> m_model;
     std::unique_ptr<DesktopShellWorkspace> m_shellWorkspace;
     std::unique_ptr<SignedInShellAccount> m_shellAccount;

@@ -8,7 +8,7 @@
 #include "session/AccountSheetDisplay.h"
 #include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
-#include "workspaces/WorkspaceModel.h"
+#include "shell/SheetFlags.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -46,8 +46,8 @@ QCoro::Task<> restoreFromSheet(QPointer<PelorinAccount> account)
 
 } // namespace
 
-AccountSheet::AccountSheet(WorkspaceModel &model, PelorinAccount &account, QWidget *parent)
-    : QDialog(parent), m_model(model), m_account(account)
+AccountSheet::AccountSheet(SheetFlags &sheets, PelorinAccount &account, QWidget *parent)
+    : QDialog(parent), m_sheets(sheets), m_account(account)
 {
     setFixedSize(840, 650);
     WebSurface::prepareWindow(this);
@@ -93,8 +93,8 @@ AccountSheet::AccountSheet(WorkspaceModel &model, PelorinAccount &account, QWidg
     connect(&account, &PelorinAccount::userChanged, this, &AccountSheet::redraw);
     connect(&account, &PelorinAccount::errorChanged, this, &AccountSheet::redraw);
     connect(&account, &PelorinAccount::sessionStateChanged, this, &AccountSheet::redraw);
-    connect(&model, &WorkspaceModel::showingAccountChanged, this, [this] {
-        if (!m_model.showingAccount() && isVisible())
+    connect(&sheets, &SheetFlags::showingAccountChanged, this, [this] {
+        if (!m_sheets.showingAccount() && isVisible())
             QDialog::reject();
     });
     redraw();
@@ -125,7 +125,7 @@ void AccountSheet::redraw()
 
 void AccountSheet::reject()
 {
-    m_model.setShowingAccount(false);
+    m_sheets.setShowingAccount(false);
     if (isVisible())
         QDialog::reject();
 }

@@ -10,20 +10,20 @@ namespace kivo {
 
 class PelorinAccount;
 class ProgressSpinner;
+class SheetFlags;
 class WebSurface;
-class WorkspaceModel;
 
 // The sheet in which the user sees the account's own page: signs in on the service's
 // login page there, or sees the dashboard. It shows the page the account sends every
 // request through, lent for as long as the sheet shows and given back before it goes;
 // it never navigates it and changes the account only through "Refresh". It closes when
-// the model stops showing the account, with "Done" or with Escape.
+// the flags stop showing the account, with "Done" or with Escape.
 class AccountSheet : public QDialog
 {
     Q_OBJECT
 
 public:
-    AccountSheet(WorkspaceModel &model, PelorinAccount &account, QWidget *parent = nullptr);
+    AccountSheet(SheetFlags &sheets, PelorinAccount &account, QWidget *parent = nullptr);
     ~AccountSheet() override;
 
     QLabel *titleLabel() const { return m_title; }
@@ -34,7 +34,7 @@ public:
     QLabel *errorLabel() const { return m_error; }
     WebSurface *surface() const { return m_surface; }
 
-    // Escape and "Done": the model stops showing the account, which closes the sheet.
+    // Escape and "Done": the flags stop showing the account, which closes the sheet.
     void reject() override;
     void done(int result) override;
 
@@ -47,7 +47,7 @@ private:
     void redraw();
     QWebEnginePage *accountPage() const;
 
-    WorkspaceModel &m_model;
+    SheetFlags &m_sheets;
     PelorinAccount &m_account;
     QLabel *m_title;
     QLabel *m_status;

@@ -141,7 +141,7 @@ TEST_F(PelorinAccountWebTest, SignsInOnTheLoginPageThenReadsAndWrites)
     // as it was.
     const QString tricky = u"b\"</script>&days=1+é"_s;
     const QueryItems query{{u"brand_id"_s, tricky}, {u"days"_s, u"7"_s}};
-    runTask(account->response(u"/alerts"_s, query));
+    runTask(account->requests().response(u"/alerts"_s, query));
     const auto read = lastRequest("/api/v1/alerts");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->query, PageFetch::queryText(query).toStdString());
@@ -151,7 +151,7 @@ TEST_F(PelorinAccountWebTest, SignsInOnTheLoginPageThenReadsAndWrites)
     EXPECT_TRUE(read->signedIn);
 
     const QByteArray body = JSONBody::make({{u"ids"_s, QJsonArray{tricky}}, {u"all"_s, false}});
-    runTask(account->send(u"/alerts/read"_s, {{u"brand_id"_s, u"brand_saffron"_s}}, body));
+    runTask(account->requests().send(u"/alerts/read"_s, {{u"brand_id"_s, u"brand_saffron"_s}}, body));
     const auto write = lastRequest("/api/v1/alerts/read");
     ASSERT_TRUE(write);
     EXPECT_EQ(write->method, "POST");
@@ -201,7 +201,7 @@ TEST_F(PelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrites)
     EXPECT_FALSE(account->error());
 
     // The answer's Date header is the server's clock.
-    const APIResponse me = runTask(account->response(u"/auth/me"_s, {}));
+    const APIResponse me = runTask(account->requests().response(u"/auth/me"_s, {}));
     ASSERT_TRUE(me.serverTime);
     EXPECT_LT(std::abs(me.serverTime->secsTo(QDateTime::currentDateTimeUtc())), 60);
 
@@ -211,7 +211,7 @@ TEST_F(PelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrites)
     const QStringList paths{u"/auth/me"_s, u"/brands"_s, u"/goals"_s, u"/auth/me"_s, u"/brands"_s};
     std::vector<QCoro::Task<APIResponse>> reads;
     for (const QString &path : paths)
-        reads.push_back(account->response(path, {}));
+        reads.push_back(account->requests().response(path, {}));
     for (auto &read : reads)
         EXPECT_FALSE(runTask(std::move(read)).data.isEmpty());
     EXPECT_EQ(requestsTo("/api/v1/auth/refresh"), 1u);
@@ -221,7 +221,7 @@ TEST_F(PelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrites)
     // An ad change carries the marker the service expects.
     service.answer("POST", "/api/v1/connect/changes", 200, R"({"data":{}})");
     const QByteArray change = JSONBody::make({{u"action"_s, u"BUDGET"_s}});
-    runTask(account->send(u"/connect/changes"_s, {}, change));
+    runTask(account->requests().send(u"/connect/changes"_s, {}, change));
     const auto write = lastRequest("/api/v1/connect/changes");
     ASSERT_TRUE(write);
     EXPECT_EQ(write->header("X-Requested-With"), std::string(build::changeMarker));
@@ -232,9 +232,9 @@ TEST_F(PelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrites)
     // error, the write is unconfirmed.
     service.redirect("/api/v1/alerts", "/api/v1/elsewhere");
     service.redirect("/api/v1/alerts/read", "/api/v1/elsewhere", 307);
-    EXPECT_TRUE(failureOf<PageScriptError>(account->response(u"/alerts"_s, {})));
+    EXPECT_TRUE(failureOf<PageScriptError>(account->requests().response(u"/alerts"_s, {})));
     const auto redirectedWrite = failureOf<SessionError>(
-        account->send(u"/alerts/read"_s, {{u"brand_id"_s, u"brand_saffron"_s}}, QByteArrayLiteral("{}")));
+        account->requests().send(u"/alerts/read"_s, {{u"brand_id"_s, u"brand_saffron"_s}}, QByteArrayLiteral("{}")));
     EXPECT_EQ(redirectedWrite, SessionError::unconfirmed());
     EXPECT_EQ(requestsTo("/api/v1/alerts"), 1u);
     EXPECT_EQ(requestsTo("/api/v1/alerts/read"), 1u);
@@ -247,8 +247,8 @@ TEST_F(PelorinAccountWebTest, RequestsWaitForAReadyPageOnTheOrigin)
     start();
     // The bootstrap page is still loading.
     const QueryItems brand{{u"brand_id"_s, u"brand_saffron"_s}};
-    EXPECT_EQ(failureOf<SessionError>(account->response(u"/alerts"_s, {})), SessionError::notReady());
-    EXPECT_EQ(failureOf<SessionError>(account->send(u"/alerts/read"_s, brand, QByteArrayLiteral("{}"))),
+    EXPECT_EQ(failureOf<SessionError>(account->requests().response(u"/alerts"_s, {})), SessionError::notReady());
+    EXPECT_EQ(failureOf<SessionError>(account->requests().send(u"/alerts/read"_s, brand, QByteArrayLiteral("{}"))),
               SessionError::notReady());
     ASSERT_TRUE(reaches(AccountSessionState::signedIn));
 
@@ -258,8 +258,8 @@ TEST_F(PelorinAccountWebTest, RequestsWaitForAReadyPageOnTheOrigin)
     QObject::connect(page, &AccountPage::loadFinished, page, [&] { finished = true; });
     page->load(QUrl(u"https://elsewhere.localhost/"_s));
     ASSERT_TRUE(waitUntil([&] { return finished; }));
-    EXPECT_EQ(failureOf<SessionError>(account->response(u"/alerts"_s, {})), SessionError::notReady());
-    EXPECT_EQ(failureOf<SessionError>(account->send(u"/alerts/read"_s, brand, QByteArrayLiteral("{}"))),
+    EXPECT_EQ(failureOf<SessionError>(account->requests().response(u"/alerts"_s, {})), SessionError::notReady());
+    EXPECT_EQ(failureOf<SessionError>(account->requests().send(u"/alerts/read"_s, brand, QByteArrayLiteral("{}"))),
               SessionError::notReady());
 
     EXPECT_EQ(requestsTo("/api/v1/alerts"), 0u);
@@ -283,7 +283,7 @@ TEST_F(PelorinAccountWebTest, AnswersSlowerThanTheirLimitAreAbandoned)
     // Its late answer carries it no further. A read sent after the release comes back
     // after that answer.
     service.release("/api/v1/auth/me");
-    runTask(account->response(u"/auth/me"_s, {}));
+    runTask(account->requests().response(u"/auth/me"_s, {}));
     EXPECT_EQ(requestsTo("/api/v1/auth/me"), 2u);
     EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
     EXPECT_FALSE(account->user());
@@ -292,7 +292,7 @@ TEST_F(PelorinAccountWebTest, AnswersSlowerThanTheirLimitAreAbandoned)
     // The page aborts a write at the write's own limit while its answer is held.
     service.delay("/api/v1/alerts/read", 1h);
     const WriteRequest slow{u"/alerts/read"_s, {{u"brand_id"_s, u"brand_saffron"_s}}, QByteArrayLiteral("{}"), {}, 1};
-    EXPECT_EQ(failureOf<SessionError>(account->post(slow)), SessionError::unconfirmed());
+    EXPECT_EQ(failureOf<SessionError>(account->requests().post(slow)), SessionError::unconfirmed());
     EXPECT_EQ(requestsTo("/api/v1/alerts/read"), 1u);
 }
 
@@ -327,7 +327,7 @@ TEST_F(PelorinAccountWebTest, AHiddenPageSentOffTheOriginComesBackByItself)
     EXPECT_EQ(page->url().host(), u"elsewhere.localhost"_s);
     clock.advance(1ms);
     ASSERT_TRUE(back());
-    EXPECT_NO_THROW(runTask(account->response(u"/auth/me"_s, {})));
+    EXPECT_NO_THROW(runTask(account->requests().response(u"/auth/me"_s, {})));
 
     // Shown in a view, the page is the user's until the view lets it go.
     auto *view = new QWebEngineView;

@@ -1,14 +1,13 @@
 #include "shell/ui/AccountSheet.h"
 #include "kit/ui/ProgressSpinner.h"
 #include "session/PelorinAccount.h"
+#include "shell/SheetFlags.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 #include "support/WindowKeys.h"
-#include "workspaces/WorkspaceModel.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -36,13 +35,8 @@ protected:
             const auto answer = answers.value(call.path(), {401, QByteArray("{}")});
             return fetchResult(answer.first, answer.second);
         };
-        WorkspaceModel::Services services;
-        services.accountPage = page;
-        services.clock = &clock;
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
-                                                 std::move(services));
-        account = &model->account();
-        sheet = std::make_unique<AccountSheet>(*model, *account);
+        account = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{}, clock);
+        sheet = std::make_unique<AccountSheet>(sheets, *account);
     }
 
     void restored()
@@ -54,13 +48,12 @@ protected:
     bool progressShown() const { return sheet->progress()->isVisibleTo(sheet.get()); }
     bool errorShown() const { return sheet->errorLabel()->isVisibleTo(sheet.get()); }
 
-    QTemporaryDir dir;
     ManualClock clock;
     FakeAccountPage *page = new FakeAccountPage;
     QMap<QString, QPair<int, QByteArray>> answers;
     QStringList requests;
-    std::unique_ptr<WorkspaceModel> model;
-    PelorinAccount *account = nullptr;
+    SheetFlags sheets;
+    std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<AccountSheet> sheet;
 };
 
@@ -107,22 +100,22 @@ TEST_F(AccountSheetTest, DoneEscapeAndTheModelCloseIt)
 {
     restored();
     const auto open = [this] {
-        model->setShowingAccount(true);
+        sheets.setShowingAccount(true);
         ASSERT_TRUE(activate(sheet.get()));
     };
 
     open();
     sheet->doneButton()->click();
-    EXPECT_FALSE(model->showingAccount());
+    EXPECT_FALSE(sheets.showingAccount());
     EXPECT_FALSE(sheet->isVisible());
 
     open();
     typeKey(sheet.get(), Qt::Key_Escape);
-    EXPECT_FALSE(model->showingAccount());
+    EXPECT_FALSE(sheets.showingAccount());
     EXPECT_FALSE(sheet->isVisible());
 
     open();
-    model->setShowingAccount(false);
+    sheets.setShowingAccount(false);
     EXPECT_FALSE(sheet->isVisible());
 
     // Closing changed nothing of the account.

@@ -5,9 +5,9 @@
 #include "kit/ui/WebSurface.h"
 #include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
+#include "shell/SheetFlags.h"
 #include "support/RunTask.h"
 #include "support/WindowKeys.h"
-#include "workspaces/WorkspaceModel.h"
 
 #include "StandInService.h"
 #include "support/WaitUntil.h"
@@ -17,7 +17,6 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -41,25 +40,21 @@ protected:
         if (!service.start())
             GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
         page = new WebAccountPage(&profile);
-        WorkspaceModel::Services services;
-        services.accountPage = page;
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
-                                                 std::move(services));
-        account = &model->account();
-        sheet = std::make_unique<AccountSheet>(*model, *account);
+        account = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{});
+        sheet = std::make_unique<AccountSheet>(sheets, *account);
     }
 
     void TearDown() override
     {
         sheet.reset();
-        model.reset(); // the account's page before its profile
+        account.reset(); // the account's page before its profile
     }
 
     // What the section gate and the account row do before the sheet shows.
     void open()
     {
         account->prepareAccount();
-        model->setShowingAccount(true);
+        sheets.setShowingAccount(true);
         ASSERT_TRUE(activate(sheet.get()));
     }
 
@@ -76,7 +71,7 @@ protected:
     }
 
     // A backend read through the page, as every store makes it.
-    QByteArray brands() { return runTask(account->response(u"/brands"_s, {})).data; }
+    QByteArray brands() { return runTask(account->requests().response(u"/brands"_s, {})).data; }
 
     int reads(const std::string &path) const
     {
@@ -87,11 +82,10 @@ protected:
     }
 
     StandInService service;
-    QTemporaryDir dir;
     QWebEngineProfile profile; // off the record
     WebAccountPage *page = nullptr;
-    std::unique_ptr<WorkspaceModel> model;
-    PelorinAccount *account = nullptr;
+    SheetFlags sheets;
+    std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<AccountSheet> sheet;
 };
 
@@ -133,7 +127,7 @@ TEST_F(AccountSheetInPageTest, SignsInOnTheLoginPageAndTheSessionKeepsWorkingAft
 
     // Done closes it; the page goes back to the account and serves the backend.
     sheet->doneButton()->click();
-    EXPECT_FALSE(model->showingAccount());
+    EXPECT_FALSE(sheets.showingAccount());
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(QWebEngineView::forPage(webPage()), nullptr);
     const QJsonDocument answer = QJsonDocument::fromJson(brands());
@@ -144,7 +138,7 @@ TEST_F(AccountSheetInPageTest, SignsInOnTheLoginPageAndTheSessionKeepsWorkingAft
     EXPECT_EQ(QWebEngineView::forPage(webPage()), sheet->surface()->view());
     EXPECT_TRUE(onPath(u"/dashboard"_s));
     typeKey(sheet.get(), Qt::Key_Escape);
-    EXPECT_FALSE(model->showingAccount());
+    EXPECT_FALSE(sheets.showingAccount());
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(QWebEngineView::forPage(webPage()), nullptr);
     EXPECT_TRUE(QJsonDocument::fromJson(brands()).isObject());
@@ -172,7 +166,7 @@ TEST_F(AccountSheetInPageTest, EscapeClosesTheSheetWhileThePageHasTheKeyboard)
     typeKey(sheet.get(), Qt::Key_Escape);
     // Whatever the page makes of the key, the sheet is closed as Done closes it.
     waitUntil([this] { return !sheet->isVisible(); }, 2000);
-    EXPECT_FALSE(model->showingAccount());
+    EXPECT_FALSE(sheets.showingAccount());
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(QWebEngineView::forPage(webPage()), nullptr);
     EXPECT_TRUE(onPath(u"/login"_s));

@@ -63,14 +63,14 @@ class OpenInViewTest : public ::testing::Test
 protected:
     OpenInViewTest()
     {
+        account = std::make_unique<PelorinAccount>(new FakeAccountPage, PelorinAccount::SessionTiming{});
         WorkspaceModel::Services services;
-        services.accountPage = new FakeAccountPage;
         services.browsers = &factory;
         services.namePrompt = &prompt;
         services.hosts.adsManager = u"ads.invalid"_s;
         services.hosts.businessSuite = u"suite.invalid"_s;
         services.hosts.facebook = u"social.invalid"_s;
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)), *account,
                                                  std::move(services));
         window.resize(1100, 700);
         auto *layout = new QVBoxLayout(&window);
@@ -118,6 +118,7 @@ protected:
     QTemporaryDir dir;
     FakeFactory factory;
     FakePrompt prompt;
+    std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<WorkspaceModel> model;
     QWidget window;
     OpenInView *view = nullptr;

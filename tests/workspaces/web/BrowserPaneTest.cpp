@@ -52,14 +52,14 @@ class BrowserPaneTest : public ::testing::Test
 protected:
     BrowserPaneTest()
     {
+        account = std::make_unique<PelorinAccount>(new FakeAccountPage, PelorinAccount::SessionTiming{}, clock);
         WorkspaceModel::Services services;
-        services.accountPage = new FakeAccountPage;
         services.browsers = &factory;
         services.clock = &clock;
         services.hosts.adsManager = u"ads.invalid"_s;
         services.hosts.businessSuite = u"suite.invalid"_s;
         services.hosts.facebook = u"social.invalid"_s;
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)), *account,
                                                  std::move(services));
         window.resize(900, 600);
         new QVBoxLayout(&window);
@@ -106,6 +106,7 @@ protected:
     QTemporaryDir dir;
     ManualClock clock;
     WorkspaceBrowserFactory factory;
+    std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<WorkspaceModel> model;
     AddressFocusRequest request;
     QWidget window;

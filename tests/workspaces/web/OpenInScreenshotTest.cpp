@@ -6,6 +6,7 @@
 #include "kit/ui/WebSurface.h"
 #include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
+#include "shell/SheetFlags.h"
 #include "shell/ui/AccountSheet.h"
 #include "support/ManualClock.h"
 #include "support/WindowKeys.h"
@@ -55,20 +56,21 @@ protected:
         if (!service.start())
             GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
         accountProfile = new QWebEngineProfile;
+        account = std::make_unique<PelorinAccount>(new WebAccountPage(accountProfile), PelorinAccount::SessionTiming{});
         WorkspaceModel::Services services;
-        services.accountPage = new WebAccountPage(accountProfile);
         services.browsers = &factory;
         // Every outside page comes from the stand-in.
         services.hosts.adsManager = u"kivo.localhost"_s;
         services.hosts.businessSuite = u"kivo.localhost"_s;
         services.hosts.facebook = u"kivo.localhost"_s;
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)), *account,
                                                  std::move(services));
     }
 
     void TearDown() override
     {
         model.reset(); // pages before their profiles
+        account.reset();
         WorkspaceStorage::releaseAll();
         delete accountProfile;
     }
@@ -89,6 +91,7 @@ protected:
     QTemporaryDir dir;
     QWebEngineProfile *accountProfile = nullptr;
     WorkspaceBrowserFactory factory;
+    std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<WorkspaceModel> model;
 };
 
@@ -138,12 +141,13 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
     save(&window, "openin-no-pages.png");
 
     // The account sheet on the login page, then signed in on the dashboard.
-    PelorinAccount &account = model->account();
+    PelorinAccount &account = *this->account;
     ASSERT_TRUE(waitUntil([&] { return account.sessionState() == AccountSessionState::signedOut; }));
-    AccountSheet sheet(*model, account, &window);
+    SheetFlags sheets;
+    AccountSheet sheet(sheets, account, &window);
     EXPECT_EQ(sheet.size(), QSize(840, 650));
     account.prepareAccount();
-    model->setShowingAccount(true);
+    sheets.setShowingAccount(true);
     ASSERT_TRUE(activate(&sheet));
     auto *page = qobject_cast<WebAccountPage *>(account.page())->webPage();
     ASSERT_TRUE(waitUntil([&] { return page->url().path() == u"/login"_s && !page->isLoading(); }));

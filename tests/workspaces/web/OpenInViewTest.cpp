@@ -54,15 +54,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(service.start()) << service.error();
+        account = std::make_unique<PelorinAccount>(new FakeAccountPage, PelorinAccount::SessionTiming{}, clock);
         WorkspaceModel::Services services;
-        services.accountPage = new FakeAccountPage;
         services.browsers = &factory;
         services.clock = &clock;
         // The outside hosts lead nowhere; pages come from the stand-in on a loopback port.
         services.hosts.adsManager = u"ads.invalid"_s;
         services.hosts.businessSuite = u"suite.invalid"_s;
         services.hosts.facebook = u"social.invalid"_s;
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)), *account,
                                                  std::move(services));
         window.resize(1100, 700);
         auto *layout = new QVBoxLayout(&window);
@@ -117,6 +117,7 @@ protected:
     QTemporaryDir dir;
     ManualClock clock;
     WorkspaceBrowserFactory factory;
+    std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<WorkspaceModel> model;
     QWidget window;
     OpenInView *view = nullptr;

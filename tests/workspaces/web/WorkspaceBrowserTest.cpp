@@ -61,15 +61,15 @@ class WorkspaceBrowserTest : public ::testing::Test
 protected:
     WorkspaceBrowserTest()
     {
+        account = std::make_unique<PelorinAccount>(new test::FakeAccountPage, PelorinAccount::SessionTiming{}, clock);
         WorkspaceModel::Services services;
-        services.accountPage = new test::FakeAccountPage;
         services.browsers = &factory;
         services.clock = &clock;
         // Nothing here may reach the network.
         services.hosts.adsManager = u"ads.invalid"_s;
         services.hosts.businessSuite = u"suite.invalid"_s;
         services.hosts.facebook = u"social.invalid"_s;
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)),
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)), *account,
                                                  std::move(services));
     }
 
@@ -124,6 +124,7 @@ protected:
     QTemporaryDir dir;
     test::ManualClock clock;
     WorkspaceBrowserFactory factory;
+    std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<WorkspaceModel> model;
 };
 
