@@ -1,5 +1,6 @@
 #include "alerts/AlertsCenter.h"
 
+#include "kit/Error.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
 #include "kit/StateLog.h"
@@ -70,7 +71,7 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
         auto read = m_api.response(path, brandQuery(brandID));
         const APIResponse answer = co_await std::move(read);
         list = AlertsList::decode(answer.data);
-    } catch (...) {
+    } catch (const Error &) {
         list.reset();
     }
     // Cleared meanwhile (a sign-out): the answer belongs to a session that has ended,

@@ -1,5 +1,6 @@
 #include "alerts/ConnectionsScreenData.h"
 
+#include "kit/Error.h"
 #include "kit/ViewJSON.h"
 #include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
@@ -40,7 +41,7 @@ QCoro::Task<ConnectionsScreenData> ConnectionsScreenData::fetch(APIReading &api,
         auto readinessRead = api.response(readinessPath, brandQuery(brandID));
         const APIResponse readiness = co_await std::move(readinessRead);
         sources = ownSources(readiness.data, brandID);
-    } catch (...) {
+    } catch (const Error &) {
         readinessError = std::current_exception();
     }
     if (readinessError && platformsFailed)

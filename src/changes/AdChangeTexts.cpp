@@ -4,6 +4,7 @@
 
 #include "kit/Formatters.h"
 #include "kit/LocalizedText.h"
+#include "kit/Log.h"
 #include "metrics/BackendTimestamp.h"
 #include "metrics/Money.h"
 #include "session/JSONBody.h"
@@ -43,7 +44,9 @@ Failure classify(const std::exception_ptr &error)
         failure.session = session;
     } catch (const Incomplete &) {
         failure.incomplete = true;
-    } catch (...) {
+    } catch (const Error &other) {
+        // Worded as no answer; the log keeps what it was.
+        qCDebug(logChanges) << "changes: failure without wording of its own:" << other.description();
     }
     return failure;
 }

@@ -134,8 +134,9 @@ QCoro::Task<> AlertsScreen::openTask(QPointer<SectionHost> shell, QPointer<Alert
         try {
             auto marking = alerts->markRead(brandID, single(alert.id));
             co_await std::move(marking);
-        } catch (...) {
+        } catch (const Error &error) {
             // The alert stays unread until a later load or marking says otherwise.
+            qCInfo(logAlerts, "alerts: not marked read, %s", qUtf8Printable(error.description()));
         }
     }
     const auto destination = AlertsList::destination(alert.actionPath);
@@ -174,7 +175,7 @@ QCoro::Task<> AlertsScreen::markAllTask(QString brandID)
             auto marking = alerts->markAllRead(brandID);
             co_await std::move(marking);
         }
-    } catch (...) {
+    } catch (const Error &) {
         problem = describe(std::current_exception());
     }
     if (!self)
