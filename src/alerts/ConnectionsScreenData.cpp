@@ -1,5 +1,6 @@
 #include "alerts/ConnectionsScreenData.h"
 
+#include "kit/Error.h"
 #include "kit/ViewJSON.h"
 #include "session/BrandQuery.h"
 #include "session/OptionalRead.h"

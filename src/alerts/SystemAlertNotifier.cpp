@@ -63,16 +63,16 @@ QCoro::Task<bool> SystemAlertNotifier::setEnabled(bool on)
     co_return allowed;
 }
 
-void SystemAlertNotifier::setCenter(std::unique_ptr<AlertNotificationCenter> center)
+void SystemAlertNotifier::setCenter(std::unique_ptr<NotificationCenter> center)
 {
     // Ids belong to the service that gave them.
     m_posted.clear();
     m_bubbles.clear();
     m_center = std::move(center);
     if (m_center) {
-        connect(m_center.get(), &AlertNotificationCenter::clicked, this, &SystemAlertNotifier::clicked);
-        connect(m_center.get(), &AlertNotificationCenter::closed, this, &SystemAlertNotifier::closed);
-        connect(m_center.get(), &AlertNotificationCenter::serviceChanged, this, &SystemAlertNotifier::serviceChanged);
+        connect(m_center.get(), &NotificationCenter::clicked, this, &SystemAlertNotifier::clicked);
+        connect(m_center.get(), &NotificationCenter::closed, this, &SystemAlertNotifier::closed);
+        connect(m_center.get(), &NotificationCenter::serviceChanged, this, &SystemAlertNotifier::serviceChanged);
     }
     m_service.setRunning(reachable());
 }
@@ -104,7 +104,7 @@ void SystemAlertNotifier::show(const QString &title, const QString &body, const 
         if (const auto found = m_bubbles.find(*bubble); found != m_bubbles.end())
             replaces = found->second;
     }
-    QPointer<AlertNotificationCenter> center = m_center.get();
+    QPointer<NotificationCenter> center = m_center.get();
     m_center->notify(UserCharacters::shortened(title, titleLimit), UserCharacters::shortened(body, bodyLimit), replaces,
                      [this, center, brandID, bubble](std::optional<quint32> id) {
                          // An answer of a service that was replaced meanwhile names none of its ids.

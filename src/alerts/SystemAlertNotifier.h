@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/AlertNotifying.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 
 #include <QCoroTask>
@@ -14,35 +15,6 @@
 #include <utility>
 
 namespace kivo {
-
-// The system's notification service as the alert notifier uses it: it shows a
-// notification the user can click and reports clicks and closes by the service's id.
-class AlertNotificationCenter : public QObject
-{
-    Q_OBJECT
-
-public:
-    using Posted = std::function<void(std::optional<quint32> id)>;
-
-    // Shows a notification whose click is reported; `posted` receives its id, or nothing
-    // when the service refused it. Texts are plain text. A non-zero `replaces` names a
-    // notification of ours still on screen that this one takes the place of.
-    virtual void notify(const QString &title, const QString &body, quint32 replaces, Posted posted) = 0;
-    // Whether notifications may be shown now: the service answers. Never throws.
-    virtual QCoro::Task<bool> authorize() = 0;
-    // Whether a service is there to show a notification now.
-    virtual bool available() const = 0;
-    // Takes a notification of ours off the screen.
-    virtual void close(quint32 id) = 0;
-
-Q_SIGNALS:
-    // The service came, went or was replaced: the ids it gave are no longer its.
-    void serviceChanged();
-    // The user clicked the notification (its default action).
-    void clicked(quint32 id);
-    // The notification is gone: no click can come for it any more.
-    void closed(quint32 id);
-};
 
 class NotificationService;
 
@@ -73,9 +45,9 @@ public:
     static QString bodyText(const QString &brandName, const QString &body);
 
     // The notification service, when the desktop offers one.
-    AlertNotificationCenter *center() const { return m_center.get(); }
+    NotificationCenter *center() const { return m_center.get(); }
     // Makes this notifier the listener of that service (nullptr: none).
-    void setCenter(std::unique_ptr<AlertNotificationCenter> center);
+    void setCenter(std::unique_ptr<NotificationCenter> center);
 
     // Posts a notification that opens the business's alerts when clicked. Without a
     // service nothing is shown.
@@ -94,7 +66,7 @@ private:
 
     NotificationService &m_service;
     Preferences m_preferences;
-    std::unique_ptr<AlertNotificationCenter> m_center;
+    std::unique_ptr<NotificationCenter> m_center;
     // Our notifications still on screen: the service's id and the business id it carries.
     std::map<quint32, QString> m_posted;
     // The service's id of each alert's notification still on screen, by business and alert id.

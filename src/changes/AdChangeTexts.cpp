@@ -4,6 +4,7 @@
 
 #include "kit/Formatters.h"
 #include "kit/LocalizedText.h"
+#include "kit/Log.h"
 #include "metrics/BackendTimestamp.h"
 #include "metrics/Money.h"
 #include "session/JSONBody.h"

@@ -98,7 +98,7 @@ QCoro::Task<> AdChangesStore::reload()
             co_return;
         }
         error = std::make_exception_ptr(AdChanges::Incomplete());
-    } catch (...) {
+    } catch (const Error &) {
         error = std::current_exception();
     }
     if (!current())

@@ -39,9 +39,9 @@ bool needsAccountChoice(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const WriteRefusal &refusal) {
         return refusal.code == u"one_explicit_meta_account_required"_s;
-    } catch (...) {
+    } catch (const Error &) {
+        return false;
     }
-    return false;
 }
 
 // Horizontal space only: a line break in the field is no number.
@@ -122,7 +122,7 @@ QCoro::Task<> CampaignChangeModel::load()
         } else {
             error = std::make_exception_ptr(AdChanges::Incomplete());
         }
-    } catch (...) {
+    } catch (const Error &) {
         error = std::current_exception();
     }
     if (!self)
@@ -135,7 +135,7 @@ QCoro::Task<> CampaignChangeModel::load()
             std::optional<AdChanges::AccountChoice> choice;
             try {
                 choice = co_await std::move(read);
-            } catch (...) {
+            } catch (const Error &) {
                 // Only a cancellation comes through: the check ends as a cancelled campaign read does.
                 error = std::current_exception();
             }
@@ -177,7 +177,7 @@ QCoro::Task<> CampaignChangeModel::useAccount()
     try {
         auto request = m_api.send(selectPath, brandQuery(m_brandID), selectBody(m_accountChoice->id));
         co_await std::move(request);
-    } catch (...) {
+    } catch (const Error &) {
         error = std::current_exception();
     }
     if (!self)

@@ -43,7 +43,7 @@ QCoro::Task<PreparedChange> prepareChange(APIWriting &api, QString path, QByteAr
         prepared.change = AdChanges::change(response.data);
         if (!prepared.change)
             prepared.error = std::make_exception_ptr(AdChanges::Incomplete());
-    } catch (...) {
+    } catch (const Error &) {
         prepared.error = std::current_exception();
     }
     co_return prepared;
@@ -99,7 +99,7 @@ QCoro::Task<> ChangeReviewModel::apply()
             co_return;
         }
         error = std::make_exception_ptr(AdChanges::Incomplete());
-    } catch (...) {
+    } catch (const Error &) {
         error = std::current_exception();
     }
     qCInfo(logChanges, "changes: %s apply not confirmed", qUtf8Printable(AdChanges::rawValue(reviewed.action)));
@@ -127,8 +127,9 @@ QCoro::Task<> ChangeReviewModel::cancel()
     try {
         auto request = m_api.send(changePath(m_change.id, "cancel"), QueryItems(), cancelBody(m_change));
         co_await std::move(request);
-    } catch (...) {
+    } catch (const Error &error) {
         // The review closes whatever the answer.
+        qCInfo(logChanges, "changes: preview not withdrawn, %s", qUtf8Printable(error.description()));
     }
     if (!self)
         co_return;

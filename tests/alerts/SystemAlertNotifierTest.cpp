@@ -15,7 +15,7 @@ using namespace kivo;
 namespace {
 
 // Answers every post at once with the next id, or keeps the answer for later.
-class FakeCenter : public AlertNotificationCenter
+class FakeCenter : public NotificationCenter
 {
 public:
     void notify(const QString &title, const QString &body, quint32 replacing, Posted posted) override

@@ -2,7 +2,6 @@
 
 #include "BuildSettings.h"
 #include "alerts/SystemAlertNotifier.h"
-#include "alerts/ui/DBusNotificationCenter.h"
 #include "app/ShellModel.h"
 #include "app/ui/AppLog.h"
 #include "app/ui/DesktopWindow.h"
@@ -25,6 +24,7 @@
 #include "platform/Preferences.h"
 #include "platform/PrivateFiles.h"
 #include "platform/UrlOpener.h"
+#include "platform/ui/DBusNotificationCenter.h"
 #include "session/DesktopRuntime.h"
 #include "shell/ShellSection.h"
 #include "workspaces/DesktopStore.h"

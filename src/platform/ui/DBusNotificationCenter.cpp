@@ -1,4 +1,4 @@
-#include "alerts/ui/DBusNotificationCenter.h"
+#include "platform/ui/DBusNotificationCenter.h"
 
 #include "kit/Log.h"
 #include "kit/OneShot.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/SystemAlertNotifier.h"
+#include "platform/NotificationCenter.h"
 
 #include <QDBusConnection>
 
@@ -13,7 +13,7 @@ namespace kivo {
 // asynchronous, so a slow service never holds up the window. The service's owner is
 // followed for the life of the centre: one that starts late, goes or is replaced is
 // seen at once.
-class DBusNotificationCenter final : public AlertNotificationCenter
+class DBusNotificationCenter final : public NotificationCenter
 {
     Q_OBJECT
 

@@ -1,7 +1,8 @@
-#include "alerts/ui/DBusNotificationCenter.h"
+#include "platform/ui/DBusNotificationCenter.h"
 
 #include "alerts/AlertsCenter.h"
 #include "alerts/AlertsSeenMemory.h"
+#include "alerts/SystemAlertNotifier.h"
 #include "platform/NotificationService.h"
 #include "support/FakeAPI.h"
 #include "support/MemoryDefaults.h"
@@ -28,10 +29,10 @@ namespace {
 // The ids a centre reported, by signal.
 struct Reported
 {
-    explicit Reported(AlertNotificationCenter *center)
+    explicit Reported(NotificationCenter *center)
     {
-        QObject::connect(center, &AlertNotificationCenter::clicked, [this](quint32 id) { clicked << id; });
-        QObject::connect(center, &AlertNotificationCenter::closed, [this](quint32 id) { closed << id; });
+        QObject::connect(center, &NotificationCenter::clicked, [this](quint32 id) { clicked << id; });
+        QObject::connect(center, &NotificationCenter::closed, [this](quint32 id) { closed << id; });
     }
     QList<quint32> clicked;
     QList<quint32> closed;
@@ -177,7 +178,7 @@ TEST_F(DBusNotificationCenterTest, TheServiceIsFollowedAsItComesAndGoes)
     ASSERT_NE(center, nullptr);
     EXPECT_FALSE(center->available());
     int changes = 0;
-    QObject::connect(center.get(), &AlertNotificationCenter::serviceChanged, [&] { ++changes; });
+    QObject::connect(center.get(), &NotificationCenter::serviceChanged, [&] { ++changes; });
 
     ASSERT_TRUE(service->publish());
     ASSERT_TRUE(waitUntil([&] { return center->available(); }));
