@@ -5,7 +5,7 @@
 
 #include "BenchPage.h"
 #include "menubar/ui/MenuBarController.h"
-#include "menubar/ui/TrayStatusItem.h"
+#include "platform/ui/TrayStatusItem.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include <QDir>

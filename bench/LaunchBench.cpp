@@ -15,7 +15,7 @@
 #include "app/ui/KivoApplication.h"
 #include "kit/ui/Theme.h"
 #include "menubar/ui/MenuBarController.h"
-#include "menubar/ui/TrayStatusItem.h"
+#include "platform/ui/TrayStatusItem.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/web/WorkspaceStorage.h"

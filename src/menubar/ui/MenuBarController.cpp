@@ -9,11 +9,11 @@
 #include "menubar/PopoverBackend.h"
 #include "menubar/ui/MenuBarPanel.h"
 #include "menubar/ui/PopoverView.h"
-#include "menubar/ui/TrayStatusItem.h"
 #include "metrics/DisplayCurrencyChoices.h"
 #include "platform/LaunchAtLogin.h"
-#include "platform/MenuBarRefresh.h"
 #include "platform/NotificationService.h"
+#include "platform/ui/TrayStatusItem.h"
+#include "shell/MenuBarRefresh.h"
 
 #include <QCoreApplication>
 #include <QCursor>

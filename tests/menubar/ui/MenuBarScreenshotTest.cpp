@@ -2,7 +2,7 @@
 #include "menubar/ui/MenuBarController.h"
 #include "menubar/ui/MenuBarPanel.h"
 #include "menubar/ui/PopoverView.h"
-#include "menubar/ui/TrayStatusItem.h"
+#include "platform/ui/TrayStatusItem.h"
 #include "support/FakeLoginItem.h"
 #include "support/FakeMenuBar.h"
 #include "support/FakePopoverReader.h"
