@@ -7,13 +7,11 @@
 #include "kit/StateLog.h"
 #include "menubar/PopoverSelection.h"
 #include "metrics/DisplayCurrencyChoices.h"
-#include "metrics/Money.h"
 #include "platform/Preferences.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <variant>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,20 +24,6 @@ StateLog &popoverStates()
 {
     static StateLog states;
     return states;
-}
-
-// The goal sentence of a goals answer and its month, worded in the goals' currency.
-std::optional<GoalsPace::MenuLine> menuLineOf(const std::optional<GoalsPace::FetchResult> &result)
-{
-    if (!result || !result->view.goals || !result->month)
-        return std::nullopt;
-    const auto *month = std::get_if<GoalsPace::Month>(&*result->month);
-    if (!month)
-        return std::nullopt;
-    const QString currency = result->view.currency;
-    const auto cash = [currency](double amount) { return Money::format(amount, currency, 0); };
-    const auto compact = [currency](double amount) { return Money::compact(amount, currency); };
-    return GoalsPace::menuLine(GoalsPace::lines(result->view, *month, result->view.today, cash), compact);
 }
 
 const char *goalLogText(const std::optional<GoalsPace::MenuLine> &line)
@@ -281,13 +265,6 @@ QCoro::Task<> PopoverStore::loadGoal()
     if (popoverStates().changed(*m_selection, QString::fromUtf8(goalLogText(line))))
         qCInfo(logMenubar, "menu bar goals line: %s", goalLogText(line));
     Q_EMIT changed();
-}
-
-QCoro::Task<std::optional<GoalsPace::MenuLine>> PopoverStore::goalLine(APIReading &api, QString brandID)
-{
-    auto fetch = GoalsPace::fetch(api, brandID);
-    const std::optional<GoalsPace::FetchResult> result = co_await std::move(fetch);
-    co_return menuLineOf(result);
 }
 
 QString PopoverStore::message(const std::exception_ptr &error)

@@ -99,10 +99,6 @@ public:
     // Reads the goal line of a single business once its figures are in. Never throws.
     QCoro::Task<> loadGoal();
 
-    // The month's goal sentence of one business through the backend; none when the goals
-    // or the month cannot be read, are not set, or give no line.
-    static QCoro::Task<std::optional<GoalsPace::MenuLine>> goalLine(APIReading &api, QString brandID);
-
     // The popover's sentence for a failed load; never the error's own description.
     static QString message(const std::exception_ptr &error);
     static const QString &unreachable();
