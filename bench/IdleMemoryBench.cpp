@@ -13,7 +13,7 @@
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
 #include "kit/ui/Theme.h"
-#include "menubar/ui/MenuBarController.h"
+#include "menubar/ui/MenuBarTray.h"
 #include "platform/Defaults.h"
 #include "platform/ui/TrayStatusItem.h"
 #include "workspaces/DesktopStore.h"

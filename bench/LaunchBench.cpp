@@ -14,7 +14,7 @@
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
 #include "kit/ui/Theme.h"
-#include "menubar/ui/MenuBarController.h"
+#include "menubar/ui/MenuBarTray.h"
 #include "platform/ui/TrayStatusItem.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/WorkspaceModel.h"

@@ -129,7 +129,28 @@ DashboardMetricsPresentation PopoverStore::presentation() const
 
 PopoverState PopoverStore::state() const
 {
-    return {phase(), title(), !m_brands.isEmpty(), m_period, snapshot(), m_updatedAt, m_goal};
+    const PopoverPhase now = phase();
+    std::optional<QString> business;
+    if (now.kind != PopoverPhase::Kind::signedOut && now.kind != PopoverPhase::Kind::noBusiness
+        && (isAllBrands() || std::any_of(m_brands.begin(), m_brands.end(), [this](const Brand &brand) {
+                return brand.brandID == m_selection;
+            })))
+        business = title();
+    return {now,
+            title(),
+            !m_brands.isEmpty(),
+            m_period,
+            snapshot(),
+            m_updatedAt,
+            m_goal,
+            presentation().menuBarText(true),
+            m_converted,
+            business};
+}
+
+void PopoverStore::announce()
+{
+    Q_EMIT changed(state());
 }
 
 void PopoverStore::update(SessionState session, const QList<Brand> &businesses, const std::optional<QString> &fallback)
@@ -140,7 +161,7 @@ void PopoverStore::update(SessionState session, const QList<Brand> &businesses, 
         m_selection = PopoverSelection::resolve(m_selection, fallback, m_brands);
     if (session == SessionState::signedOut)
         clear();
-    Q_EMIT changed();
+    announce();
 }
 
 void PopoverStore::select(const QString &selection)
@@ -171,7 +192,7 @@ void PopoverStore::clear()
     emptyFigures();
     m_loading = false;
     m_loadedKey.reset();
-    Q_EMIT changed();
+    announce();
 }
 
 void PopoverStore::emptyFigures()
@@ -202,7 +223,7 @@ QCoro::Task<> PopoverStore::load()
     m_loadedKey = key;
     const LoadGeneration::Number generation = m_generation.begin();
     m_loading = true;
-    Q_EMIT changed();
+    announce();
     Q_EMIT loadStarted();
     if (!self || !m_generation.isCurrent(generation))
         co_return;
@@ -233,7 +254,7 @@ void PopoverStore::finishLoad(LoadGeneration::Number generation, const PopoverRe
     m_updatedAt = m_clock.now();
     m_problem.reset();
     m_loading = false;
-    Q_EMIT changed();
+    announce();
 }
 
 void PopoverStore::failLoad(LoadGeneration::Number generation, const std::exception_ptr &error)
@@ -243,7 +264,7 @@ void PopoverStore::failLoad(LoadGeneration::Number generation, const std::except
     if (!isCancellation(error))
         m_problem = message(error);
     m_loading = false;
-    Q_EMIT changed();
+    announce();
 }
 
 QCoro::Task<> PopoverStore::loadGoal()
@@ -251,7 +272,7 @@ QCoro::Task<> PopoverStore::loadGoal()
     if (m_session != SessionState::signedIn || !m_selection || isAllBrands() || !m_data) {
         if (m_goal) {
             m_goal.reset();
-            Q_EMIT changed();
+            announce();
         }
         co_return;
     }
@@ -264,7 +285,7 @@ QCoro::Task<> PopoverStore::loadGoal()
     m_goal = line;
     if (popoverStates().changed(*m_selection, QString::fromUtf8(goalLogText(line))))
         qCInfo(logMenubar, "menu bar goals line: %s", goalLogText(line));
-    Q_EMIT changed();
+    announce();
 }
 
 QString PopoverStore::message(const std::exception_ptr &error)

@@ -27,6 +27,12 @@ struct PopoverState
     std::optional<PopoverSnapshot> snapshot;
     std::optional<QDateTime> updatedAt;
     std::optional<GoalsPace::MenuLine> goal;
+    // The tray's figure: the menu-bar text with sales shown; `converted` marks it approximate.
+    QString trayFigure;
+    bool converted = false;
+    // The business the figures are of, named in the tray's tooltip: none signed out,
+    // without a business, or while the choice is not among the businesses.
+    std::optional<QString> business;
 
     // "Today", "Yesterday", "7 days", "30 days".
     static QString periodTitle(MetricPeriod period);
@@ -107,12 +113,13 @@ public:
     static std::optional<QString> localeCurrency();
 
 Q_SIGNALS:
-    // Anything the popover or the tray item's title shows may have changed.
-    void changed();
+    // Anything the popover or the tray item shows may have changed: `state` is all of it.
+    void changed(const kivo::PopoverState &state);
     // A load of the figures of the current choice went out.
     void loadStarted();
 
 private:
+    void announce();
     void emptyFigures();
     void finishLoad(LoadGeneration::Number generation, const PopoverReader::Figures &figures);
     void failLoad(LoadGeneration::Number generation, const std::exception_ptr &error);

@@ -13,7 +13,7 @@ namespace kivo {
 
 class DesktopWindowController;
 class MenuBarAlertsCenter;
-class MenuBarController;
+class MenuBarTray;
 class SignedInMenuBarAccount;
 class ShellMenuBarWindow;
 class SingleInstance;
@@ -65,7 +65,7 @@ public:
 
     QMenuBar *mainMenu() const { return m_mainMenu; }
     DesktopWindowController *desktopWindow() const { return m_desktopWindow.get(); }
-    MenuBarController *menuBar() const { return m_menuBar.get(); }
+    MenuBarTray *menuBar() const { return m_menuBar.get(); }
 
     // The standard start-up failure alert: modal, with the error's description.
     static void showFailureAlert(const QString &description);
@@ -87,7 +87,7 @@ private:
     std::unique_ptr<SignedInMenuBarAccount> m_menuBarAccount;
     std::unique_ptr<ShellMenuBarWindow> m_menuBarWindow;
     std::unique_ptr<MenuBarAlertsCenter> m_menuBarAlerts;
-    std::unique_ptr<MenuBarController> m_menuBar;
+    std::unique_ptr<MenuBarTray> m_menuBar;
 };
 
 } // namespace kivo
