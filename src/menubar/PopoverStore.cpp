@@ -236,7 +236,7 @@ QCoro::Task<> PopoverStore::load()
         const PopoverReader::Figures figures = co_await std::move(read);
         if (self)
             finishLoad(generation, figures);
-    } catch (...) {
+    } catch (const Error &) {
         failure = std::current_exception();
     }
     if (failure && self)
@@ -293,13 +293,14 @@ QString PopoverStore::message(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const URLError &e) {
-        if (e.code() == URLError::Code::notConnectedToInternet || e.code() == URLError::Code::networkConnectionLost)
-            return localizedText(u"You're offline."_s);
+        const bool offline =
+            e.code() == URLError::Code::notConnectedToInternet || e.code() == URLError::Code::networkConnectionLost;
+        return offline ? localizedText(u"You're offline."_s) : unreachable();
     } catch (const MixedCurrenciesError &) {
         return mixedCurrencies();
-    } catch (...) {
+    } catch (const Error &) {
+        return unreachable();
     }
-    return unreachable();
 }
 
 const QString &PopoverStore::unreachable()

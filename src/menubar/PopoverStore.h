@@ -100,12 +100,13 @@ public:
     // Empties the figures and the goal line and drops every running load.
     void clear();
 
-    // Reads the figures of the current choice. Never throws.
+    // Reads the figures of the current choice; a failed read (an Error) becomes the problem.
     QCoro::Task<> load();
     // Reads the goal line of a single business once its figures are in. Never throws.
     QCoro::Task<> loadGoal();
 
-    // The popover's sentence for a failed load; never the error's own description.
+    // The popover's sentence for a failed load (`error` holds an Error); never the error's
+    // own description.
     static QString message(const std::exception_ptr &error);
     static const QString &unreachable();
     static const QString &mixedCurrencies();

@@ -1,6 +1,7 @@
 #include "menubar/ui/MenuBarMenus.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/Log.h"
 #include "menubar/MenuBarTitle.h"
 #include "menubar/ui/MenuBarPanel.h"
 #include "menubar/ui/MenuBarPanelController.h"
@@ -201,9 +202,14 @@ QCoro::Task<> MenuBarMenus::switchNotifications(QPointer<MenuBarAlerts> alerts, 
 {
     if (!alerts)
         co_return;
-    // The answer is the stored state, which the menu shows next time.
-    auto change = alerts->setNotificationsEnabled(on);
-    co_await std::move(change);
+    // Nobody awaits the switch, so nothing may escape it. The answer is the stored state,
+    // which the menu shows next time.
+    try {
+        auto change = alerts->setNotificationsEnabled(on);
+        co_await std::move(change);
+    } catch (...) {
+        qCWarning(logMenubar, "menu bar: switching notifications failed");
+    }
 }
 
 void MenuBarMenus::showBusinessMenu()
