@@ -4,8 +4,8 @@
 // processes and the sign that the client has shown its first figure.
 
 #include "BenchPage.h"
-#include "menubar/ui/MenuBarController.h"
-#include "menubar/ui/TrayStatusItem.h"
+#include "menubar/ui/MenuBarTray.h"
+#include "platform/ui/TrayStatusItem.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include <QDir>
@@ -30,7 +30,7 @@ inline void saveSession()
 
 // The figure in the tray's tooltip, once there is one: after the label ("Kivo Ads: ₹4.8L")
 // or with its period ("Kivo Ads · Shop · today ₹4.8L · 2 unread alerts").
-inline bool showsFigure(MenuBarController *menuBar)
+inline bool showsFigure(MenuBarTray *menuBar)
 {
     auto *tray = menuBar ? dynamic_cast<TrayStatusItem *>(&menuBar->statusItem()) : nullptr;
     if (!tray)

@@ -1,5 +1,6 @@
 #include "menubar/MenuBarAlertsCenter.h"
 
+#include "kit/Error.h"
 #include "kit/Log.h"
 
 namespace kivo {
@@ -31,7 +32,7 @@ QCoro::Task<bool> MenuBarAlertsCenter::setNotificationsEnabled(bool on)
     try {
         auto switching = notifications(on);
         co_return co_await std::move(switching);
-    } catch (...) {
+    } catch (const Error &) {
         qCWarning(logAlerts, "alerts: the notification switch failed");
     }
     co_return false;

@@ -5,11 +5,6 @@
 
 namespace kivo::PanelPlacement {
 
-QPoint anchor(const QRect &item, QPoint pointer)
-{
-    return item.isValid() && !item.isEmpty() ? item.center() : pointer;
-}
-
 QPoint origin(QPoint click, const QRect &available, QSize panel)
 {
     const double left = available.x();

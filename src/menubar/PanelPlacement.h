@@ -6,9 +6,9 @@
 
 namespace kivo {
 
-// Where the menu-bar panel goes: it hangs from the tray icon where the tray tells where
-// the icon is, else from the pointer at the click; under it when the tray is in the top
-// half of the screen, over it otherwise, kept inside the screen's available area.
+// Where the menu-bar panel goes: it hangs from the point the status item reports for the
+// click; under it when the tray is in the top half of the screen, over it otherwise, kept
+// inside the screen's available area.
 namespace PanelPlacement {
 
 // Tray slots are about this many pixels square; the click is taken as their centre.
@@ -17,10 +17,6 @@ inline constexpr int itemSize = 24;
 inline constexpr int sideMargin = 8;
 // Between the panel and the item.
 inline constexpr int itemGap = 5;
-
-// The point the panel hangs from: the centre of the icon's place on the screen when the
-// tray gives one (an empty rectangle when it does not), else the pointer.
-QPoint anchor(const QRect &item, QPoint pointer);
 
 // The panel's top-left corner, in the screen coordinates of `click` and `available`.
 QPoint origin(QPoint click, const QRect &available, QSize panel);

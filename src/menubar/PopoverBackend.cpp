@@ -1,8 +1,28 @@
 #include "menubar/PopoverBackend.h"
 
-#include "menubar/PopoverStore.h"
+#include "metrics/Money.h"
+
+#include <variant>
 
 namespace kivo {
+
+namespace {
+
+// The goal sentence of a goals answer and its month, worded in the goals' currency.
+std::optional<GoalsPace::MenuLine> menuLineOf(const std::optional<GoalsPace::FetchResult> &result)
+{
+    if (!result || !result->view.goals || !result->month)
+        return std::nullopt;
+    const auto *month = std::get_if<GoalsPace::Month>(&*result->month);
+    if (!month)
+        return std::nullopt;
+    const QString currency = result->view.currency;
+    const auto cash = [currency](double amount) { return Money::format(amount, currency, 0); };
+    const auto compact = [currency](double amount) { return Money::compact(amount, currency); };
+    return GoalsPace::menuLine(GoalsPace::lines(result->view, *month, result->view.today, cash), compact);
+}
+
+} // namespace
 
 PopoverBackend::PopoverBackend(APIReading &api, Defaults *defaults, const Clock &clock)
     : m_api(api), m_clock(clock), m_rates(defaults, clock)
@@ -22,7 +42,9 @@ QCoro::Task<PopoverReader::Figures> PopoverBackend::figures(QString selection, Q
 
 QCoro::Task<std::optional<GoalsPace::MenuLine>> PopoverBackend::goalLine(QString brandID)
 {
-    return PopoverStore::goalLine(m_api, std::move(brandID));
+    auto fetch = GoalsPace::fetch(m_api, brandID);
+    const std::optional<GoalsPace::FetchResult> result = co_await std::move(fetch);
+    co_return menuLineOf(result);
 }
 
 } // namespace kivo

@@ -18,6 +18,7 @@ public:
     QCoro::Task<Figures> figures(QString selection, QList<Brand> brands, MetricPeriod period,
                                  std::optional<QString> displayCurrency,
                                  std::optional<QString> viewerCurrency) override;
+    // None when the goals or the month cannot be read, are not set, or give no line.
     QCoro::Task<std::optional<GoalsPace::MenuLine>> goalLine(QString brandID) override;
 
 private:

@@ -7,13 +7,11 @@
 #include "kit/StateLog.h"
 #include "menubar/PopoverSelection.h"
 #include "metrics/DisplayCurrencyChoices.h"
-#include "metrics/Money.h"
 #include "platform/Preferences.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <variant>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,20 +24,6 @@ StateLog &popoverStates()
 {
     static StateLog states;
     return states;
-}
-
-// The goal sentence of a goals answer and its month, worded in the goals' currency.
-std::optional<GoalsPace::MenuLine> menuLineOf(const std::optional<GoalsPace::FetchResult> &result)
-{
-    if (!result || !result->view.goals || !result->month)
-        return std::nullopt;
-    const auto *month = std::get_if<GoalsPace::Month>(&*result->month);
-    if (!month)
-        return std::nullopt;
-    const QString currency = result->view.currency;
-    const auto cash = [currency](double amount) { return Money::format(amount, currency, 0); };
-    const auto compact = [currency](double amount) { return Money::compact(amount, currency); };
-    return GoalsPace::menuLine(GoalsPace::lines(result->view, *month, result->view.today, cash), compact);
 }
 
 const char *goalLogText(const std::optional<GoalsPace::MenuLine> &line)
@@ -145,7 +129,28 @@ DashboardMetricsPresentation PopoverStore::presentation() const
 
 PopoverState PopoverStore::state() const
 {
-    return {phase(), title(), !m_brands.isEmpty(), m_period, snapshot(), m_updatedAt, m_goal};
+    const PopoverPhase now = phase();
+    std::optional<QString> business;
+    if (now.kind != PopoverPhase::Kind::signedOut && now.kind != PopoverPhase::Kind::noBusiness
+        && (isAllBrands() || std::any_of(m_brands.begin(), m_brands.end(), [this](const Brand &brand) {
+                return brand.brandID == m_selection;
+            })))
+        business = title();
+    return {now,
+            title(),
+            !m_brands.isEmpty(),
+            m_period,
+            snapshot(),
+            m_updatedAt,
+            m_goal,
+            presentation().menuBarText(true),
+            m_converted,
+            business};
+}
+
+void PopoverStore::announce()
+{
+    Q_EMIT changed(state());
 }
 
 void PopoverStore::update(SessionState session, const QList<Brand> &businesses, const std::optional<QString> &fallback)
@@ -156,7 +161,7 @@ void PopoverStore::update(SessionState session, const QList<Brand> &businesses, 
         m_selection = PopoverSelection::resolve(m_selection, fallback, m_brands);
     if (session == SessionState::signedOut)
         clear();
-    Q_EMIT changed();
+    announce();
 }
 
 void PopoverStore::select(const QString &selection)
@@ -187,7 +192,7 @@ void PopoverStore::clear()
     emptyFigures();
     m_loading = false;
     m_loadedKey.reset();
-    Q_EMIT changed();
+    announce();
 }
 
 void PopoverStore::emptyFigures()
@@ -218,7 +223,7 @@ QCoro::Task<> PopoverStore::load()
     m_loadedKey = key;
     const LoadGeneration::Number generation = m_generation.begin();
     m_loading = true;
-    Q_EMIT changed();
+    announce();
     Q_EMIT loadStarted();
     if (!self || !m_generation.isCurrent(generation))
         co_return;
@@ -231,7 +236,7 @@ QCoro::Task<> PopoverStore::load()
         const PopoverReader::Figures figures = co_await std::move(read);
         if (self)
             finishLoad(generation, figures);
-    } catch (...) {
+    } catch (const Error &) {
         failure = std::current_exception();
     }
     if (failure && self)
@@ -249,7 +254,7 @@ void PopoverStore::finishLoad(LoadGeneration::Number generation, const PopoverRe
     m_updatedAt = m_clock.now();
     m_problem.reset();
     m_loading = false;
-    Q_EMIT changed();
+    announce();
 }
 
 void PopoverStore::failLoad(LoadGeneration::Number generation, const std::exception_ptr &error)
@@ -259,7 +264,7 @@ void PopoverStore::failLoad(LoadGeneration::Number generation, const std::except
     if (!isCancellation(error))
         m_problem = message(error);
     m_loading = false;
-    Q_EMIT changed();
+    announce();
 }
 
 QCoro::Task<> PopoverStore::loadGoal()
@@ -267,7 +272,7 @@ QCoro::Task<> PopoverStore::loadGoal()
     if (m_session != SessionState::signedIn || !m_selection || isAllBrands() || !m_data) {
         if (m_goal) {
             m_goal.reset();
-            Q_EMIT changed();
+            announce();
         }
         co_return;
     }
@@ -280,14 +285,7 @@ QCoro::Task<> PopoverStore::loadGoal()
     m_goal = line;
     if (popoverStates().changed(*m_selection, QString::fromUtf8(goalLogText(line))))
         qCInfo(logMenubar, "menu bar goals line: %s", goalLogText(line));
-    Q_EMIT changed();
-}
-
-QCoro::Task<std::optional<GoalsPace::MenuLine>> PopoverStore::goalLine(APIReading &api, QString brandID)
-{
-    auto fetch = GoalsPace::fetch(api, brandID);
-    const std::optional<GoalsPace::FetchResult> result = co_await std::move(fetch);
-    co_return menuLineOf(result);
+    announce();
 }
 
 QString PopoverStore::message(const std::exception_ptr &error)
@@ -295,13 +293,14 @@ QString PopoverStore::message(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const URLError &e) {
-        if (e.code() == URLError::Code::notConnectedToInternet || e.code() == URLError::Code::networkConnectionLost)
-            return localizedText(u"You're offline."_s);
+        const bool offline =
+            e.code() == URLError::Code::notConnectedToInternet || e.code() == URLError::Code::networkConnectionLost;
+        return offline ? localizedText(u"You're offline."_s) : unreachable();
     } catch (const MixedCurrenciesError &) {
         return mixedCurrencies();
-    } catch (...) {
+    } catch (const Error &) {
+        return unreachable();
     }
-    return unreachable();
 }
 
 const QString &PopoverStore::unreachable()

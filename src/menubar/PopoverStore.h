@@ -27,6 +27,12 @@ struct PopoverState
     std::optional<PopoverSnapshot> snapshot;
     std::optional<QDateTime> updatedAt;
     std::optional<GoalsPace::MenuLine> goal;
+    // The tray's figure: the menu-bar text with sales shown; `converted` marks it approximate.
+    QString trayFigure;
+    bool converted = false;
+    // The business the figures are of, named in the tray's tooltip: none signed out,
+    // without a business, or while the choice is not among the businesses.
+    std::optional<QString> business;
 
     // "Today", "Yesterday", "7 days", "30 days".
     static QString periodTitle(MetricPeriod period);
@@ -94,16 +100,13 @@ public:
     // Empties the figures and the goal line and drops every running load.
     void clear();
 
-    // Reads the figures of the current choice. Never throws.
+    // Reads the figures of the current choice; a failed read (an Error) becomes the problem.
     QCoro::Task<> load();
     // Reads the goal line of a single business once its figures are in. Never throws.
     QCoro::Task<> loadGoal();
 
-    // The month's goal sentence of one business through the backend; none when the goals
-    // or the month cannot be read, are not set, or give no line.
-    static QCoro::Task<std::optional<GoalsPace::MenuLine>> goalLine(APIReading &api, QString brandID);
-
-    // The popover's sentence for a failed load; never the error's own description.
+    // The popover's sentence for a failed load (`error` holds an Error); never the error's
+    // own description.
     static QString message(const std::exception_ptr &error);
     static const QString &unreachable();
     static const QString &mixedCurrencies();
@@ -111,12 +114,13 @@ public:
     static std::optional<QString> localeCurrency();
 
 Q_SIGNALS:
-    // Anything the popover or the tray item's title shows may have changed.
-    void changed();
+    // Anything the popover or the tray item shows may have changed: `state` is all of it.
+    void changed(const kivo::PopoverState &state);
     // A load of the figures of the current choice went out.
     void loadStarted();
 
 private:
+    void announce();
     void emptyFigures();
     void finishLoad(LoadGeneration::Number generation, const PopoverReader::Figures &figures);
     void failLoad(LoadGeneration::Number generation, const std::exception_ptr &error);

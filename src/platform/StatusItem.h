@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 namespace kivo {
@@ -28,6 +29,10 @@ public:
     virtual void setAccessibleLabel(const QString &label) = 0;
     // The sentence shown when the pointer rests on the item.
     virtual void setToolTip(const QString &text) = 0;
+
+    // Where a click on the item is reported: the centre of the icon's place on the screen
+    // when the tray gives one (an empty rectangle when it does not), else the pointer.
+    static QPoint clickPoint(const QRect &icon, QPoint pointer);
 
 Q_SIGNALS:
     // The user clicked the item; `at` is the pointer's position on the screen.

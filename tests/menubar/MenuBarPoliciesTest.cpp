@@ -4,7 +4,6 @@
 #include "menubar/PopoverSelection.h"
 #include "menubar/PopoverSparkline.h"
 #include "metrics/PopoverMetrics.h"
-#include "platform/MenuBarRefresh.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
 namespace {
-
-TEST(MenuBarRefreshTest, OnlyTheOfferedIntervalsCount)
-{
-    for (int offered : {2, 5, 10, 30})
-        EXPECT_EQ(MenuBarRefresh::minutes(offered), offered);
-    for (int other : {0, 1, 3, 7, 60, -5})
-        EXPECT_EQ(MenuBarRefresh::minutes(other), 5) << other;
-}
 
 Brand brand(const char *id)
 {
@@ -167,14 +158,6 @@ TEST(MenuBarTitleTest, TheTooltipReadsAsOneSentence)
 TEST(MenuBarLinksTest, CreateCampaignIsOnTheOrigin)
 {
     EXPECT_EQ(MenuBarLinks::createCampaign().toString(), u"https://kivo.localhost/dashboard/action-queue"_s);
-}
-
-TEST(PanelPlacementTest, HangsFromTheIconWhereTheTrayTellsWhereItIs)
-{
-    EXPECT_EQ(PanelPlacement::anchor(QRect(1200, 0, 24, 24), QPoint(5, 5)), QPoint(1211, 11));
-    // No place given (a StatusNotifierItem host), or an empty one: the pointer.
-    EXPECT_EQ(PanelPlacement::anchor(QRect(), QPoint(640, 10)), QPoint(640, 10));
-    EXPECT_EQ(PanelPlacement::anchor(QRect(100, 0, 0, 0), QPoint(640, 10)), QPoint(640, 10));
 }
 
 } // namespace

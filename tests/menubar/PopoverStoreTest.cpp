@@ -1,7 +1,6 @@
 #include "menubar/PopoverStore.h"
 #include "menubar/PopoverSelection.h"
 #include "session/SessionError.h"
-#include "support/FakeAPI.h"
 #include "support/FakePopoverReader.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
@@ -299,32 +298,6 @@ TEST_F(PopoverStoreTest, GoalLineOnlyForOneBusinessWithFigures)
     s.setPeriod(MetricPeriod::yesterday);
     reader.pendingGoals[0]->release();
     EXPECT_FALSE(s.goal());
-}
-
-TEST_F(PopoverStoreTest, GoalLineFromTheBackend)
-{
-    const QByteArray goals = R"({"data": {"currency": "INR", "today": "2024-06-10", "storage_ready": true,
-        "goals": {"monthly_budget": 300000}}})";
-    test::FakeAPI api;
-    api.answer(u"/goals"_s, goals);
-    api.answer(u"/overview/metrics"_s, R"({"data": {"spend": {"value": 120000}}, "meta": {"brand_id": "b1"}})");
-    const auto line = test::runTask(PopoverStore::goalLine(api, u"b1"_s));
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->text, u"Ad budget: on pace to spend \u20B93.6L of \u20B93L this month"_s);
-    EXPECT_EQ(line->tone, GoalsPace::Tone::bad);
-
-    // No goals, goals not stored yet, or the month unreadable: no line.
-    test::FakeAPI none;
-    none.answer(u"/goals"_s, R"({"currency": "INR", "today": "2024-06-10", "storage_ready": true, "goals": null})");
-    EXPECT_FALSE(test::runTask(PopoverStore::goalLine(none, u"b1"_s)));
-    test::FakeAPI notReady;
-    notReady.answer(
-        u"/goals"_s,
-        R"({"currency": "INR", "today": "2024-06-10", "storage_ready": false, "goals": {"monthly_budget": 5}})");
-    EXPECT_FALSE(test::runTask(PopoverStore::goalLine(notReady, u"b1"_s)));
-    test::FakeAPI monthFails;
-    monthFails.answer(u"/goals"_s, goals);
-    EXPECT_FALSE(test::runTask(PopoverStore::goalLine(monthFails, u"b1"_s)));
 }
 
 TEST(PopoverStateTest, Texts)

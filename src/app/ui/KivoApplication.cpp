@@ -13,9 +13,11 @@
 #include "kit/Error.h"
 #include "kit/LocalizedText.h"
 #include "menubar/MenuBarAlertsCenter.h"
+#include "menubar/MenuBarRefreshTimer.h"
+#include "menubar/PopoverStore.h"
 #include "menubar/SignedInMenuBarAccount.h"
 #include "menubar/TodayTogether.h"
-#include "menubar/ui/MenuBarController.h"
+#include "menubar/ui/MenuBarTray.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/Defaults.h"
 #include "platform/JsonFileDefaults.h"
@@ -125,11 +127,11 @@ std::optional<int> KivoApplication::launch()
     // The tray shares the window's alerts centre.
     m_menuBarAlerts = std::make_unique<MenuBarAlertsCenter>(
         m_desktopWindow->shell().alerts(), [notifier = m_notifier.get()](bool on) { return notifier->setEnabled(on); });
-    m_menuBar = std::make_unique<MenuBarController>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get());
-    connect(m_menuBar.get(), &MenuBarController::windowRequested, this, &KivoApplication::openDesktopWindow);
-    MenuBarController *menuBar = m_menuBar.get();
+    m_menuBar = std::make_unique<MenuBarTray>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get());
+    connect(m_menuBar.get(), &MenuBarTray::windowRequested, this, &KivoApplication::openDesktopWindow);
+    MenuBarRefreshTimer *refresher = &m_menuBar->refresher();
     refreshTogether(
-        m_desktopWindow->shell(), menuBar->store(), [menuBar] { menuBar->refresh(); }, this);
+        m_desktopWindow->shell(), m_menuBar->store(), [refresher] { refresher->refresh(); }, this);
     // Asked at each close: a tray that came after the launch holds the client from then on.
     connect(m_desktopWindow.get(), &DesktopWindowController::windowClosed, this, [this] {
         if (m_menuBar && !m_menuBar->statusItem().isAvailable()) {

@@ -13,7 +13,7 @@ namespace kivo {
 
 class DesktopWindowController;
 class MenuBarAlertsCenter;
-class MenuBarController;
+class MenuBarTray;
 class SystemAlertNotifier;
 class SignedInMenuBarAccount;
 class ShellMenuBarWindow;
@@ -66,7 +66,7 @@ public:
 
     QMenuBar *mainMenu() const { return m_mainMenu; }
     DesktopWindowController *desktopWindow() const { return m_desktopWindow.get(); }
-    MenuBarController *menuBar() const { return m_menuBar.get(); }
+    MenuBarTray *menuBar() const { return m_menuBar.get(); }
     // Made before anything that posts through it.
     SystemAlertNotifier *notifier() const { return m_notifier.get(); }
 
@@ -92,7 +92,7 @@ private:
     std::unique_ptr<SignedInMenuBarAccount> m_menuBarAccount;
     std::unique_ptr<ShellMenuBarWindow> m_menuBarWindow;
     std::unique_ptr<MenuBarAlertsCenter> m_menuBarAlerts;
-    std::unique_ptr<MenuBarController> m_menuBar;
+    std::unique_ptr<MenuBarTray> m_menuBar;
 };
 
 } // namespace kivo

@@ -5,7 +5,7 @@
 #include "kit/ui/Kivo.h"
 #include "kit/ui/RowButton.h"
 #include "kit/ui/Theme.h"
-#include "platform/MenuBarRefresh.h"
+#include "shell/MenuBarRefresh.h"
 #include "shell/ui/CurrencyMenu.h"
 
 #include <QHBoxLayout>

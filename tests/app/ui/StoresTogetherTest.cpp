@@ -7,10 +7,11 @@
 #include "app/ui/ShellMenuBarWindow.h"
 #include "home/HomeSnapshot.h"
 #include "menubar/MenuBarAlertsCenter.h"
+#include "menubar/MenuBarRefreshTimer.h"
 #include "menubar/PopoverBackend.h"
 #include "menubar/PopoverStore.h"
 #include "menubar/TodayTogether.h"
-#include "menubar/ui/MenuBarController.h"
+#include "menubar/ui/MenuBarTray.h"
 #include "shell/ShellFakes.h"
 #include "shell/ui/AppShellView.h"
 #include "support/FakeLoginItem.h"
@@ -94,7 +95,7 @@ protected:
         shell.alerts().setNotifier(&notifier);
         view.resize(1200, 800);
 
-        MenuBarController::Environment environment;
+        MenuBarTray::Environment environment;
         auto statusItem = std::make_unique<test::FakeStatusItem>();
         item = statusItem.get();
         environment.statusItem = std::move(statusItem);
@@ -104,10 +105,10 @@ protected:
         environment.urlOpener = &opener;
         environment.loginItem = &login;
         environment.quit = [] {};
-        tray = std::make_unique<MenuBarController>(trayAccount, trayWindow, &trayAlerts, std::move(environment));
-        MenuBarController *controller = tray.get();
+        tray = std::make_unique<MenuBarTray>(trayAccount, trayWindow, &trayAlerts, std::move(environment));
+        MenuBarTray *controller = tray.get();
         refreshTogether(
-            shell, tray->store(), [controller] { controller->refresh(); }, &wiring);
+            shell, tray->store(), [controller] { controller->refresher().refresh(); }, &wiring);
     }
 
     ~StoresTogetherTest() override
@@ -187,7 +188,7 @@ protected:
     ShellMenuBarWindow trayWindow{shell};
     MenuBarAlertsCenter trayAlerts{shell.alerts(), [](bool on) -> QCoro::Task<bool> { co_return on; }};
     test::FakeStatusItem *item = nullptr;
-    std::unique_ptr<MenuBarController> tray;
+    std::unique_ptr<MenuBarTray> tray;
     QObject wiring;
 };
 
@@ -213,8 +214,8 @@ TEST_P(SignOutTest, NothingOfTheOldSessionComesBack)
     // Answers of the old session are out when it ends.
     account.backend.answer(AlertsCenter::path, alertsWith({u"n1"_s, u"n2"_s}));
     account.backend.holdAll();
-    tray->refresh();
-    tray->refreshAlerts();
+    tray->refresher().refresh();
+    tray->refresher().refreshAlerts();
     shell.reload(true); // the window's Refresh, which nobody awaits
     test::drainEvents();
     ASSERT_GT(account.backend.waiting(AlertsCenter::path), 0);
@@ -277,7 +278,7 @@ TEST_F(StoresTogetherTest, AWindowRefreshShowsOneTodayFigureEverywhere)
     // A refresh of the tray brings the sidebar's line along.
     account.backend.answer(u"/overview/metrics"_s, todayMetrics(1814));
     account.backend.requests.clear();
-    tray->refresh();
+    tray->refresher().refresh();
     settle();
     EXPECT_EQ(trayRevenue(), 1814);
     ASSERT_TRUE(shell.salesLine().line());

@@ -17,7 +17,8 @@
 #include "kit/ui/WebSurface.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
-#include "menubar/ui/MenuBarController.h"
+#include "menubar/ui/MenuBarPanelController.h"
+#include "menubar/ui/MenuBarTray.h"
 #include "platform/LoginItem.h"
 #include "platform/UrlOpener.h"
 #include "session/PelorinAccount.h"
@@ -212,7 +213,7 @@ TEST_F(LaunchTest, ClosingTheWindowKeepsTheClientAndOpenBringsTheSameWindowBackO
 
     // The tray item's way back in.
     shown->close();
-    delegate->menuBar()->openApp();
+    delegate->menuBar()->panelController().openApp();
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shell().section(), ShellSection::sales);
 }

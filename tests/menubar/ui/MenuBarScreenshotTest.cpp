@@ -1,8 +1,10 @@
 #include "kit/ui/ThemeScope.h"
-#include "menubar/ui/MenuBarController.h"
+#include "menubar/ui/MenuBarMenus.h"
 #include "menubar/ui/MenuBarPanel.h"
+#include "menubar/ui/MenuBarPanelController.h"
+#include "menubar/ui/MenuBarTray.h"
 #include "menubar/ui/PopoverView.h"
-#include "menubar/ui/TrayStatusItem.h"
+#include "platform/ui/TrayStatusItem.h"
 #include "support/FakeLoginItem.h"
 #include "support/FakeMenuBar.h"
 #include "support/FakePopoverReader.h"
@@ -71,7 +73,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     test::FakeMenuBarWindow window;
     test::FakeMenuBarAlerts alerts;
 
-    MenuBarController::Environment environment;
+    MenuBarTray::Environment environment;
     auto reader = std::make_unique<test::FakePopoverReader>();
     test::FakePopoverReader &figures = *reader;
     figures.answer = dayOfFigures();
@@ -81,7 +83,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     environment.clock = &clock;
     environment.urlOpener = &opener;
     environment.loginItem = &login;
-    MenuBarController controller(account, window, &alerts, std::move(environment));
+    MenuBarTray controller(account, window, &alerts, std::move(environment));
 
     account.set(AccountSessionState::signedIn,
                 {Brand{u"b1"_s, u"Acme & Co"_s, {}, {}}, Brand{u"b2"_s, u"Second Shop"_s, {}, {}}});
@@ -95,14 +97,14 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
     const QRect area = screen->availableGeometry();
-    controller.openPanel(QPoint(area.right() - 60, screen->geometry().top() + 12));
+    controller.panelController().openPanel(QPoint(area.right() - 60, screen->geometry().top() + 12));
     settle(400);
-    ASSERT_TRUE(controller.isPanelOpen());
-    EXPECT_EQ(controller.panel().width(), PopoverView::width);
-    EXPECT_TRUE(controller.popover().figures()->isVisible());
-    EXPECT_TRUE(controller.popover().goalLine()->isVisible());
-    EXPECT_TRUE(area.contains(controller.panel().geometry()));
-    const QPixmap panel = controller.panel().grab();
+    ASSERT_TRUE(controller.panelController().isPanelOpen());
+    EXPECT_EQ(controller.panelController().panel().width(), PopoverView::width);
+    EXPECT_TRUE(controller.panelController().popover().figures()->isVisible());
+    EXPECT_TRUE(controller.panelController().popover().goalLine()->isVisible());
+    EXPECT_TRUE(area.contains(controller.panelController().panel().geometry()));
+    const QPixmap panel = controller.panelController().panel().grab();
     EXPECT_FALSE(panel.isNull());
 
     const QString folder = qEnvironmentVariable("KIVO_SCREENSHOT_DIR");
@@ -117,7 +119,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     save(QPixmap::fromImage(TrayStatusItem::render(22, true)).scaled(88, 88), "icon-dot-88.png");
     {
         // Its separators must show against the menu.
-        std::unique_ptr<QMenu> menu(controller.buildSettingsMenu());
+        std::unique_ptr<QMenu> menu(controller.menus().buildSettingsMenu());
         menu->popup(area.center());
         settle(200);
         save(menu->grab(), "settings-menu.png");
@@ -128,32 +130,32 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
         // The figure is the icon's tooltip: point at the icon and wait for it.
         const QRect icon = tray->tray().geometry();
         if (icon.isValid()) {
-            controller.closePanel(u"action"_s);
+            controller.panelController().closePanel(u"action"_s);
             // Tooltips wake on movement inside the icon, so the pointer arrives, then moves.
             QCursor::setPos(icon.center() - QPoint(3, 3));
             settle(300);
             QCursor::setPos(icon.center());
             settle(2500);
             save(screen->grabWindow(0), "screen-tooltip.png");
-            controller.openPanel(QPoint(area.right() - 60, screen->geometry().top() + 12));
+            controller.panelController().openPanel(QPoint(area.right() - 60, screen->geometry().top() + 12));
             settle(300);
         }
     }
 
     // The other faces of the panel: a failed first load, loading, signed out.
     figures.error = std::make_exception_ptr(URLError(URLError::Code::notConnectedToInternet));
-    controller.choose(u"b2"_s);
+    controller.menus().choose(u"b2"_s);
     settle(100);
-    save(controller.panel().grab(), "panel-failed.png");
+    save(controller.panelController().panel().grab(), "panel-failed.png");
     figures.error = nullptr;
     figures.hold = true;
-    controller.choose(PopoverMetrics::allBrandsSelection);
+    controller.menus().choose(PopoverMetrics::allBrandsSelection);
     settle(100);
-    save(controller.panel().grab(), "panel-loading.png");
+    save(controller.panelController().panel().grab(), "panel-loading.png");
     account.set(AccountSessionState::signedOut, {});
     settle(100);
-    save(controller.panel().grab(), "panel-signed-out.png");
-    controller.closePanel(u"action"_s);
+    save(controller.panelController().panel().grab(), "panel-signed-out.png");
+    controller.panelController().closePanel(u"action"_s);
     if (controller.statusItem().isAvailable()) {
         settle(500);
         save(screen->grabWindow(0), "screen-signed-out.png");

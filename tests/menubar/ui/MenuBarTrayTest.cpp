@@ -1,7 +1,12 @@
-#include "menubar/ui/MenuBarController.h"
+#include "menubar/ui/MenuBarTray.h"
+#include "menubar/MenuBarPresenter.h"
+#include "menubar/MenuBarRefreshTimer.h"
+#include "menubar/PopoverStore.h"
+#include "menubar/ui/MenuBarMenus.h"
 #include "menubar/ui/MenuBarPanel.h"
+#include "menubar/ui/MenuBarPanelController.h"
 #include "menubar/ui/PopoverView.h"
-#include "menubar/ui/TrayStatusItem.h"
+#include "platform/ui/TrayStatusItem.h"
 #include "support/FakeLoginItem.h"
 #include "support/FakeMenuBar.h"
 #include "support/FakePopoverReader.h"
@@ -68,12 +73,12 @@ QAction *action(const QMenu *menu, const QString &text)
     return nullptr;
 }
 
-class MenuBarControllerTest : public ::testing::Test
+class MenuBarTrayTest : public ::testing::Test
 {
 protected:
-    MenuBarController &make(bool withAlerts = true, bool realTrayItem = false)
+    MenuBarTray &make(bool withAlerts = true, bool realTrayItem = false)
     {
-        MenuBarController::Environment environment;
+        MenuBarTray::Environment environment;
         if (!realTrayItem) {
             auto statusItem = std::make_unique<test::FakeStatusItem>();
             item = statusItem.get();
@@ -88,17 +93,17 @@ protected:
         environment.urlOpener = &opener;
         environment.loginItem = &login;
         environment.quit = [this] { ++quits; };
-        controller = std::make_unique<MenuBarController>(account, window, withAlerts ? &alerts : nullptr,
-                                                         std::move(environment));
-        QObject::connect(controller.get(), &MenuBarController::windowRequested, [this] { ++windowsOpened; });
+        controller =
+            std::make_unique<MenuBarTray>(account, window, withAlerts ? &alerts : nullptr, std::move(environment));
+        QObject::connect(controller.get(), &MenuBarTray::windowRequested, [this] { ++windowsOpened; });
         test::drainEvents();
         return *controller;
     }
 
     // Signed in with businesses, the first load done.
-    MenuBarController &signedIn(QList<Brand> businesses = {brand("b1", "Alpha"), brand("b2", "Beta")})
+    MenuBarTray &signedIn(QList<Brand> businesses = {brand("b1", "Alpha"), brand("b2", "Beta")})
     {
-        MenuBarController &c = make();
+        MenuBarTray &c = make();
         account.set(State::signedIn, std::move(businesses));
         test::drainEvents();
         return c;
@@ -115,24 +120,24 @@ protected:
     test::FakePopoverReader *reader = nullptr;
     int windowsOpened = 0;
     int quits = 0;
-    std::unique_ptr<MenuBarController> controller;
+    std::unique_ptr<MenuBarTray> controller;
 };
 
-TEST_F(MenuBarControllerTest, RestoringShowsLoadingAndReadsNothing)
+TEST_F(MenuBarTrayTest, RestoringShowsLoadingAndReadsNothing)
 {
     make();
     EXPECT_EQ(item->title, u" \u2026"_s);
     EXPECT_FALSE(item->dot);
     EXPECT_EQ(item->label, u"Kivo Ads"_s);
     EXPECT_TRUE(reader->calls.isEmpty());
-    EXPECT_EQ(controller->storeKey(), u"restoring||"_s);
+    EXPECT_EQ(controller->refresher().storeKey(), u"restoring||"_s);
 }
 
-TEST_F(MenuBarControllerTest, SignInLoadsTheFiguresAndEveryBusinessesAlerts)
+TEST_F(MenuBarTrayTest, SignInLoadsTheFiguresAndEveryBusinessesAlerts)
 {
     window.business = u"b2"_s;
     signedIn({brand("b1", "Alpha"), brand("b2", "Beta"), brand("b1", "Alpha again")});
-    EXPECT_EQ(controller->storeKey(), u"signedIn|b1,b2,b1|b2"_s);
+    EXPECT_EQ(controller->refresher().storeKey(), u"signedIn|b1,b2,b1|b2"_s);
     ASSERT_EQ(reader->calls.size(), 1);
     EXPECT_EQ(reader->calls[0].selection, u"b2"_s);
     EXPECT_EQ(item->title, u" $1.2K"_s);
@@ -149,24 +154,24 @@ TEST_F(MenuBarControllerTest, SignInLoadsTheFiguresAndEveryBusinessesAlerts)
     EXPECT_GT(item->updates, updates);
 }
 
-TEST_F(MenuBarControllerTest, SignOutBlanksTheTitleAndSkipsAlerts)
+TEST_F(MenuBarTrayTest, SignOutBlanksTheTitleAndSkipsAlerts)
 {
     signedIn();
     account.set(State::signedOut, {});
     test::drainEvents();
     EXPECT_EQ(item->title, QString());
     EXPECT_FALSE(controller->store().data());
-    test::runTask(controller->refreshAlerts());
+    test::runTask(controller->refresher().refreshAlerts());
     EXPECT_EQ(alerts.refreshes.size(), 1);
 }
 
-TEST_F(MenuBarControllerTest, UnreadDotAndLabel)
+TEST_F(MenuBarTrayTest, UnreadDotAndLabel)
 {
     signedIn();
     alerts.setUnread(3);
     Preferences(defaults).setShowRevenueInMenuBar(false);
     test::drainEvents();
-    controller->updateTitle();
+    controller->presenter().update();
     EXPECT_EQ(item->title, QString());
     EXPECT_TRUE(item->dot);
     EXPECT_EQ(item->label, u"Kivo Ads, 3 unread alerts"_s);
@@ -178,7 +183,7 @@ TEST_F(MenuBarControllerTest, UnreadDotAndLabel)
     EXPECT_FALSE(item->dot);
 }
 
-TEST_F(MenuBarControllerTest, TheTooltipNamesTheBusinessThePeriodAndTheAlertsApart)
+TEST_F(MenuBarTrayTest, TheTooltipNamesTheBusinessThePeriodAndTheAlertsApart)
 {
     make();
     EXPECT_EQ(item->toolTip, u"Kivo Ads"_s) << "restoring: no figure yet";
@@ -188,9 +193,9 @@ TEST_F(MenuBarControllerTest, TheTooltipNamesTheBusinessThePeriodAndTheAlertsApa
     test::drainEvents();
     EXPECT_EQ(item->toolTip, u"Kivo Ads \u00B7 Saffron & Sage \u00B7 today $1.2K \u00B7 3 unread alerts"_s);
 
-    controller->choose(PopoverMetrics::allBrandsSelection);
+    controller->menus().choose(PopoverMetrics::allBrandsSelection);
     controller->store().setPeriod(MetricPeriod::week);
-    controller->refresh();
+    controller->refresher().refresh();
     test::drainEvents();
     EXPECT_EQ(item->toolTip, u"Kivo Ads \u00B7 All brands \u00B7 last 7 days $1.2K \u00B7 3 unread alerts"_s);
 
@@ -200,7 +205,7 @@ TEST_F(MenuBarControllerTest, TheTooltipNamesTheBusinessThePeriodAndTheAlertsApa
     EXPECT_EQ(item->toolTip, u"Kivo Ads"_s);
 }
 
-TEST_F(MenuBarControllerTest, TheItemsContextClickOpensTheSettingsMenuWhoseKeysWork)
+TEST_F(MenuBarTrayTest, TheItemsContextClickOpensTheSettingsMenuWhoseKeysWork)
 {
     signedIn();
     const auto openMenu = [this]() -> QMenu * {
@@ -235,29 +240,29 @@ TEST_F(MenuBarControllerTest, TheItemsContextClickOpensTheSettingsMenuWhoseKeysW
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
-TEST_F(MenuBarControllerTest, WithoutAnAlertsCentreThereIsNoDot)
+TEST_F(MenuBarTrayTest, WithoutAnAlertsCentreThereIsNoDot)
 {
     make(false);
     account.set(State::signedIn, {brand("b1", "Alpha")});
     test::drainEvents();
     EXPECT_FALSE(item->dot);
-    EXPECT_EQ(controller->unreadAlerts(), 0);
-    std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+    EXPECT_EQ(controller->presenter().unreadAlerts(), 0);
+    std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
     EXPECT_FALSE(action(menu.get(), u"Notify me about new alerts"_s)->isEnabled());
 }
 
-TEST_F(MenuBarControllerTest, TimerTicksAtTheChosenInterval)
+TEST_F(MenuBarTrayTest, TimerTicksAtTheChosenInterval)
 {
     Preferences(defaults).setRefreshMinutes(7);
     signedIn();
-    EXPECT_EQ(controller->timerMinutes(), 5);
+    EXPECT_EQ(controller->refresher().timerMinutes(), 5);
     clock.advance(299s);
     EXPECT_EQ(reader->calls.size(), 1);
     clock.advance(1s);
     EXPECT_EQ(reader->calls.size(), 2);
 
     // Picking 10 replaces the timer: its first tick is 600 seconds after the pick.
-    std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+    std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
     QMenu *intervals = action(menu.get(), u"Refresh every"_s)->menu();
     EXPECT_EQ(titles(intervals), (QStringList{u"2 minutes"_s, u"5 minutes [x]"_s, u"10 minutes"_s, u"30 minutes"_s}));
     clock.advance(100s);
@@ -269,7 +274,7 @@ TEST_F(MenuBarControllerTest, TimerTicksAtTheChosenInterval)
     EXPECT_EQ(reader->calls.size(), 3);
 }
 
-TEST_F(MenuBarControllerTest, DisplayCurrencyChangeEmptiesAndReloads)
+TEST_F(MenuBarTrayTest, DisplayCurrencyChangeEmptiesAndReloads)
 {
     signedIn();
     reader->hold = true;
@@ -285,130 +290,130 @@ TEST_F(MenuBarControllerTest, DisplayCurrencyChangeEmptiesAndReloads)
     EXPECT_EQ(item->title, u" \u2248$1.1K"_s);
 }
 
-TEST_F(MenuBarControllerTest, OverlappingRefreshesEndOnTheNewerFigures)
+TEST_F(MenuBarTrayTest, OverlappingRefreshesEndOnTheNewerFigures)
 {
     signedIn();
     reader->hold = true;
-    controller->refresh();
+    controller->refresher().refresh();
     controller->store().setPeriod(MetricPeriod::week);
-    controller->refresh();
+    controller->refresher().refresh();
     reader->pending[1]->release(storeSales(2000));
     reader->pending[0]->release(storeSales(9000));
     EXPECT_EQ(item->title, u" $2K"_s);
 }
 
-TEST_F(MenuBarControllerTest, OpenTheAppOnTheMenuBarsBusiness)
+TEST_F(MenuBarTrayTest, OpenTheAppOnTheMenuBarsBusiness)
 {
     signedIn();
-    controller->openApp();
+    controller->panelController().openApp();
     EXPECT_EQ(window.selected, QStringList{u"b1"_s});
     EXPECT_EQ(windowsOpened, 1);
 
-    controller->choose(PopoverMetrics::allBrandsSelection);
+    controller->menus().choose(PopoverMetrics::allBrandsSelection);
     EXPECT_EQ(defaults.values.value(u"selectedBrandId"_s).toString(), PopoverMetrics::allBrandsSelection);
-    controller->openApp();
+    controller->panelController().openApp();
     EXPECT_EQ(window.selected.size(), 1);
     EXPECT_EQ(windowsOpened, 2);
 
-    controller->choose(u"b2"_s);
-    std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+    controller->menus().choose(u"b2"_s);
+    std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
     action(menu.get(), u"Alerts"_s)->trigger();
     EXPECT_EQ(window.selected.last(), u"b2"_s);
     EXPECT_EQ(window.alertsShown, 1);
 }
 
-TEST_F(MenuBarControllerTest, SignInOpensTheAccountSheet)
+TEST_F(MenuBarTrayTest, SignInOpensTheAccountSheet)
 {
     make();
     account.set(State::signedOut, {});
     test::drainEvents();
-    controller->openPanel(QPoint(600, 10));
-    ASSERT_TRUE(controller->popover().notice()->actionButton());
-    controller->popover().notice()->actionButton()->click();
-    EXPECT_FALSE(controller->isPanelOpen());
+    controller->panelController().openPanel(QPoint(600, 10));
+    ASSERT_TRUE(controller->panelController().popover().notice()->actionButton());
+    controller->panelController().popover().notice()->actionButton()->click();
+    EXPECT_FALSE(controller->panelController().isPanelOpen());
     EXPECT_EQ(windowsOpened, 1);
     EXPECT_EQ(account.prepared, 1);
     EXPECT_EQ(window.accountShown, 1);
 }
 
-TEST_F(MenuBarControllerTest, WithoutABusinessTheNoticeOpensTheAppOnly)
+TEST_F(MenuBarTrayTest, WithoutABusinessTheNoticeOpensTheAppOnly)
 {
     signedIn({});
-    controller->openPanel(QPoint(600, 10));
-    QPushButton *button = controller->popover().notice()->actionButton();
+    controller->panelController().openPanel(QPoint(600, 10));
+    QPushButton *button = controller->panelController().popover().notice()->actionButton();
     ASSERT_EQ(button->text(), u"Open Kivo Ads"_s);
     button->click();
-    EXPECT_FALSE(controller->isPanelOpen());
+    EXPECT_FALSE(controller->panelController().isPanelOpen());
     EXPECT_EQ(windowsOpened, 1);
     EXPECT_EQ(account.prepared, 0);
     EXPECT_EQ(window.accountShown, 0);
 }
 
-TEST_F(MenuBarControllerTest, PanelOpensAndClosesFromTheItem)
+TEST_F(MenuBarTrayTest, PanelOpensAndClosesFromTheItem)
 {
     signedIn();
     item->click(QPoint(600, 10));
-    ASSERT_TRUE(controller->isPanelOpen());
-    EXPECT_TRUE(controller->panel().isVisible());
-    EXPECT_EQ(controller->panel().width(), PopoverView::width);
-    EXPECT_TRUE(MenuBarPanel::isPassive(&controller->panel()));
+    ASSERT_TRUE(controller->panelController().isPanelOpen());
+    EXPECT_TRUE(controller->panelController().panel().isVisible());
+    EXPECT_EQ(controller->panelController().panel().width(), PopoverView::width);
+    EXPECT_TRUE(MenuBarPanel::isPassive(&controller->panelController().panel()));
     EXPECT_EQ(reader->calls.size(), 2);
 
     // A second click closes it, and only closes it.
     item->click(QPoint(600, 10));
-    EXPECT_FALSE(controller->isPanelOpen());
-    EXPECT_FALSE(controller->panel().isVisible());
+    EXPECT_FALSE(controller->panelController().isPanelOpen());
+    EXPECT_FALSE(controller->panelController().panel().isVisible());
 
     item->click(QPoint(600, 10));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(&controller->panel(), &escape);
-    EXPECT_FALSE(controller->isPanelOpen());
+    QCoreApplication::sendEvent(&controller->panelController().panel(), &escape);
+    EXPECT_FALSE(controller->panelController().isPanelOpen());
 }
 
-TEST_F(MenuBarControllerTest, TheClickThatTookTheFocusDoesNotReopen)
+TEST_F(MenuBarTrayTest, TheClickThatTookTheFocusDoesNotReopen)
 {
     signedIn();
     item->click();
-    Q_EMIT controller->panel().focusLost();
-    EXPECT_FALSE(controller->isPanelOpen());
+    Q_EMIT controller->panelController().panel().focusLost();
+    EXPECT_FALSE(controller->panelController().isPanelOpen());
     item->click();
-    EXPECT_FALSE(controller->isPanelOpen());
+    EXPECT_FALSE(controller->panelController().isPanelOpen());
     clock.advance(1s);
-    Q_EMIT controller->panel().focusLost();
+    Q_EMIT controller->panelController().panel().focusLost();
     item->click();
-    EXPECT_TRUE(controller->isPanelOpen());
+    EXPECT_TRUE(controller->panelController().isPanelOpen());
 }
 
-TEST_F(MenuBarControllerTest, ActionsLeaveThePanel)
+TEST_F(MenuBarTrayTest, ActionsLeaveThePanel)
 {
     signedIn();
     item->click();
-    controller->popover().iconButton(u"plus"_s)->click();
-    EXPECT_FALSE(controller->isPanelOpen());
+    controller->panelController().popover().iconButton(u"plus"_s)->click();
+    EXPECT_FALSE(controller->panelController().isPanelOpen());
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(u"https://kivo.localhost/dashboard/action-queue"_s)});
 
     item->click();
-    controller->popover().openButton()->click();
-    EXPECT_FALSE(controller->isPanelOpen());
+    controller->panelController().popover().openButton()->click();
+    EXPECT_FALSE(controller->panelController().isPanelOpen());
     EXPECT_EQ(windowsOpened, 1);
 
     // The period segments ask the store, which saves the choice and reloads.
     const int reads = int(reader->calls.size());
-    controller->popover().periodSegments()[3]->click();
+    controller->panelController().popover().periodSegments()[3]->click();
     EXPECT_EQ(controller->store().period(), MetricPeriod::month);
     EXPECT_EQ(defaults.values.value(u"metricPeriod"_s).toInt(), 30);
     EXPECT_EQ(reader->calls.size(), reads + 1);
 }
 
-TEST_F(MenuBarControllerTest, BusinessMenu)
+TEST_F(MenuBarTrayTest, BusinessMenu)
 {
     signedIn({brand("b1", "Salt & Pepper")});
-    std::unique_ptr<QMenu> one(controller->buildBusinessMenu());
+    std::unique_ptr<QMenu> one(controller->menus().buildBusinessMenu());
     EXPECT_EQ(titles(one.get()), QStringList{u"Salt && Pepper [x]"_s});
 
     account.set(State::signedIn, {brand("b1", "Salt & Pepper"), brand("b2", "Beta")});
     test::drainEvents();
-    std::unique_ptr<QMenu> two(controller->buildBusinessMenu());
+    std::unique_ptr<QMenu> two(controller->menus().buildBusinessMenu());
     EXPECT_EQ(titles(two.get()), (QStringList{u"All brands"_s, u"--"_s, u"Salt && Pepper [x]"_s, u"Beta"_s}));
     const int reads = int(reader->calls.size());
     action(two.get(), u"All brands"_s)->trigger();
@@ -418,16 +423,16 @@ TEST_F(MenuBarControllerTest, BusinessMenu)
 }
 
 // There is no menu bar on this desktop: the tray's texts speak of the tray.
-TEST_F(MenuBarControllerTest, NoTextOfTheTraySpeaksOfAMenuBar)
+TEST_F(MenuBarTrayTest, NoTextOfTheTraySpeaksOfAMenuBar)
 {
     make();
     account.set(State::signedOut, {});
     test::drainEvents();
     QStringList texts;
-    std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+    std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
     for (const QAction *action : menu->findChildren<QAction *>())
         texts << action->text();
-    for (const QLabel *label : controller->popover().findChildren<QLabel *>())
+    for (const QLabel *label : controller->panelController().popover().findChildren<QLabel *>())
         texts << label->text();
     EXPECT_TRUE(texts.contains(u"Show sales in tray"_s));
     EXPECT_TRUE(texts.contains(u"Sign in once in the Kivo Ads window. The tray uses the same sign-in."_s));
@@ -437,7 +442,7 @@ TEST_F(MenuBarControllerTest, NoTextOfTheTraySpeaksOfAMenuBar)
 
 // The menu is the tray item's own, which Qt hands to the desktop: over D-Bus to a
 // StatusNotifierItem host, or shown by Qt at the context click of an embedded icon.
-TEST_F(MenuBarControllerTest, TheTrayItemCarriesTheSettingsMenuBuiltAfreshEachTimeItOpens)
+TEST_F(MenuBarTrayTest, TheTrayItemCarriesTheSettingsMenuBuiltAfreshEachTimeItOpens)
 {
     make(true, true);
     account.set(State::signedIn, {brand("b1", "Alpha")});
@@ -461,13 +466,13 @@ TEST_F(MenuBarControllerTest, TheTrayItemCarriesTheSettingsMenuBuiltAfreshEachTi
     EXPECT_EQ(quits, 1);
 }
 
-TEST_F(MenuBarControllerTest, SettingsMenu)
+TEST_F(MenuBarTrayTest, SettingsMenu)
 {
     signedIn();
     alerts.setUnread(2);
     test::drainEvents();
     login.current = LoginItem::Status::enabled;
-    std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+    std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
     EXPECT_EQ(titles(menu.get()),
               (QStringList{u"Refresh every"_s, u"Show sales in tray [x]"_s, u"Show money in"_s, u"Open at login [x]"_s,
                            u"Notify me about new alerts"_s, u"--"_s, u"Alerts (2 unread)"_s, u"Refresh now"_s,
@@ -486,12 +491,12 @@ TEST_F(MenuBarControllerTest, SettingsMenu)
     EXPECT_EQ(quits, 1);
 }
 
-TEST_F(MenuBarControllerTest, TheSettingsMenuSaysWhenNotificationsHaveNoService)
+TEST_F(MenuBarTrayTest, TheSettingsMenuSaysWhenNotificationsHaveNoService)
 {
     signedIn();
     Preferences(defaults).setNotifyAlerts(true);
     NotificationService::shared().setRunning(false);
-    std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+    std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
     const QStringList all = titles(menu.get());
     const auto at = all.indexOf(u"Notify me about new alerts [x]"_s);
     ASSERT_GE(at, 0);
@@ -499,16 +504,16 @@ TEST_F(MenuBarControllerTest, TheSettingsMenuSaysWhenNotificationsHaveNoService)
     EXPECT_FALSE(action(menu.get(), NotificationService::missingNote())->isEnabled());
 
     NotificationService::shared().setRunning(true);
-    menu.reset(controller->buildSettingsMenu());
+    menu.reset(controller->menus().buildSettingsMenu());
     EXPECT_FALSE(titles(menu.get()).contains(NotificationService::missingNote()));
 }
 
-TEST_F(MenuBarControllerTest, CurrencyMenuReadsTheStoredCodeLeniently)
+TEST_F(MenuBarTrayTest, CurrencyMenuReadsTheStoredCodeLeniently)
 {
     signedIn();
     const auto checked = [this](const QString &stored) {
         defaults.values.insert(u"displayCurrency"_s, stored);
-        std::unique_ptr<QMenu> menu(controller->buildSettingsMenu());
+        std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
         QMenu *money = action(menu.get(), u"Show money in"_s)->menu();
         QStringList result;
         for (const QString &title : titles(money)) {
@@ -521,14 +526,14 @@ TEST_F(MenuBarControllerTest, CurrencyMenuReadsTheStoredCodeLeniently)
     EXPECT_EQ(checked(u"EURO"_s), QStringList{u"Each business's own currency [x]"_s});
 }
 
-TEST_F(MenuBarControllerTest, RunsWithoutATray)
+TEST_F(MenuBarTrayTest, RunsWithoutATray)
 {
-    MenuBarController &c = make();
+    MenuBarTray &c = make();
     item->available = false;
     account.set(State::signedIn, {brand("b1", "Alpha")});
     test::drainEvents();
     EXPECT_EQ(item->title, u" $1.2K"_s);
-    c.refresh();
+    c.refresher().refresh();
     EXPECT_EQ(reader->calls.size(), 2);
 }
 

@@ -1,8 +1,7 @@
-#include "menubar/ui/TrayStatusItem.h"
+#include "platform/ui/TrayStatusItem.h"
 
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Symbol.h"
-#include "menubar/PanelPlacement.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -29,7 +28,7 @@ TrayStatusItem::TrayStatusItem(QObject *parent) : StatusItem(parent)
 
 QPoint TrayStatusItem::anchor() const
 {
-    return PanelPlacement::anchor(m_tray.geometry(), QCursor::pos());
+    return clickPoint(m_tray.geometry(), QCursor::pos());
 }
 
 void TrayStatusItem::setMenu(std::function<void(QMenu *)> fill)

@@ -1,4 +1,4 @@
-#include "platform/MenuBarRefresh.h"
+#include "shell/MenuBarRefresh.h"
 
 #include "kit/LocalizedText.h"
 

@@ -1,0 +1,234 @@
+#include "menubar/ui/MenuBarMenus.h"
+
+#include "kit/LocalizedText.h"
+#include "kit/Log.h"
+#include "menubar/MenuBarTitle.h"
+#include "menubar/ui/MenuBarPanel.h"
+#include "menubar/ui/MenuBarPanelController.h"
+#include "metrics/DisplayCurrencyChoices.h"
+#include "platform/LaunchAtLogin.h"
+#include "platform/NotificationService.h"
+#include "shell/MenuBarRefresh.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kivo {
+
+namespace {
+
+// Service text in a menu: "&" is a letter, not a mnemonic.
+QString menuText(QString text)
+{
+    return text.replace(QLatin1Char('&'), u"&&"_s);
+}
+
+// A menu popped up on its own belongs to no window, so Qt fires none of its items'
+// shortcuts: the menu and its submenus answer them here, as a click on the item would.
+class MenuShortcuts : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (!menu || event->type() != QEvent::KeyPress)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (QMenu *level = menu; level; level = qobject_cast<QMenu *>(level->parentWidget())) {
+            for (QAction *action : level->actions()) {
+                if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                    for (QMenu *open = menu; open; open = qobject_cast<QMenu *>(open->parentWidget()))
+                        open->close();
+                    action->trigger();
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+MenuBarMenus::MenuBarMenus(PopoverStore &store, MenuBarRefreshTimer &refresher, MenuBarPresenter &presenter,
+                           MenuBarPanelController &panel, MenuBarAlerts *alerts, Preferences &preferences,
+                           LoginItem &loginItem, UrlOpener &urlOpener, std::function<void()> quit, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_refresher(refresher)
+    , m_presenter(presenter)
+    , m_panel(panel)
+    , m_alerts(alerts)
+    , m_preferences(preferences)
+    , m_loginItem(loginItem)
+    , m_urlOpener(urlOpener)
+    , m_quit(std::move(quit))
+{}
+
+void MenuBarMenus::choose(const QString &selection)
+{
+    m_store.select(selection);
+    m_refresher.refresh();
+}
+
+QMenu *MenuBarMenus::newMenu(const QString &title, QWidget *parent) const
+{
+    auto *menu = new QMenu(title, parent);
+    prepareMenu(menu);
+    return menu;
+}
+
+void MenuBarMenus::prepareMenu(QMenu *menu)
+{
+    menu->setProperty(MenuBarPanel::passiveWindowProperty, true);
+    menu->installEventFilter(new MenuShortcuts(menu));
+}
+
+QMenu *MenuBarMenus::buildBusinessMenu()
+{
+    QMenu *menu = newMenu(QString(), nullptr);
+    const QList<Brand> &brands = m_store.brands();
+    if (brands.size() > 1) {
+        QAction *all = menu->addAction(localizedText(u"All brands"_s));
+        all->setCheckable(true);
+        all->setChecked(m_store.isAllBrands());
+        connect(all, &QAction::triggered, this, [this] { choose(PopoverMetrics::allBrandsSelection); });
+        menu->addSeparator();
+    }
+    for (const Brand &brand : brands) {
+        QAction *item = menu->addAction(menuText(brand.name));
+        item->setCheckable(true);
+        item->setChecked(m_store.selection() == brand.brandID);
+        const QString id = brand.brandID;
+        connect(item, &QAction::triggered, this, [this, id] { choose(id); });
+    }
+    return menu;
+}
+
+void MenuBarMenus::addCurrencyItems(QMenu *menu, const QStringList &codes, const std::optional<QString> &stored)
+{
+    for (const QString &code : codes) {
+        QAction *item = menu->addAction(menuText(DisplayCurrencyChoices::label(code)));
+        item->setCheckable(true);
+        item->setChecked(stored == code);
+        connect(item, &QAction::triggered, this, [this, code] { m_preferences.setDisplayCurrency(code); });
+    }
+}
+
+QMenu *MenuBarMenus::buildSettingsMenu()
+{
+    QMenu *menu = newMenu(QString(), nullptr);
+    fillSettingsMenu(menu);
+    return menu;
+}
+
+void MenuBarMenus::fillSettingsMenu(QMenu *menu)
+{
+    QMenu *intervals = newMenu(localizedText(u"Refresh every"_s), menu);
+    const int current = MenuBarRefresh::minutes(m_preferences.refreshMinutes());
+    for (const int minutes : MenuBarRefresh::choices) {
+        QAction *item = intervals->addAction(MenuBarRefresh::choiceTitle(minutes));
+        item->setCheckable(true);
+        item->setChecked(minutes == current);
+        connect(item, &QAction::triggered, this, [this, minutes] {
+            m_preferences.setRefreshMinutes(minutes);
+            m_refresher.scheduleTimer();
+        });
+    }
+    menu->addMenu(intervals);
+
+    QAction *sales = menu->addAction(localizedText(u"Show sales in tray"_s));
+    sales->setCheckable(true);
+    sales->setChecked(m_preferences.showRevenueInMenuBar());
+    connect(sales, &QAction::triggered, this, [this] {
+        m_preferences.setShowRevenueInMenuBar(!m_preferences.showRevenueInMenuBar());
+        m_presenter.update();
+    });
+
+    QMenu *money = newMenu(localizedText(u"Show money in"_s), menu);
+    const std::optional<QString> stored = m_preferences.displayCurrency();
+    QAction *own = money->addAction(localizedText(u"Each business's own currency"_s));
+    own->setCheckable(true);
+    own->setChecked(!stored);
+    connect(own, &QAction::triggered, this, [this] { m_preferences.setDisplayCurrency(std::nullopt); });
+    money->addSeparator();
+    addCurrencyItems(money, DisplayCurrencyChoices::quick(PopoverStore::localeCurrency()), stored);
+    QMenu *every = newMenu(localizedText(u"All currencies"_s), money);
+    addCurrencyItems(every, DisplayCurrencyChoices::all(), stored);
+    money->addMenu(every);
+    menu->addMenu(money);
+
+    QAction *login = menu->addAction(localizedText(u"Open at login"_s));
+    login->setCheckable(true);
+    login->setChecked(m_loginItem.status() == LoginItem::Status::enabled);
+    connect(login, &QAction::triggered, this, [this] {
+        // A refusal shows as the unchanged check mark next time.
+        LaunchAtLogin::set(m_loginItem.status() != LoginItem::Status::enabled, m_loginItem, m_preferences);
+    });
+
+    QAction *notify = menu->addAction(localizedText(u"Notify me about new alerts"_s));
+    notify->setCheckable(true);
+    notify->setChecked(m_preferences.notifyAlerts());
+    notify->setEnabled(m_alerts);
+    connect(notify, &QAction::triggered, this,
+            [this] { switchNotifications(m_alerts, !m_preferences.notifyAlerts()); });
+    if (m_preferences.notifyAlerts() && !NotificationService::shared().running())
+        menu->addAction(NotificationService::missingNote())->setEnabled(false);
+
+    menu->addSeparator();
+    const QString alertsTitle = MenuBarTitle::alertsItem(m_presenter.unreadAlerts());
+    connect(menu->addAction(alertsTitle), &QAction::triggered, &m_panel, &MenuBarPanelController::openAlerts);
+    QAction *refreshNow = menu->addAction(localizedText(u"Refresh now"_s));
+    refreshNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(refreshNow, &QAction::triggered, &m_refresher, &MenuBarRefreshTimer::refresh);
+    connect(menu->addAction(localizedText(u"Open Kivo Ads"_s)), &QAction::triggered, &m_panel,
+            &MenuBarPanelController::openApp);
+    connect(menu->addAction(Preferences::websiteURL().host()), &QAction::triggered, this,
+            [this] { m_urlOpener.open(Preferences::websiteURL()); });
+
+    menu->addSeparator();
+    QAction *quit = menu->addAction(localizedText(u"Quit Kivo Ads"_s));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, [this] { m_quit(); });
+}
+
+QCoro::Task<> MenuBarMenus::switchNotifications(QPointer<MenuBarAlerts> alerts, bool on)
+{
+    if (!alerts)
+        co_return;
+    // Nobody awaits the switch, so nothing may escape it. The answer is the stored state,
+    // which the menu shows next time.
+    try {
+        auto change = alerts->setNotificationsEnabled(on);
+        co_await std::move(change);
+    } catch (...) {
+        qCWarning(logMenubar, "menu bar: switching notifications failed");
+    }
+}
+
+void MenuBarMenus::showBusinessMenu()
+{
+    QMenu *menu = buildBusinessMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(QCursor::pos());
+}
+
+void MenuBarMenus::showSettingsMenu()
+{
+    popUpSettingsMenu(QCursor::pos());
+}
+
+void MenuBarMenus::popUpSettingsMenu(QPoint at)
+{
+    QMenu *menu = buildSettingsMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
+} // namespace kivo
