@@ -18,10 +18,10 @@ namespace kivo {
 
 using namespace Qt::Literals::StringLiterals;
 
-// The one store of alerts of the application, per business: the last list the service
-// returned, whether a load runs, the last load's failure and when the list arrived.
-// Every load also announces each new unread alert once (seen ids are kept per
-// business), and the centre marks alerts read on the server. Main thread only.
+// The application's one store of alerts, per business. It keeps the last list the
+// service returned, the load that runs, its failure and when the list arrived. Loads
+// announce each new unread alert once (seen ids are kept per business), and marking
+// read goes through here. Main thread only.
 class AlertsCenter : public QObject
 {
     Q_OBJECT

@@ -8,9 +8,9 @@
 
 namespace kivo {
 
-// The window's alerts of every business, as the menu bar uses them: the unread dot, the
-// Alerts item's count, the refresh of every business and the notifications switch.
-// Until the application has an alerts centre the menu bar runs without one.
+// The window's alerts as the menu bar sees them: every business's unread alerts (the dot,
+// the Alerts item's count, their refresh) and the notifications switch. Until the
+// application has an alerts centre the menu bar runs without one.
 class MenuBarAlerts : public QObject
 {
     Q_OBJECT

@@ -17,7 +17,7 @@
 
 namespace kivo {
 
-// The desktop settings and the "Open in…" section's workspaces and tabs.
+// The "Open in…" section's workspaces and tabs, kept in the desktop settings.
 // Every change is made on the store's settings and saved at once; a failed save keeps the
 // change in memory, shows its description as `error` and is made good by the next save.
 // No operation throws.

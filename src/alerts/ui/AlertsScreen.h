@@ -17,10 +17,10 @@ class SectionView;
 class SystemAlertNotifier;
 class UrlOpener;
 
-// The Alerts section: the selected business's alerts inside the section frame, with the
-// notifications switch, opening an alert where it leads (after marking it read) and
-// marking all read. Loads nothing itself: the shell's reload does. The switch, marking
-// and refusal state last as long as the screen.
+// The Alerts section's screen: the selected business's alerts inside the section frame,
+// with its notifications switch and its open and mark-read actions. Loads nothing itself:
+// the shell's reload does. The switch, marking and refusal state last as long as the
+// screen.
 class AlertsScreen : public QWidget
 {
     Q_OBJECT

@@ -18,9 +18,9 @@ namespace kivo {
 class SidebarView;
 class WindowActivation;
 
-// The desktop window's root: the sidebar beside the current section's screen. It runs
-// the window's reload whenever the reload key changes, reloads stale data when the
-// application becomes active, and shows the workspace's failure text in an alert.
+// The desktop window's root view: the sidebar beside the current section's screen. Being
+// the root, it starts the window's reloads (when the reload key changes, and for stale
+// data when the application becomes active) and shows the workspace's failure text.
 class AppShellView : public QWidget
 {
     Q_OBJECT
