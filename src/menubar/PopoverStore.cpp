@@ -130,6 +130,7 @@ DashboardMetricsPresentation PopoverStore::presentation() const
 PopoverState PopoverStore::state() const
 {
     const PopoverPhase now = phase();
+    // The tray's tooltip names a business only while the choice is one the account has.
     std::optional<QString> business;
     if (now.kind != PopoverPhase::Kind::signedOut && now.kind != PopoverPhase::Kind::noBusiness
         && (isAllBrands() || std::any_of(m_brands.begin(), m_brands.end(), [this](const Brand &brand) {
