@@ -1,7 +1,7 @@
 #include "BuildSettings.h"
 #include "app/ui/KivoApplication.h"
-#include "app/ui/QuitSignals.h"
 #include "kit/ui/Theme.h"
+#include "platform/QuitSignals.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/DesktopUrlOpener.h"
 #include "workspaces/web/WorkspaceStorage.h"
