@@ -34,8 +34,9 @@ bool isScreenSection(ShellSection section)
 
 } // namespace
 
-SectionHost::SectionHost(ShellWorkspace &workspace, ShellAccount &account, Clock &clock, QObject *parent)
-    : QObject(parent), m_workspace(workspace), m_account(account), m_clock(clock)
+SectionHost::SectionHost(ShellWorkspace &workspace, ShellAccount &account, PlatformSeams seams, Clock &clock,
+                         QObject *parent)
+    : QObject(parent), m_workspace(workspace), m_account(account), m_seams(seams), m_clock(clock)
 {
     m_salesLine = std::make_unique<SidebarSalesStore>(
         m_account.api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), m_clock),

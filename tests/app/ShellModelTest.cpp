@@ -2,6 +2,7 @@
 
 #include "shell/ShellFakes.h"
 #include "support/ManualClock.h"
+#include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ TEST_F(ShellModelTest, StartsOnHomeWithTheAccountsPeriodWhenItIsOneOfTheThree)
 {
     for (const auto &[accountDays, expected] : {std::pair{1, 1}, {7, 7}, {30, 30}, {90, 7}, {0, 7}, {-1, 7}}) {
         account.setDays(accountDays);
-        ShellModel shell(workspace, account, clock);
+        test::TestSeams seams;
+        ShellModel shell(workspace, account, seams, clock);
         EXPECT_EQ(shell.days(), expected) << accountDays;
         EXPECT_EQ(shell.section(), ShellSection::home);
         EXPECT_EQ(shell.plan(), std::nullopt);
@@ -41,7 +43,8 @@ TEST_F(ShellModelTest, StartsOnHomeWithTheAccountsPeriodWhenItIsOneOfTheThree)
 
 TEST_F(ShellModelTest, SetDaysTakesOnlyANewReportPeriodAndSavesIt)
 {
-    ShellModel shell(workspace, account, clock);
+    test::TestSeams seams;
+    ShellModel shell(workspace, account, seams, clock);
     int changed = 0;
     QObject::connect(&shell, &ShellModel::changed, [&] { ++changed; });
     for (int ignored : {90, 0, -7, 7}) {
@@ -76,7 +79,8 @@ TEST_F(ShellModelTest, BusinessIsSavedElseWorkspaceBoundElseFirst)
         {"no businesses", {}, u"b1"_s, u"b1"_s, std::nullopt},
         {"ids compared exactly", {one}, u"B1"_s, std::nullopt, one},
     };
-    ShellModel shell(workspace, account, clock);
+    test::TestSeams seams;
+    ShellModel shell(workspace, account, seams, clock);
     for (const auto &c : cases) {
         account.signIn(c.brands);
         workspace.saved = c.saved;
@@ -88,7 +92,8 @@ TEST_F(ShellModelTest, BusinessIsSavedElseWorkspaceBoundElseFirst)
 TEST_F(ShellModelTest, SelectBusinessSavesEveryTimeAndKeepsTheChoiceWhenTheSaveFails)
 {
     account.signIn({one, two});
-    ShellModel shell(workspace, account, clock);
+    test::TestSeams seams;
+    ShellModel shell(workspace, account, seams, clock);
     int shellChanged = 0;
     int workspaceChanged = 0;
     QObject::connect(&shell, &ShellModel::changed, [&] { ++shellChanged; });
@@ -117,7 +122,8 @@ TEST_F(ShellModelTest, SelectBusinessSavesEveryTimeAndKeepsTheChoiceWhenTheSaveF
 
 TEST_F(ShellModelTest, ReloadKeyJoinsStateBusinessPeriodAndSection)
 {
-    ShellModel shell(workspace, account, clock);
+    test::TestSeams seams;
+    ShellModel shell(workspace, account, seams, clock);
     EXPECT_EQ(shell.reloadKey(), u"restoring|-|7|home"_s);
     account.signIn({one, two});
     EXPECT_EQ(shell.reloadKey(), u"signedIn|b1|7|home"_s);

@@ -45,7 +45,7 @@
 namespace kivo {
 
 DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults,
-                                                 QMenuBar *mainMenu, QObject *parent)
+                                                 PlatformSeams seams, QMenuBar *mainMenu, QObject *parent)
     : QObject(parent)
     , m_browsers(std::make_unique<WorkspaceBrowserFactory>())
     , m_namePrompt(std::make_unique<WorkspaceNameDialog>())
@@ -62,7 +62,7 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
 
     m_shellWorkspace = std::make_unique<DesktopShellWorkspace>(*m_model);
     m_shellAccount = std::make_unique<SignedInShellAccount>(m_model->account());
-    m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount);
+    m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount, seams);
     m_shell->alerts().setNotifier(&SystemAlertNotifier::shared());
 
     connect(m_model.get(), &WorkspaceModel::showingAccountChanged, this, &DesktopWindowController::showAccountSheet);

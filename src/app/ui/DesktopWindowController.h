@@ -18,6 +18,7 @@ class Defaults;
 class DesktopShellWorkspace;
 class DesktopStore;
 class DesktopWindow;
+struct PlatformSeams;
 class SignedInShellAccount;
 class ShellModel;
 class WorkspaceBrowserFactory;
@@ -38,8 +39,8 @@ class DesktopWindowController : public QObject
 
 public:
     // The window takes the main menu as its menu bar; its frame is kept in `defaults`.
-    DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults, QMenuBar *mainMenu,
-                            QObject *parent = nullptr);
+    DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults, PlatformSeams seams,
+                            QMenuBar *mainMenu, QObject *parent = nullptr);
     ~DesktopWindowController() override;
 
     WorkspaceModel &model() const { return *m_model; }

@@ -20,6 +20,7 @@
 #include "platform/Defaults.h"
 #include "platform/JsonFileDefaults.h"
 #include "platform/LaunchAtLogin.h"
+#include "platform/PlatformSeams.h"
 #include "platform/Preferences.h"
 #include "platform/PrivateFiles.h"
 #include "platform/SingleInstance.h"
@@ -58,7 +59,11 @@ KivoApplication::Options KivoApplication::standardOptions()
 }
 
 KivoApplication::KivoApplication(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
-{}
+{
+    if (!m_options.loginItem)
+        m_ownLoginItem = std::make_unique<AutostartLoginItem>();
+    m_loginItem = m_options.loginItem ? m_options.loginItem : m_ownLoginItem.get();
+}
 
 KivoApplication::~KivoApplication()
 {
@@ -113,8 +118,8 @@ std::optional<int> KivoApplication::launch()
         return fail(QString::fromLocal8Bit(error.what()));
     }
 
-    m_desktopWindow =
-        std::make_unique<DesktopWindowController>(std::move(store), Defaults::standard(), m_unplacedMenu.release());
+    m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(store), Defaults::standard(),
+                                                                PlatformSeams{*m_loginItem}, m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
                                                                 &m_desktopWindow->shell().account().api());
@@ -122,7 +127,10 @@ std::optional<int> KivoApplication::launch()
     // The tray shares the window's alerts centre.
     m_menuBarAlerts = std::make_unique<MenuBarAlertsCenter>(
         m_desktopWindow->shell().alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); });
-    m_menuBar = std::make_unique<MenuBarController>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get());
+    MenuBarController::Environment tray;
+    tray.loginItem = m_loginItem;
+    m_menuBar = std::make_unique<MenuBarController>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get(),
+                                                    std::move(tray));
     connect(m_menuBar.get(), &MenuBarController::windowRequested, this, &KivoApplication::openDesktopWindow);
     MenuBarController *menuBar = m_menuBar.get();
     refreshTogether(
@@ -136,7 +144,7 @@ std::optional<int> KivoApplication::launch()
     });
 
     if (m_options.appID == desktopID)
-        LaunchAtLogin::ensureEnabled();
+        LaunchAtLogin::ensureEnabled(*m_loginItem, Preferences::shared());
 
     openDesktopWindow();
     return std::nullopt;

@@ -12,6 +12,7 @@
 namespace kivo {
 
 class DesktopWindowController;
+class LoginItem;
 class MenuBarAlertsCenter;
 class MenuBarController;
 class SignedInMenuBarAccount;
@@ -40,6 +41,8 @@ public:
         // read before the toolkit takes it; handed to the running copy, if there is one.
         QByteArray startupID;
         QByteArray activationToken;
+        // The login item; nullptr: the desktop's autostart entry, made here.
+        LoginItem *loginItem = nullptr;
     };
 
     // The build's application id, the standard folders and a modal alert.
@@ -78,6 +81,8 @@ private:
     void removeLeftoverWrites(const QString &root);
 
     Options m_options;
+    std::unique_ptr<LoginItem> m_ownLoginItem;
+    LoginItem *m_loginItem = nullptr;
     std::unique_ptr<SingleInstance> m_instance;
     // Held here until the window takes it as its menu bar.
     std::unique_ptr<QMenuBar> m_unplacedMenu;

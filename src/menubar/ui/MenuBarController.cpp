@@ -82,10 +82,6 @@ protected:
 
 } // namespace
 
-MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts)
-    : MenuBarController(account, window, alerts, Environment())
-{}
-
 MenuBarController::MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts,
                                      Environment environment, QObject *parent)
     : QObject(parent)
@@ -171,7 +167,7 @@ UrlOpener &MenuBarController::urlOpener() const
 
 LoginItem &MenuBarController::loginItem() const
 {
-    return m_environment.loginItem ? *m_environment.loginItem : LoginItem::standard();
+    return *m_environment.loginItem;
 }
 
 void MenuBarController::persist(const std::optional<QString> &selection, MetricPeriod period)

@@ -45,13 +45,12 @@ public:
         Defaults *defaults = nullptr;           // Defaults::standard(), at each use
         Clock *clock = nullptr;                 // Clock::system()
         UrlOpener *urlOpener = nullptr;         // UrlOpener::standard(), at each use
-        LoginItem *loginItem = nullptr;         // LoginItem::standard(), at each use
+        LoginItem *loginItem = nullptr;         // the application's; required
         std::function<void()> quit;             // QCoreApplication::quit
     };
 
     // `account`, `window` and `alerts` must outlive the controller; without `alerts` the
     // item has no unread dot and the alerts are not refreshed.
-    MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts = nullptr);
     MenuBarController(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts, Environment environment,
                       QObject *parent = nullptr);
     ~MenuBarController() override;

@@ -21,7 +21,7 @@ class SettingsSheet : public QDialog
     Q_OBJECT
 
 public:
-    explicit SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem = LoginItem::standard(),
+    explicit SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem,
                            Preferences &preferences = Preferences::shared(), QWidget *parent = nullptr);
 
     // Goes away without touching the flag (the window cleared it).

@@ -29,6 +29,7 @@
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
 #include "support/Screenshot.h"
+#include "support/TestSeams.h"
 #include "support/WaitUntil.h"
 
 #include "StandInService.h"
@@ -139,7 +140,8 @@ protected:
     test::FakeShellWorkspace workspace;
     FixtureAccount account;
     test::ManualClock clock{QDateTime::currentDateTimeUtc()};
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    ShellModel shell{workspace, account, seams, clock};
     DesktopWindow window{defaults};
     AppShellView *view = nullptr;
 };

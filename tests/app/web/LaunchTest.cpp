@@ -77,7 +77,6 @@ protected:
             GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
         ASSERT_TRUE(folder.isValid());
         data = folder.filePath(u"data"_s);
-        LoginItem::setStandard(&loginItem);
         UrlOpener::setStandard(&opener);
     }
 
@@ -86,7 +85,6 @@ protected:
         // Every page goes with the delegate, before the browser stores.
         delegate.reset();
         WorkspaceStorage::releaseAll();
-        LoginItem::setStandard(nullptr);
         UrlOpener::setStandard(nullptr);
     }
 
@@ -104,6 +102,7 @@ protected:
         options.appID = appID;
         options.dataDirectory = data;
         options.showFailure = [this](const QString &description) { failures << description; };
+        options.loginItem = &loginItem;
         delegate = std::make_unique<KivoApplication>(options);
         ASSERT_EQ(delegate->launch(), std::nullopt);
         ASSERT_NE(delegate->desktopWindow(), nullptr);
@@ -191,6 +190,7 @@ TEST_F(LaunchTest, UnderAnotherApplicationIdOrNoneTheLoginItemIsLeftAlone)
     launch(QString());
     KivoApplication::Options options;
     options.dataDirectory = folder.filePath(u"second"_s);
+    options.loginItem = &loginItem;
     KivoApplication second(options);
     EXPECT_EQ(second.launch(), std::nullopt);
 }

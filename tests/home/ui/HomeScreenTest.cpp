@@ -23,6 +23,7 @@
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
 #include "support/Screenshot.h"
+#include "support/TestSeams.h"
 
 #include <QChartView>
 #include <QCoreApplication>
@@ -66,7 +67,8 @@ protected:
     test::FakeShellAccount account;
     test::FakeShellWorkspace workspace;
     test::ManualClock clock{test::homeServerTime()};
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    ShellModel shell{workspace, account, seams, clock};
 };
 
 HomeSnapshot plainSnapshot()

@@ -6,6 +6,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/Screenshot.h"
+#include "support/TestSeams.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -54,7 +55,8 @@ protected:
     FakeShellWorkspace workspace;
     FakeShellAccount account;
     ManualClock clock{QDateTime::currentDateTimeUtc()};
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    ShellModel shell{workspace, account, seams, clock};
     int homeLoads = 0;
 };
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/LoginItem.h"
+
+namespace kivo {
+
+// The application's one instance of each seam to the desktop that the window reaches,
+// made where the application is put together and handed down by reference.
+struct PlatformSeams
+{
+    LoginItem &loginItem;
+};
+
+} // namespace kivo
