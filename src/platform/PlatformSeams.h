@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/LoginItem.h"
+#include "platform/UrlOpener.h"
 
 namespace kivo {
 
@@ -9,6 +10,7 @@ namespace kivo {
 struct PlatformSeams
 {
     LoginItem &loginItem;
+    UrlOpener &urlOpener;
 };
 
 } // namespace kivo

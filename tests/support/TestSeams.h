@@ -2,6 +2,7 @@
 
 #include "platform/PlatformSeams.h"
 #include "support/FakeLoginItem.h"
+#include "support/RecordingUrlOpener.h"
 
 namespace kivo::test {
 
@@ -9,8 +10,9 @@ namespace kivo::test {
 struct TestSeams
 {
     FakeLoginItem loginItem;
+    RecordingUrlOpener urlOpener;
 
-    operator PlatformSeams() { return {loginItem}; }
+    operator PlatformSeams() { return {loginItem, urlOpener}; }
 };
 
 } // namespace kivo::test

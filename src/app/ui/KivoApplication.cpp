@@ -25,6 +25,7 @@
 #include "platform/PrivateFiles.h"
 #include "platform/SingleInstance.h"
 #include "platform/UrlOpener.h"
+#include "platform/ui/DesktopUrlOpener.h"
 #include "session/DesktopRuntime.h"
 #include "shell/ShellSection.h"
 #include "workspaces/DesktopStore.h"
@@ -63,6 +64,9 @@ KivoApplication::KivoApplication(Options options, QObject *parent) : QObject(par
     if (!m_options.loginItem)
         m_ownLoginItem = std::make_unique<AutostartLoginItem>();
     m_loginItem = m_options.loginItem ? m_options.loginItem : m_ownLoginItem.get();
+    if (!m_options.urlOpener)
+        m_ownUrlOpener = std::make_unique<DesktopUrlOpener>();
+    m_urlOpener = m_options.urlOpener ? m_options.urlOpener : m_ownUrlOpener.get();
 }
 
 KivoApplication::~KivoApplication()
@@ -118,8 +122,8 @@ std::optional<int> KivoApplication::launch()
         return fail(QString::fromLocal8Bit(error.what()));
     }
 
-    m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(store), Defaults::standard(),
-                                                                PlatformSeams{*m_loginItem}, m_unplacedMenu.release());
+    m_desktopWindow = std::make_unique<DesktopWindowController>(
+        std::move(store), Defaults::standard(), PlatformSeams{*m_loginItem, *m_urlOpener}, m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
                                                                 &m_desktopWindow->shell().account().api());
@@ -129,6 +133,7 @@ std::optional<int> KivoApplication::launch()
         m_desktopWindow->shell().alerts(), [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); });
     MenuBarController::Environment tray;
     tray.loginItem = m_loginItem;
+    tray.urlOpener = m_urlOpener;
     m_menuBar = std::make_unique<MenuBarController>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get(),
                                                     std::move(tray));
     connect(m_menuBar.get(), &MenuBarController::windowRequested, this, &KivoApplication::openDesktopWindow);
@@ -166,7 +171,7 @@ void KivoApplication::buildMainMenu()
         sections << sectionTitle(section);
     auto *menu = new MainMenu(sections);
     connect(menu, &MainMenu::openWindowRequested, this, &KivoApplication::openDesktopWindow);
-    connect(menu, &MainMenu::openWebsiteRequested, this, [] { UrlOpener::standard().open(Preferences::websiteURL()); });
+    connect(menu, &MainMenu::openWebsiteRequested, this, [this] { m_urlOpener->open(Preferences::websiteURL()); });
     connect(menu, &MainMenu::quitRequested, this, [] { QCoreApplication::quit(); });
     connect(menu, &MainMenu::sectionRequested, this, &KivoApplication::goToSection);
     connect(menu, &MainMenu::quickSwitcherRequested, this, &KivoApplication::showQuickSwitcher);

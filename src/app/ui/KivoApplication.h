@@ -18,6 +18,7 @@ class MenuBarController;
 class SignedInMenuBarAccount;
 class ShellMenuBarWindow;
 class SingleInstance;
+class UrlOpener;
 
 // Builds the running client at launch, in a fixed order, and owns what it built for
 // the life of the process: the single-instance guard, the main menu, the desktop
@@ -43,6 +44,8 @@ public:
         QByteArray activationToken;
         // The login item; nullptr: the desktop's autostart entry, made here.
         LoginItem *loginItem = nullptr;
+        // Opens addresses; nullptr: the desktop's browser, made here.
+        UrlOpener *urlOpener = nullptr;
     };
 
     // The build's application id, the standard folders and a modal alert.
@@ -83,6 +86,8 @@ private:
     Options m_options;
     std::unique_ptr<LoginItem> m_ownLoginItem;
     LoginItem *m_loginItem = nullptr;
+    std::unique_ptr<UrlOpener> m_ownUrlOpener;
+    UrlOpener *m_urlOpener = nullptr;
     std::unique_ptr<SingleInstance> m_instance;
     // Held here until the window takes it as its menu bar.
     std::unique_ptr<QMenuBar> m_unplacedMenu;

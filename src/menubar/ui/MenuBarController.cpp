@@ -162,7 +162,7 @@ Defaults &MenuBarController::defaults() const
 
 UrlOpener &MenuBarController::urlOpener() const
 {
-    return m_environment.urlOpener ? *m_environment.urlOpener : UrlOpener::standard();
+    return *m_environment.urlOpener;
 }
 
 LoginItem &MenuBarController::loginItem() const

@@ -44,7 +44,7 @@ public:
         std::unique_ptr<PopoverReader> reader;  // the backend, through the account
         Defaults *defaults = nullptr;           // Defaults::standard(), at each use
         Clock *clock = nullptr;                 // Clock::system()
-        UrlOpener *urlOpener = nullptr;         // UrlOpener::standard(), at each use
+        UrlOpener *urlOpener = nullptr;         // the application's; required
         LoginItem *loginItem = nullptr;         // the application's; required
         std::function<void()> quit;             // QCoreApplication::quit
     };

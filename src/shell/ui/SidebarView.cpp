@@ -270,7 +270,7 @@ void SidebarView::redraw()
         if (!m_planCard) {
             m_planCard = new PlanCard(*plan);
             connect(m_planCard, &PlanCard::manageRequested, this,
-                    [] { UrlOpener::standard().open(KivoWeb::billing()); });
+                    [this] { m_shell.seams().urlOpener.open(KivoWeb::billing()); });
             m_planSpace->layout()->addWidget(m_planCard);
         } else {
             m_planCard->setPlan(*plan);

@@ -83,7 +83,6 @@ class CutTextTest : public ::testing::Test
 protected:
     CutTextTest()
     {
-        UrlOpener::setStandard(&opener);
         view = new AppShellView(shell);
         ShellModel *model = &shell;
         view->setScreen(ShellSection::home, [](SectionHost &host) {
@@ -104,7 +103,6 @@ protected:
         window.setCentralWidget(view);
         account.signIn({saffron, northwind});
     }
-    ~CutTextTest() override { UrlOpener::setStandard(nullptr); }
 
     // Shows the section at the size and waits until nothing in it is loading any more.
     void show(ShellSection section, QSize size)
@@ -136,7 +134,6 @@ protected:
 
     test::ThemeScope theme;
     test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
-    test::RecordingUrlOpener opener;
     test::FakeShellWorkspace workspace;
     FixtureAccount account;
     test::ManualClock clock{QDateTime::currentDateTimeUtc()};

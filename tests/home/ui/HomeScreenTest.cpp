@@ -52,22 +52,20 @@ class HomeScreenTest : public ::testing::Test
 protected:
     HomeScreenTest()
     {
-        UrlOpener::setStandard(&opener);
         test::answerHome(account.backend);
         account.backend.answer(u"/billing/entitlement"_s, "{}");
         account.signIn({one});
     }
-    ~HomeScreenTest() override { UrlOpener::setStandard(nullptr); }
 
     ScreenStore<HomeSnapshot> &store() { return *shell.screenStore<HomeSnapshot>(ShellSection::home); }
     void reload(bool force = false) { test::runTask(shell.reload(force)); }
 
     test::ThemeScope theme;
-    test::RecordingUrlOpener opener;
     test::FakeShellAccount account;
     test::FakeShellWorkspace workspace;
     test::ManualClock clock{test::homeServerTime()};
     test::TestSeams seams;
+    test::RecordingUrlOpener &opener = seams.urlOpener;
     ShellModel shell{workspace, account, seams, clock};
 };
 

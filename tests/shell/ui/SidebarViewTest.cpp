@@ -131,10 +131,8 @@ TEST_F(SidebarViewTest, TheInsightsLockAndThePlanCardFollowThePlan)
     }
     EXPECT_EQ(view->lockGlyph()->accessibleName(), u"Paid plans"_s);
 
-    test::RecordingUrlOpener opener;
-    UrlOpener::setStandard(&opener);
+    opener.opened.clear();
     view->planCard()->button()->click();
-    UrlOpener::setStandard(nullptr);
     EXPECT_EQ(opener.opened, QList<QUrl>{KivoWeb::billing()});
 
     account.set(State::signedOut, false, {});
