@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/LoginItem.h"
+#include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
 
 namespace kivo {
@@ -11,6 +12,7 @@ struct PlatformSeams
 {
     LoginItem &loginItem;
     UrlOpener &urlOpener;
+    Preferences &preferences;
 };
 
 } // namespace kivo

@@ -40,7 +40,7 @@ SectionHost::SectionHost(ShellWorkspace &workspace, ShellAccount &account, Platf
 {
     m_salesLine = std::make_unique<SidebarSalesStore>(
         m_account.api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), m_clock),
-        SidebarSalesStore::CurrencySource(), m_clock);
+        [&preferences = m_seams.preferences] { return preferences.displayCurrency(); }, m_clock);
     m_days = isReportPeriod(m_account.days()) ? m_account.days() : 7;
     m_announcedBusiness = business();
     m_lastState = m_account.sessionState();

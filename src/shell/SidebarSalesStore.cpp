@@ -1,7 +1,6 @@
 #include "shell/SidebarSalesStore.h"
 
 #include "metrics/ReportWindow.h"
-#include "platform/Preferences.h"
 
 #include <QPointer>
 
@@ -14,8 +13,7 @@ SidebarSalesStore::SidebarSalesStore(APIReading &api, std::shared_ptr<ExchangeRa
     : QObject(parent)
     , m_api(api)
     , m_rates(std::move(rates))
-    , m_displayCurrency(displayCurrency ? std::move(displayCurrency)
-                                        : CurrencySource([] { return Preferences::shared().displayCurrency(); }))
+    , m_displayCurrency(std::move(displayCurrency))
     , m_clock(clock)
 {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PlatformSeams.h"
+#include "platform/Preferences.h"
 #include "support/FakeLoginItem.h"
 #include "support/RecordingUrlOpener.h"
 
@@ -11,8 +12,9 @@ struct TestSeams
 {
     FakeLoginItem loginItem;
     RecordingUrlOpener urlOpener;
+    Preferences preferences;
 
-    operator PlatformSeams() { return {loginItem, urlOpener}; }
+    operator PlatformSeams() { return {loginItem, urlOpener, preferences}; }
 };
 
 } // namespace kivo::test

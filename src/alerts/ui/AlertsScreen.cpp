@@ -59,7 +59,7 @@ QWidget *AlertsScreen::make(SectionHost &shell, AlertsCenter &alerts)
 {
     auto *screen = new AlertsScreen(
         shell, alerts, [](bool on) { return SystemAlertNotifier::shared().setEnabled(on); },
-        Preferences::shared().notifyAlerts(), shell.seams().urlOpener);
+        shell.seams().preferences.notifyAlerts(), shell.seams().urlOpener);
     screen->setServiceCheck([] { return SystemAlertNotifier::shared().reachable(); });
     return screen;
 }

@@ -123,7 +123,8 @@ std::optional<int> KivoApplication::launch()
     }
 
     m_desktopWindow = std::make_unique<DesktopWindowController>(
-        std::move(store), Defaults::standard(), PlatformSeams{*m_loginItem, *m_urlOpener}, m_unplacedMenu.release());
+        std::move(store), Defaults::standard(), PlatformSeams{*m_loginItem, *m_urlOpener, m_preferences},
+        m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
                                                                 &m_desktopWindow->shell().account().api());
@@ -149,7 +150,7 @@ std::optional<int> KivoApplication::launch()
     });
 
     if (m_options.appID == desktopID)
-        LaunchAtLogin::ensureEnabled(*m_loginItem, Preferences::shared());
+        LaunchAtLogin::ensureEnabled(*m_loginItem, m_preferences);
 
     openDesktopWindow();
     return std::nullopt;

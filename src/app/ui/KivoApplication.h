@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Preferences.h"
+
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
@@ -88,6 +90,7 @@ private:
     LoginItem *m_loginItem = nullptr;
     std::unique_ptr<UrlOpener> m_ownUrlOpener;
     UrlOpener *m_urlOpener = nullptr;
+    Preferences m_preferences;
     std::unique_ptr<SingleInstance> m_instance;
     // Held here until the window takes it as its menu bar.
     std::unique_ptr<QMenuBar> m_unplacedMenu;

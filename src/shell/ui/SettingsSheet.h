@@ -22,8 +22,8 @@ class SettingsSheet : public QDialog
     Q_OBJECT
 
 public:
-    SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, UrlOpener &urlOpener,
-                  Preferences &preferences = Preferences::shared(), QWidget *parent = nullptr);
+    SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, UrlOpener &urlOpener, Preferences &preferences,
+                  QWidget *parent = nullptr);
 
     // Goes away without touching the flag (the window cleared it).
     void dismiss();

@@ -128,7 +128,7 @@ SidebarView::SidebarView(SectionHost &shell, QWidget *parent)
     : QWidget(parent)
     , m_shell(shell)
     , m_switcher(new BusinessSwitcher(shell))
-    , m_salesView(new SidebarSalesView(shell.salesLine()))
+    , m_salesView(new SidebarSalesView(shell.salesLine(), shell.seams().preferences))
     , m_planSpace(new QWidget)
 {
     Theme::setSurface(this, Theme::Surface::sidebar);

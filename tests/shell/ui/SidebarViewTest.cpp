@@ -292,7 +292,7 @@ TEST_F(SidebarViewTest, TheSalesLineReloadsOnTheMenuBarsIntervalAndOnACurrencyCh
     EXPECT_EQ(reads(metricsPath), 2);
 
     defaults.setValue(u"refreshMinutes"_s, 2);
-    Preferences::shared().setDisplayCurrency(u"EUR"_s);
+    seams.preferences.setDisplayCurrency(u"EUR"_s);
     test::drainEvents();
     EXPECT_EQ(reads(metricsPath), 3) << "the currency choice reloads at once";
 
