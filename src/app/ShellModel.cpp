@@ -15,8 +15,9 @@
 
 namespace kivo {
 
-ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Clock &clock, QObject *parent)
-    : SectionHost(workspace, account, clock, parent)
+ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, PlatformSeams seams, Clock &clock,
+                       QObject *parent)
+    : SectionHost(workspace, account, seams, clock, parent)
     , m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock))
     , m_brain(std::make_unique<BrainStore>(account.api(), clock))
     , m_alertsSeen(std::make_unique<AlertsSeenDefaults>(Defaults::standard()))

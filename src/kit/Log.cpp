@@ -4,6 +4,7 @@ namespace kivo {
 
 // Warnings and worse by default; info lines only where the logging rules ask for them
 // (QT_LOGGING_RULES="com.pelorin.desktop.*.info=true").
+Q_LOGGING_CATEGORY(logApp, "com.pelorin.desktop.app", QtWarningMsg)
 Q_LOGGING_CATEGORY(logSession, "com.pelorin.desktop.session", QtWarningMsg)
 Q_LOGGING_CATEGORY(logMenubar, "com.pelorin.desktop.menubar", QtWarningMsg)
 Q_LOGGING_CATEGORY(logHome, "com.pelorin.desktop.home", QtWarningMsg)

@@ -6,6 +6,8 @@ namespace kivo {
 
 // One category per part, "com.pelorin.desktop.<part>". Lines carry paths and
 // statuses only: never a cookie, a token or a body.
+// Start-up and life cycle of the process.
+Q_DECLARE_LOGGING_CATEGORY(logApp)
 Q_DECLARE_LOGGING_CATEGORY(logSession)
 Q_DECLARE_LOGGING_CATEGORY(logMenubar)
 Q_DECLARE_LOGGING_CATEGORY(logHome)

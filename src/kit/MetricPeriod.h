@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QDateTime>
 #include <QList>
-#include <QMap>
-#include <QString>
-#include <QTimeZone>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -24,12 +21,5 @@ inline int rawValue(MetricPeriod period)
 {
     return static_cast<int>(period);
 }
-
-// The query of the metrics read for one business; yesterday is the business's own.
-QMap<QString, QString> metricsQuery(MetricPeriod period, const QString &brandID, const QTimeZone &timeZone,
-                                    const QDateTime &now);
-
-// The business's yesterday as "yyyy-MM-dd", counted in its zone.
-QString yesterdayISO(const QTimeZone &timeZone, const QDateTime &now);
 
 } // namespace kivo

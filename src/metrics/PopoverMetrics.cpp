@@ -4,6 +4,7 @@
 #include "metrics/AllBrandsMetricsAggregator.h"
 #include "metrics/DisplayCurrency.h"
 #include "metrics/Money.h"
+#include "metrics/PeriodQuery.h"
 #include "metrics/ReportWindow.h"
 #include "session/JSONBody.h"
 

@@ -9,7 +9,7 @@ namespace kivo {
 namespace DesktopStartup {
 
 // The login item's status in words, for the Settings sheet.
-QString loginStatus(const LoginItem &item = LoginItem::standard());
+QString loginStatus(const LoginItem &item);
 QString statusText(LoginItem::Status status);
 
 } // namespace DesktopStartup

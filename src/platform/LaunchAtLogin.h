@@ -11,11 +11,11 @@ namespace LaunchAtLogin {
 
 // Registers (on) or unregisters the application; on success stores the wish and
 // answers true, on failure leaves the wish as it was and answers false.
-bool set(bool on, LoginItem &item = LoginItem::standard(), Preferences &preferences = Preferences::shared());
+bool set(bool on, LoginItem &item, Preferences &preferences);
 
 // Brings the login item in line with the stored wish at launch; failures are ignored
 // and the wish is never changed.
-void ensureEnabled(LoginItem &item = LoginItem::standard(), Preferences &preferences = Preferences::shared());
+void ensureEnabled(LoginItem &item, Preferences &preferences);
 
 } // namespace LaunchAtLogin
 

@@ -14,11 +14,6 @@ public:
     // Each gives false when the system refused; the reason is not kept.
     virtual bool registerItem() = 0;
     virtual bool unregisterItem() = 0;
-
-    // The process-wide item: the XDG autostart entry unless replaced.
-    static LoginItem &standard();
-    // The caller keeps ownership; nullptr brings the autostart entry back.
-    static void setStandard(LoginItem *item);
 };
 
 } // namespace kivo

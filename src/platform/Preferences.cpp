@@ -30,12 +30,6 @@ bool isBlank(QChar c)
 Preferences::Preferences(Defaults &defaults) : m_defaults(&defaults)
 {}
 
-Preferences &Preferences::shared()
-{
-    static Preferences preferences;
-    return preferences;
-}
-
 const QUrl &Preferences::websiteURL()
 {
     static const QUrl origin = [] {

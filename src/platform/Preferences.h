@@ -30,8 +30,6 @@ public:
     Preferences() = default;
     explicit Preferences(Defaults &defaults);
 
-    static Preferences &shared();
-
     // The service's web origin: https and a host, fixed by the build.
     static const QUrl &websiteURL();
     static PreferencesNotifier *notifier();

@@ -12,12 +12,6 @@ public:
 
     // False when the desktop could not hand the address to a browser.
     virtual bool open(const QUrl &url) = 0;
-
-    // The process-wide opener. The application installs the desktop one at start;
-    // until then addresses are refused (and logged), so a missing install shows.
-    static UrlOpener &standard();
-    // The caller keeps ownership; nullptr removes the installed opener.
-    static void setStandard(UrlOpener *opener);
 };
 
 } // namespace kivo

@@ -34,12 +34,13 @@ bool isScreenSection(ShellSection section)
 
 } // namespace
 
-SectionHost::SectionHost(ShellWorkspace &workspace, ShellAccount &account, Clock &clock, QObject *parent)
-    : QObject(parent), m_workspace(workspace), m_account(account), m_clock(clock)
+SectionHost::SectionHost(ShellWorkspace &workspace, ShellAccount &account, PlatformSeams seams, Clock &clock,
+                         QObject *parent)
+    : QObject(parent), m_workspace(workspace), m_account(account), m_seams(seams), m_clock(clock)
 {
     m_salesLine = std::make_unique<SidebarSalesStore>(
         m_account.api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), m_clock),
-        SidebarSalesStore::CurrencySource(), m_clock);
+        [&preferences = m_seams.preferences] { return preferences.displayCurrency(); }, m_clock);
     const std::optional<int> saved = m_workspace.savedReportDays();
     m_days = saved && isReportPeriod(*saved) ? *saved : 7;
     m_announcedBusiness = business();

@@ -2,6 +2,7 @@
 
 #include "kit/ConnectionDot.h"
 #include "platform/Clock.h"
+#include "platform/PlatformSeams.h"
 #include "session/ScreenStore.h"
 #include "shell/PlanSummary.h"
 #include "shell/QuickSwitcher.h"
@@ -38,13 +39,15 @@ public:
     static constexpr double staleSeconds = 300;
     static inline const QString planPath = u"/billing/entitlement"_s;
 
-    SectionHost(ShellWorkspace &workspace, ShellAccount &account, Clock &clock = Clock::system(),
+    SectionHost(ShellWorkspace &workspace, ShellAccount &account, PlatformSeams seams, Clock &clock = Clock::system(),
                 QObject *parent = nullptr);
     ~SectionHost() override;
 
     ShellWorkspace &workspace() const { return m_workspace; }
     ShellAccount &account() const { return m_account; }
     Clock &clock() const { return m_clock; }
+    // The application's desktop seams, for the window's views.
+    const PlatformSeams &seams() const { return m_seams; }
 
     Section section() const { return m_section; }
     void setSection(Section section);
@@ -146,6 +149,7 @@ private:
 
     ShellWorkspace &m_workspace;
     ShellAccount &m_account;
+    PlatformSeams m_seams;
     Clock &m_clock;
 
     Section m_section = Section::home;

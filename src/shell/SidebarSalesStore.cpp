@@ -2,7 +2,6 @@
 
 #include "kit/Error.h"
 #include "metrics/ReportWindow.h"
-#include "platform/Preferences.h"
 
 #include <QPointer>
 
@@ -15,8 +14,7 @@ SidebarSalesStore::SidebarSalesStore(APIReading &api, std::shared_ptr<ExchangeRa
     : QObject(parent)
     , m_api(api)
     , m_rates(std::move(rates))
-    , m_displayCurrency(displayCurrency ? std::move(displayCurrency)
-                                        : CurrencySource([] { return Preferences::shared().displayCurrency(); }))
+    , m_displayCurrency(std::move(displayCurrency))
     , m_clock(clock)
 {}
 

@@ -33,9 +33,9 @@ public:
     static constexpr qint64 keepSeconds = 1800;
 
     // `api` and `clock` must outlive the store and every load it starts; the rates and the
-    // contexts live as long as a load that uses them. Without a currency source the stored
-    // display currency is asked at each load.
-    SidebarSalesStore(APIReading &api, std::shared_ptr<ExchangeRateStore> rates, CurrencySource displayCurrency = {},
+    // contexts live as long as a load that uses them. The display currency is asked at
+    // each load.
+    SidebarSalesStore(APIReading &api, std::shared_ptr<ExchangeRateStore> rates, CurrencySource displayCurrency,
                       Clock &clock = Clock::system(), QObject *parent = nullptr);
 
     const std::optional<SidebarSalesLine> &line() const { return m_line; }

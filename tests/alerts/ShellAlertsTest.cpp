@@ -6,6 +6,7 @@
 #include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
+#include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,8 @@ protected:
     test::FakeShellWorkspace workspace;
     test::FakeShellAccount account;
     test::ManualClock clock;
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    ShellModel shell{workspace, account, seams, clock};
 };
 
 } // namespace

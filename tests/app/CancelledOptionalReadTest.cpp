@@ -9,6 +9,7 @@
 #include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
+#include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ TEST(CancelledOptionalReadTest, EndsTheLoadInsteadOfCountingAsAbsent)
              test::ManualClock clock;
              account.clientReader = &api;
              account.signIn({{u"b1"_s, u"One"_s, std::nullopt, std::nullopt}});
-             ShellModel shell{workspace, account, clock};
+             test::TestSeams seams;
+             ShellModel shell{workspace, account, seams, clock};
              api.answer(ShellModel::planPath, R"({"data":{"plan_id":"pro_v1","plan":{"name":"Plan"}}})");
              runTask(shell.reload(false));
              ASSERT_TRUE(shell.plan());

@@ -2,6 +2,7 @@
 
 #include "shell/ShellFakes.h"
 #include "support/ManualClock.h"
+#include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ TEST_F(ShellModelTest, StartsOnHomeWithTheSavedPeriodWhenItIsOneOfTheThree)
     for (const auto &[savedDays, expected] :
          {std::pair<std::optional<int>, int>{1, 1}, {7, 7}, {30, 30}, {90, 7}, {0, 7}, {-1, 7}, {std::nullopt, 7}}) {
         workspace.savedDays = savedDays;
-        ShellModel shell(workspace, account, clock);
+        test::TestSeams seams;
+        ShellModel shell(workspace, account, seams, clock);
         EXPECT_EQ(shell.days(), expected) << savedDays.value_or(-99);
         EXPECT_EQ(shell.section(), ShellSection::home);
         EXPECT_EQ(shell.plan(), std::nullopt);
@@ -42,7 +44,8 @@ TEST_F(ShellModelTest, StartsOnHomeWithTheSavedPeriodWhenItIsOneOfTheThree)
 
 TEST_F(ShellModelTest, SetDaysTakesOnlyANewReportPeriodAndSavesIt)
 {
-    ShellModel shell(workspace, account, clock);
+    test::TestSeams seams;
+    ShellModel shell(workspace, account, seams, clock);
     int changed = 0;
     QObject::connect(&shell, &ShellModel::changed, [&] { ++changed; });
     for (int ignored : {90, 0, -7, 7}) {
@@ -77,7 +80,8 @@ TEST_F(ShellModelTest, BusinessIsSavedElseWorkspaceBoundElseFirst)
         {"no businesses", {}, u"b1"_s, u"b1"_s, std::nullopt},
         {"ids compared exactly", {one}, u"B1"_s, std::nullopt, one},
     };
-    ShellModel shell(workspace, account, clock);
+    test::TestSeams seams;
+    ShellModel shell(workspace, account, seams, clock);
     for (const auto &c : cases) {
         account.signIn(c.brands);
         workspace.saved = c.saved;
@@ -89,7 +93,8 @@ TEST_F(ShellModelTest, BusinessIsSavedElseWorkspaceBoundElseFirst)
 TEST_F(ShellModelTest, SelectBusinessSavesEveryTimeAndKeepsTheChoiceWhenTheSaveFails)
 {
     account.signIn({one, two});
-    ShellModel shell(workspace, account, clock);
+    test::TestSeams seams;
+    ShellModel shell(workspace, account, seams, clock);
     int shellChanged = 0;
     int workspaceChanged = 0;
     QObject::connect(&shell, &ShellModel::changed, [&] { ++shellChanged; });
@@ -118,7 +123,8 @@ TEST_F(ShellModelTest, SelectBusinessSavesEveryTimeAndKeepsTheChoiceWhenTheSaveF
 
 TEST_F(ShellModelTest, ReloadKeyJoinsStateBusinessPeriodAndSection)
 {
-    ShellModel shell(workspace, account, clock);
+    test::TestSeams seams;
+    ShellModel shell(workspace, account, seams, clock);
     EXPECT_EQ(shell.reloadKey(), u"restoring|-|7|home"_s);
     account.signIn({one, two});
     EXPECT_EQ(shell.reloadKey(), u"signedIn|b1|7|home"_s);

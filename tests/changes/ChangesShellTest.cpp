@@ -3,6 +3,7 @@
 #include "shell/ShellFakes.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
+#include "support/TestSeams.h"
 
 #include "../ads/AdsFixtures.h"
 #include "AdChangesFixtures.h"
@@ -38,7 +39,8 @@ protected:
     test::FakeShellAccount account;
     test::FakeShellWorkspace workspace;
     test::ManualClock clock;
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    ShellModel shell{workspace, account, seams, clock};
 };
 
 } // namespace

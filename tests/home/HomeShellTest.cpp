@@ -6,6 +6,7 @@
 #include "shell/ShellFakes.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
+#include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ protected:
     test::FakeShellAccount account;
     test::FakeShellWorkspace workspace;
     test::ManualClock clock;
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    ShellModel shell{workspace, account, seams, clock};
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
+#include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ protected:
     test::FakeShellAccount account;
     test::FakeShellWorkspace workspace;
     test::ManualClock clock;
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    ShellModel shell{workspace, account, seams, clock};
 };
 
 } // namespace

@@ -127,10 +127,10 @@ TEST(PreferencesTest, StoredDisplayCurrencyIsReadLeniently)
     }
 }
 
-TEST(PreferencesTest, SharedFollowsTheStandardDefaults)
+TEST(PreferencesTest, WithoutAStoreFollowsTheStandardDefaults)
 {
     test::MemoryDefaults defaults(test::MemoryDefaults::Install::asStandard);
-    Preferences::shared().setRefreshMinutes(10);
+    Preferences().setRefreshMinutes(10);
     EXPECT_EQ(defaults.values.value(u"refreshMinutes"_s).toInt(), 10);
 }
 

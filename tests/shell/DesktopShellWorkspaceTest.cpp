@@ -4,6 +4,7 @@
 #include "shell/SignedInShellAccount.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
+#include "support/TestSeams.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ protected:
         model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), *pelorin, std::move(services));
         workspace = std::make_unique<DesktopShellWorkspace>(*model);
         account = std::make_unique<SignedInShellAccount>(*pelorin);
-        shell = std::make_unique<ShellModel>(*workspace, *account, clock);
+        shell = std::make_unique<ShellModel>(*workspace, *account, seams, clock);
         page->finishLoad();
         clock.advance(250ms);
     }
@@ -55,6 +56,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    test::TestSeams seams;
     test::ManualClock clock;
     test::FakeAccountPage *page = nullptr;
     std::unique_ptr<PelorinAccount> pelorin;

@@ -4,6 +4,7 @@
 #include "shell/ShellFakes.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
+#include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,8 @@ protected:
     test::FakeShellWorkspace workspace;
     test::FakeShellAccount account;
     test::ManualClock clock;
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    ShellModel shell{workspace, account, seams, clock};
     std::deque<Load> loads;
     QMap<QString, QList<SourceStatus>> sources;
     std::exception_ptr failure;

@@ -2,6 +2,7 @@
 
 #include "shell/ShellFakes.h"
 #include "support/ManualClock.h"
+#include "support/TestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ protected:
     test::FakeShellWorkspace workspace;
     test::FakeShellAccount account;
     test::ManualClock clock;
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    ShellModel shell{workspace, account, seams, clock};
 };
 
 } // namespace

@@ -48,7 +48,8 @@ void AdsScreen::refresh()
         connect(m_content, &AdsContent::retryRequested, this, &AdsScreen::retry);
         connect(m_content, &AdsContent::connectionsRequested, this,
                 [this] { m_shell.setSection(ShellSection::connections); });
-        connect(m_content, &AdsContent::openRequested, this, [](const QUrl &url) { UrlOpener::standard().open(url); });
+        connect(m_content, &AdsContent::openRequested, this,
+                [this](const QUrl &url) { m_shell.seams().urlOpener.open(url); });
         m_shownUpdate = m_store.updatedAt();
     } else if (m_store.updatedAt() != m_shownUpdate) {
         // A reload of the same business and period: the choices on screen stay.

@@ -58,8 +58,8 @@ AlertsScreen::AlertsScreen(SectionHost &shell, AlertsCenter &alerts, Notificatio
 QWidget *AlertsScreen::make(SectionHost &shell, AlertsCenter &alerts, SystemAlertNotifier &notifier)
 {
     auto *screen = new AlertsScreen(
-        shell, alerts, [&notifier](bool on) { return notifier.setEnabled(on); }, Preferences::shared().notifyAlerts(),
-        UrlOpener::standard());
+        shell, alerts, [&notifier](bool on) { return notifier.setEnabled(on); },
+        shell.seams().preferences.notifyAlerts(), shell.seams().urlOpener);
     screen->setServiceCheck([&notifier] { return notifier.reachable(); });
     return screen;
 }

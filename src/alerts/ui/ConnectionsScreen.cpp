@@ -41,7 +41,7 @@ ConnectionsScreen::ConnectionsScreen(SectionHost &shell, ScreenStore<Connections
 QWidget *ConnectionsScreen::make(SectionHost &shell)
 {
     auto *store = shell.screenStore<ConnectionsScreenData>(ShellSection::connections);
-    return store ? new ConnectionsScreen(shell, *store, UrlOpener::standard()) : nullptr;
+    return store ? new ConnectionsScreen(shell, *store, shell.seams().urlOpener) : nullptr;
 }
 
 void ConnectionsScreen::redraw()

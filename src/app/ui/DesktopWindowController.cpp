@@ -46,7 +46,8 @@
 namespace kivo {
 
 DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults,
-                                                 SystemAlertNotifier &notifier, QMenuBar *mainMenu, QObject *parent)
+                                                 PlatformSeams seams, SystemAlertNotifier &notifier,
+                                                 QMenuBar *mainMenu, QObject *parent)
     : QObject(parent)
     , m_browsers(std::make_unique<WorkspaceBrowserFactory>())
     , m_namePrompt(std::make_unique<WorkspaceNameDialog>())
@@ -66,7 +67,7 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
 
     m_shellWorkspace = std::make_unique<DesktopShellWorkspace>(*m_model);
     m_shellAccount = std::make_unique<SignedInShellAccount>(*m_account);
-    m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount);
+    m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount, seams);
     m_shell->alerts().setNotifier(&m_notifier);
 
     connect(&m_shellWorkspace->sheets(), &SheetFlags::showingAccountChanged, this,

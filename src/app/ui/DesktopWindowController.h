@@ -19,6 +19,7 @@ class DesktopShellWorkspace;
 class DesktopStore;
 class DesktopWindow;
 class PelorinAccount;
+struct PlatformSeams;
 class SignedInShellAccount;
 class ShellModel;
 class SystemAlertNotifier;
@@ -41,7 +42,8 @@ class DesktopWindowController : public QObject
 public:
     // The window takes the main menu as its menu bar; its frame is kept in `defaults`. The
     // alerts are announced through `notifier`, which must outlive the controller.
-    DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults, SystemAlertNotifier &notifier,
+    DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults, PlatformSeams seams,
+                            SystemAlertNotifier &notifier,
                             QMenuBar *mainMenu, QObject *parent = nullptr);
     ~DesktopWindowController() override;
 

@@ -3,15 +3,14 @@
 #include "BuildSettings.h"
 #include "alerts/SystemAlertNotifier.h"
 #include "app/ShellModel.h"
-#include "app/ui/AppLog.h"
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/LaunchFeedback.h"
 #include "app/ui/MainMenu.h"
 #include "app/ui/ShellMenuBarWindow.h"
-#include "app/ui/SingleInstance.h"
 #include "kit/Error.h"
 #include "kit/LocalizedText.h"
+#include "kit/Log.h"
 #include "menubar/MenuBarAlertsCenter.h"
 #include "menubar/MenuBarRefreshTimer.h"
 #include "menubar/PopoverStore.h"
@@ -23,10 +22,13 @@
 #include "platform/JsonFileDefaults.h"
 #include "platform/LaunchAtLogin.h"
 #include "platform/NotificationService.h"
+#include "platform/PlatformSeams.h"
 #include "platform/Preferences.h"
 #include "platform/PrivateFiles.h"
+#include "platform/SingleInstance.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/DBusNotificationCenter.h"
+#include "platform/ui/DesktopUrlOpener.h"
 #include "session/DesktopRuntime.h"
 #include "shell/ShellSection.h"
 #include "workspaces/DesktopStore.h"
@@ -61,7 +63,14 @@ KivoApplication::Options KivoApplication::standardOptions()
 }
 
 KivoApplication::KivoApplication(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
-{}
+{
+    if (!m_options.loginItem)
+        m_ownLoginItem = std::make_unique<AutostartLoginItem>();
+    m_loginItem = m_options.loginItem ? m_options.loginItem : m_ownLoginItem.get();
+    if (!m_options.urlOpener)
+        m_ownUrlOpener = std::make_unique<DesktopUrlOpener>();
+    m_urlOpener = m_options.urlOpener ? m_options.urlOpener : m_ownUrlOpener.get();
+}
 
 KivoApplication::~KivoApplication()
 {
@@ -118,8 +127,9 @@ std::optional<int> KivoApplication::launch()
         return fail(QString::fromLocal8Bit(error.what()));
     }
 
-    m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(store), Defaults::standard(), *m_notifier,
-                                                                m_unplacedMenu.release());
+    m_desktopWindow = std::make_unique<DesktopWindowController>(
+        std::move(store), Defaults::standard(), PlatformSeams{*m_loginItem, *m_urlOpener, m_preferences}, *m_notifier,
+        m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
                                                                 &m_desktopWindow->shell().account().api());
@@ -127,7 +137,11 @@ std::optional<int> KivoApplication::launch()
     // The tray shares the window's alerts centre.
     m_menuBarAlerts = std::make_unique<MenuBarAlertsCenter>(
         m_desktopWindow->shell().alerts(), [notifier = m_notifier.get()](bool on) { return notifier->setEnabled(on); });
-    m_menuBar = std::make_unique<MenuBarTray>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get());
+    MenuBarTray::Environment tray;
+    tray.loginItem = m_loginItem;
+    tray.urlOpener = m_urlOpener;
+    m_menuBar =
+        std::make_unique<MenuBarTray>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get(), std::move(tray));
     connect(m_menuBar.get(), &MenuBarTray::windowRequested, this, &KivoApplication::openDesktopWindow);
     MenuBarRefreshTimer *refresher = &m_menuBar->refresher();
     refreshTogether(
@@ -141,7 +155,7 @@ std::optional<int> KivoApplication::launch()
     });
 
     if (m_options.appID == desktopID)
-        LaunchAtLogin::ensureEnabled();
+        LaunchAtLogin::ensureEnabled(*m_loginItem, m_preferences);
 
     openDesktopWindow();
     return std::nullopt;
@@ -163,7 +177,7 @@ void KivoApplication::buildMainMenu()
         sections << sectionTitle(section);
     auto *menu = new MainMenu(sections);
     connect(menu, &MainMenu::openWindowRequested, this, &KivoApplication::openDesktopWindow);
-    connect(menu, &MainMenu::openWebsiteRequested, this, [] { UrlOpener::standard().open(Preferences::websiteURL()); });
+    connect(menu, &MainMenu::openWebsiteRequested, this, [this] { m_urlOpener->open(Preferences::websiteURL()); });
     connect(menu, &MainMenu::quitRequested, this, [] { QCoreApplication::quit(); });
     connect(menu, &MainMenu::sectionRequested, this, &KivoApplication::goToSection);
     connect(menu, &MainMenu::quickSwitcherRequested, this, &KivoApplication::showQuickSwitcher);

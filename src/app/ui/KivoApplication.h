@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Preferences.h"
+
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
@@ -12,12 +14,14 @@
 namespace kivo {
 
 class DesktopWindowController;
+class LoginItem;
 class MenuBarAlertsCenter;
 class MenuBarTray;
 class SystemAlertNotifier;
 class SignedInMenuBarAccount;
 class ShellMenuBarWindow;
 class SingleInstance;
+class UrlOpener;
 
 // Builds the running client at launch, in a fixed order, and owns what it built for
 // the life of the process: the single-instance guard, the main menu, the desktop
@@ -41,6 +45,10 @@ public:
         // read before the toolkit takes it; handed to the running copy, if there is one.
         QByteArray startupID;
         QByteArray activationToken;
+        // The login item; nullptr: the desktop's autostart entry, made here.
+        LoginItem *loginItem = nullptr;
+        // Opens addresses; nullptr: the desktop's browser, made here.
+        UrlOpener *urlOpener = nullptr;
     };
 
     // The build's application id, the standard folders and a modal alert.
@@ -81,6 +89,11 @@ private:
     void removeLeftoverWrites(const QString &root);
 
     Options m_options;
+    std::unique_ptr<LoginItem> m_ownLoginItem;
+    LoginItem *m_loginItem = nullptr;
+    std::unique_ptr<UrlOpener> m_ownUrlOpener;
+    UrlOpener *m_urlOpener = nullptr;
+    Preferences m_preferences;
     std::unique_ptr<SingleInstance> m_instance;
     // Held here until the window takes it as its menu bar.
     std::unique_ptr<QMenuBar> m_unplacedMenu;

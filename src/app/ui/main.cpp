@@ -1,9 +1,7 @@
 #include "BuildSettings.h"
 #include "app/ui/KivoApplication.h"
-#include "app/ui/QuitSignals.h"
 #include "kit/ui/Theme.h"
-#include "platform/UrlOpener.h"
-#include "platform/ui/DesktopUrlOpener.h"
+#include "platform/QuitSignals.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include <QApplication>
@@ -33,8 +31,6 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(u":/app/com.pelorin.desktop.svg"_s));
 
     kivo::QuitSignals quitSignals;
-    kivo::DesktopUrlOpener desktopOpener;
-    kivo::UrlOpener::setStandard(&desktopOpener);
 
     int status = 0;
     {
@@ -52,6 +48,5 @@ int main(int argc, char *argv[])
     }
     // Every page went with the delegate; the stores go before the application object.
     kivo::WorkspaceStorage::releaseAll();
-    kivo::UrlOpener::setStandard(nullptr);
     return status;
 }

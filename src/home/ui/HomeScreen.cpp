@@ -18,7 +18,8 @@ QWidget *HomeScreen::buildBody()
 {
     m_content = new HomeContent;
     connect(m_content, &HomeContent::retryRequested, this, [this] { m_shell.reload(true); });
-    connect(m_content, &HomeContent::openGoalsRequested, this, [] { UrlOpener::standard().open(KivoWeb::goals()); });
+    connect(m_content, &HomeContent::openGoalsRequested, this,
+            [this] { m_shell.seams().urlOpener.open(KivoWeb::goals()); });
     m_content->setState(m_store.snapshot(), m_store.status());
     return m_content;
 }

@@ -47,7 +47,7 @@ QWidget *AskScreen::buildContent()
     connect(m_content, &AskContentView::sendRequested, this, &AskScreen::ask);
     connect(m_content, &AskContentView::retryRequested, this, [this] { m_ask.retry(); });
     connect(m_content, &AskContentView::openConnectionsRequested, this,
-            [] { UrlOpener::standard().open(connectionsPage()); });
+            [this] { m_shell.seams().urlOpener.open(connectionsPage()); });
     m_content->setContent(AskDisplay::of(m_ask));
     return m_content;
 }

@@ -55,7 +55,8 @@ void InsightsScreen::refresh()
         };
         m_content = new InsightsContent(*snapshot, review, m_cards);
         addContent(m_content);
-        connect(m_content, &InsightsContent::openURL, this, [](const QUrl &url) { UrlOpener::standard().open(url); });
+        connect(m_content, &InsightsContent::openURL, this,
+                [this](const QUrl &url) { m_shell.seams().urlOpener.open(url); });
         connect(m_content, &InsightsContent::openConnections, this,
                 [this] { m_shell.setSection(ShellSection::connections); });
         connect(m_content, &InsightsContent::openPast, this, &InsightsScreen::openPast);

@@ -35,7 +35,7 @@ QWidget *BrainScreen::buildContent()
     connect(m_content, &BrainContent::moreRequested, this, [this] { m_brain.showMore(); });
     connect(m_content, &BrainContent::retryRequested, this, [this] { m_shell.reload(true); });
     connect(m_content, &BrainContent::webRequested, this,
-            [] { UrlOpener::standard().open(BrainDisplay::brainPage()); });
+            [this] { m_shell.seams().urlOpener.open(BrainDisplay::brainPage()); });
     refresh();
     return m_content;
 }

@@ -23,17 +23,13 @@ const QString selectedBrandKey = u"selectedBrandId"_s;
 
 } // namespace
 
-MenuBarTray::MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts)
-    : MenuBarTray(account, window, alerts, Environment())
-{}
-
 MenuBarTray::MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts, Environment environment,
                          QObject *parent)
     : QObject(parent)
     , m_defaults(environment.defaults ? *environment.defaults : Defaults::standard())
     , m_clock(environment.clock ? *environment.clock : Clock::system())
-    , m_urlOpener(environment.urlOpener ? *environment.urlOpener : UrlOpener::standard())
-    , m_loginItem(environment.loginItem ? *environment.loginItem : LoginItem::standard())
+    , m_urlOpener(*environment.urlOpener)
+    , m_loginItem(*environment.loginItem)
     , m_preferences(m_defaults)
 {
     // The tray's own icon carries the settings menu; a given item is left as it is.

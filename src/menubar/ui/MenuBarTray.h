@@ -32,21 +32,21 @@ class MenuBarTray : public QObject
     Q_OBJECT
 
 public:
-    // The platform pieces; each left empty is the application's own.
+    // The platform pieces; each left empty but the opener and the login item, which the
+    // application hands in, is the application's own.
     struct Environment
     {
         std::unique_ptr<StatusItem> statusItem; // a TrayStatusItem
         std::unique_ptr<PopoverReader> reader;  // the backend, through the account
         Defaults *defaults = nullptr;           // Defaults::standard()
         Clock *clock = nullptr;                 // Clock::system()
-        UrlOpener *urlOpener = nullptr;         // UrlOpener::standard()
-        LoginItem *loginItem = nullptr;         // LoginItem::standard()
+        UrlOpener *urlOpener = nullptr;         // required
+        LoginItem *loginItem = nullptr;         // required
         std::function<void()> quit;             // QCoreApplication::quit
     };
 
     // `account`, `window` and `alerts` must outlive the tray; without `alerts` the item
     // has no unread dot and the alerts are not refreshed.
-    MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts = nullptr);
     MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts, Environment environment,
                 QObject *parent = nullptr);
     ~MenuBarTray() override;

@@ -153,7 +153,8 @@ void AppShellView::presentSheets()
     ShellWorkspace &workspace = m_shell.workspace();
     if (workspace.showingSettings()) {
         if (!m_settings) {
-            m_settings = new SettingsSheet(workspace, LoginItem::standard(), Preferences::shared(), this);
+            m_settings = new SettingsSheet(workspace, m_shell.seams().loginItem, m_shell.seams().urlOpener,
+                                           m_shell.seams().preferences, this);
             m_settings->setAttribute(Qt::WA_DeleteOnClose);
             m_settings->open();
         } else if (!m_settings->isVisible()) {

@@ -111,7 +111,7 @@ void BusinessSwitcherPopup::rebuild()
     m_add->setAccessibleName(addTitle);
     connect(m_add, &QAbstractButton::clicked, this, [this] {
         close();
-        UrlOpener::standard().open(Preferences::websiteURL());
+        m_shell.seams().urlOpener.open(Preferences::websiteURL());
     });
     column->addWidget(m_add);
 

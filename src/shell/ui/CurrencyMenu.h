@@ -20,7 +20,7 @@ class CurrencyMenu : public RowButton
     Q_OBJECT
 
 public:
-    explicit CurrencyMenu(Preferences &preferences = Preferences::shared(), QWidget *parent = nullptr);
+    explicit CurrencyMenu(Preferences &preferences, QWidget *parent = nullptr);
 
     // The code of the figure beside the menu; "—" when none.
     void setCurrent(const std::optional<QString> &code);

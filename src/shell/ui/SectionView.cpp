@@ -199,7 +199,7 @@ void SectionView::runGateAction()
         m_shell.account().prepareAccount();
         m_shell.workspace().showAccount();
         break;
-    case SectionGate::Action::openWebsite: UrlOpener::standard().open(Preferences::websiteURL()); break;
+    case SectionGate::Action::openWebsite: m_shell.seams().urlOpener.open(Preferences::websiteURL()); break;
     case SectionGate::Action::none: break;
     }
 }

@@ -65,8 +65,13 @@ QLabel *row(QVBoxLayout *into, const QString &label)
 
 } // namespace
 
-SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Preferences &preferences, QWidget *parent)
-    : QDialog(parent), m_workspace(workspace), m_loginItem(loginItem), m_preferences(preferences)
+SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, UrlOpener &urlOpener,
+                             Preferences &preferences, QWidget *parent)
+    : QDialog(parent)
+    , m_workspace(workspace)
+    , m_loginItem(loginItem)
+    , m_urlOpener(urlOpener)
+    , m_preferences(preferences)
 {
     setWindowTitle(localizedText(u"Settings"_s));
     setWindowModality(Qt::WindowModal);
@@ -128,7 +133,7 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Pr
     connect(m_done, &QPushButton::clicked, this, &SettingsSheet::reject);
     connect(m_turnOn, &QPushButton::clicked, this, [this] { setOpenAtLogin(true); });
     connect(m_turnOff, &QPushButton::clicked, this, [this] { setOpenAtLogin(false); });
-    connect(m_website, &QAbstractButton::clicked, this, [] { UrlOpener::standard().open(Preferences::websiteURL()); });
+    connect(m_website, &QAbstractButton::clicked, this, [this] { m_urlOpener.open(Preferences::websiteURL()); });
     connect(&m_workspace, &ShellWorkspace::changed, this, &SettingsSheet::redraw);
     connect(&NotificationService::shared(), &NotificationService::changed, this, &SettingsSheet::redraw);
     redraw();

@@ -2,6 +2,7 @@
 
 #include "platform/LoginItem.h"
 #include "platform/Preferences.h"
+#include "platform/UrlOpener.h"
 #include "shell/ShellWorkspace.h"
 
 #include <QDialog>
@@ -21,8 +22,8 @@ class SettingsSheet : public QDialog
     Q_OBJECT
 
 public:
-    explicit SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem = LoginItem::standard(),
-                           Preferences &preferences = Preferences::shared(), QWidget *parent = nullptr);
+    SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, UrlOpener &urlOpener, Preferences &preferences,
+                  QWidget *parent = nullptr);
 
     // Goes away without touching the flag (the window cleared it).
     void dismiss();
@@ -48,6 +49,7 @@ private:
 
     ShellWorkspace &m_workspace;
     LoginItem &m_loginItem;
+    UrlOpener &m_urlOpener;
     Preferences &m_preferences;
     bool m_dismissed = false;
 

@@ -25,8 +25,7 @@ class SidebarSalesView : public QWidget
     Q_OBJECT
 
 public:
-    explicit SidebarSalesView(SidebarSalesStore &store, Preferences &preferences = Preferences::shared(),
-                              QWidget *parent = nullptr);
+    explicit SidebarSalesView(SidebarSalesStore &store, Preferences &preferences, QWidget *parent = nullptr);
     ~SidebarSalesView() override;
 
     // A new business (or none) ends the running refresh loop and starts another.

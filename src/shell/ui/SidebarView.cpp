@@ -128,7 +128,7 @@ SidebarView::SidebarView(SectionHost &shell, QWidget *parent)
     : QWidget(parent)
     , m_shell(shell)
     , m_switcher(new BusinessSwitcher(shell))
-    , m_salesView(new SidebarSalesView(shell.salesLine()))
+    , m_salesView(new SidebarSalesView(shell.salesLine(), shell.seams().preferences))
     , m_planSpace(new QWidget)
 {
     Theme::setSurface(this, Theme::Surface::sidebar);
@@ -270,7 +270,7 @@ void SidebarView::redraw()
         if (!m_planCard) {
             m_planCard = new PlanCard(*plan);
             connect(m_planCard, &PlanCard::manageRequested, this,
-                    [] { UrlOpener::standard().open(KivoWeb::billing()); });
+                    [this] { m_shell.seams().urlOpener.open(KivoWeb::billing()); });
             m_planSpace->layout()->addWidget(m_planCard);
         } else {
             m_planCard->setPlan(*plan);

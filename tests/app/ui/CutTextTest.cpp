@@ -31,6 +31,7 @@
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
 #include "support/Screenshot.h"
+#include "support/TestSeams.h"
 #include "support/WaitUntil.h"
 
 #include "StandInService.h"
@@ -84,7 +85,6 @@ class CutTextTest : public ::testing::Test
 protected:
     CutTextTest()
     {
-        UrlOpener::setStandard(&opener);
         view = new AppShellView(shell);
         ShellModel *model = &shell;
         view->setScreen(ShellSection::home, [](SectionHost &host) {
@@ -106,7 +106,6 @@ protected:
         window.setCentralWidget(view);
         account.signIn({saffron, northwind});
     }
-    ~CutTextTest() override { UrlOpener::setStandard(nullptr); }
 
     // Shows the section at the size and waits until nothing in it is loading any more.
     void show(ShellSection section, QSize size)
@@ -138,13 +137,13 @@ protected:
 
     test::ThemeScope theme;
     test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
-    test::RecordingUrlOpener opener;
     test::FakeShellWorkspace workspace;
     FixtureAccount account;
     test::ManualClock clock{QDateTime::currentDateTimeUtc()};
     NotificationService notifications;
     SystemAlertNotifier notifier{notifications};
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    ShellModel shell{workspace, account, seams, clock};
     DesktopWindow window{defaults};
     AppShellView *view = nullptr;
 };

@@ -1,7 +1,7 @@
 // The built program as a user's desktop treats it: the terminal it was started from
 // closes, something other than a file sits where its settings belong.
 #include "BuildSettings.h"
-#include "app/ui/SingleInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -20,6 +20,7 @@
 #include "support/MemoryDefaults.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
+#include "support/TestSeams.h"
 
 #include "home/HomeFixtures.h"
 
@@ -182,7 +183,8 @@ protected:
     // Before the stores take the account's reader, as in the application.
     const bool sharedReads = (account.sharedReads = true);
     RecordingNotifier notifier;
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    ShellModel shell{workspace, account, seams, clock};
     AppShellView view{shell};
     TrayAccount trayAccount{account};
     ShellMenuBarWindow trayWindow{shell};

@@ -78,8 +78,6 @@ protected:
             GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
         ASSERT_TRUE(folder.isValid());
         data = folder.filePath(u"data"_s);
-        LoginItem::setStandard(&loginItem);
-        UrlOpener::setStandard(&opener);
     }
 
     void TearDown() override
@@ -87,8 +85,6 @@ protected:
         // Every page goes with the delegate, before the browser stores.
         delegate.reset();
         WorkspaceStorage::releaseAll();
-        LoginItem::setStandard(nullptr);
-        UrlOpener::setStandard(nullptr);
     }
 
     // A session signed in on an earlier run, kept in the account's browser store.
@@ -105,6 +101,8 @@ protected:
         options.appID = appID;
         options.dataDirectory = data;
         options.showFailure = [this](const QString &description) { failures << description; };
+        options.loginItem = &loginItem;
+        options.urlOpener = &opener;
         delegate = std::make_unique<KivoApplication>(options);
         ASSERT_EQ(delegate->launch(), std::nullopt);
         ASSERT_NE(delegate->desktopWindow(), nullptr);
@@ -192,6 +190,8 @@ TEST_F(LaunchTest, UnderAnotherApplicationIdOrNoneTheLoginItemIsLeftAlone)
     launch(QString());
     KivoApplication::Options options;
     options.dataDirectory = folder.filePath(u"second"_s);
+    options.loginItem = &loginItem;
+    options.urlOpener = &opener;
     KivoApplication second(options);
     EXPECT_EQ(second.launch(), std::nullopt);
 }

@@ -23,6 +23,7 @@
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
 #include "support/Screenshot.h"
+#include "support/TestSeams.h"
 
 #include <QChartView>
 #include <QCoreApplication>
@@ -51,22 +52,21 @@ class HomeScreenTest : public ::testing::Test
 protected:
     HomeScreenTest()
     {
-        UrlOpener::setStandard(&opener);
         test::answerHome(account.backend);
         account.backend.answer(u"/billing/entitlement"_s, "{}");
         account.signIn({one});
     }
-    ~HomeScreenTest() override { UrlOpener::setStandard(nullptr); }
 
     ScreenStore<HomeSnapshot> &store() { return *shell.screenStore<HomeSnapshot>(ShellSection::home); }
     void reload(bool force = false) { test::runTask(shell.reload(force)); }
 
     test::ThemeScope theme;
-    test::RecordingUrlOpener opener;
     test::FakeShellAccount account;
     test::FakeShellWorkspace workspace;
     test::ManualClock clock{test::homeServerTime()};
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    test::RecordingUrlOpener &opener = seams.urlOpener;
+    ShellModel shell{workspace, account, seams, clock};
 };
 
 HomeSnapshot plainSnapshot()

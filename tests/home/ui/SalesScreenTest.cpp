@@ -19,6 +19,7 @@
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 #include "support/Screenshot.h"
+#include "support/TestSeams.h"
 
 #include <QChartView>
 #include <QCoreApplication>
@@ -60,7 +61,8 @@ protected:
     test::FakeShellAccount account;
     test::FakeShellWorkspace workspace;
     test::ManualClock clock{test::homeServerTime()};
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    ShellModel shell{workspace, account, seams, clock};
 };
 
 SalesScreenData trusted()

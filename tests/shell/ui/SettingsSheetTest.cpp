@@ -26,11 +26,9 @@ class SettingsSheetTest : public ::testing::Test
 protected:
     SettingsSheetTest()
     {
-        UrlOpener::setStandard(&opener);
         workspace.selectedWorkspace = QUuid::fromString(u"{6f1c2d3e-4a5b-4c6d-8e7f-0123456789ab}"_s);
         workspace.folder = u"/tmp/redirected data"_s;
     }
-    ~SettingsSheetTest() override { UrlOpener::setStandard(nullptr); }
 
     test::ThemeScope theme;
     test::RecordingUrlOpener opener;
@@ -44,7 +42,7 @@ protected:
 
 TEST_F(SettingsSheetTest, ShowsTheVersionTheProfileAndTheDataFolder)
 {
-    SettingsSheet sheet(workspace, loginItem, preferences);
+    SettingsSheet sheet(workspace, loginItem, opener, preferences);
     EXPECT_EQ(sheet.profileValue()->text(), u"6F1C2D3E-4A5B-4C6D-8E7F-0123456789AB"_s);
     EXPECT_EQ(sheet.folderValue()->text(), u"/tmp/redirected data"_s);
     EXPECT_EQ(sheet.statusValue()->text(), u"Off"_s);
@@ -62,7 +60,7 @@ TEST_F(SettingsSheetTest, ShowsTheVersionTheProfileAndTheDataFolder)
 
 TEST_F(SettingsSheetTest, TheLoginButtonsAlwaysAskTheSystemAndShowItsAnswer)
 {
-    SettingsSheet sheet(workspace, loginItem, preferences);
+    SettingsSheet sheet(workspace, loginItem, opener, preferences);
     sheet.turnOnButton()->click();
     EXPECT_EQ(sheet.statusValue()->text(), u"Enabled"_s);
     EXPECT_TRUE(preferences.launchAtLogin());
@@ -81,7 +79,7 @@ TEST_F(SettingsSheetTest, ARefusalShowsTheFixedSentenceAndKeepsTheWish)
 {
     loginItem.accepts = false;
     loginItem.current = Status::requiresApproval;
-    SettingsSheet sheet(workspace, loginItem, preferences);
+    SettingsSheet sheet(workspace, loginItem, opener, preferences);
     sheet.turnOffButton()->click();
     EXPECT_EQ(workspace.error(),
               u"Kivo Ads couldn't change how it starts at login. Check your desktop's startup settings."_s);
@@ -98,14 +96,14 @@ TEST_F(SettingsSheetTest, SaysWhenNotificationsAreOnButNoServiceRuns)
     for (const Case &c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
         preferences.setNotifyAlerts(c.on);
         NotificationService::shared().setRunning(c.running);
-        SettingsSheet sheet(workspace, loginItem, preferences);
+        SettingsSheet sheet(workspace, loginItem, opener, preferences);
         EXPECT_EQ(!sheet.notificationsNote()->isHidden(), c.noted) << c.on << c.running;
     }
 
     // A service that starts while the sheet is open takes the note away.
     preferences.setNotifyAlerts(true);
     NotificationService::shared().setRunning(false);
-    SettingsSheet sheet(workspace, loginItem, preferences);
+    SettingsSheet sheet(workspace, loginItem, opener, preferences);
     EXPECT_EQ(sheet.notificationsNote()->text(),
               u"No notification service is running on this desktop. Kivo Ads shows new alerts as soon as "
               "one starts."_s);
@@ -118,7 +116,7 @@ TEST_F(SettingsSheetTest, SaysWhenNotificationsAreOnButNoServiceRuns)
 TEST_F(SettingsSheetTest, DoneAndEscapeClearTheFlag)
 {
     workspace.setShowingSettings(true);
-    SettingsSheet sheet(workspace, loginItem, preferences);
+    SettingsSheet sheet(workspace, loginItem, opener, preferences);
     sheet.doneButton()->click();
     EXPECT_FALSE(workspace.showingSettings());
     workspace.setShowingSettings(true);

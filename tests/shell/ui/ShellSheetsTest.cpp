@@ -29,12 +29,10 @@ class ShellSheetsTest : public test::ShellViewFixture
 protected:
     ShellSheetsTest()
     {
-        LoginItem::setStandard(&loginItem);
         workspace.named = {{mainDesk, u"Main"_s}, {launchDesk, u"Launch week"_s}};
         workspace.selectedWorkspace = mainDesk;
         account.signIn({test::shopOne, test::shopTwo});
     }
-    ~ShellSheetsTest() override { LoginItem::setStandard(nullptr); }
 
     std::unique_ptr<AppShellView> window()
     {
@@ -67,7 +65,7 @@ protected:
     }
 
     test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
-    test::FakeLoginItem loginItem;
+    test::FakeLoginItem &loginItem = seams.loginItem;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/Screenshot.h"
+#include "support/TestSeams.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -32,7 +33,6 @@ class ShellViewFixture : public ::testing::Test
 protected:
     ShellViewFixture()
     {
-        UrlOpener::setStandard(&opener);
         account.backend.answer(ShellModel::planPath,
                                R"({"data":{"plan_id":"pro_v1","plan":{"name":"Pro"},"limits":{"managed_runs":10}}})");
         shell.addScreenStore(ShellSection::home,
@@ -44,17 +44,17 @@ protected:
                                  },
                                  clock));
     }
-    ~ShellViewFixture() override { UrlOpener::setStandard(nullptr); }
 
     // Saves what the widget shows under the build folder, for a person to look at.
     static void screenshot(QWidget &widget, const QString &name) { EXPECT_TRUE(saveScreenshot(widget.grab(), name)); }
 
     ThemeScope theme;
-    RecordingUrlOpener opener;
     FakeShellWorkspace workspace;
     FakeShellAccount account;
     ManualClock clock{QDateTime::currentDateTimeUtc()};
-    ShellModel shell{workspace, account, clock};
+    test::TestSeams seams;
+    RecordingUrlOpener &opener = seams.urlOpener;
+    ShellModel shell{workspace, account, seams, clock};
     int homeLoads = 0;
 };
 

@@ -131,10 +131,8 @@ TEST_F(SidebarViewTest, TheInsightsLockAndThePlanCardFollowThePlan)
     }
     EXPECT_EQ(view->lockGlyph()->accessibleName(), u"Paid plans"_s);
 
-    test::RecordingUrlOpener opener;
-    UrlOpener::setStandard(&opener);
+    opener.opened.clear();
     view->planCard()->button()->click();
-    UrlOpener::setStandard(nullptr);
     EXPECT_EQ(opener.opened, QList<QUrl>{KivoWeb::billing()});
 
     account.set(State::signedOut, false, {});
@@ -294,7 +292,7 @@ TEST_F(SidebarViewTest, TheSalesLineReloadsOnTheMenuBarsIntervalAndOnACurrencyCh
     EXPECT_EQ(reads(metricsPath), 2);
 
     defaults.setValue(u"refreshMinutes"_s, 2);
-    Preferences::shared().setDisplayCurrency(u"EUR"_s);
+    seams.preferences.setDisplayCurrency(u"EUR"_s);
     test::drainEvents();
     EXPECT_EQ(reads(metricsPath), 3) << "the currency choice reloads at once";
 

@@ -1,6 +1,6 @@
-#include "app/ui/QuitSignals.h"
+#include "platform/QuitSignals.h"
 
-#include "app/ui/AppLog.h"
+#include "kit/Log.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

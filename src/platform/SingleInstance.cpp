@@ -1,6 +1,6 @@
-#include "app/ui/SingleInstance.h"
+#include "platform/SingleInstance.h"
 
-#include "app/ui/AppLog.h"
+#include "kit/Log.h"
 #include "platform/PrivateFiles.h"
 
 #include <QDeadlineTimer>

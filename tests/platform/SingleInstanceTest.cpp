@@ -1,4 +1,4 @@
-#include "app/ui/SingleInstance.h"
+#include "platform/SingleInstance.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>

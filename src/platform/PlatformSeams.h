@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/LoginItem.h"
+#include "platform/Preferences.h"
+#include "platform/UrlOpener.h"
+
+namespace kivo {
+
+// The application's one instance of each seam to the desktop that the window reaches,
+// made where the application is put together and handed down by reference.
+struct PlatformSeams
+{
+    LoginItem &loginItem;
+    UrlOpener &urlOpener;
+    Preferences &preferences;
+};
+
+} // namespace kivo
