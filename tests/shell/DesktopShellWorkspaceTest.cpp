@@ -92,7 +92,7 @@ TEST_F(DesktopShellWorkspaceTest, TheStoredReportPeriodReachesTheWindow)
         model->store().save();
         // As the next launch finds it.
         model->store().settings() = DesktopStore(root()).settings();
-        ShellModel window(*workspace, *account, clock);
+        ShellModel window(*workspace, *account, seams, clock);
         EXPECT_EQ(window.days(), expected) << stored;
     }
 }
