@@ -6,12 +6,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
 
-NotificationService &NotificationService::shared()
-{
-    static NotificationService service;
-    return service;
-}
-
 void NotificationService::setRunning(bool running)
 {
     if (running == m_running)

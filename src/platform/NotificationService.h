@@ -13,8 +13,6 @@ class NotificationService : public QObject
     Q_OBJECT
 
 public:
-    static NotificationService &shared();
-
     bool running() const { return m_running; }
     void setRunning(bool running);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/LoginItem.h"
+#include "platform/NotificationService.h"
 #include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
 
@@ -13,6 +14,7 @@ struct PlatformSeams
     LoginItem &loginItem;
     UrlOpener &urlOpener;
     Preferences &preferences;
+    NotificationService &notifications;
 };
 
 } // namespace kivo

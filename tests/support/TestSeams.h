@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/NotificationService.h"
 #include "platform/PlatformSeams.h"
 #include "platform/Preferences.h"
 #include "support/FakeLoginItem.h"
@@ -13,8 +14,9 @@ struct TestSeams
     FakeLoginItem loginItem;
     RecordingUrlOpener urlOpener;
     Preferences preferences;
+    NotificationService notifications;
 
-    operator PlatformSeams() { return {loginItem, urlOpener, preferences}; }
+    operator PlatformSeams() { return {loginItem, urlOpener, preferences, notifications}; }
 };
 
 } // namespace kivo::test

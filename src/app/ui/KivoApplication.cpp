@@ -128,7 +128,8 @@ std::optional<int> KivoApplication::launch()
     }
 
     m_desktopWindow = std::make_unique<DesktopWindowController>(
-        std::move(store), Defaults::standard(), PlatformSeams{*m_loginItem, *m_urlOpener, m_preferences}, *m_notifier,
+        std::move(store), Defaults::standard(),
+        PlatformSeams{*m_loginItem, *m_urlOpener, m_preferences, m_notifications}, *m_notifier,
         m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
@@ -140,6 +141,7 @@ std::optional<int> KivoApplication::launch()
     MenuBarTray::Environment tray;
     tray.loginItem = m_loginItem;
     tray.urlOpener = m_urlOpener;
+    tray.notifications = &m_notifications;
     m_menuBar =
         std::make_unique<MenuBarTray>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get(), std::move(tray));
     connect(m_menuBar.get(), &MenuBarTray::windowRequested, this, &KivoApplication::openDesktopWindow);
@@ -196,8 +198,7 @@ void KivoApplication::removeLeftoverWrites(const QString &root)
 
 void KivoApplication::installNotifications()
 {
-    // The settings sheet and the tray read the service's state from the process's one record.
-    m_notifier = std::make_unique<SystemAlertNotifier>(NotificationService::shared());
+    m_notifier = std::make_unique<SystemAlertNotifier>(m_notifications);
     m_notifier->setCenter(DBusNotificationCenter::create(QDBusConnection::sessionBus(), localizedText(u"Kivo Ads"_s),
                                                          desktopID, desktopID));
     connect(m_notifier.get(), &SystemAlertNotifier::openRequested, this, &KivoApplication::openNotification);

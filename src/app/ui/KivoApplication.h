@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/NotificationService.h"
 #include "platform/Preferences.h"
 
 #include <QMenuBar>
@@ -94,6 +95,8 @@ private:
     std::unique_ptr<UrlOpener> m_ownUrlOpener;
     UrlOpener *m_urlOpener = nullptr;
     Preferences m_preferences;
+    // Whether a notification service runs, as the notifier last saw; read by the settings and the tray.
+    NotificationService m_notifications;
     std::unique_ptr<SingleInstance> m_instance;
     // Held here until the window takes it as its menu bar.
     std::unique_ptr<QMenuBar> m_unplacedMenu;

@@ -58,7 +58,8 @@ protected:
 
 MenuBarMenus::MenuBarMenus(PopoverStore &store, MenuBarRefreshTimer &refresher, MenuBarPresenter &presenter,
                            MenuBarPanelController &panel, MenuBarAlerts *alerts, Preferences &preferences,
-                           LoginItem &loginItem, UrlOpener &urlOpener, std::function<void()> quit, QObject *parent)
+                           NotificationService &notifications, LoginItem &loginItem, UrlOpener &urlOpener,
+                           std::function<void()> quit, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_refresher(refresher)
@@ -66,6 +67,7 @@ MenuBarMenus::MenuBarMenus(PopoverStore &store, MenuBarRefreshTimer &refresher, 
     , m_panel(panel)
     , m_alerts(alerts)
     , m_preferences(preferences)
+    , m_notifications(notifications)
     , m_loginItem(loginItem)
     , m_urlOpener(urlOpener)
     , m_quit(std::move(quit))
@@ -178,7 +180,7 @@ void MenuBarMenus::fillSettingsMenu(QMenu *menu)
     notify->setEnabled(m_alerts);
     connect(notify, &QAction::triggered, this,
             [this] { switchNotifications(m_alerts, !m_preferences.notifyAlerts()); });
-    if (m_preferences.notifyAlerts() && !NotificationService::shared().running())
+    if (m_preferences.notifyAlerts() && !m_notifications.running())
         menu->addAction(NotificationService::missingNote())->setEnabled(false);
 
     menu->addSeparator();

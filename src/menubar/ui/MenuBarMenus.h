@@ -21,6 +21,7 @@ class QWidget;
 namespace kivo {
 
 class MenuBarPanelController;
+class NotificationService;
 
 // The tray's menus, built afresh from the store and the preferences each time one opens:
 // the business menu and the settings menu, which is also the tray item's own.
@@ -32,8 +33,9 @@ public:
     // Everything but `alerts` must outlive the menus; without `alerts` the notification
     // item is disabled. `quit` ends the application.
     MenuBarMenus(PopoverStore &store, MenuBarRefreshTimer &refresher, MenuBarPresenter &presenter,
-                 MenuBarPanelController &panel, MenuBarAlerts *alerts, Preferences &preferences, LoginItem &loginItem,
-                 UrlOpener &urlOpener, std::function<void()> quit, QObject *parent = nullptr);
+                 MenuBarPanelController &panel, MenuBarAlerts *alerts, Preferences &preferences,
+                 NotificationService &notifications, LoginItem &loginItem, UrlOpener &urlOpener,
+                 std::function<void()> quit, QObject *parent = nullptr);
 
     // Shows one business, or all of them, and refreshes.
     void choose(const QString &selection);
@@ -63,6 +65,7 @@ private:
     MenuBarPanelController &m_panel;
     QPointer<MenuBarAlerts> m_alerts;
     Preferences &m_preferences;
+    NotificationService &m_notifications;
     LoginItem &m_loginItem;
     UrlOpener &m_urlOpener;
     std::function<void()> m_quit;

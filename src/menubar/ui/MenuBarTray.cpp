@@ -66,7 +66,7 @@ MenuBarTray::MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBar
     if (!quit)
         quit = [] { QCoreApplication::quit(); };
     m_menus = std::make_unique<MenuBarMenus>(*m_store, *m_refresher, *m_presenter, *m_panel, alerts, m_preferences,
-                                             m_loginItem, m_urlOpener, std::move(quit));
+                                             *environment.notifications, m_loginItem, m_urlOpener, std::move(quit));
 
     connect(m_panel.get(), &MenuBarPanelController::windowRequested, this, &MenuBarTray::windowRequested);
     connect(m_statusItem.get(), &StatusItem::clicked, m_panel.get(), &MenuBarPanelController::togglePanel);

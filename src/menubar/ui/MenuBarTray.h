@@ -22,6 +22,7 @@ class MenuBarMenus;
 class MenuBarPanelController;
 class MenuBarPresenter;
 class MenuBarRefreshTimer;
+class NotificationService;
 class PopoverStore;
 
 // Puts the tray together: builds the status item, the popover store, its presenter, the
@@ -36,13 +37,14 @@ public:
     // application hands in, is the application's own.
     struct Environment
     {
-        std::unique_ptr<StatusItem> statusItem; // a TrayStatusItem
-        std::unique_ptr<PopoverReader> reader;  // the backend, through the account
-        Defaults *defaults = nullptr;           // Defaults::standard()
-        Clock *clock = nullptr;                 // Clock::system()
-        UrlOpener *urlOpener = nullptr;         // required
-        LoginItem *loginItem = nullptr;         // required
-        std::function<void()> quit;             // QCoreApplication::quit
+        std::unique_ptr<StatusItem> statusItem;       // a TrayStatusItem
+        std::unique_ptr<PopoverReader> reader;        // the backend, through the account
+        Defaults *defaults = nullptr;                 // Defaults::standard()
+        Clock *clock = nullptr;                       // Clock::system()
+        UrlOpener *urlOpener = nullptr;               // required
+        LoginItem *loginItem = nullptr;               // required
+        NotificationService *notifications = nullptr; // required
+        std::function<void()> quit;                   // QCoreApplication::quit
     };
 
     // `account`, `window` and `alerts` must outlive the tray; without `alerts` the item

@@ -154,7 +154,7 @@ void AppShellView::presentSheets()
     if (workspace.showingSettings()) {
         if (!m_settings) {
             m_settings = new SettingsSheet(workspace, m_shell.seams().loginItem, m_shell.seams().urlOpener,
-                                           m_shell.seams().preferences, this);
+                                           m_shell.seams().preferences, m_shell.seams().notifications, this);
             m_settings->setAttribute(Qt::WA_DeleteOnClose);
             m_settings->open();
         } else if (!m_settings->isVisible()) {

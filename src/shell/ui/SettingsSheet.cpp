@@ -66,12 +66,13 @@ QLabel *row(QVBoxLayout *into, const QString &label)
 } // namespace
 
 SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, UrlOpener &urlOpener,
-                             Preferences &preferences, QWidget *parent)
+                             Preferences &preferences, NotificationService &notifications, QWidget *parent)
     : QDialog(parent)
     , m_workspace(workspace)
     , m_loginItem(loginItem)
     , m_urlOpener(urlOpener)
     , m_preferences(preferences)
+    , m_notifications(notifications)
 {
     setWindowTitle(localizedText(u"Settings"_s));
     setWindowModality(Qt::WindowModal);
@@ -135,7 +136,7 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Ur
     connect(m_turnOff, &QPushButton::clicked, this, [this] { setOpenAtLogin(false); });
     connect(m_website, &QAbstractButton::clicked, this, [this] { m_urlOpener.open(Preferences::websiteURL()); });
     connect(&m_workspace, &ShellWorkspace::changed, this, &SettingsSheet::redraw);
-    connect(&NotificationService::shared(), &NotificationService::changed, this, &SettingsSheet::redraw);
+    connect(&m_notifications, &NotificationService::changed, this, &SettingsSheet::redraw);
     redraw();
 }
 
@@ -150,7 +151,7 @@ void SettingsSheet::redraw()
     m_status->setText(DesktopStartup::loginStatus(m_loginItem));
     m_profile->setText(UUIDText::text(m_workspace.selectedWorkspaceID()));
     m_folder->setText(m_workspace.dataFolder());
-    m_notificationsNote->setVisible(m_preferences.notifyAlerts() && !NotificationService::shared().running());
+    m_notificationsNote->setVisible(m_preferences.notifyAlerts() && !m_notifications.running());
     // As tall as its wrapped texts need at the fixed width.
     layout()->activate();
     setFixedHeight(layout()->totalHeightForWidth(sheetWidth));

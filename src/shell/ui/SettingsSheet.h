@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace kivo {
 
+class NotificationService;
 class RowButton;
 
 // The window's Settings: the version, opening at login with the login item's state as
@@ -23,7 +24,7 @@ class SettingsSheet : public QDialog
 
 public:
     SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, UrlOpener &urlOpener, Preferences &preferences,
-                  QWidget *parent = nullptr);
+                  NotificationService &notifications, QWidget *parent = nullptr);
 
     // Goes away without touching the flag (the window cleared it).
     void dismiss();
@@ -51,6 +52,7 @@ private:
     LoginItem &m_loginItem;
     UrlOpener &m_urlOpener;
     Preferences &m_preferences;
+    NotificationService &m_notifications;
     bool m_dismissed = false;
 
     QLabel *m_version;

@@ -12,6 +12,7 @@
 #include "menubar/PopoverStore.h"
 #include "menubar/TodayTogether.h"
 #include "menubar/ui/MenuBarTray.h"
+#include "platform/NotificationService.h"
 #include "shell/ShellFakes.h"
 #include "shell/ui/AppShellView.h"
 #include "support/FakeLoginItem.h"
@@ -105,6 +106,8 @@ protected:
         environment.clock = &clock;
         environment.urlOpener = &opener;
         environment.loginItem = &login;
+        environment.notifications = &notifications;
+        environment.notifications = &notifications;
         environment.quit = [] {};
         tray = std::make_unique<MenuBarTray>(trayAccount, trayWindow, &trayAlerts, std::move(environment));
         MenuBarTray *controller = tray.get();
@@ -178,6 +181,7 @@ protected:
     test::ManualClock clock{test::homeServerTime()};
     test::RecordingUrlOpener opener;
     test::FakeLoginItem login;
+    NotificationService notifications;
     test::FakeShellWorkspace workspace;
     test::FakeShellAccount account;
     // Before the stores take the account's reader, as in the application.

@@ -4,6 +4,7 @@
 #include "menubar/ui/MenuBarPanelController.h"
 #include "menubar/ui/MenuBarTray.h"
 #include "menubar/ui/PopoverView.h"
+#include "platform/NotificationService.h"
 #include "platform/ui/TrayStatusItem.h"
 #include "support/FakeLoginItem.h"
 #include "support/FakeMenuBar.h"
@@ -69,6 +70,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     test::ManualClock clock;
     test::RecordingUrlOpener opener;
     test::FakeLoginItem login;
+    NotificationService notifications;
     test::FakeMenuBarAccount account;
     test::FakeMenuBarWindow window;
     test::FakeMenuBarAlerts alerts;
@@ -83,6 +85,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     environment.clock = &clock;
     environment.urlOpener = &opener;
     environment.loginItem = &login;
+    environment.notifications = &notifications;
     MenuBarTray controller(account, window, &alerts, std::move(environment));
 
     account.set(AccountSessionState::signedIn,

@@ -92,6 +92,7 @@ protected:
         environment.clock = &clock;
         environment.urlOpener = &opener;
         environment.loginItem = &login;
+        environment.notifications = &notifications;
         environment.quit = [this] { ++quits; };
         controller =
             std::make_unique<MenuBarTray>(account, window, withAlerts ? &alerts : nullptr, std::move(environment));
@@ -113,6 +114,7 @@ protected:
     test::ManualClock clock;
     test::RecordingUrlOpener opener;
     test::FakeLoginItem login;
+    NotificationService notifications;
     test::FakeMenuBarAccount account;
     test::FakeMenuBarWindow window;
     test::FakeMenuBarAlerts alerts;
@@ -495,7 +497,7 @@ TEST_F(MenuBarTrayTest, TheSettingsMenuSaysWhenNotificationsHaveNoService)
 {
     signedIn();
     Preferences(defaults).setNotifyAlerts(true);
-    NotificationService::shared().setRunning(false);
+    notifications.setRunning(false);
     std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
     const QStringList all = titles(menu.get());
     const auto at = all.indexOf(u"Notify me about new alerts [x]"_s);
@@ -503,7 +505,7 @@ TEST_F(MenuBarTrayTest, TheSettingsMenuSaysWhenNotificationsHaveNoService)
     EXPECT_EQ(all.value(at + 1), NotificationService::missingNote());
     EXPECT_FALSE(action(menu.get(), NotificationService::missingNote())->isEnabled());
 
-    NotificationService::shared().setRunning(true);
+    notifications.setRunning(true);
     menu.reset(controller->menus().buildSettingsMenu());
     EXPECT_FALSE(titles(menu.get()).contains(NotificationService::missingNote()));
 }

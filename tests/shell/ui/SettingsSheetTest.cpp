@@ -34,6 +34,7 @@ protected:
     test::RecordingUrlOpener opener;
     test::MemoryDefaults defaults;
     Preferences preferences{defaults};
+    NotificationService notifications;
     test::FakeLoginItem loginItem;
     test::FakeShellWorkspace workspace;
 };
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(SettingsSheetTest, ShowsTheVersionTheProfileAndTheDataFolder)
 {
-    SettingsSheet sheet(workspace, loginItem, opener, preferences);
+    SettingsSheet sheet(workspace, loginItem, opener, preferences, notifications);
     EXPECT_EQ(sheet.profileValue()->text(), u"6F1C2D3E-4A5B-4C6D-8E7F-0123456789AB"_s);
     EXPECT_EQ(sheet.folderValue()->text(), u"/tmp/redirected data"_s);
     EXPECT_EQ(sheet.statusValue()->text(), u"Off"_s);
@@ -60,7 +61,7 @@ TEST_F(SettingsSheetTest, ShowsTheVersionTheProfileAndTheDataFolder)
 
 TEST_F(SettingsSheetTest, TheLoginButtonsAlwaysAskTheSystemAndShowItsAnswer)
 {
-    SettingsSheet sheet(workspace, loginItem, opener, preferences);
+    SettingsSheet sheet(workspace, loginItem, opener, preferences, notifications);
     sheet.turnOnButton()->click();
     EXPECT_EQ(sheet.statusValue()->text(), u"Enabled"_s);
     EXPECT_TRUE(preferences.launchAtLogin());
@@ -79,7 +80,7 @@ TEST_F(SettingsSheetTest, ARefusalShowsTheFixedSentenceAndKeepsTheWish)
 {
     loginItem.accepts = false;
     loginItem.current = Status::requiresApproval;
-    SettingsSheet sheet(workspace, loginItem, opener, preferences);
+    SettingsSheet sheet(workspace, loginItem, opener, preferences, notifications);
     sheet.turnOffButton()->click();
     EXPECT_EQ(workspace.error(),
               u"Kivo Ads couldn't change how it starts at login. Check your desktop's startup settings."_s);
@@ -95,20 +96,20 @@ TEST_F(SettingsSheetTest, SaysWhenNotificationsAreOnButNoServiceRuns)
     };
     for (const Case &c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
         preferences.setNotifyAlerts(c.on);
-        NotificationService::shared().setRunning(c.running);
-        SettingsSheet sheet(workspace, loginItem, opener, preferences);
+        notifications.setRunning(c.running);
+        SettingsSheet sheet(workspace, loginItem, opener, preferences, notifications);
         EXPECT_EQ(!sheet.notificationsNote()->isHidden(), c.noted) << c.on << c.running;
     }
 
     // A service that starts while the sheet is open takes the note away.
     preferences.setNotifyAlerts(true);
-    NotificationService::shared().setRunning(false);
-    SettingsSheet sheet(workspace, loginItem, opener, preferences);
+    notifications.setRunning(false);
+    SettingsSheet sheet(workspace, loginItem, opener, preferences, notifications);
     EXPECT_EQ(sheet.notificationsNote()->text(),
               u"No notification service is running on this desktop. Kivo Ads shows new alerts as soon as "
               "one starts."_s);
     const int tall = sheet.height();
-    NotificationService::shared().setRunning(true);
+    notifications.setRunning(true);
     EXPECT_TRUE(sheet.notificationsNote()->isHidden());
     EXPECT_LT(sheet.height(), tall);
 }
@@ -116,7 +117,7 @@ TEST_F(SettingsSheetTest, SaysWhenNotificationsAreOnButNoServiceRuns)
 TEST_F(SettingsSheetTest, DoneAndEscapeClearTheFlag)
 {
     workspace.setShowingSettings(true);
-    SettingsSheet sheet(workspace, loginItem, opener, preferences);
+    SettingsSheet sheet(workspace, loginItem, opener, preferences, notifications);
     sheet.doneButton()->click();
     EXPECT_FALSE(workspace.showingSettings());
     workspace.setShowingSettings(true);
