@@ -15,8 +15,11 @@
 #include "app/ui/KivoApplication.h"
 #include "kit/ui/Theme.h"
 #include "menubar/ui/MenuBarTray.h"
+#include "platform/AutostartLoginItem.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationService.h"
+#include "platform/PlatformSeams.h"
+#include "platform/ui/DesktopUrlOpener.h"
 #include "platform/ui/TrayStatusItem.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/WorkspaceModel.h"
@@ -112,8 +115,12 @@ int runChild(const char *kind, int argc, char **argv)
         saveSession();
         NotificationService notifications;
         SystemAlertNotifier notifier(notifications);
-        auto controller = std::make_unique<DesktopWindowController>(std::make_unique<DesktopStore>(data),
-                                                                    Defaults::standard(), notifier, nullptr);
+        AutostartLoginItem loginItem;
+        DesktopUrlOpener urlOpener;
+        Preferences preferences;
+        auto controller = std::make_unique<DesktopWindowController>(
+            std::make_unique<DesktopStore>(data), Defaults::standard(),
+            PlatformSeams{loginItem, urlOpener, preferences, notifications}, notifier, nullptr);
         if (bench::waitUntil([&] { return !controller->model().account().brands().isEmpty(); })) {
             idle(settleMs);
             reportIdleAndWait();
