@@ -46,8 +46,8 @@
 namespace kivo {
 
 DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults,
-                                                 PlatformSeams seams, SystemAlertNotifier &notifier,
-                                                 QMenuBar *mainMenu, QObject *parent)
+                                                 PlatformSeams seams, SystemAlertNotifier &notifier, QMenuBar *mainMenu,
+                                                 QObject *parent)
     : QObject(parent)
     , m_browsers(std::make_unique<WorkspaceBrowserFactory>())
     , m_namePrompt(std::make_unique<WorkspaceNameDialog>())
