@@ -119,8 +119,8 @@ int runChild(const char *kind, int argc, char **argv)
         DesktopUrlOpener urlOpener;
         Preferences preferences;
         auto controller = std::make_unique<DesktopWindowController>(
-            std::make_unique<DesktopStore>(data), Defaults::standard(),
-            PlatformSeams{loginItem, urlOpener, preferences, notifications}, notifier, nullptr);
+            std::make_unique<DesktopStore>(data),
+            PlatformSeams{loginItem, urlOpener, preferences, notifications, Defaults::standard()}, notifier, nullptr);
         if (bench::waitUntil([&] { return !controller->model().account().brands().isEmpty(); })) {
             idle(settleMs);
             reportIdleAndWait();

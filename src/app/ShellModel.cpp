@@ -20,7 +20,7 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Platfor
     : SectionHost(workspace, account, seams, clock, parent)
     , m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock))
     , m_brain(std::make_unique<BrainStore>(account.api(), clock))
-    , m_alertsSeen(std::make_unique<AlertsSeenDefaults>(Defaults::standard()))
+    , m_alertsSeen(std::make_unique<AlertsSeenDefaults>(seams.defaults))
     , m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
     , m_changes(std::make_unique<AdChangesStore>(account.api(), clock))
 {

@@ -12,8 +12,7 @@ class PopoverBackend final : public PopoverReader
 {
 public:
     // `api`, `defaults` and `clock` must outlive the backend and every read it starts.
-    explicit PopoverBackend(APIReading &api, Defaults *defaults = &Defaults::standard(),
-                            const Clock &clock = Clock::system());
+    explicit PopoverBackend(APIReading &api, Defaults *defaults, const Clock &clock = Clock::system());
 
     QCoro::Task<Figures> figures(QString selection, QList<Brand> brands, MetricPeriod period,
                                  std::optional<QString> displayCurrency,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Defaults.h"
 #include "platform/LoginItem.h"
 #include "platform/NotificationService.h"
 #include "platform/Preferences.h"
@@ -15,6 +16,7 @@ struct PlatformSeams
     UrlOpener &urlOpener;
     Preferences &preferences;
     NotificationService &notifications;
+    Defaults &defaults;
 };
 
 } // namespace kivo

@@ -39,7 +39,7 @@ SectionHost::SectionHost(ShellWorkspace &workspace, ShellAccount &account, Platf
     : QObject(parent), m_workspace(workspace), m_account(account), m_seams(seams), m_clock(clock)
 {
     m_salesLine = std::make_unique<SidebarSalesStore>(
-        m_account.api(), std::make_shared<ExchangeRateStore>(&Defaults::standard(), m_clock),
+        m_account.api(), std::make_shared<ExchangeRateStore>(&m_seams.defaults, m_clock),
         [&preferences = m_seams.preferences] { return preferences.displayCurrency(); }, m_clock);
     const std::optional<int> saved = m_workspace.savedReportDays();
     m_days = saved && isReportPeriod(*saved) ? *saved : 7;

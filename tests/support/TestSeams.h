@@ -8,7 +8,8 @@
 
 namespace kivo::test {
 
-// A stand-in for every desktop seam the window reaches, handed on as the application's.
+// A stand-in for every desktop seam the window reaches, handed on as the application's;
+// its defaults are whichever store the test has installed as the standard one.
 struct TestSeams
 {
     FakeLoginItem loginItem;
@@ -16,7 +17,7 @@ struct TestSeams
     Preferences preferences;
     NotificationService notifications;
 
-    operator PlatformSeams() { return {loginItem, urlOpener, preferences, notifications}; }
+    operator PlatformSeams() { return {loginItem, urlOpener, preferences, notifications, Defaults::standard()}; }
 };
 
 } // namespace kivo::test

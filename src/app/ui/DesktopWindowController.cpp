@@ -45,13 +45,12 @@
 
 namespace kivo {
 
-DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults,
-                                                 PlatformSeams seams, SystemAlertNotifier &notifier, QMenuBar *mainMenu,
-                                                 QObject *parent)
+DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> store, PlatformSeams seams,
+                                                 SystemAlertNotifier &notifier, QMenuBar *mainMenu, QObject *parent)
     : QObject(parent)
     , m_browsers(std::make_unique<WorkspaceBrowserFactory>())
     , m_namePrompt(std::make_unique<WorkspaceNameDialog>())
-    , m_defaults(defaults)
+    , m_defaults(seams.defaults)
     , m_notifier(notifier)
     , m_unplacedMenu(mainMenu)
     , m_mainMenu(mainMenu)

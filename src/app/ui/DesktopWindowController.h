@@ -40,10 +40,10 @@ class DesktopWindowController : public QObject
     Q_OBJECT
 
 public:
-    // The window takes the main menu as its menu bar; its frame is kept in `defaults`. The
+    // The window takes the main menu as its menu bar; its frame is kept in the seams' defaults. The
     // alerts are announced through `notifier`, which must outlive the controller.
-    DesktopWindowController(std::unique_ptr<DesktopStore> store, Defaults &defaults, PlatformSeams seams,
-                            SystemAlertNotifier &notifier, QMenuBar *mainMenu, QObject *parent = nullptr);
+    DesktopWindowController(std::unique_ptr<DesktopStore> store, PlatformSeams seams, SystemAlertNotifier &notifier,
+                            QMenuBar *mainMenu, QObject *parent = nullptr);
     ~DesktopWindowController() override;
 
     WorkspaceModel &model() const { return *m_model; }

@@ -127,10 +127,11 @@ std::optional<int> KivoApplication::launch()
         return fail(QString::fromLocal8Bit(error.what()));
     }
 
+    // The process's one settings store, handed to the window and the tray.
+    Defaults &defaults = Defaults::standard();
     m_desktopWindow = std::make_unique<DesktopWindowController>(
-        std::move(store), Defaults::standard(),
-        PlatformSeams{*m_loginItem, *m_urlOpener, m_preferences, m_notifications}, *m_notifier,
-        m_unplacedMenu.release());
+        std::move(store), PlatformSeams{*m_loginItem, *m_urlOpener, m_preferences, m_notifications, defaults},
+        *m_notifier, m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
                                                                 &m_desktopWindow->shell().account().api());
@@ -139,6 +140,7 @@ std::optional<int> KivoApplication::launch()
     m_menuBarAlerts = std::make_unique<MenuBarAlertsCenter>(
         m_desktopWindow->shell().alerts(), [notifier = m_notifier.get()](bool on) { return notifier->setEnabled(on); });
     MenuBarTray::Environment tray;
+    tray.defaults = &defaults;
     tray.loginItem = m_loginItem;
     tray.urlOpener = m_urlOpener;
     tray.notifications = &m_notifications;

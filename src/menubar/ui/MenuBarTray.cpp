@@ -26,7 +26,7 @@ const QString selectedBrandKey = u"selectedBrandId"_s;
 MenuBarTray::MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts, Environment environment,
                          QObject *parent)
     : QObject(parent)
-    , m_defaults(environment.defaults ? *environment.defaults : Defaults::standard())
+    , m_defaults(*environment.defaults)
     , m_clock(environment.clock ? *environment.clock : Clock::system())
     , m_urlOpener(*environment.urlOpener)
     , m_loginItem(*environment.loginItem)

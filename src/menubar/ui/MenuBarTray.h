@@ -39,7 +39,7 @@ public:
     {
         std::unique_ptr<StatusItem> statusItem;       // a TrayStatusItem
         std::unique_ptr<PopoverReader> reader;        // the backend, through the account
-        Defaults *defaults = nullptr;                 // Defaults::standard()
+        Defaults *defaults = nullptr;                 // required
         Clock *clock = nullptr;                       // Clock::system()
         UrlOpener *urlOpener = nullptr;               // required
         LoginItem *loginItem = nullptr;               // required
