@@ -1,5 +1,7 @@
 #include "support/XvfbDisplay.h"
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -31,22 +33,35 @@ bool XvfbDisplay::installed(const QString &program)
 
 bool XvfbDisplay::start(QSize screen)
 {
-    if (!installed(u"Xvfb"_s))
+    if (!installed(u"Xvfb"_s) || !installed(u"xprop"_s))
         return false;
-    // Xvfb picks a free display itself and writes its number on the descriptor.
-    m_server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
-                               u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()), u"-nolisten"_s, u"tcp"_s});
-    if (!m_server.waitForStarted(5000))
-        return false;
-    while (!m_server.canReadLine()) {
-        if (!m_server.waitForReadyRead(10000))
+    // The display is named, not picked by Xvfb (-displayfd): a named display takes the lock
+    // file in /tmp, which every network namespace shares. A picked one only checks the
+    // namespace's own sockets, so servers of tests in private networks took one number
+    // and replaced each other's socket file.
+    for (int number = 20; number < 400; ++number) {
+        if (QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(number)))
+            continue;
+        m_name = u":%1"_s.arg(number);
+        m_server.start(u"Xvfb"_s, {m_name, u"-screen"_s, u"0"_s, u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()),
+                                   u"-nolisten"_s, u"tcp"_s});
+        if (!m_server.waitForStarted(5000))
             return false;
+        const QDeadlineTimer deadline(20000);
+        while (m_server.state() == QProcess::Running && !deadline.hasExpired()) {
+            // The answer may come from the server holding the number before ours gave up.
+            if (run(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}) && !m_server.waitForFinished(200))
+                return true;
+            // Ends at once when another server holds the number.
+            m_server.waitForFinished(100);
+        }
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            m_server.waitForFinished(3000);
+            return false;
+        }
     }
-    const QString number = QString::fromLatin1(m_server.readLine().trimmed());
-    if (number.isEmpty())
-        return false;
-    m_name = QLatin1Char(':') + number;
-    return true;
+    return false;
 }
 
 QProcessEnvironment XvfbDisplay::environment(QProcessEnvironment base) const
@@ -70,6 +85,18 @@ std::optional<QString> XvfbDisplay::run(const QString &program, const QStringLis
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QStringList XvfbDisplay::waitForWindows(const QStringList &criteria, int milliseconds) const
+{
+    const QDeadlineTimer deadline(milliseconds);
+    do {
+        const auto found = run(u"xdotool"_s, QStringList{u"search"_s} + criteria);
+        if (found && !found->trimmed().isEmpty())
+            return found->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return {};
 }
 
 bool XvfbDisplay::startWindowManager()

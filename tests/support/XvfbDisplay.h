@@ -33,6 +33,10 @@ public:
     // Runs a command on this display (xdotool, trayer, ...) to its end; its output, or
     // nothing when it failed or took longer than the limit.
     std::optional<QString> run(const QString &program, const QStringList &arguments, int milliseconds = 15000) const;
+    // The ids of the windows `xdotool search` finds with these criteria, asked again until
+    // some are found or the limit passes. (`search --sync` gives up when a window it is
+    // looking at goes away, as the windows a starting program makes and drops do.)
+    QStringList waitForWindows(const QStringList &criteria, int milliseconds = 30000) const;
     // Starts a command on this display that runs until the display stops.
     bool startBeside(const QString &program, const QStringList &arguments);
 

@@ -166,17 +166,21 @@ TEST_P(StartupFailureTest, TheProgramShowsItsAlertThenExitsWithAFailingStatus)
     program.start(QString::fromUtf8(KIVO_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
-    const auto found = display.run(u"xdotool"_s,
-                                   // Only a mapped window can take the focus; a search may find one still being set up.
-                                   {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Kivo Ads$"_s}, 30000);
-    ASSERT_TRUE(found.has_value()) << "no alert window appeared";
-    const QString window = found->split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+    // Only a mapped window can take the focus; a search may find one still being set up.
+    const QStringList found = display.waitForWindows({u"--onlyvisible"_s, u"--name"_s, u"^Kivo Ads$"_s});
+    ASSERT_FALSE(found.isEmpty()) << "no alert window appeared";
+    const QString window = found.constFirst();
     // While the alert is up the program waits: nothing has been decided yet.
     EXPECT_FALSE(program.waitForFinished(500));
-    ASSERT_TRUE(display.run(u"xdotool"_s, {u"windowfocus"_s, u"--sync"_s, window}));
-    ASSERT_TRUE(display.run(u"xdotool"_s, {u"key"_s, u"Return"_s}));
-
-    ASSERT_TRUE(program.waitForFinished(30000));
+    // With no window manager the focus is given, not asked for. On a fresh X server the
+    // first synthetic key can be lost while the client reads the keyboard map: the key is
+    // pressed again until the program is gone.
+    for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning; ++attempt) {
+        display.run(u"xdotool"_s, {u"windowfocus"_s, window});
+        ASSERT_TRUE(display.run(u"xdotool"_s, {u"key"_s, u"Return"_s}));
+        program.waitForFinished(6000);
+    }
+    ASSERT_EQ(program.state(), QProcess::NotRunning) << "the alert did not take its answer";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(program.exitCode(), 0);
     EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError()).contains(expectedDescription()));

@@ -108,10 +108,7 @@ QString startTrayHost(XvfbDisplay &display)
     if (!display.startBeside(u"trayer"_s,
                              {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s}))
         return {};
-    const auto panel = display.run(u"xdotool"_s, {u"search"_s, u"--sync"_s, u"--classname"_s, u"^panel$"_s});
-    if (!panel || panel->trimmed().isEmpty())
-        return {};
-    return panel->split(QLatin1Char('\n'), Qt::SkipEmptyParts).constFirst();
+    return display.waitForWindows({u"--classname"_s, u"^panel$"_s}).value(0);
 }
 
 TEST_F(ProgramTest, UnderATrayHostTheTrayItemSitsInItsPanelBesideTheWindow)
@@ -199,6 +196,8 @@ protected:
     void closeWithTheTitleBar(const QString &id) const
     {
         // What the title bar's close button sends: the window manager asks the window to close.
+        // The manager ignores the request for a window it has not framed yet.
+        ASSERT_TRUE(waitUntil([&] { return framed(id).has_value(); })) << "the window manager never framed the window";
         ASSERT_TRUE(display.run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id}));
     }
 };
