@@ -114,10 +114,10 @@ int runChild(const char *kind, int argc, char **argv)
         applyTheme(app);
         saveSession();
         NotificationService notifications;
-        SystemAlertNotifier notifier(notifications);
+        Preferences preferences(Defaults::standard());
+        SystemAlertNotifier notifier(notifications, preferences);
         AutostartLoginItem loginItem;
         DesktopUrlOpener urlOpener;
-        Preferences preferences;
         auto controller = std::make_unique<DesktopWindowController>(
             std::make_unique<DesktopStore>(data),
             PlatformSeams{loginItem, urlOpener, preferences, notifications, Defaults::standard()}, notifier, nullptr);

@@ -3,10 +3,8 @@
 #include "kit/JSFixed.h"
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
-#include "metrics/ExchangeRateStore.h"
 #include "metrics/Money.h"
 #include "metrics/MoneyThreshold.h"
-#include "platform/Defaults.h"
 #include "shell/StableSorted.h"
 
 #include <algorithm>
@@ -28,12 +26,6 @@ QString money(double amount, const std::optional<QString> &currency, int digits)
 QString count(qint64 value, const std::optional<QString> &currency)
 {
     return Money::count(static_cast<double>(value), currency);
-}
-
-// The rupee amount in the business's currency, through the last saved rates.
-double limit(double rupees, const std::optional<QString> &currency)
-{
-    return MoneyThreshold::fromRupees(rupees, currency, ExchangeRateStore::savedTable(Defaults::standard()));
 }
 
 bool isDigits(const QString &text)
@@ -153,14 +145,16 @@ AdsDisplay::Statuses AdsDisplay::statuses(const QJsonValue &answer)
 }
 
 AdsDisplay::Judgement AdsDisplay::verdict(double spend, std::optional<double> roas, qint64 orders,
-                                          const std::optional<QString> &currency, AdRow::Platform platform)
+                                          const std::optional<QString> &currency, AdRow::Platform platform,
+                                          const std::optional<ExchangeTable> &rates)
 {
+    const auto limit = [&](double rupees) { return MoneyThreshold::fromRupees(rupees, currency, rates); };
     const QString platformName = AdRow::displayName(platform);
-    if (orders == 0 && spend > limit(noOrdersRupees, currency)) {
+    if (orders == 0 && spend > limit(noOrdersRupees)) {
         return {AdRow::Verdict::wasting,
                 localizedText(u"%@ spent with no orders reported by %@."_s, {money(spend, currency, 0), platformName})};
     }
-    if (roas && *roas > 0 && *roas < breakEvenReturn && spend > limit(belowBreakEvenRupees, currency)) {
+    if (roas && *roas > 0 && *roas < breakEvenReturn && spend > limit(belowBreakEvenRupees)) {
         return {AdRow::Verdict::wasting,
                 localizedText(u"Every %@ brought back %@ (reported by %@), below break-even."_s,
                               {money(1, currency, 0), money(*roas, currency, 2), platformName})};
@@ -174,7 +168,7 @@ AdsDisplay::Judgement AdsDisplay::verdict(double spend, std::optional<double> ro
 }
 
 std::optional<AdRow> AdsDisplay::row(const QJsonObject &campaign, AdRow::Platform platform, const Statuses &statuses,
-                                     const std::optional<QString> &currency)
+                                     const std::optional<QString> &currency, const std::optional<ExchangeTable> &rates)
 {
     const QString rawID = ViewJSON::idString(campaign.value(u"id"_s));
     const auto name = ViewJSON::string(campaign.value(u"name"_s));
@@ -207,7 +201,7 @@ std::optional<AdRow> AdsDisplay::row(const QJsonObject &campaign, AdRow::Platfor
             row.frequency = found->frequency;
         }
     }
-    const Judgement judgement = verdict(*spend, roas, *orders, currency, platform);
+    const Judgement judgement = verdict(*spend, roas, *orders, currency, platform, rates);
     row.verdict = judgement.verdict;
     row.reason = judgement.reason;
     row.roas = *spend > 0 ? roas : std::nullopt;
@@ -219,7 +213,7 @@ std::optional<AdRow> AdsDisplay::row(const QJsonObject &campaign, AdRow::Platfor
 }
 
 AdsDisplay AdsDisplay::make(const QJsonValue &meta, const QJsonValue &google, const QJsonValue &metaStatus,
-                            const std::optional<QString> &currency)
+                            const std::optional<QString> &currency, const std::optional<ExchangeTable> &rates)
 {
     const Statuses known = statuses(metaStatus);
     const QList<QJsonObject> metaRecords = campaigns(meta);
@@ -228,7 +222,7 @@ AdsDisplay AdsDisplay::make(const QJsonValue &meta, const QJsonValue &google, co
     QList<AdRow> kept;
     const auto keep = [&](const QList<QJsonObject> &records, AdRow::Platform platform) {
         for (const QJsonObject &record : records) {
-            if (auto made = row(record, platform, known, currency); made && made->spend > 0)
+            if (auto made = row(record, platform, known, currency, rates); made && made->spend > 0)
                 kept.append(std::move(*made));
         }
     };

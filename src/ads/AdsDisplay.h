@@ -2,6 +2,7 @@
 
 #include "ads/AdManagerHosts.h"
 #include "ads/AdRow.h"
+#include "metrics/ExchangeTable.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -93,9 +94,10 @@ struct AdsDisplay
     bool operator==(const AdsDisplay &) const = default;
 
     // The three answers of one load (Meta and Google campaigns, Meta statuses); an
-    // undefined value is an absent answer. Never fails.
+    // undefined value is an absent answer. `rates` are the last saved exchange rates, for
+    // the verdicts' limits. Never fails.
     static AdsDisplay make(const QJsonValue &meta, const QJsonValue &google, const QJsonValue &metaStatus,
-                           const std::optional<QString> &currency);
+                           const std::optional<QString> &currency, const std::optional<ExchangeTable> &rates = {});
 
     static QList<AdRow> filter(const QList<AdRow> &rows, Filter filter, const QString &query);
     static QList<AdRow> sort(const QList<AdRow> &rows, SortKey key, bool ascending);
@@ -116,11 +118,13 @@ struct AdsDisplay
     static QList<QJsonObject> campaigns(const QJsonValue &answer);
     // One campaign object as a row; none without a usable name or spend.
     static std::optional<AdRow> row(const QJsonObject &campaign, AdRow::Platform platform, const Statuses &statuses,
-                                    const std::optional<QString> &currency);
-    // The rupee limits are converted into the currency through the exchange table last
-    // saved in the standard defaults.
+                                    const std::optional<QString> &currency,
+                                    const std::optional<ExchangeTable> &rates = {});
+    // The rupee limits are converted into the currency, through `rates` for a currency
+    // outside the fixed table.
     static Judgement verdict(double spend, std::optional<double> roas, qint64 orders,
-                             const std::optional<QString> &currency, AdRow::Platform platform);
+                             const std::optional<QString> &currency, AdRow::Platform platform,
+                             const std::optional<ExchangeTable> &rates = {});
     static Statuses statuses(const QJsonValue &answer);
 };
 

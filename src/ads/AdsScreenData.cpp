@@ -36,7 +36,8 @@ QString AdsScreenData::leadLabel() const
     return localizedText(u"Campaigns · %@"_s, {periodText});
 }
 
-QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID, int days)
+QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID, int days,
+                                                std::optional<ExchangeTable> rates)
 {
     auto periodRead = BusinessPeriod::fetch(api, brandID, days);
     const BusinessPeriod period = co_await std::move(periodRead);
@@ -66,7 +67,7 @@ QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID
     AdsScreenData data;
     data.currency = period.context.currency;
     data.view = AdsDisplay::make(meta, google.value_or(QJsonValue(QJsonValue::Undefined)),
-                                 status.value_or(QJsonValue(QJsonValue::Undefined)), data.currency);
+                                 status.value_or(QJsonValue(QJsonValue::Undefined)), data.currency, rates);
     data.periodText = HomeSnapshot::periodLabel(period.window.days);
     data.metaFailed = metaError != nullptr;
     data.googleFailed = !google.has_value();

@@ -28,7 +28,7 @@ class SystemAlertNotifier : public QObject, public AlertNotifying
 public:
     // Tells `service` whether the desktop's service can be reached; it must outlive the
     // notifier. Over the standard user defaults; tests give their own.
-    explicit SystemAlertNotifier(NotificationService &service, Preferences preferences = Preferences());
+    SystemAlertNotifier(NotificationService &service, Preferences preferences);
 
     // The "notifyAlerts" preference.
     bool enabled() const override;

@@ -8,8 +8,10 @@
 #include "home/HomeLoader.h"
 #include "home/SalesScreenData.h"
 #include "insights/AskStore.h"
+#include "insights/AskTurnsDefaults.h"
 #include "insights/InsightsScreenData.h"
 #include "ledger/BrainStore.h"
+#include "metrics/ExchangeRateStore.h"
 
 #include <QPointer>
 
@@ -18,15 +20,20 @@ namespace kivo {
 ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, PlatformSeams seams, Clock &clock,
                        QObject *parent)
     : SectionHost(workspace, account, seams, clock, parent)
-    , m_ask(std::make_unique<AskStore>(account.api(), nullptr, clock))
+    , m_ask(std::make_unique<AskStore>(account.api(), std::make_unique<AskTurnsDefaults>(seams.defaults), clock))
     , m_brain(std::make_unique<BrainStore>(account.api(), clock))
     , m_alertsSeen(std::make_unique<AlertsSeenDefaults>(seams.defaults))
     , m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
     , m_changes(std::make_unique<AdChangesStore>(account.api(), clock))
 {
     addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
-    addScreenStore(Section::ads,
-                   std::make_unique<ScreenStore<AdsScreenData>>(account.api(), &AdsScreenData::fetch, clock));
+    addScreenStore(Section::ads, std::make_unique<ScreenStore<AdsScreenData>>(
+                                     account.api(),
+                                     [&defaults = seams.defaults](APIReading &api, QString brandID, int days) {
+                                         return AdsScreenData::fetch(api, std::move(brandID), days,
+                                                                     ExchangeRateStore::savedTable(defaults));
+                                     },
+                                     clock));
     addScreenStore(Section::insights, std::make_unique<ScreenStore<InsightsScreenData>>(
                                           account.api(),
                                           [](APIReading &api, QString brandID, int) {

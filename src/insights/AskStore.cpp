@@ -1,6 +1,5 @@
 #include "insights/AskStore.h"
 
-#include "insights/AskTurnsDefaults.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
 #include "session/BrandQuery.h"
@@ -27,10 +26,7 @@ bool present(const std::optional<QString> &text)
 } // namespace
 
 AskStore::AskStore(APIWriting &api, std::unique_ptr<AskTurnsStoring> saved, Clock &clock, QObject *parent)
-    : QObject(parent)
-    , m_api(api)
-    , m_saved(saved ? std::move(saved) : std::make_unique<AskTurnsDefaults>())
-    , m_clock(clock)
+    : QObject(parent), m_api(api), m_saved(std::move(saved)), m_clock(clock)
 {}
 
 AskStore::~AskStore() = default;

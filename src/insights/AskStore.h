@@ -32,9 +32,8 @@ public:
     static inline const QString connectionPath = u"/ai/connection"_s;
     static inline const QString chatPath = u"/ai/chat"_s;
 
-    // Without a saved-turns store, the conversations go to the standard user defaults
-    // under "ask.turns.v1". The api must outlive the store.
-    AskStore(APIWriting &api, std::unique_ptr<AskTurnsStoring> saved = nullptr, Clock &clock = Clock::system(),
+    // The conversations are kept in `saved`. The api must outlive the store.
+    AskStore(APIWriting &api, std::unique_ptr<AskTurnsStoring> saved, Clock &clock = Clock::system(),
              QObject *parent = nullptr);
     ~AskStore() override;
 

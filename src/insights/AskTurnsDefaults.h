@@ -14,17 +14,14 @@ class AskTurnsDefaults : public AskTurnsStoring
 public:
     static inline const QString standardKey = u"ask.turns.v1"_s;
 
-    // Works on the given defaults, which the caller keeps alive as long as this; without
-    // them, on Defaults::standard() as it is at each call.
-    explicit AskTurnsDefaults(Defaults *defaults = nullptr, QString key = standardKey);
+    // Works on the given defaults, which the caller keeps alive as long as this.
+    explicit AskTurnsDefaults(Defaults &defaults, QString key = standardKey);
 
     QList<AskKivoAI::Turn> turns(const QString &brandID) const override;
     void save(const QList<AskKivoAI::Turn> &turns, const QString &brandID) override;
 
 private:
-    Defaults &defaults() const { return m_defaults ? *m_defaults : Defaults::standard(); }
-
-    Defaults *m_defaults;
+    Defaults &m_defaults;
     QString m_key;
 };
 

@@ -49,7 +49,7 @@ PreferencesNotifier *Preferences::notifier()
 
 Defaults &Preferences::defaults() const
 {
-    return m_defaults ? *m_defaults : Defaults::standard();
+    return *m_defaults;
 }
 
 bool Preferences::boolValue(const QString &key, bool fallback) const

@@ -26,8 +26,7 @@ Q_SIGNALS:
 class Preferences
 {
 public:
-    // Works on the given store; without one, on Defaults::standard() as it is at each call.
-    Preferences() = default;
+    // Works on the given store, which outlives this.
     explicit Preferences(Defaults &defaults);
 
     // The service's web origin: https and a host, fixed by the build.
@@ -68,7 +67,7 @@ private:
     bool boolValue(const QString &key, bool fallback) const;
     std::optional<qint64> integerValue(const QString &key) const;
 
-    Defaults *m_defaults = nullptr;
+    Defaults *m_defaults;
 };
 
 } // namespace kivo

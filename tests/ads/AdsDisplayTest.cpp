@@ -55,11 +55,11 @@ QStringList names(const QList<AdRow> &rows)
     return list;
 }
 
-// Each test judges with an empty saved exchange table unless it saves one.
+// Each test judges without saved exchange rates unless it saves some.
 class AdsDisplayTest : public ::testing::Test
 {
 protected:
-    MemoryDefaults defaults{MemoryDefaults::Install::asStandard};
+    MemoryDefaults defaults;
 };
 
 } // namespace
@@ -200,8 +200,10 @@ TEST_F(AdsDisplayTest, ThresholdsAreConvertedIntoTheBusinessCurrency)
     defaults.setValue(ExchangeRateStore::defaultsKey,
                       QJsonObject{{u"rates"_s, QJsonObject{{u"USD"_s, 1}, {u"INR"_s, 100}, {u"XOF"_s, 600}}},
                                   {u"updatedAt"_s, u"2024-06-01T00:00:00Z"_s}});
-    EXPECT_EQ(AdsDisplay::verdict(2999, std::nullopt, 0, xof, Platform::meta).verdict, std::nullopt);
-    EXPECT_EQ(AdsDisplay::verdict(3001, std::nullopt, 0, xof, Platform::meta).verdict, Verdict::wasting);
+    const auto saved = ExchangeRateStore::savedTable(defaults);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(AdsDisplay::verdict(2999, std::nullopt, 0, xof, Platform::meta, saved).verdict, std::nullopt);
+    EXPECT_EQ(AdsDisplay::verdict(3001, std::nullopt, 0, xof, Platform::meta, saved).verdict, Verdict::wasting);
 
     // Without a currency the limits stand as written and amounts are plain decimals.
     EXPECT_EQ(AdsDisplay::verdict(501, std::nullopt, 0, noCurrency, Platform::meta).reason,

@@ -67,7 +67,8 @@ protected:
     }
 
     NotificationService service;
-    SystemAlertNotifier notifier{service};
+    test::MemoryDefaults defaults;
+    SystemAlertNotifier notifier{service, Preferences(defaults)};
     FakeCenter *center = nullptr;
     QStringList opened;
 };
@@ -102,7 +103,7 @@ TEST_F(SystemAlertNotifierTest, WithoutAHandlerOrAServiceNothingHappens)
     notifier.notify(u"a"_s, {}, u"brand_acme"_s);
     center->click(41);
 
-    SystemAlertNotifier alone{service};
+    SystemAlertNotifier alone{service, Preferences(defaults)};
     EXPECT_EQ(alone.center(), nullptr);
     alone.notify(u"a"_s, {}, u"brand_acme"_s); // nothing to show it
 }

@@ -30,7 +30,7 @@ QList<Turn> conversation(int count)
 TEST(AskTurnsDefaultsTest, EachBusinessKeepsItsLastThirtyTurnsUnderTheKey)
 {
     test::MemoryDefaults defaults;
-    AskTurnsDefaults saved(&defaults);
+    AskTurnsDefaults saved(defaults);
     saved.save(conversation(35), u"b1"_s);
     saved.save(conversation(2), u"b2"_s);
 
@@ -46,13 +46,13 @@ TEST(AskTurnsDefaultsTest, EachBusinessKeepsItsLastThirtyTurnsUnderTheKey)
         uR"([{"content":"q0","role":"user"},{"answeredBy":"Kivo AI","content":"a1","followUps":["next"],"role":"assistant"}])"_s);
 
     // A new store over the same defaults, as after a restart, reads the same.
-    EXPECT_EQ(AskTurnsDefaults(&defaults).turns(u"b2"_s), conversation(2));
+    EXPECT_EQ(AskTurnsDefaults(defaults).turns(u"b2"_s), conversation(2));
 }
 
 TEST(AskTurnsDefaultsTest, SavingNothingRemovesOnlyThatBusiness)
 {
     test::MemoryDefaults defaults;
-    AskTurnsDefaults saved(&defaults);
+    AskTurnsDefaults saved(defaults);
     saved.save(conversation(3), u"b1"_s);
     saved.save(conversation(4), u"b2"_s);
     saved.save({}, u"b1"_s);
@@ -64,7 +64,7 @@ TEST(AskTurnsDefaultsTest, SavingNothingRemovesOnlyThatBusiness)
 TEST(AskTurnsDefaultsTest, DamagedValuesReadAsNoConversationAndAreReplaced)
 {
     test::MemoryDefaults defaults;
-    AskTurnsDefaults saved(&defaults);
+    AskTurnsDefaults saved(defaults);
     defaults.values.insert(u"ask.turns.v1"_s, QJsonObject{{u"number"_s, 3},
                                                           {u"text"_s, u"not json"_s},
                                                           {u"object"_s, uR"({"role":"user","content":"q"})"_s},

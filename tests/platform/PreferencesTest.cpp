@@ -127,13 +127,6 @@ TEST(PreferencesTest, StoredDisplayCurrencyIsReadLeniently)
     }
 }
 
-TEST(PreferencesTest, WithoutAStoreFollowsTheStandardDefaults)
-{
-    test::MemoryDefaults defaults(test::MemoryDefaults::Install::asStandard);
-    Preferences().setRefreshMinutes(10);
-    EXPECT_EQ(defaults.values.value(u"refreshMinutes"_s).toInt(), 10);
-}
-
 TEST(PreferencesTest, WebsiteIsTheBuildOrigin)
 {
     const QUrl &origin = Preferences::websiteURL();

@@ -62,7 +62,8 @@ KivoApplication::Options KivoApplication::standardOptions()
     return options;
 }
 
-KivoApplication::KivoApplication(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
+KivoApplication::KivoApplication(Options options, QObject *parent)
+    : QObject(parent), m_options(std::move(options)), m_preferences(Defaults::standard())
 {
     if (!m_options.loginItem)
         m_ownLoginItem = std::make_unique<AutostartLoginItem>();
@@ -200,7 +201,7 @@ void KivoApplication::removeLeftoverWrites(const QString &root)
 
 void KivoApplication::installNotifications()
 {
-    m_notifier = std::make_unique<SystemAlertNotifier>(m_notifications);
+    m_notifier = std::make_unique<SystemAlertNotifier>(m_notifications, m_preferences);
     m_notifier->setCenter(DBusNotificationCenter::create(QDBusConnection::sessionBus(), localizedText(u"Kivo Ads"_s),
                                                          desktopID, desktopID));
     connect(m_notifier.get(), &SystemAlertNotifier::openRequested, this, &KivoApplication::openNotification);

@@ -141,7 +141,7 @@ protected:
     FixtureAccount account;
     test::ManualClock clock{QDateTime::currentDateTimeUtc()};
     NotificationService notifications;
-    SystemAlertNotifier notifier{notifications};
+    SystemAlertNotifier notifier{notifications, Preferences(defaults)};
     test::TestSeams seams;
     ShellModel shell{workspace, account, seams, clock};
     DesktopWindow window{defaults};
