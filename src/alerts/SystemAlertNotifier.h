@@ -27,7 +27,7 @@ class SystemAlertNotifier : public QObject, public AlertNotifying
 
 public:
     // Tells `service` whether the desktop's service can be reached; it must outlive the
-    // notifier. Over the standard user defaults; tests give their own.
+    // notifier. `preferences` hold the "notifyAlerts" switch.
     SystemAlertNotifier(NotificationService &service, Preferences preferences);
 
     // The "notifyAlerts" preference.
