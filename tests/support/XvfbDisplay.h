@@ -20,7 +20,7 @@ public:
     XvfbDisplay(const XvfbDisplay &) = delete;
     XvfbDisplay &operator=(const XvfbDisplay &) = delete;
 
-    // False when Xvfb is not installed or did not come up.
+    // False when Xvfb (or xprop, which tells when it is up) is not installed or did not come up.
     bool start(QSize screen = QSize(1440, 900));
     // Starts openbox as the window manager and waits until it manages the screen; false
     // when it is not installed or did not come up.

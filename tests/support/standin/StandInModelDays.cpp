@@ -27,33 +27,29 @@ Business &StandInModel::Impl::business(const std::string &brandID, TimePoint now
     Business business;
     business.id = brandID;
     business.seed = fnv1a(brandID);
+    // The "data" of one of the business's fixtures; undefined when it has none.
+    const auto data = [&](const std::string &name, const std::string &owner) {
+        return fixture(name, owner, now).value_or(QJsonObject()).value(qs("data"));
+    };
 
-    const QJsonObject readiness =
-        fixture("brain/recovery/readiness", brandID, now).value_or(QJsonObject()).value(qs("data")).toObject();
+    const QJsonObject readiness = data("brain/recovery/readiness", brandID).toObject();
     business.zone = QTimeZone(readiness.value(qs("timezone")).toString().toUtf8());
     if (!business.zone.isValid())
         business.zone = QTimeZone::utc();
     business.currency = readiness.value(qs("currency")).toString(qs("INR"));
     business.name = qs(brandID);
-    for (const QJsonValue brand : fixture("brands", "", now).value_or(QJsonObject()).value(qs("data")).toArray()) {
+    for (const QJsonValue brand : data("brands", "").toArray()) {
         if (brand.toObject().value(qs("brand_id")).toString() == qs(brandID))
             business.name = brand.toObject().value(qs("name")).toString(business.name);
     }
 
     // The scale follows the business's own fixtures: its month's sales goal, else its
     // week's sales, and its average order.
-    const QJsonObject metrics =
-        fixture("overview/metrics", brandID, now).value_or(QJsonObject()).value(qs("data")).toObject();
+    const QJsonObject metrics = data("overview/metrics", brandID).toObject();
     const double weekSales = metrics.value(qs("revenue")).toObject().value(qs("value")).toDouble();
     const double orderValue = metrics.value(qs("aov")).toObject().value(qs("value")).toDouble();
-    const double monthlyGoal = fixture("goals", brandID, now)
-                                   .value_or(QJsonObject())
-                                   .value(qs("data"))
-                                   .toObject()
-                                   .value(qs("goals"))
-                                   .toObject()
-                                   .value(qs("monthly_sales"))
-                                   .toDouble();
+    const double monthlyGoal =
+        data("goals", brandID).toObject().value(qs("goals")).toObject().value(qs("monthly_sales")).toDouble();
     if (monthlyGoal > 0)
         business.dailySales = monthlyGoal / 31;
     else if (weekSales > 0)
@@ -62,19 +58,13 @@ Business &StandInModel::Impl::business(const std::string &brandID, TimePoint now
         business.orderValue = orderValue;
 
     std::map<QString, double> metaReturns;
-    for (const QJsonValue row : fixture("facebook/overview", brandID, now)
-                                    .value_or(QJsonObject())
-                                    .value(qs("data"))
-                                    .toObject()
-                                    .value(qs("campaigns"))
-                                    .toArray()) {
+    for (const QJsonValue row : data("facebook/overview", brandID).toObject().value(qs("campaigns")).toArray()) {
         const QJsonObject o = row.toObject();
         const double spend = o.value(qs("spend")).toDouble();
         if (spend > 0)
             metaReturns[o.value(qs("id")).toString()] = o.value(qs("revenue")).toDouble() / spend;
     }
-    for (const QJsonValue row :
-         fixture("campaigns", brandID, now).value_or(QJsonObject()).value(qs("data")).toArray()) {
+    for (const QJsonValue row : data("campaigns", brandID).toArray()) {
         const QJsonObject o = row.toObject();
         Campaign campaign;
         campaign.id = o.value(qs("campaign_id")).toString();
@@ -88,12 +78,7 @@ Business &StandInModel::Impl::business(const std::string &brandID, TimePoint now
         if (!campaign.id.isEmpty())
             business.campaigns.push_back(campaign);
     }
-    for (const QJsonValue row : fixture("google/overview", brandID, now)
-                                    .value_or(QJsonObject())
-                                    .value(qs("data"))
-                                    .toObject()
-                                    .value(qs("campaigns"))
-                                    .toArray()) {
+    for (const QJsonValue row : data("google/overview", brandID).toObject().value(qs("campaigns")).toArray()) {
         const QJsonObject o = row.toObject();
         const double weekSpend = o.value(qs("spend")).toDouble();
         GoogleCampaign campaign{o.value(qs("id")).toString(), weekSpend / 7,
