@@ -1,6 +1,7 @@
 #include "support/XvfbDisplay.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
@@ -31,10 +32,25 @@ bool XvfbDisplay::installed(const QString &program)
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
+namespace {
+
+// The process that holds display `number`: X servers write their id into its lock file.
+qint64 lockHolder(int number)
+{
+    QFile lock(u"/tmp/.X%1-lock"_s.arg(number));
+    if (!lock.open(QIODevice::ReadOnly))
+        return 0;
+    return lock.readAll().trimmed().toLongLong();
+}
+
+} // namespace
+
 bool XvfbDisplay::start(QSize screen)
 {
     if (!installed(u"Xvfb"_s) || !installed(u"xprop"_s))
         return false;
+    // An X server resets when its last client leaves and drops whoever connects meanwhile:
+    // the program would meet that right after the readiness check below.
     // The display is named, not picked by Xvfb (-displayfd): a named display takes the lock
     // file in /tmp, which every network namespace shares. A picked one only checks the
     // namespace's own sockets, so servers of tests in private networks took one number
@@ -44,14 +60,19 @@ bool XvfbDisplay::start(QSize screen)
             continue;
         m_name = u":%1"_s.arg(number);
         m_server.start(u"Xvfb"_s, {m_name, u"-screen"_s, u"0"_s, u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()),
-                                   u"-nolisten"_s, u"tcp"_s});
+                                   u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
         if (!m_server.waitForStarted(5000))
             return false;
         const QDeadlineTimer deadline(20000);
         while (m_server.state() == QProcess::Running && !deadline.hasExpired()) {
-            // The answer may come from the server holding the number before ours gave up.
-            if (run(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}) && !m_server.waitForFinished(200))
-                return true;
+            if (run(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s})) {
+                // Tests that start together check the same free number; the answer may come
+                // from the one that took it while ours is still on its way to giving up.
+                if (lockHolder(number) == m_server.processId())
+                    return true;
+                m_server.waitForFinished(10000);
+                break;
+            }
             // Ends at once when another server holds the number.
             m_server.waitForFinished(100);
         }

@@ -168,7 +168,14 @@ TEST_P(StartupFailureTest, TheProgramShowsItsAlertThenExitsWithAFailingStatus)
 
     // Only a mapped window can take the focus; a search may find one still being set up.
     const QStringList found = display.waitForWindows({u"--onlyvisible"_s, u"--name"_s, u"^Kivo Ads$"_s});
-    ASSERT_FALSE(found.isEmpty()) << "no alert window appeared";
+    if (found.isEmpty()) {
+        const bool ran = program.state() != QProcess::NotRunning;
+        program.kill();
+        program.waitForFinished(5000);
+        FAIL() << "no alert window appeared on " << qPrintable(display.name()) << "; the program "
+               << (ran ? "still ran" : "had ended") << ", and wrote:\n"
+               << program.readAllStandardError().constData();
+    }
     const QString window = found.constFirst();
     // While the alert is up the program waits: nothing has been decided yet.
     EXPECT_FALSE(program.waitForFinished(500));
