@@ -34,10 +34,15 @@ bool XvfbDisplay::installed(const QString &program)
 
 namespace {
 
+QString lockFile(int number)
+{
+    return u"/tmp/.X%1-lock"_s.arg(number);
+}
+
 // The process that holds display `number`: X servers write their id into its lock file.
 qint64 lockHolder(int number)
 {
-    QFile lock(u"/tmp/.X%1-lock"_s.arg(number));
+    QFile lock(lockFile(number));
     if (!lock.open(QIODevice::ReadOnly))
         return 0;
     return lock.readAll().trimmed().toLongLong();
@@ -49,16 +54,16 @@ bool XvfbDisplay::start(QSize screen)
 {
     if (!installed(u"Xvfb"_s) || !installed(u"xprop"_s))
         return false;
-    // An X server resets when its last client leaves and drops whoever connects meanwhile:
-    // the program would meet that right after the readiness check below.
     // The display is named, not picked by Xvfb (-displayfd): a named display takes the lock
     // file in /tmp, which every network namespace shares. A picked one only checks the
     // namespace's own sockets, so servers of tests in private networks took one number
     // and replaced each other's socket file.
     for (int number = 20; number < 400; ++number) {
-        if (QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(number)))
+        if (QFileInfo::exists(lockFile(number)))
             continue;
         m_name = u":%1"_s.arg(number);
+        // An X server resets when its last client leaves and drops whoever connects
+        // meanwhile, as the program would right after the readiness check below.
         m_server.start(u"Xvfb"_s, {m_name, u"-screen"_s, u"0"_s, u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()),
                                    u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
         if (!m_server.waitForStarted(5000))
