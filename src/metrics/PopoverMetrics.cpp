@@ -30,7 +30,8 @@ const QString unknownCurrency = u"unknown"_s;
 QCoro::Task<Result> one(APIReading &api, QString brandID, MetricPeriod period, BusinessContexts &contexts,
                         std::optional<Conversion> conversion, const Clock &clock)
 {
-    Result result = co_await single(api, brandID, period, contexts, clock);
+    auto reading = single(api, brandID, period, contexts, clock);
+    Result result = co_await std::move(reading);
     if (!conversion)
         co_return result;
     const auto own = Money::normalizedCode(result.currency);
@@ -40,7 +41,8 @@ QCoro::Task<Result> one(APIReading &api, QString brandID, MetricPeriod period, B
     if (!target || !own || *own == *target)
         co_return result;
 
-    const auto table = co_await conversion->rates->table(api);
+    auto rates = conversion->rates->table(api);
+    const auto table = co_await std::move(rates);
     const auto factor = table ? table->factor(own, target) : std::nullopt;
     if (!factor)
         co_return result;
@@ -54,7 +56,9 @@ QCoro::Task<Result> allBrands(APIReading &api, QList<Brand> brands, MetricPeriod
     std::exception_ptr firstError;
     for (const Brand &brand : brands) {
         try {
-            results.append(co_await single(api, brand.brandID, period, contexts, clock));
+            auto reading = single(api, brand.brandID, period, contexts, clock);
+            Result result = co_await std::move(reading);
+            results.append(std::move(result));
         } catch (const Error &error) {
             if (error.isCancellation())
                 throw;
@@ -87,7 +91,8 @@ QCoro::Task<Result> allBrands(APIReading &api, QList<Brand> brands, MetricPeriod
         DisplayCurrency::allBrandsTarget(codes, preferred, conversion ? conversion->viewer : std::nullopt);
     if (!conversion)
         throw MixedCurrenciesError();
-    const auto table = co_await conversion->rates->table(api);
+    auto rates = conversion->rates->table(api);
+    const auto table = co_await std::move(rates);
     if (!table)
         throw MixedCurrenciesError();
 
@@ -109,11 +114,13 @@ QCoro::Task<Result> allBrands(APIReading &api, QList<Brand> brands, MetricPeriod
 QCoro::Task<Result> single(APIReading &api, QString brandID, MetricPeriod period, BusinessContexts &contexts,
                            const Clock &clock)
 {
-    const auto context = co_await contexts.context(api, brandID);
+    auto contextRead = contexts.context(api, brandID);
+    const auto context = co_await std::move(contextRead);
     std::optional<QTimeZone> zone = context ? ReportWindow::timeZone(context->timezone) : std::nullopt;
     const QueryItems query = metricsQuery(period, brandID, zone.value_or(QTimeZone::systemTimeZone()), clock.now());
 
-    const APIResponse answer = co_await api.response(u"/overview/metrics"_s, query);
+    auto metricsRead = api.response(u"/overview/metrics"_s, query);
+    const APIResponse answer = co_await std::move(metricsRead);
     if (APIEnvelope::metaBrandID(answer.data) != brandID)
         throw URLError(URLError::Code::badServerResponse);
     const MetricsEnvelope envelope = MetricsEnvelope::decode(answer.data);

@@ -1,5 +1,6 @@
 #include "platform/JsonFileDefaults.h"
 
+#include "kit/Log.h"
 #include "platform/PrivateFiles.h"
 #include "platform/SettingsFile.h"
 
@@ -86,13 +87,13 @@ void JsonFileDefaults::keepUnreadable(const QString &problem)
     // write, another version): start from the built-in defaults but never overwrite it.
     QString error;
     if (const auto aside = PrivateFiles::setAside(m_path, &error)) {
-        qWarning("Kivo Ads defaults: cannot read %s (%s); moved it to %s and starting fresh", qPrintable(m_path),
-                 qPrintable(problem), qPrintable(*aside));
+        qCWarning(logApp, "Kivo Ads defaults: cannot read %s (%s); moved it to %s and starting fresh",
+                  qPrintable(m_path), qPrintable(problem), qPrintable(*aside));
         return;
     }
     m_readOnly = true;
-    qWarning("Kivo Ads defaults: cannot read %s (%s) and %s; changes last for this run only", qPrintable(m_path),
-             qPrintable(problem), qPrintable(error));
+    qCWarning(logApp, "Kivo Ads defaults: cannot read %s (%s) and %s; changes last for this run only",
+              qPrintable(m_path), qPrintable(problem), qPrintable(error));
 }
 
 void JsonFileDefaults::save() const
@@ -103,7 +104,7 @@ void JsonFileDefaults::save() const
     QString error;
     if (!PrivateFiles::makeDirectory(QFileInfo(m_path).absolutePath(), &error)
         || !PrivateFiles::writeAtomically(m_path, QJsonDocument(m_values).toJson(), &error)) {
-        qWarning("Kivo Ads defaults: cannot save: %s", qPrintable(error));
+        qCWarning(logApp, "Kivo Ads defaults: cannot save: %s", qPrintable(error));
     }
 }
 

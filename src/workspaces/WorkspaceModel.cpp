@@ -1,6 +1,7 @@
 #include "workspaces/WorkspaceModel.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/Log.h"
 #include "kit/UserCharacters.h"
 #include "workspaces/DesktopStoreError.h"
 
@@ -31,8 +32,8 @@ WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, PelorinAccou
         try {
             m_store->save();
         } catch (const DesktopStoreError &error) {
-            qInfo("Kivo Ads: the repaired workspace tabs wait for the next save: %s",
-                  qUtf8Printable(error.description()));
+            qCInfo(logApp, "Kivo Ads: the repaired workspace tabs wait for the next save: %s",
+                   qUtf8Printable(error.description()));
         }
     }
 }

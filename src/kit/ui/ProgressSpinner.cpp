@@ -20,11 +20,6 @@ ProgressSpinner::ProgressSpinner(QWidget *parent) : QWidget(parent), m_turn(new 
     });
 }
 
-bool ProgressSpinner::isSpinning() const
-{
-    return m_turn->state() == QAbstractAnimation::Running;
-}
-
 void ProgressSpinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

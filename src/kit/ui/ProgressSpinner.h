@@ -14,7 +14,6 @@ class ProgressSpinner : public QWidget
 public:
     explicit ProgressSpinner(QWidget *parent = nullptr);
 
-    bool isSpinning() const;
     QSize sizeHint() const override { return {16, 16}; }
 
 protected:

@@ -1,5 +1,7 @@
 #include "kit/ui/Symbol.h"
 
+#include "kit/Log.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -465,7 +467,7 @@ void Symbol::paint(QPainter &painter, const QRectF &box, const QString &name, co
         static QSet<QString> warned;
         if (!warned.contains(name)) {
             warned.insert(name);
-            qWarning("Kivo Ads kit: no symbol named %s", qPrintable(name));
+            qCWarning(logApp, "Kivo Ads kit: no symbol named %s", qPrintable(name));
         }
         return;
     }

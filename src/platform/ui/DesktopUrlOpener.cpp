@@ -1,6 +1,7 @@
 #include "platform/ui/DesktopUrlOpener.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/Log.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -39,7 +40,7 @@ bool DesktopUrlOpener::open(const QUrl &url)
     if (QDesktopServices::openUrl(url))
         return true;
     // Only the host: a page's query may carry more than a log should.
-    qWarning("Kivo Ads: no browser took an address on %s", qUtf8Printable(url.host()));
+    qCWarning(logApp, "Kivo Ads: no browser took an address on %s", qUtf8Printable(url.host()));
     showFailure(url);
     return false;
 }

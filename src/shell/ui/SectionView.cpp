@@ -1,6 +1,7 @@
 #include "shell/ui/SectionView.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/Log.h"
 #include "kit/ui/JumpButton.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/RangePicker.h"
@@ -149,7 +150,7 @@ QCoro::Task<> SectionView::tick(QPointer<SectionView> view, quint64 run)
         }
     } catch (...) {
         // A tick that ends early is started again with the next date.
-        qWarning("section view: the minute tick stopped");
+        qCWarning(logApp, "section view: the minute tick stopped");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/ui/SidebarSalesView.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/Log.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/RowButton.h"
@@ -107,7 +108,7 @@ QCoro::Task<> SidebarSalesView::refreshLoop(QPointer<SidebarSalesView> view, qui
         }
     } catch (...) {
         // A loop that ends early just waits for the next business.
-        qWarning("sidebar sales: the refresh loop stopped");
+        qCWarning(logApp, "sidebar sales: the refresh loop stopped");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "workspaces/web/WorkspaceBrowser.h"
 
 #include "kit/Error.h"
+#include "kit/Log.h"
 #include "workspaces/BrowserPolicy.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/web/WorkspaceStorage.h"
@@ -210,7 +211,7 @@ void WorkspaceBrowser::processEnded()
     m_loading = false;
     m_loadLimit.stop();
     m_error = BrowserPolicy::processEndedText();
-    qWarning("Kivo Ads browser: web engine render process ended; persistent store retained");
+    qCWarning(logApp, "Kivo Ads browser: web engine render process ended; persistent store retained");
     Q_EMIT changed();
 }
 
