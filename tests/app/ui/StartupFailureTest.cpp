@@ -134,7 +134,7 @@ TEST(StartupLeftoversTest, TheRunningCopyRemovesLeftoverTemporaryFiles)
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write(settingsFile(2, 1)); // refused: the launch ends before any window
     settings.close();
-    const QString leftover = QDir(data).filePath(u"desktop.json.k3Xq9Z"_s);
+    const QString leftover = QDir(data).filePath(u"desktop.json.kivo-tmp-k3Xq9Z"_s);
     QFile half(leftover);
     ASSERT_TRUE(half.open(QIODevice::WriteOnly));
     half.write("{\"vers");
