@@ -109,14 +109,24 @@ TEST(PrivateFilesTest, AFailedStepLeavesTheOldFileAndNothingElse)
     }
 }
 
-TEST(PrivateFilesTest, LinksAreFollowedButALinkToNothingIsRefused)
+// A settings file the user keeps elsewhere, linked into the data folder.
+struct LinkedFile
 {
+    LinkedFile()
+    {
+        put(target, "old");
+        EXPECT_TRUE(QFile::link(target, link));
+    }
     QTemporaryDir data;
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(u"kept.json"_s);
-    put(target, "old");
     const QString link = data.filePath(u"desktop.json"_s);
-    ASSERT_TRUE(QFile::link(target, link));
+};
+
+TEST(PrivateFilesTest, LinksAreFollowedButALinkToNothingIsRefused)
+{
+    LinkedFile linked;
+    const auto &[data, elsewhere, target, link] = linked;
     ASSERT_TRUE(PrivateFiles::writeAtomically(link, "new"));
     EXPECT_EQ(contentOf(target), QByteArray("new"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
@@ -165,12 +175,8 @@ TEST(PrivateFilesTest, OnlyLeftoversOfOurOwnWritesAreRemoved)
 // followed link points to.
 TEST(PrivateFilesTest, TheSweepFindsWhatAWriteThroughALinkLeaves)
 {
-    QTemporaryDir data;
-    QTemporaryDir elsewhere;
-    const QString target = elsewhere.filePath(u"kept.json"_s);
-    put(target, "old");
-    const QString link = data.filePath(u"desktop.json"_s);
-    ASSERT_TRUE(QFile::link(target, link));
+    LinkedFile linked;
+    const auto &[data, elsewhere, target, link] = linked;
     // The temporary file as the write makes it, seen while it is being written.
     QStringList temporary;
     QStringList besideTheLink;
