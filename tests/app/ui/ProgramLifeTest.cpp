@@ -217,9 +217,10 @@ TEST_F(ProgramLifeTest, APipeADeviceOrAHugeFileAtTheLoginEntryNeitherHoldsNorFil
     {
         const char *what;
         std::function<void(const QString &)> make;
+        bool link = false;
     } cases[] = {
         {"pipe", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
-        {"link to /dev/zero", [](const QString &path) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); }},
+        {"link to /dev/zero", [](const QString &path) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); }, true},
         {"1.2 GB file",
          [](const QString &path) {
              QFile file(path);
@@ -238,6 +239,13 @@ TEST_F(ProgramLifeTest, APipeADeviceOrAHugeFileAtTheLoginEntryNeitherHoldsNorFil
         EXPECT_LT(peakMemoryKB(), 1024 * 1024) << c.what;
         expectCleanExitAfter(SIGTERM);
         EXPECT_EQ(runtimeEntries(), QStringList()) << c.what;
+        // The wish to open at login is on: the entry is ours now, whatever was there kept aside.
+        EXPECT_TRUE(QFileInfo(autostartEntry()).isFile() && !QFileInfo(autostartEntry()).isSymLink()) << c.what;
+        const QDir autostart(QFileInfo(autostartEntry()).absolutePath());
+        const QStringList aside = autostart.entryList({u"*.broken-*"_s}, QDir::AllEntries | QDir::System);
+        EXPECT_EQ(aside.size(), c.link ? 0 : 1) << c.what << ": a link is replaced, anything else kept";
+        for (const QString &name : aside)
+            QFile::remove(autostart.filePath(name));
     }
 }
 
