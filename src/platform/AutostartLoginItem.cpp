@@ -1,11 +1,14 @@
 #include "platform/AutostartLoginItem.h"
 
 #include "platform/PrivateFiles.h"
+#include "platform/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,6 +17,8 @@ namespace kivo {
 namespace {
 
 const QLatin1String groupHeader("[Desktop Entry]");
+// Far beyond any entry a desktop or a user writes; what is larger is not one.
+constexpr qint64 longestEntry = 1024 * 1024;
 
 // The value of a key in the [Desktop Entry] group, as written (still escaped).
 std::optional<QString> entryValue(const QString &content, QLatin1String key)
@@ -85,10 +90,12 @@ QString AutostartLoginItem::programPath() const
 
 std::optional<QString> AutostartLoginItem::read() const
 {
-    QFile file(entryPath());
-    if (!file.open(QIODevice::ReadOnly))
+    // Read at every launch: a pipe or a device in the entry's place must neither hold the
+    // start up nor fill the memory. What cannot be read as an entry is none of ours.
+    const auto bytes = SettingsFile::read(entryPath(), longestEntry);
+    if (!bytes)
         return std::nullopt;
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(*bytes);
 }
 
 QByteArray AutostartLoginItem::content(const QString &programPath)
@@ -101,9 +108,11 @@ QByteArray AutostartLoginItem::content(const QString &programPath)
 bool AutostartLoginItem::turnedOffByUser(const QString &content)
 {
     // The desktops' own ways of keeping an autostart entry from starting: the standard
-    // key, and the one GNOME's startup settings write.
-    return entryValue(content, "Hidden"_L1) == u"true"_s
-           || entryValue(content, "X-GNOME-Autostart-enabled"_L1) == u"false"_s;
+    // key, and the one GNOME's startup settings write. GLib and KDE still take the old
+    // spellings 1 and 0 for true and false.
+    const auto hidden = entryValue(content, "Hidden"_L1);
+    const auto enabled = entryValue(content, "X-GNOME-Autostart-enabled"_L1);
+    return hidden == u"true"_s || hidden == u"1"_s || enabled == u"false"_s || enabled == u"0"_s;
 }
 
 LoginItem::Status AutostartLoginItem::status() const
@@ -133,6 +142,11 @@ bool AutostartLoginItem::registerItem()
     if (existing && (turnedOffByUser(*existing) || existing->toUtf8() == content(program)))
         return true;
     const QString path = entryPath();
+    // Something there that is no entry (a pipe, a device, a huge file) is kept aside, not lost.
+    struct stat info = {};
+    if (!existing && ::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISLNK(info.st_mode)
+        && !PrivateFiles::setAside(path))
+        return false;
     // The entry is ours: a link in its place is replaced, never written through.
     return PrivateFiles::makeDirectory(QFileInfo(path).absolutePath())
            && PrivateFiles::writeAtomically(path, content(program), nullptr, PrivateFiles::Links::replace);

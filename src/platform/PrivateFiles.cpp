@@ -23,6 +23,9 @@ namespace {
 
 constexpr auto privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr mode_t privateFile = 0600;
+// Between a file's name and the six characters mkostemp fills in: only a write of ours
+// makes such a name, so the sweep at start-up never takes a file of the user's.
+constexpr char temporaryMark[] = ".kivo-tmp-";
 
 std::function<int(Step)> &installedFault()
 {
@@ -110,7 +113,7 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
             return failed(ENOENT);
     }
     const QByteArray finalName = QFile::encodeName(target);
-    QByteArray tempName = finalName + QByteArrayLiteral(".XXXXXX");
+    QByteArray tempName = finalName + temporaryMark + QByteArrayLiteral("XXXXXX");
 
     // Every call is checked and the bytes reach the disk before the rename: a full disk
     // fails here and never leaves a short file in place of the old one. (QSaveFile's
@@ -150,20 +153,27 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
 
 void removeLeftovers(const QString &path)
 {
-    const QFileInfo target(path);
-    const QDir folder = target.absoluteDir();
-    // Exactly the names mkostemp makes from the template: six letters or digits.
-    static const QRegularExpression name(u"^\\.[A-Za-z0-9]{6}$"_s);
-    const QString prefix = target.fileName();
-    const QStringList found = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : found) {
-        if (!entry.startsWith(prefix) || !name.match(QStringView(entry).mid(prefix.size())).hasMatch())
-            continue;
-        const QByteArray leftover = QFile::encodeName(folder.filePath(entry));
-        // Only a plain file of our own: never a link, nor another user's file.
-        struct stat info = {};
-        if (::lstat(leftover.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid())
-            ::unlink(leftover.constData());
+    // A write through a link leaves its temporary file beside the file linked to.
+    const QFileInfo given(path);
+    QStringList targets{given.absoluteFilePath()};
+    if (given.isSymLink() && !given.canonicalFilePath().isEmpty())
+        targets << given.canonicalFilePath();
+    // Exactly the names a write of ours makes: the mark, then six letters or digits.
+    static const QRegularExpression random(u"^[A-Za-z0-9]{6}$"_s);
+    for (const QString &target : targets) {
+        const QFileInfo info(target);
+        const QDir folder = info.absoluteDir();
+        const QString prefix = info.fileName() + QLatin1String(temporaryMark);
+        const QStringList found = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &entry : found) {
+            if (!entry.startsWith(prefix) || !random.match(QStringView(entry).mid(prefix.size())).hasMatch())
+                continue;
+            const QByteArray leftover = QFile::encodeName(folder.filePath(entry));
+            // Only a plain file of our own: never a link, nor another user's file.
+            struct stat status = {};
+            if (::lstat(leftover.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::getuid())
+                ::unlink(leftover.constData());
+        }
     }
 }
 

@@ -28,7 +28,8 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
                      Links links = Links::follow);
 
 // Removes the temporary files a write to the path left behind when the process died
-// half way ("<name>.XXXXXX" beside it). Only for a path no running process writes.
+// half way ("<name>.kivo-tmp-XXXXXX" beside it, or beside the file it links to). Only
+// for a path no running process writes.
 void removeLeftovers(const QString &path);
 
 // Moves whatever is at the path (a link itself, not its target) to a free name beside

@@ -6,7 +6,6 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,12 +42,13 @@ QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
             QCoreApplication::quit();
             return;
         }
-        // Only the start-up failure alert waits before the event loop, with nothing built
-        // that needs saving; quit() would be ignored there and the alert never go.
-        qCInfo(logApp) << "Kivo Ads: signal" << int(number) << "before the event loop; ending now";
-        std::signal(number, SIG_DFL);
-        std::raise(number);
-        std::_Exit(128 + number);
+        // Before the main loop quit() is ignored; the one loop that runs then is the start-
+        // up failure alert's. Ending every running loop lets the alert return, so start-up
+        // ends as when it is dismissed, taking down what it built (the lock and socket
+        // among it) in order. Should the launch get as far, the main loop quits at once.
+        qCInfo(logApp) << "Kivo Ads: signal" << int(number) << "before the event loop; ending the start-up";
+        m_quitPending = true;
+        QCoreApplication::exit(1);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -61,6 +61,13 @@ QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
             continue;
         ::sigaction(number, &action, nullptr);
     }
+}
+
+void QuitSignals::eventLoopStarting()
+{
+    m_loopRunning = true;
+    if (m_quitPending)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 QuitSignals::~QuitSignals()

@@ -19,12 +19,14 @@ public:
     ~QuitSignals() override;
 
     // Called right before QApplication::exec(). Until then QCoreApplication::quit() is
-    // ignored, so a signal ends the process at once as it would without this class.
-    void eventLoopStarting() { m_loopRunning = true; }
+    // ignored: a signal ends whatever loop runs (the start-up failure alert's) and the
+    // main loop as soon as it starts.
+    void eventLoopStarting();
 
 private:
     QSocketNotifier *m_notifier = nullptr;
     bool m_loopRunning = false;
+    bool m_quitPending = false;
 };
 
 } // namespace kivo

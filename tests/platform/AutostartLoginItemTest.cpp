@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -145,7 +146,10 @@ TEST(AutostartLoginItemTest, AnEntryTheUserTurnedOffStaysOffAndUntouched)
     QTemporaryDir dir;
     const QString entry = dir.filePath(u"com.pelorin.desktop.desktop"_s);
     const QString program = u"/usr/bin/kivo-ads"_s;
-    for (const QByteArray &key : {QByteArray("Hidden=true"), QByteArray("X-GNOME-Autostart-enabled=false")}) {
+    // The old spellings 1 and 0 are still read by the desktops.
+    for (const QByteArray &key :
+         {QByteArray("Hidden=true"), QByteArray("Hidden=1"), QByteArray("X-GNOME-Autostart-enabled=false"),
+          QByteArray("X-GNOME-Autostart-enabled=0")}) {
         const QByteArray turnedOff = AutostartLoginItem::content(program) + key + "\n";
         write(entry, turnedOff);
         const auto inode = inodeOf(entry);
@@ -212,6 +216,44 @@ TEST(AutostartLoginItemTest, ALinkInTheEntrysPlaceIsReplacedNotWrittenThrough)
     EXPECT_FALSE(QFileInfo(entry).isSymLink());
     EXPECT_EQ(contentOf(entry), AutostartLoginItem::content(u"/usr/bin/kivo-ads"_s));
     EXPECT_EQ(item.status(), LoginItem::Status::enabled);
+}
+
+// Read at every launch: nothing in the entry's place may hold the start up or fill the
+// memory. What is no entry is none of ours: registering keeps it aside and writes ours.
+TEST(AutostartLoginItemTest, APipeADeviceOrAHugeFileInTheEntrysPlaceIsNoEntryOfOurs)
+{
+    const QString program = u"/usr/bin/kivo-ads"_s;
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &)> make;
+        bool link;
+    } cases[] = {
+        {"pipe", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }, false},
+        {"link to /dev/zero", [](const QString &path) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); }, true},
+        {"huge file",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.write("[Desktop Entry]\nHidden=true\n") > 0);
+             ASSERT_TRUE(file.resize(qint64(1200) * 1024 * 1024)); // sparse: no disk taken
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const QString entry = dir.filePath(u"com.pelorin.desktop.desktop"_s);
+        c.make(entry);
+        AutostartLoginItem item(entry, program);
+        EXPECT_EQ(item.status(), LoginItem::Status::notRegistered) << c.name;
+
+        ASSERT_TRUE(item.registerItem()) << c.name;
+        EXPECT_EQ(contentOf(entry), AutostartLoginItem::content(program)) << c.name;
+        EXPECT_EQ(item.status(), LoginItem::Status::enabled) << c.name;
+        // A link is replaced as any link is; anything else is kept beside the entry.
+        const QStringList aside = QDir(dir.path()).entryList({u"*.broken-*"_s}, QDir::AllEntries | QDir::System);
+        EXPECT_EQ(aside.size(), c.link ? 0 : 1) << c.name;
+    }
 }
 
 TEST(AutostartLoginItemTest, TheEntryPassesTheDesktopsValidator)

@@ -109,14 +109,24 @@ TEST(PrivateFilesTest, AFailedStepLeavesTheOldFileAndNothingElse)
     }
 }
 
-TEST(PrivateFilesTest, LinksAreFollowedButALinkToNothingIsRefused)
+// A settings file the user keeps elsewhere, linked into the data folder.
+struct LinkedFile
 {
+    LinkedFile()
+    {
+        put(target, "old");
+        EXPECT_TRUE(QFile::link(target, link));
+    }
     QTemporaryDir data;
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(u"kept.json"_s);
-    put(target, "old");
     const QString link = data.filePath(u"desktop.json"_s);
-    ASSERT_TRUE(QFile::link(target, link));
+};
+
+TEST(PrivateFilesTest, LinksAreFollowedButALinkToNothingIsRefused)
+{
+    LinkedFile linked;
+    const auto &[data, elsewhere, target, link] = linked;
     ASSERT_TRUE(PrivateFiles::writeAtomically(link, "new"));
     EXPECT_EQ(contentOf(target), QByteArray("new"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
@@ -131,26 +141,62 @@ TEST(PrivateFilesTest, LinksAreFollowedButALinkToNothingIsRefused)
     EXPECT_TRUE(QFileInfo(dangling).isSymLink());
 }
 
-TEST(PrivateFilesTest, LeftoversOfAnInterruptedWriteAreRemoved)
+TEST(PrivateFilesTest, OnlyLeftoversOfOurOwnWritesAreRemoved)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(u"defaults.json"_s);
     put(target, "{}");
-    const QStringList leftovers{u"defaults.json.a1B2c3"_s, u"defaults.json.ZZZZZZ"_s};
-    const QStringList kept{u"defaults.json.broken-20260101T000000Z"_s, u"defaults.json.abc"_s,
-                           u"defaults.json.a1B2c3d"_s, u"other.json.a1B2c3"_s, u"defaults.json.a-B2c3"_s};
+    const QStringList leftovers{u"defaults.json.kivo-tmp-a1B2c3"_s, u"defaults.json.kivo-tmp-ZZZZZZ"_s};
+    // The user's own copies, whatever their shape, and names near ours.
+    const QStringList kept{u"defaults.json.broken-20260101T000000Z"_s,
+                           u"defaults.json.before"_s,
+                           u"defaults.json.backup"_s,
+                           u"defaults.json.orig01"_s,
+                           u"defaults.json.kivo-tmp-a1B2c3d"_s,
+                           u"other.json.kivo-tmp-a1B2c3"_s,
+                           u"defaults.json.kivo-tmp-a-B2c3"_s};
     for (const QString &name : leftovers + kept)
         put(dir.filePath(name), "half");
     // A link of that shape is not a file a write of ours left; what it points to neither.
     put(dir.filePath(u"elsewhere"_s), "theirs");
-    ASSERT_TRUE(QFile::link(dir.filePath(u"elsewhere"_s), dir.filePath(u"defaults.json.L1nk00"_s)));
+    ASSERT_TRUE(QFile::link(dir.filePath(u"elsewhere"_s), dir.filePath(u"defaults.json.kivo-tmp-L1nk00"_s)));
 
     PrivateFiles::removeLeftovers(target);
 
     for (const QString &name : leftovers)
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
-    for (const QString &name : kept + QStringList{u"defaults.json"_s, u"defaults.json.L1nk00"_s})
+    for (const QString &name : kept + QStringList{u"defaults.json"_s, u"defaults.json.kivo-tmp-L1nk00"_s})
         EXPECT_TRUE(QFileInfo(dir.filePath(name)).isSymLink() || QFileInfo::exists(dir.filePath(name)))
             << name.toStdString();
     EXPECT_EQ(contentOf(dir.filePath(u"elsewhere"_s)), "theirs");
+}
+
+// The sweep finds what a write leaves when the process dies half way, beside the file a
+// followed link points to.
+TEST(PrivateFilesTest, TheSweepFindsWhatAWriteThroughALinkLeaves)
+{
+    LinkedFile linked;
+    const auto &[data, elsewhere, target, link] = linked;
+    // The temporary file as the write makes it, seen while it is being written.
+    QStringList temporary;
+    QStringList besideTheLink;
+    PrivateFiles::setFault([&](Step step) {
+        if (step == Step::write) {
+            temporary = QDir(elsewhere.path()).entryList(QDir::Files);
+            besideTheLink = QDir(data.path()).entryList(QDir::Files | QDir::System);
+        }
+        return 0;
+    });
+    ASSERT_TRUE(PrivateFiles::writeAtomically(link, "new"));
+    PrivateFiles::setFault({});
+    temporary.removeAll(u"kept.json"_s);
+    ASSERT_EQ(temporary.size(), 1) << "beside the target";
+    EXPECT_EQ(besideTheLink, QStringList{u"desktop.json"_s});
+    EXPECT_TRUE(temporary.first().startsWith(u"kept.json.kivo-tmp-"_s)) << temporary.first().toStdString();
+
+    // Left as a crash would leave it.
+    put(elsewhere.filePath(temporary.first()), "half");
+    PrivateFiles::removeLeftovers(link);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{u"kept.json"_s});
+    EXPECT_EQ(contentOf(target), QByteArray("new"));
 }

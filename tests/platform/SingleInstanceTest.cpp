@@ -1,10 +1,9 @@
 #include "platform/SingleInstance.h"
+#include "support/ManualClock.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -12,13 +11,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -32,6 +36,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 using kivo::SingleInstance;
+using kivo::test::ManualClock;
+using kivo::test::waitUntil;
 
 namespace {
 
@@ -51,47 +57,87 @@ struct Heard
     QList<SingleInstance::LaunchToken> tokens;
 };
 
-// Lets the event loop run until `count` requests were heard or some time has passed.
-bool waitFor(const Heard &heard, int milliseconds = 5000, int count = 1)
+// Lets the event loop run until `count` requests were heard.
+bool waitFor(const Heard &heard, int count = 1)
 {
-    const QDeadlineTimer deadline(milliseconds);
-    while (heard.count < count && !deadline.hasExpired()) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return heard.count >= count;
+    return waitUntil([&heard, count] { return heard.count >= count; });
 }
 
+// For waits that must run out: each look at this clock moves it on by a second. What
+// sleeps on it never wakes.
+class HurriedClock final : public ManualClock
+{
+public:
+    qint64 monotonicMs() const override { return m_looked += 1000; }
+
+private:
+    mutable qint64 m_looked = 0;
+};
+
 // A later copy's claim, made in a thread of its own: the first copy answers from its
-// event loop, which this thread keeps running meanwhile.
+// event loop, which this thread keeps running meanwhile. Its clock stands still, so it
+// waits for the answer however long the first copy takes.
 SingleInstance::Claim claimAside(const QString &folder, const SingleInstance::LaunchToken &token = {})
 {
     SingleInstance::Claim claim = SingleInstance::Claim::first;
     std::unique_ptr<QThread> thread(QThread::create([&claim, folder, token] {
-        SingleInstance later(appID, folder);
+        ManualClock clock;
+        SingleInstance later(appID, folder, clock);
         later.setLaunchToken(token);
         claim = later.claim();
     }));
     thread->start();
-    while (!thread->isFinished()) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    EXPECT_TRUE(waitUntil([&thread] { return thread->isFinished(); }, 120000));
     thread->wait();
     return claim;
 }
+
+// Sets environment variables for as long as it lives.
+class Environment
+{
+public:
+    Environment() = default;
+    Environment(const Environment &) = delete;
+    Environment &operator=(const Environment &) = delete;
+    ~Environment()
+    {
+        for (const auto &[name, value] : m_saved) {
+            if (value)
+                qputenv(name.constData(), *value);
+            else
+                qunsetenv(name.constData());
+        }
+    }
+    void set(const char *name, const QString &value)
+    {
+        save(name);
+        qputenv(name, QFile::encodeName(value));
+    }
+    void unset(const char *name)
+    {
+        save(name);
+        qunsetenv(name);
+    }
+
+private:
+    void save(const char *name)
+    {
+        if (!m_saved.count(name))
+            m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    }
+    std::map<QByteArray, std::optional<QByteArray>> m_saved;
+};
 
 class SingleInstanceTest : public ::testing::Test
 {
 protected:
     QTemporaryDir folder;
+    ManualClock clock;
 };
 
 TEST_F(SingleInstanceTest, FirstCopyRunsAndALaterOneHandsOverItsShowRequest)
 {
-    SingleInstance first(appID, folder.path());
+    SingleInstance first(appID, folder.path(), clock);
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
     Heard shown(first);
 
@@ -101,12 +147,12 @@ TEST_F(SingleInstanceTest, FirstCopyRunsAndALaterOneHandsOverItsShowRequest)
 
     // Each later copy is heard, not only the first.
     EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
-    EXPECT_TRUE(waitFor(shown, 5000, 2));
+    EXPECT_TRUE(waitFor(shown, 2));
 }
 
 TEST_F(SingleInstanceTest, NamesCarryTheApplicationIdAndTheUser)
 {
-    SingleInstance instance(appID, folder.path());
+    SingleInstance instance(appID, folder.path(), clock);
     const QString name = u"%1/%2-%3"_s.arg(folder.path(), appID).arg(::getuid());
     EXPECT_EQ(instance.lockPath(), name + u".lock"_s);
     EXPECT_EQ(instance.socketPath(), name + u".socket"_s);
@@ -115,16 +161,16 @@ TEST_F(SingleInstanceTest, NamesCarryTheApplicationIdAndTheUser)
 TEST_F(SingleInstanceTest, ACopyThatEndedLeavesTheWayFree)
 {
     {
-        SingleInstance gone(appID, folder.path());
+        SingleInstance gone(appID, folder.path(), clock);
         ASSERT_EQ(gone.claim(), SingleInstance::Claim::first);
     }
     // A socket file left behind by a copy that died without cleaning up.
-    SingleInstance probe(appID, folder.path());
+    SingleInstance probe(appID, folder.path(), clock);
     QFile leftover(probe.socketPath());
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.close();
 
-    SingleInstance next(appID, folder.path());
+    SingleInstance next(appID, folder.path(), clock);
     ASSERT_EQ(next.claim(), SingleInstance::Claim::first);
     Heard shown(next);
     EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
@@ -133,7 +179,7 @@ TEST_F(SingleInstanceTest, ACopyThatEndedLeavesTheWayFree)
 
 TEST_F(SingleInstanceTest, OnlyTheShowMessageIsHeard)
 {
-    SingleInstance first(appID, folder.path());
+    SingleInstance first(appID, folder.path(), clock);
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
     Heard shown(first);
 
@@ -145,12 +191,15 @@ TEST_F(SingleInstanceTest, OnlyTheShowMessageIsHeard)
         socket.waitForBytesWritten(2000);
         socket.disconnectFromServer();
     }
-    EXPECT_FALSE(waitFor(shown, 300));
+    // Those connections are ahead of a later copy's in the queue and end before it.
+    EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
+    ASSERT_TRUE(waitFor(shown));
+    EXPECT_EQ(shown.count, 1);
 }
 
 TEST_F(SingleInstanceTest, TheLaunchersTokenTravelsWithTheShowRequest)
 {
-    SingleInstance first(appID, folder.path());
+    SingleInstance first(appID, folder.path(), clock);
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
     Heard shown(first);
 
@@ -168,7 +217,7 @@ TEST_F(SingleInstanceTest, TheLaunchersTokenTravelsWithTheShowRequest)
     socket.write(SingleInstance::showMessage);
     socket.waitForBytesWritten(2000);
     socket.disconnectFromServer();
-    ASSERT_TRUE(waitFor(shown, 5000, 2));
+    ASSERT_TRUE(waitFor(shown, 2));
     EXPECT_EQ(shown.tokens.value(1), SingleInstance::LaunchToken{});
 }
 
@@ -194,9 +243,9 @@ TEST_F(SingleInstanceTest, OnlyPlainTokensAreTaken)
 
 TEST_F(SingleInstanceTest, OtherApplicationIdsDoNotMeet)
 {
-    SingleInstance first(appID, folder.path());
+    SingleInstance first(appID, folder.path(), clock);
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
-    SingleInstance other(u"com.example.other"_s, folder.path());
+    SingleInstance other(u"com.example.other"_s, folder.path(), clock);
     EXPECT_EQ(other.claim(), SingleInstance::Claim::first);
 }
 
@@ -212,7 +261,9 @@ TEST_F(SingleInstanceTest, ALockNamingNoRunningCopyIsTakenOver)
 {
     for (const QByteArray &content : {QByteArray(), QByteArray("garbage\n\x01\x02")}) {
         QTemporaryDir here;
-        SingleInstance next(appID, here.path());
+        // Taken over only once it has been there a while: its owner may just be writing it.
+        HurriedClock hurried;
+        SingleInstance next(appID, here.path(), hurried);
         put(next.lockPath(), content);
 
         ASSERT_EQ(next.claim(), SingleInstance::Claim::first) << content.constData();
@@ -224,7 +275,8 @@ TEST_F(SingleInstanceTest, ALockNamingNoRunningCopyIsTakenOver)
 
 TEST_F(SingleInstanceTest, AnUnreadableLockItsOwnerStillHoldsIsLeftAlone)
 {
-    SingleInstance next(appID, folder.path());
+    HurriedClock hurried;
+    SingleInstance next(appID, folder.path(), hurried);
     put(next.lockPath(), QByteArray());
     // A copy holds its lock from the moment it makes the file, before it writes its name.
     const int owner = ::open(QFile::encodeName(next.lockPath()).constData(), O_RDONLY | O_CLOEXEC);
@@ -238,7 +290,7 @@ TEST_F(SingleInstanceTest, AnUnreadableLockItsOwnerStillHoldsIsLeftAlone)
 
 TEST_F(SingleInstanceTest, AFolderAtTheSocketPathIsMovedAside)
 {
-    SingleInstance first(appID, folder.path());
+    SingleInstance first(appID, folder.path(), clock);
     ASSERT_TRUE(QDir().mkpath(first.socketPath() + u"/inside"_s));
 
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
@@ -251,32 +303,43 @@ TEST_F(SingleInstanceTest, AFolderAtTheSocketPathIsMovedAside)
     EXPECT_TRUE(QFileInfo::exists(aside.first().filePath() + u"/inside"_s));
 }
 
-TEST_F(SingleInstanceTest, ASilentConnectionIsClosed)
+// Whether the other end has closed the connection, seen at once.
+bool hungUp(int fd)
 {
-    SingleInstance first(appID, folder.path());
+    pollfd state = {fd, POLLIN, 0};
+    return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLHUP | POLLIN)) != 0;
+}
+
+TEST_F(SingleInstanceTest, ASilentConnectionIsClosedOnceItHasBeenIdleForItsTime)
+{
+    SingleInstance first(appID, folder.path(), clock);
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
     Heard shown(first);
 
     QLocalSocket silent;
-    bool closed = false;
-    QObject::connect(&silent, &QLocalSocket::disconnected, [&closed] { closed = true; });
     silent.connectToServer(first.socketPath());
     ASSERT_TRUE(silent.waitForConnected(2000));
-    EXPECT_TRUE(kivo::test::waitUntil([&closed] { return closed; }, 30000));
+    // Taken, and its idle time started.
+    ASSERT_TRUE(waitUntil([this] { return clock.sleeperCount() > 0; }));
+    clock.advance(std::chrono::milliseconds(SingleInstance::idleMs - 1));
+    EXPECT_FALSE(hungUp(int(silent.socketDescriptor())));
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(hungUp(int(silent.socketDescriptor())));
 
     EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
     EXPECT_TRUE(waitFor(shown));
 }
 
-// A raw connection to `path`, left as it is: -1 when it could not even be started.
-int connectTo(const QString &path, bool wait)
+// A raw connection to `path` that says nothing, made without waiting: -1 when the
+// queue is full.
+int connectTo(const QString &path)
 {
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
     const QByteArray name = QFile::encodeName(path);
     std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 && wait) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
     }
@@ -303,7 +366,10 @@ TEST_F(SingleInstanceTest, OnlyAnAnswerCountsAsHandedOver)
 {
     for (const bool firstLeaves : {false, true}) {
         QTemporaryDir here;
-        SingleInstance later(appID, here.path());
+        // Giving up takes the whole hand-over time; a first copy that leaves is waited for.
+        HurriedClock hurried;
+        ManualClock still;
+        SingleInstance later(appID, here.path(), firstLeaves ? static_cast<kivo::Clock &>(still) : hurried);
         QLockFile owner(later.lockPath());
         ASSERT_TRUE(owner.tryLock(0));
         const int listener = listenAt(later.socketPath());
@@ -330,61 +396,184 @@ TEST_F(SingleInstanceTest, OnlyAnAnswerCountsAsHandedOver)
     }
 }
 
-// With no runtime folder the lock must not land wherever a copy happens to start.
-TEST_F(SingleInstanceTest, WithoutARuntimeFolderCopiesStartedFromAnywhereStillMeet)
+// Whether the folder is this user's alone, as the lock's folder must be.
+bool privateToUs(const QString &folder)
 {
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    const QString savedCurrent = QDir::currentPath();
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", QFile::encodeName(folder.path()));
-    // Qt's own fallback is taken by something it refuses.
-    const QString qtFallback = folder.filePath(u"runtime-"_s + QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name));
-    put(qtFallback, "not a folder");
-    ASSERT_TRUE(QDir(folder.path()).mkpath(u"a"_s));
-    ASSERT_TRUE(QDir(folder.path()).mkpath(u"b"_s));
-
-    ASSERT_TRUE(QDir::setCurrent(folder.filePath(u"a"_s)));
-    SingleInstance first(appID);
-    const SingleInstance::Claim firstClaim = first.claim();
-    Heard shown(first);
-    ASSERT_TRUE(QDir::setCurrent(folder.filePath(u"b"_s)));
-    const SingleInstance::Claim secondClaim = claimAside({});
-    const bool heard = waitFor(shown);
-
-    QDir::setCurrent(savedCurrent);
-    qputenv("XDG_RUNTIME_DIR", savedRuntime);
-    qputenv("TMPDIR", savedTemp);
-    EXPECT_EQ(firstClaim, SingleInstance::Claim::first);
-    EXPECT_EQ(secondClaim, SingleInstance::Claim::handedOver);
-    EXPECT_TRUE(heard);
-    const QString own = folder.filePath(u"%1-%2"_s.arg(appID).arg(::getuid()));
-    EXPECT_EQ(QFileInfo(first.lockPath()).absolutePath(), own);
     struct stat info = {};
-    ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700;
 }
 
-TEST_F(SingleInstanceTest, AFallbackFolderOpenToOthersIsNotUsed)
+QString userName()
 {
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", QFile::encodeName(folder.path()));
-    put(folder.filePath(u"runtime-"_s + QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name)), "not a folder");
-    const QString own = folder.filePath(u"%1-%2"_s.arg(appID).arg(::getuid()));
-    ASSERT_TRUE(QDir().mkpath(own));
-    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0777), 0);
+    return QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+}
 
-    SingleInstance instance(appID);
-    qputenv("XDG_RUNTIME_DIR", savedRuntime);
-    qputenv("TMPDIR", savedTemp);
-    EXPECT_TRUE(instance.lockPath().isEmpty());
-    EXPECT_TRUE(instance.socketPath().isEmpty());
-    // It runs, unguarded and saying so, and leaves nothing behind where it started.
-    const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    EXPECT_EQ(instance.claim(), SingleInstance::Claim::first);
-    EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+// A first copy started from one working folder under `root`, a later one from another,
+// with the environment as it stands: the later one must hand over. Gives the folder of
+// the first copy's lock.
+QString meetFromTwoFolders(const QString &root)
+{
+    const QString saved = QDir::currentPath();
+    EXPECT_TRUE(QDir(root).mkpath(u"a"_s) && QDir(root).mkpath(u"b"_s));
+    ManualClock clock;
+    QString lockFolder;
+    {
+        EXPECT_TRUE(QDir::setCurrent(root + u"/a"_s));
+        SingleInstance first(appID, {}, clock);
+        const SingleInstance::Claim claim = first.claim();
+        EXPECT_EQ(claim, SingleInstance::Claim::first) << first.problem().toStdString();
+        Heard shown(first);
+        EXPECT_TRUE(QDir::setCurrent(root + u"/b"_s));
+        if (claim == SingleInstance::Claim::first) {
+            EXPECT_EQ(claimAside({}), SingleInstance::Claim::handedOver);
+            EXPECT_TRUE(waitFor(shown));
+        }
+        lockFolder = QFileInfo(first.lockPath()).absolutePath();
+    }
+    QDir::setCurrent(saved);
+    EXPECT_TRUE(QDir::isAbsolutePath(lockFolder)) << lockFolder.toStdString();
+    EXPECT_TRUE(privateToUs(lockFolder)) << lockFolder.toStdString();
+    for (const char *started : {"/a", "/b"})
+        EXPECT_EQ(QDir(root + QString::fromLatin1(started)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList());
+    return lockFolder;
+}
+
+// The runtime folder is ignored when relative (the XDG rule) or missing; copies started
+// from anywhere still meet, in Qt's fallback or, when that is taken, one of ours beside it.
+TEST_F(SingleInstanceTest, WithoutAUsableRuntimeFolderCopiesStartedFromAnywhereStillMeet)
+{
+    for (const bool relative : {true, false}) {
+        QTemporaryDir root;
+        Environment environment;
+        environment.set("TMPDIR", root.path());
+        environment.set("XDG_CONFIG_HOME", root.filePath(u"config"_s));
+        if (relative)
+            environment.set("XDG_RUNTIME_DIR", u"run"_s);
+        else
+            environment.unset("XDG_RUNTIME_DIR");
+        const QString qtFallback = root.filePath(u"runtime-"_s + userName());
+        // Without a runtime folder, Qt's own fallback is taken by something it refuses.
+        if (!relative)
+            put(qtFallback, "not a folder");
+        const QString ownFallback = root.filePath(u"%1-%2"_s.arg(appID).arg(::getuid()));
+
+        EXPECT_EQ(meetFromTwoFolders(root.path()), relative ? qtFallback : ownFallback) << "relative " << relative;
+    }
+}
+
+// The fallback folders were made beforehand by someone else, as a link or open to
+// others: the copies meet in a folder nobody could have made for them, the same one at
+// every start, found through a note in the user's own config folder.
+TEST_F(SingleInstanceTest, FallbackFoldersTakenByOthersLeadToAFolderOfOurOwn)
+{
+    const bool root = ::geteuid() == 0;
+    const struct
+    {
+        const char *how;
+        int mode;
+        bool link;
+        bool foreign;
+    } cases[] = {
+        {"a link", 0700, true, false},
+        {"open to all", 0777, false, false},
+        {"another user's, 0755", 0755, false, true},
+        {"another user's, 0777", 0777, false, true},
+    };
+    for (const auto &c : cases) {
+        if (c.foreign && !root)
+            continue; // only root can make a folder for another user
+        QTemporaryDir here;
+        Environment environment;
+        environment.set("TMPDIR", here.path());
+        environment.set("XDG_CONFIG_HOME", here.filePath(u"config"_s));
+        environment.unset("XDG_RUNTIME_DIR");
+        const QString elsewhere = here.filePath(u"elsewhere"_s);
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0700), 0);
+        const QStringList taken{here.filePath(u"runtime-"_s + userName()),
+                                here.filePath(u"%1-%2"_s.arg(appID).arg(::getuid()))};
+        for (const QString &folder : taken) {
+            const QByteArray path = QFile::encodeName(folder);
+            if (c.link) {
+                ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), path.constData()), 0);
+                continue;
+            }
+            ASSERT_EQ(::mkdir(path.constData(), 0700), 0);
+            ASSERT_EQ(::chmod(path.constData(), mode_t(c.mode)), 0);
+            if (c.foreign) {
+                ASSERT_EQ(::lchown(path.constData(), 65534, 65534), 0);
+            }
+        }
+
+        const QString first = meetFromTwoFolders(here.path());
+        EXPECT_FALSE(taken.contains(first)) << c.how;
+        EXPECT_FALSE(first.startsWith(elsewhere)) << c.how;
+        EXPECT_TRUE(QDir(elsewhere).isEmpty()) << c.how;
+        EXPECT_EQ(meetFromTwoFolders(here.path()), first) << c.how << ": found again at the next start";
+        const QString note = here.filePath(u"config/%1/runtime-folder"_s.arg(appID));
+        struct stat info = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(note).constData(), &info), 0) << c.how;
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << c.how;
+    }
+}
+
+// With no private folder to be had at all, no copy runs: an unguarded one could have
+// two copies write the same files.
+TEST_F(SingleInstanceTest, WithNoPlaceForALockNoCopyRuns)
+{
+    Environment environment;
+    environment.set("TMPDIR", folder.path());
+    environment.unset("XDG_RUNTIME_DIR");
+    for (const QString &taken :
+         {folder.filePath(u"runtime-"_s + userName()), folder.filePath(u"%1-%2"_s.arg(appID).arg(::getuid()))})
+        put(taken, "not a folder");
+    // Nor can a note be kept: the config folder is a file.
+    put(folder.filePath(u"config"_s), "not a folder");
+    environment.set("XDG_CONFIG_HOME", folder.filePath(u"config"_s));
+
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (int copy = 0; copy < 2; ++copy) {
+        SingleInstance instance(appID, {}, clock);
+        EXPECT_EQ(instance.claim(), SingleInstance::Claim::noLock);
+        EXPECT_FALSE(instance.problem().isEmpty());
+        EXPECT_FALSE(instance.holdsLock());
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+// QLockFile reads what stands at its path: a pipe there blocked it for good, a link to
+// a device kept it reading. Such a thing is moved aside and the copy runs.
+TEST_F(SingleInstanceTest, APipeOrADeviceAtTheLockPathIsMovedAside)
+{
+    const struct
+    {
+        const char *what;
+        std::function<bool(const QByteArray &)> make;
+        mode_t type;
+    } cases[] = {
+        {"pipe", [](const QByteArray &path) { return ::mkfifo(path.constData(), 0600) == 0; }, S_IFIFO},
+        {"link to /dev/zero", [](const QByteArray &path) { return ::symlink("/dev/zero", path.constData()) == 0; },
+         S_IFLNK},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir here;
+        SingleInstance first(appID, here.path(), clock);
+        ASSERT_TRUE(c.make(QFile::encodeName(first.lockPath()))) << c.what;
+
+        ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << c.what;
+        EXPECT_TRUE(first.holdsLock());
+        Heard shown(first);
+        EXPECT_EQ(claimAside(here.path()), SingleInstance::Claim::handedOver) << c.what;
+        EXPECT_TRUE(waitFor(shown)) << c.what;
+
+        const QStringList aside = QDir(here.path()).entryList({u"*.lock.broken-*"_s}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1) << c.what;
+        struct stat info = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(here.filePath(aside.first())).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type) << c.what << ": kept as it was";
+    }
 }
 
 // The first copy, run by the test below in a process of its own with few descriptors
@@ -401,7 +590,8 @@ int openDescriptors()
 TEST_F(SingleInstanceTest, AFloodOfIdleConnectionsLeavesTheFirstCopyListening)
 {
     if (qEnvironmentVariableIsSet(floodFolder)) {
-        SingleInstance first(appID, qEnvironmentVariable(floodFolder));
+        // The running copy of a real start, on the real clock.
+        SingleInstance first(appID, qEnvironmentVariable(floodFolder), kivo::Clock::system());
         ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
         Heard shown(first);
         rlimit limit = {};
@@ -410,7 +600,7 @@ TEST_F(SingleInstanceTest, AFloodOfIdleConnectionsLeavesTheFirstCopyListening)
         ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
         std::printf("listening\n");
         std::fflush(stdout);
-        EXPECT_TRUE(waitFor(shown, 30000));
+        EXPECT_TRUE(waitFor(shown));
         return;
     }
 
@@ -427,16 +617,18 @@ TEST_F(SingleInstanceTest, AFloodOfIdleConnectionsLeavesTheFirstCopyListening)
     ASSERT_TRUE(output.contains("listening")) << output.constData();
 
     const QString socket = u"%1/%2-%3.socket"_s.arg(folder.path(), appID).arg(::getuid());
+    // As many as the first copy's queue takes; the rest are refused at once.
     std::vector<int> idle;
-    for (int i = 0; i < 200; ++i)
-        idle.push_back(connectTo(socket, false));
-    // Let the first copy meet the flood before the later copy comes.
-    QThread::msleep(300);
-    EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
-    for (const int fd : idle) {
-        if (fd >= 0)
-            ::close(fd);
+    for (int i = 0; i < 200; ++i) {
+        if (const int fd = connectTo(socket); fd >= 0)
+            idle.push_back(fd);
     }
+    ASSERT_FALSE(idle.empty());
+    // The first copy has met the flood once it lets one go for want of descriptors.
+    EXPECT_TRUE(waitUntil([&idle] { return std::any_of(idle.begin(), idle.end(), hungUp); }));
+    EXPECT_EQ(claimAside(folder.path()), SingleInstance::Claim::handedOver);
+    for (const int fd : idle)
+        ::close(fd);
 
     ASSERT_TRUE(first.waitForFinished(60000));
     output += first.readAll();

@@ -18,6 +18,7 @@
 #include "menubar/TodayTogether.h"
 #include "menubar/ui/MenuBarTray.h"
 #include "platform/AutostartLoginItem.h"
+#include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/JsonFileDefaults.h"
 #include "platform/LaunchAtLogin.h"
@@ -91,7 +92,7 @@ KivoApplication::~KivoApplication()
 std::optional<int> KivoApplication::launch()
 {
     if (!m_options.appID.isEmpty()) {
-        m_instance = std::make_unique<SingleInstance>(m_options.appID, m_options.runtimeFolder);
+        m_instance = std::make_unique<SingleInstance>(m_options.appID, m_options.runtimeFolder, Clock::system());
         m_instance->setLaunchToken({m_options.startupID, m_options.activationToken});
         switch (m_instance->claim()) {
         case SingleInstance::Claim::first: break;
@@ -102,6 +103,12 @@ std::optional<int> KivoApplication::launch()
             // Starting as well would have two copies write the same files.
             return fail(localizedText(u"Kivo Ads is already running but does not respond. Quit it, or wait a "
                                       u"moment, then open Kivo Ads again."_s));
+        case SingleInstance::Claim::noLock:
+            // Running unguarded could have two copies write the same files.
+            return fail(localizedText(u"Kivo Ads cannot make sure that only one copy of it runs, so it does not "
+                                      u"start.\n\n%@\n\nSet XDG_RUNTIME_DIR to a folder only you can "
+                                      u"use, then open Kivo Ads again."_s,
+                                      {m_instance->problem()}));
         }
         connect(m_instance.get(), &SingleInstance::showRequested, this,
                 [this](const SingleInstance::LaunchToken &token) {
@@ -116,8 +123,8 @@ std::optional<int> KivoApplication::launch()
     installNotifications();
 
     const QString root = m_options.dataDirectory.isEmpty() ? DesktopRuntime::root() : m_options.dataDirectory;
-    // Only where no other copy can be writing the same files.
-    if (m_instance)
+    // Only under the lock, where no other copy can be writing the same files.
+    if (m_instance && m_instance->holdsLock())
         removeLeftoverWrites(root);
     std::unique_ptr<DesktopStore> store;
     try {

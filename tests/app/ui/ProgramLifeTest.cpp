@@ -1,7 +1,10 @@
 // The built program as a user's desktop treats it: the terminal it was started from
-// closes, something other than a file sits where its settings belong.
+// closes, something other than a file sits where its settings, its login entry or its
+// lock belong, its runtime folder is missing or taken.
 #include "BuildSettings.h"
+#include "platform/Clock.h"
 #include "platform/SingleInstance.h"
+#include "support/WaitUntil.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,16 +14,18 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using kivo::SingleInstance;
+namespace test = kivo::test;
 
 namespace {
 
@@ -56,13 +61,25 @@ protected:
     QString configFolder() const { return home.filePath(u"xdg_config_home/com.pelorin.desktop"_s); }
     QString defaultsFile() const { return configFolder() + u"/defaults.json"_s; }
 
-    void start()
+    QString autostartEntry() const { return home.filePath(u"xdg_config_home/autostart/com.pelorin.desktop.desktop"_s); }
+    QString lockPath(const QString &folder) const
     {
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QString::fromUtf8(KIVO_PROGRAM), {});
-        ASSERT_TRUE(program.waitForStarted(10000));
+        return u"%1/%2-%3.lock"_s.arg(folder, QString::fromLatin1(kivo::build::appID)).arg(::getuid());
     }
+
+    // Started from `workingFolder` when one is given.
+    void start(QProcess &copy, const QString &workingFolder = {})
+    {
+        copy.setProcessEnvironment(environment);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        if (!workingFolder.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(workingFolder));
+            copy.setWorkingDirectory(workingFolder);
+        }
+        copy.start(QString::fromUtf8(KIVO_PROGRAM), {});
+        ASSERT_TRUE(copy.waitForStarted(10000));
+    }
+    void start() { start(program); }
 
     // Everything the program has written so far.
     QString output()
@@ -73,19 +90,25 @@ protected:
     }
 
     // True once the program answers a later copy, which it does from its event loop,
-    // after the whole launch.
-    bool running()
+    // after the whole launch. Its lock is in `lockFolder`.
+    bool running(const QString &lockFolder)
     {
-        const QDeadlineTimer deadline(90000);
-        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-            SingleInstance later(QString::fromLatin1(kivo::build::appID), runtimeFolder());
-            // Before the program has its lock, asking would take the lock from it.
-            if (QFileInfo::exists(later.lockPath()) && later.claim() == SingleInstance::Claim::handedOver)
-                return true;
-            QThread::msleep(200);
-        }
-        return false;
+        return test::waitUntil(
+                   [&] {
+                       // Before the program holds its lock, asking would take the lock from it:
+                       // it is a plain file once the program has made it.
+                       struct stat info = {};
+                       if (program.state() != QProcess::Running
+                           || ::lstat(QFile::encodeName(lockPath(lockFolder)).constData(), &info) != 0
+                           || !S_ISREG(info.st_mode))
+                           return program.state() != QProcess::Running;
+                       SingleInstance later(QString::fromLatin1(kivo::build::appID), lockFolder, kivo::Clock::system());
+                       return later.claim() == SingleInstance::Claim::handedOver;
+                   },
+                   90000)
+               && program.state() == QProcess::Running;
     }
+    bool running() { return running(runtimeFolder()); }
 
     QStringList runtimeEntries() const
     {
@@ -98,6 +121,19 @@ protected:
         ASSERT_TRUE(program.waitForFinished(60000)) << output().toStdString();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output().toStdString();
         EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
+    }
+
+    // The most memory the program has held, from the system's count.
+    qint64 peakMemoryKB() const
+    {
+        QFile status(u"/proc/%1/status"_s.arg(program.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+        return -1;
     }
 
     QTemporaryDir home;
@@ -170,6 +206,166 @@ TEST_F(ProgramLifeTest, APipeAtTheDesktopSettingsStopsTheStartWithItsError)
     struct stat info = {};
     ASSERT_EQ(::lstat(QFile::encodeName(settings).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it was";
+}
+
+// What stands at the login entry is read at every launch: a pipe there held the start up
+// for good, a device or a huge file filled the memory. The client starts, keeps the
+// thing aside and quits on a signal as usual.
+TEST_F(ProgramLifeTest, APipeADeviceOrAHugeFileAtTheLoginEntryNeitherHoldsNorFillsTheStart)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &)> make;
+        bool link = false;
+    } cases[] = {
+        {"pipe", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"link to /dev/zero", [](const QString &path) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); }, true},
+        {"1.2 GB file",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(qint64(1200) * 1024 * 1024)); // sparse: no disk taken
+         }},
+    };
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(autostartEntry()).absolutePath()));
+    for (const auto &c : cases) {
+        QFile::remove(autostartEntry());
+        c.make(autostartEntry());
+        log.clear();
+        start();
+        ASSERT_TRUE(running()) << c.what << output().toStdString();
+        // Far below the entry's size, and a small part of what reading it took.
+        EXPECT_LT(peakMemoryKB(), 1024 * 1024) << c.what;
+        expectCleanExitAfter(SIGTERM);
+        EXPECT_EQ(runtimeEntries(), QStringList()) << c.what;
+        // The wish to open at login is on: the entry is ours now, whatever was there kept aside.
+        EXPECT_TRUE(QFileInfo(autostartEntry()).isFile() && !QFileInfo(autostartEntry()).isSymLink()) << c.what;
+        const QDir autostart(QFileInfo(autostartEntry()).absolutePath());
+        const QStringList aside = autostart.entryList({u"*.broken-*"_s}, QDir::AllEntries | QDir::System);
+        EXPECT_EQ(aside.size(), c.link ? 0 : 1) << c.what << ": a link is replaced, anything else kept";
+        for (const QString &name : aside)
+            QFile::remove(autostart.filePath(name));
+    }
+}
+
+// A pipe at the lock path blocked the start in open(); a link to a device kept the lock
+// reading at full speed. Either is moved aside and the client runs.
+TEST_F(ProgramLifeTest, APipeOrADeviceAtTheLockPathIsMovedAsideAndTheClientRuns)
+{
+    const QString lock = lockPath(runtimeFolder());
+    for (const bool pipe : {true, false}) {
+        for (const QString &entry : runtimeEntries())
+            QFile::remove(runtimeFolder() + u'/' + entry);
+        if (pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(u"/dev/zero"_s, lock));
+        log.clear();
+        start();
+        ASSERT_TRUE(running()) << "pipe " << pipe << output().toStdString();
+        expectCleanExitAfter(SIGTERM);
+        EXPECT_EQ(runtimeEntries().filter(u".lock.broken-"_s).size(), 1) << "pipe " << pipe;
+    }
+}
+
+// The sweep at start removes what writes of ours left, beside a followed link's target
+// too, and nothing of the user's, whatever its name.
+TEST_F(ProgramLifeTest, TheStartRemovesOurLeftoversAndKeepsTheUsersFiles)
+{
+    ASSERT_TRUE(QDir().mkpath(data()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(autostartEntry()).absolutePath()));
+    const QString elsewhere = home.filePath(u"dotfiles"_s);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // The user keeps the defaults with their dotfiles.
+    put(elsewhere + u"/defaults.json"_s, "{}");
+    ASSERT_TRUE(QFile::link(elsewhere + u"/defaults.json"_s, defaultsFile()));
+    const QStringList users{data() + u"/desktop.json.backup"_s, configFolder() + u"/defaults.json.before"_s,
+                            autostartEntry() + u".orig01"_s};
+    const QStringList ours{data() + u"/desktop.json.kivo-tmp-AbC123"_s, elsewhere + u"/defaults.json.kivo-tmp-XyZ789"_s,
+                           autostartEntry() + u".kivo-tmp-Q1w2E3"_s};
+    for (const QString &path : users + ours)
+        put(path, "half");
+
+    start();
+    ASSERT_TRUE(running()) << output().toStdString();
+    expectCleanExitAfter(SIGTERM);
+    for (const QString &path : users) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_EQ(file.readAll(), "half") << path.toStdString();
+    }
+    for (const QString &path : ours)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+// With a relative runtime folder, or with the fallback folders made beforehand by another
+// user, copies started from two folders still meet: the later one hands over and ends.
+TEST_F(ProgramLifeTest, TwoLaunchesFromTwoFoldersMeetWhateverTheRuntimeFolder)
+{
+    const QString temp = home.filePath(u"tmp"_s);
+    ASSERT_TRUE(QDir().mkpath(temp));
+    environment.insert(u"TMPDIR"_s, temp);
+    const QString user = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const QStringList fallbacks{temp + u"/runtime-"_s + user,
+                                u"%1/%2-%3"_s.arg(temp, QString::fromLatin1(kivo::build::appID)).arg(::getuid())};
+    const bool root = ::geteuid() == 0;
+    for (const char *runtime : {"relative", "taken by another user", "a link"}) {
+        const QString how = QString::fromLatin1(runtime);
+        if (how == u"taken by another user"_s && !root)
+            continue; // only root can make a folder for another user
+        for (const QString &folder : fallbacks) {
+            QFile::remove(folder);
+            QDir(folder).removeRecursively();
+        }
+        QString lockFolder = fallbacks.first();
+        if (how == u"relative"_s) {
+            environment.insert(u"XDG_RUNTIME_DIR"_s, u"run"_s);
+        } else {
+            environment.remove(u"XDG_RUNTIME_DIR"_s);
+            for (const QString &folder : fallbacks) {
+                const QByteArray path = QFile::encodeName(folder);
+                if (how == u"a link"_s) {
+                    ASSERT_EQ(::symlink(QFile::encodeName(runtimeFolder()).constData(), path.constData()), 0);
+                } else {
+                    ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+                    ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+                }
+            }
+        }
+        log.clear();
+        start(program, home.filePath(u"a"_s));
+        if (how != u"relative"_s) {
+            // Found through the note the first copy left in the user's config folder.
+            const QString note = configFolder() + u"/runtime-folder"_s;
+            ASSERT_TRUE(test::waitUntil([&] {
+                return QFileInfo::exists(note) || program.state() != QProcess::Running;
+            })) << how.toStdString();
+            QFile file(note);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << how.toStdString() << output().toStdString();
+            lockFolder = QString::fromLocal8Bit(file.readAll().trimmed());
+            EXPECT_FALSE(fallbacks.contains(lockFolder)) << how.toStdString();
+        }
+        ASSERT_TRUE(running(lockFolder)) << how.toStdString() << output().toStdString();
+
+        QProcess second;
+        start(second, home.filePath(u"b"_s));
+        ASSERT_TRUE(second.waitForFinished(60000)) << how.toStdString();
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << how.toStdString();
+        EXPECT_EQ(second.exitCode(), 0) << how.toStdString() << second.readAll().constData();
+        EXPECT_EQ(program.state(), QProcess::Running) << how.toStdString();
+        expectCleanExitAfter(SIGTERM);
+        // Qt makes the relative folder for its own use; our lock is never there.
+        for (const char *started : {"a", "b"})
+            EXPECT_FALSE(QFileInfo::exists(lockPath(home.filePath(QString::fromLatin1(started) + u"/run"_s))))
+                << how.toStdString();
+        EXPECT_TRUE(QDir(runtimeFolder()).isEmpty()) << how.toStdString() << ": nothing through the link";
+    }
 }
 
 } // namespace

@@ -134,7 +134,7 @@ TEST(StartupLeftoversTest, TheRunningCopyRemovesLeftoverTemporaryFiles)
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write(settingsFile(2, 1)); // refused: the launch ends before any window
     settings.close();
-    const QString leftover = QDir(data).filePath(u"desktop.json.k3Xq9Z"_s);
+    const QString leftover = QDir(data).filePath(u"desktop.json.kivo-tmp-k3Xq9Z"_s);
     QFile half(leftover);
     ASSERT_TRUE(half.open(QIODevice::WriteOnly));
     half.write("{\"vers");
@@ -203,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Refused, StartupFailureTest,
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 // Before the event loop runs, QCoreApplication::quit() is ignored: a quit signal while
-// the alert waits must still end the program, and touch nothing.
+// the alert waits must still end the program, as any quit does: the alert goes, the lock
+// and socket are removed, and the settings file is left as it was.
 TEST(StartupFailureSignalTest, ASignalWhileTheAlertWaitsEndsTheProgram)
 {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -236,6 +237,11 @@ TEST(StartupFailureSignalTest, ASignalWhileTheAlertWaitsEndsTheProgram)
         if (!ended)
             program.kill();
         EXPECT_TRUE(ended) << "still running after signal " << signal;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by signal " << signal;
+        EXPECT_NE(program.exitCode(), 0) << "the start still failed";
+        const QDir runtime(environment.value(u"XDG_RUNTIME_DIR"_s));
+        EXPECT_EQ(runtime.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList())
+            << "lock and socket are removed, signal " << signal;
         QFile file(data + u"/desktop.json"_s);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), refused);

@@ -1,18 +1,17 @@
 // The built program on an X server of the test's own, against the stand-in on
 // https://kivo.localhost (port 443 of the test's network namespace), as a user starts it.
+#include "support/WaitUntil.h"
 #include "support/XvfbDisplay.h"
 
 #include "StandInService.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -22,17 +21,6 @@ using namespace kivo::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
 
 class ProgramTest : public ::testing::Test
 {

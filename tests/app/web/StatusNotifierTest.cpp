@@ -1,6 +1,7 @@
 // The built program under a StatusNotifierItem host, as desktops with a D-Bus tray run it:
 // a watcher of the test's own on a bus of the test's own, where the tray item registers
 // and whose host reads the item's menu over D-Bus.
+#include "support/WaitUntil.h"
 #include "support/XvfbDisplay.h"
 
 #include <QCoreApplication>
@@ -9,10 +10,8 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -53,18 +52,6 @@ Q_SIGNALS:
     void StatusNotifierItemRegistered(const QString &service);
     void StatusNotifierHostRegistered();
 };
-
-bool pumpUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 // The labels of a com.canonical.dbusmenu layout: (ia{sv}av), children as variants.
 void collectLabels(const QDBusArgument &node, QStringList &labels)
@@ -158,7 +145,7 @@ protected:
 TEST_F(StatusNotifierTest, TheItemExportsItsMenuForTheHostToShow)
 {
     start();
-    ASSERT_TRUE(pumpUntil([&] { return !watcher.items.isEmpty(); }))
+    ASSERT_TRUE(waitUntil([&] { return !watcher.items.isEmpty(); }))
         << "the item never registered: " << program.readAll().constData();
     const QString item = watcher.items.constFirst();
 

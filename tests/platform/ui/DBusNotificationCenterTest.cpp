@@ -7,15 +7,13 @@
 #include "support/FakeAPI.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
+#include "support/WaitUntil.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,6 +21,7 @@
 
 using namespace kivo;
 using namespace Qt::Literals::StringLiterals;
+using kivo::test::waitUntil;
 
 namespace {
 
@@ -37,19 +36,6 @@ struct Reported
     QList<quint32> clicked;
     QList<quint32> closed;
 };
-
-bool waitUntil(const std::function<bool()> &done, int milliseconds = 5000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // A notification service of our own on the private bus: it keeps what it was asked to
 // show and lets the test click and close.

@@ -2,13 +2,11 @@
 // stand-in on https://kivo.localhost (port 443 of the test's own network namespace).
 #include "StandInService.h"
 #include "StandInSession.h"
+#include "support/WaitUntil.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkCookie>
-#include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -19,6 +17,7 @@
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
+using kivo::test::waitUntil;
 
 using kivo::test::keepSession;
 using kivo::test::StandInService;
@@ -26,19 +25,6 @@ using kivo::test::StandInService;
 namespace {
 
 const QString origin = u"https://kivo.localhost"_s;
-
-bool waitUntil(const std::function<bool()> &done, int milliseconds = 30000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 QString jsonLiteral(const QString &text)
 {
