@@ -11,6 +11,8 @@
 
 namespace kivo {
 
+class SectionHost;
+
 // What the merchant did on the Insights screen, kept by the shell rather than by the
 // screen so that the window can be let go in the tray and built again as it was left:
 // the suggestion cards' notes and decisions, the saved report open (or opening, or the
@@ -25,8 +27,14 @@ public:
 
     SuggestionCardStates &cards() { return m_cards; }
 
+    // Notes and a saved report belong to the business they were typed or opened for:
+    // from now on another business of the shell forgets them, with a screen or without.
+    void follow(SectionHost &shell);
+    // The shell's business now.
+    static std::optional<QString> businessOf(const SectionHost &shell);
     // The business the notes and the saved report belong to.
-    std::optional<QString> business;
+    const std::optional<QString> &business() const { return m_business; }
+
     std::optional<ReportHistory::Past> past;
     // The id of the saved report being opened.
     std::optional<QString> opening;
@@ -39,7 +47,11 @@ Q_SIGNALS:
     void pastChanged();
 
 private:
+    void setBusiness(const std::optional<QString> &business);
+
     SuggestionCardStates m_cards;
+    std::optional<QString> m_business;
+    bool m_following = false;
 };
 
 } // namespace kivo

@@ -17,10 +17,8 @@ InsightsScreen::InsightsScreen(SectionHost &shell, Store &store, QWidget *parent
     , m_store(store)
     , m_choices(shell.screenState<InsightsChoices>(ShellSection::insights))
 {
-    // The business may have moved while no screen was there.
-    shellChanged();
+    m_choices->follow(shell);
     start();
-    connect(&m_shell, &SectionHost::changed, this, &InsightsScreen::shellChanged);
     connect(m_choices.get(), &InsightsChoices::pastChanged, this, &InsightsScreen::showPast);
     refresh();
 }
@@ -29,12 +27,6 @@ QWidget *InsightsScreen::make(SectionHost &shell)
 {
     Store *store = shell.screenStore<InsightsScreenData>(ShellSection::insights);
     return store ? new InsightsScreen(shell, *store) : nullptr;
-}
-
-std::optional<QString> InsightsScreen::businessID(const SectionHost &shell)
-{
-    const auto business = shell.business();
-    return business ? std::optional<QString>(business->brandID) : std::nullopt;
 }
 
 QWidget *InsightsScreen::buildBody()
@@ -75,18 +67,6 @@ void InsightsScreen::refresh()
     state->setStatus(m_store.status(), snapshot.has_value());
 }
 
-void InsightsScreen::shellChanged()
-{
-    const auto business = businessID(m_shell);
-    if (business == m_choices->business)
-        return;
-    m_choices->business = business;
-    // Notes belong to the business they were typed for; decisions sent stay known by proposal.
-    m_choices->cards().notes.clear();
-    m_choices->cards().problems.clear();
-    closePast();
-}
-
 void InsightsScreen::showPast()
 {
     if (m_content)
@@ -103,7 +83,7 @@ void InsightsScreen::closePast()
 QCoro::Task<std::optional<QString>> InsightsScreen::review(InsightsDisplay::Proposal proposal,
                                                            SuggestionReview::Decision decision, QString note)
 {
-    const auto brandID = businessID(m_shell);
+    const auto brandID = InsightsChoices::businessOf(m_shell);
     if (!brandID) {
         QString sentence = SuggestionReview::notSaved();
         co_return sentence;
@@ -124,7 +104,7 @@ void InsightsScreen::openPast(const ReportHistory::Item &item)
 {
     if (m_choices->opening)
         return;
-    const auto brandID = businessID(m_shell);
+    const auto brandID = InsightsChoices::businessOf(m_shell);
     if (!brandID)
         return;
     m_choices->opening = item.id;
@@ -147,7 +127,7 @@ QCoro::Task<> InsightsScreen::runOpening(QPointer<SectionHost> shell, std::share
     }
     if (!shell)
         co_return;
-    if (businessID(*shell) == brandID && choices->business == brandID) {
+    if (InsightsChoices::businessOf(*shell) == brandID && choices->business() == brandID) {
         if (failed)
             choices->pastProblem = localizedText(u"That report couldn’t load. Try again."_s);
         else

@@ -45,12 +45,10 @@ public:
 private:
     QWidget *buildBody() override;
     void refresh() override;
-    void shellChanged();
     void showPast();
     // Runs on when the screen goes: its outcome lands in the choices.
     static QCoro::Task<> runOpening(QPointer<SectionHost> shell, std::shared_ptr<InsightsChoices> choices,
                                     ReportHistory::Item item, QString brandID, std::optional<QString> zone);
-    static std::optional<QString> businessID(const SectionHost &shell);
 
     Store &m_store;
     QPointer<InsightsContent> m_content;
