@@ -311,8 +311,12 @@ void AdsContent::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // A sheet is a window of its own: it comes back once the content is on screen.
-    if (m_choices->open && !m_sheet)
+    if (!m_choices->open)
+        return;
+    if (!m_sheet)
         openSheet(*m_choices->open);
+    else if (!m_sheet->isVisible())
+        m_sheet->show();
 }
 
 } // namespace kivo
