@@ -227,7 +227,8 @@ QWidget *AdsContent::headerRow()
             button->addSymbol(u"info.circle"_s, 9, SymbolWeight::regular, color);
         button->addText(column.title, color)->setFont(Kivo::Fonts::caption());
         if (active)
-            button->addSymbol(m_choices->sort.ascending ? u"arrow.up"_s : u"arrow.down"_s, 8, SymbolWeight::semibold, color);
+            button->addSymbol(m_choices->sort.ascending ? u"arrow.up"_s : u"arrow.down"_s, 8, SymbolWeight::semibold,
+                              color);
         button->setFixedWidth(column.width);
         button->setCheckable(true);
         button->setChecked(active);
@@ -245,10 +246,9 @@ void AdsContent::rebuildTable()
     QList<QString> titles;
     for (const AdsDisplay::Filter filter : AdsDisplay::filters)
         titles << AdsTable::chipTitle(filter, m_data.view.counts);
-    m_picker->setOptions(titles,
-                         static_cast<int>(std::find(AdsDisplay::filters.begin(), AdsDisplay::filters.end(),
-                                                    m_choices->filter)
-                                          - AdsDisplay::filters.begin()));
+    m_picker->setOptions(
+        titles, static_cast<int>(std::find(AdsDisplay::filters.begin(), AdsDisplay::filters.end(), m_choices->filter)
+                                 - AdsDisplay::filters.begin()));
 
     clearLayout(m_bodySlot);
     m_body = new QWidget(m_table);

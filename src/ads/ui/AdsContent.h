@@ -37,8 +37,7 @@ public:
     // `changes` are offered only while a snapshot says the service takes changes.
     // Without `choices` the content keeps its own.
     AdsContent(const AdsScreenData &data, AdChangeSlots changes, const QUrl &webOrigin,
-               const AdManagerHosts &hosts = {}, std::shared_ptr<AdsChoices> choices = {},
-               QWidget *parent = nullptr);
+               const AdManagerHosts &hosts = {}, std::shared_ptr<AdsChoices> choices = {}, QWidget *parent = nullptr);
 
     void setData(const AdsScreenData &data);
     // The same snapshot with rows a confirmed change altered: the table shows them, and

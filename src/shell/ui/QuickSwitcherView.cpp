@@ -202,7 +202,8 @@ void QuickSwitcherView::restore(const QString &query, const std::optional<QStrin
 {
     m_query->setText(query);
     const auto ranked = shown();
-    if (std::any_of(ranked.begin(), ranked.end(), [&](const QuickSwitcher::Item &item) { return item.id == selection; }))
+    if (std::any_of(ranked.begin(), ranked.end(),
+                    [&](const QuickSwitcher::Item &item) { return item.id == selection; }))
         select(selection);
 }
 

@@ -1,6 +1,6 @@
 #include "ads/ui/AdsScreen.h"
-#include "ads/ui/AdsContent.h"
 #include "ads/ui/AdDetailView.h"
+#include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsRowView.h"
 #include "app/ui/DesktopWindow.h"
 #include "changes/AdChangesStore.h"

@@ -1,8 +1,8 @@
 // The client as it starts for a user, against the stand-in on https://kivo.localhost
 // (port 443 of the test's own network namespace), with a data directory and home of the
 // test's own.
-#include "ads/ui/AdsContent.h"
 #include "ads/ui/AdDetailView.h"
+#include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsScreen.h"
 #include "alerts/SystemAlertNotifier.h"
 #include "app/ShellModel.h"
