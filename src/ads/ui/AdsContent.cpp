@@ -293,17 +293,22 @@ void AdsContent::openSheet(const AdRow &row)
         m_sheet->close();
     // The sheet belongs to the content: when the content goes, so does the sheet, and
     // the choices still name it for the content built next.
-    auto *sheet = new AdDetailView(row, m_data.currency, offeredChanges(), m_hosts, this);
+    auto *sheet =
+        new AdDetailView(row, m_data.currency, offeredChanges(), m_hosts,
+                         m_choices->open && m_choices->open->id == row.id ? m_choices->sheetFlow : nullptr, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     connect(sheet, &AdDetailView::openRequested, this, &AdsContent::openRequested);
     // Done, Escape or the window manager's close: the merchant closed it.
     connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (m_sheet == sheet)
+        if (m_sheet == sheet) {
             m_choices->open.reset();
+            m_choices->sheetFlow.reset();
+        }
     });
     m_sheet = sheet;
     m_choices->open = row;
+    m_choices->sheetFlow = sheet->flow();
     sheet->show();
 }
 

@@ -5,6 +5,7 @@
 #include "app/ui/DesktopWindow.h"
 #include "changes/AdChangesStore.h"
 #include "changes/ui/AdChangeViews.h"
+#include "changes/ui/CampaignChangesView.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ScreenStateView.h"
@@ -215,6 +216,42 @@ QByteArray changeOf(const QString &id, const char *action, const char *status)
 }
 
 } // namespace
+
+// The change flow of a sheet left open goes on in the sheet built again: the budget typed
+// stays, and Meta is not read again for it.
+TEST_F(AdsScreenTest, ASheetBuiltAgainGoesOnWithItsChangeFlow)
+{
+    show(adChangeViews(shell.changes()));
+    reload();
+    ASSERT_TRUE(shell.changes().enabled());
+    const QList<AdRow> shown = screen->content()->rows();
+    const auto row =
+        std::find_if(shown.cbegin(), shown.cend(), [](const AdRow &candidate) { return candidate.id == campaign; });
+    ASSERT_NE(row, shown.cend());
+    screen->content()->openSheet(*row);
+    test::drainEvents();
+    auto *panel = dynamic_cast<CampaignChangesPanel *>(screen->content()->sheet()->changePanel());
+    ASSERT_NE(panel, nullptr);
+    const QPointer<CampaignChangeModel> flow = panel->model();
+    flow->setAmount(u"1500"_s);
+    const int targetReads = account.backend.reads(CampaignChangeModel::targetPath);
+    screen.reset();
+    EXPECT_FALSE(flow.isNull());
+
+    show(adChangeViews(shell.changes()));
+    ASSERT_TRUE(screen->content()->sheet());
+    panel = dynamic_cast<CampaignChangesPanel *>(screen->content()->sheet()->changePanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->model(), flow.data());
+    EXPECT_EQ(panel->model()->amount(), u"1500"_s);
+    test::drainEvents();
+    EXPECT_EQ(account.backend.reads(CampaignChangeModel::targetPath), targetReads);
+
+    // Closed by the merchant, the flow goes with the sheet.
+    screen->content()->sheet()->reject();
+    test::drainEvents();
+    EXPECT_TRUE(flow.isNull());
+}
 
 TEST_F(AdsScreenTest, AConfirmedChangeShowsInTheRowsAndTheOpenSheetOnce)
 {
