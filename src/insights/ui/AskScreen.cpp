@@ -10,6 +10,8 @@
 #include "shell/SectionHost.h"
 #include "shell/ui/SectionView.h"
 
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +35,7 @@ AskScreen::AskScreen(SectionHost &shell, AskStore &ask, QWidget *parent)
     column->addWidget(m_composer);
 
     m_composer->setDraft(m_draft->text);
+    m_composer->field()->moveCursor(QTextCursor::End);
     connect(m_composer, &AskComposer::draftChanged, this, [this] { m_draft->text = m_composer->draft(); });
     connect(m_composer, &AskComposer::sendRequested, this, &AskScreen::sendDraft);
     connect(m_composer, &AskComposer::startOverRequested, this, [this] { m_ask.startOver(); });
