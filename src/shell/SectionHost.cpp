@@ -70,6 +70,7 @@ void SectionHost::setSection(Section section)
 {
     if (section == m_section)
         return;
+    m_screenStates.erase(m_section);
     m_section = section;
     Q_EMIT changed();
 }
@@ -88,6 +89,8 @@ void SectionHost::setShowingSwitcher(bool showing)
     if (showing == m_showingSwitcher)
         return;
     m_showingSwitcher = showing;
+    if (!showing)
+        m_switcherDraft = {};
     Q_EMIT changed();
 }
 

@@ -14,6 +14,7 @@
 #include <QCoroTask>
 #include <QObject>
 
+#include <any>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,7 +59,33 @@ public:
     const std::optional<PlanSummary> &plan() const { return m_plan; }
     std::optional<ConnectionDot> connectionHealth() const { return m_connectionHealth; }
     bool showingSwitcher() const { return m_showingSwitcher; }
+    // Closing the palette forgets what was typed in it: each opening starts afresh.
     void setShowingSwitcher(bool showing);
+    // What is typed and highlighted in the palette while it is open.
+    struct SwitcherDraft
+    {
+        QString query;
+        std::optional<QString> selection;
+        bool operator==(const SwitcherDraft &) const = default;
+    };
+    const SwitcherDraft &switcherDraft() const { return m_switcherDraft; }
+    void setSwitcherDraft(SwitcherDraft draft) { m_switcherDraft = std::move(draft); }
+
+    // What the merchant typed or chose on a section's screen (a search, a filter, a
+    // draft, an open sheet). It is kept here rather than in the screen's widgets, so the
+    // window can be let go in the tray and built again as it was left. Leaving the
+    // section forgets it, as leaving drops the screen; a screen that still holds the old
+    // one after that writes to a copy no one reads.
+    template<typename State>
+    std::shared_ptr<State> screenState(Section section)
+    {
+        std::any &held = m_screenStates[section];
+        if (auto *state = std::any_cast<std::shared_ptr<State>>(&held))
+            return *state;
+        auto state = std::make_shared<State>();
+        held = state;
+        return state;
+    }
 
     // The saved business when the account has it, else the selected workspace's bound
     // business, else the first one.
@@ -157,6 +184,8 @@ private:
     std::optional<PlanSummary> m_plan;
     std::optional<ConnectionDot> m_connectionHealth;
     bool m_showingSwitcher = false;
+    SwitcherDraft m_switcherDraft;
+    std::map<Section, std::any> m_screenStates;
     // The business the dot belongs to; written only by the reload.
     std::optional<QString> m_healthBusinessID;
     // The business observers last heard of; the derived one can move without a choice

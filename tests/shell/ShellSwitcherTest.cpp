@@ -67,3 +67,28 @@ TEST_F(ShellSwitcherTest, EveryChoiceClosesThePaletteFirst)
     EXPECT_EQ(shell.business(), two);
     EXPECT_EQ(workspace.saves, 1);
 }
+
+// What was typed in the palette and on a section's screen stays with the shell while the
+// window is away; closing the palette or leaving the section forgets it, and a screen
+// still holding the old one writes where no one reads.
+TEST_F(ShellSwitcherTest, ThePaletteAndEachSectionKeepWhatWasTypedUntilClosedOrLeft)
+{
+    shell.setSwitcherDraft({u"sal"_s, u"section:sales"_s});
+    EXPECT_EQ(shell.switcherDraft().query, u"sal"_s);
+    shell.setShowingSwitcher(false);
+    EXPECT_EQ(shell.switcherDraft(), SectionHost::SwitcherDraft{});
+
+    struct Typed
+    {
+        QString text;
+    };
+    const std::shared_ptr<Typed> ads = shell.screenState<Typed>(ShellSection::ads);
+    ads->text = u"summer"_s;
+    EXPECT_EQ(shell.screenState<Typed>(ShellSection::ads), ads);
+    // A business or a period of its own is the section's rule; the shell keeps the state.
+    shell.perform(Target::toBusiness(two.brandID));
+    EXPECT_EQ(shell.screenState<Typed>(ShellSection::ads)->text, u"summer"_s);
+    shell.setSection(ShellSection::home);
+    ads->text = u"late"_s;
+    EXPECT_EQ(shell.screenState<Typed>(ShellSection::ads)->text, QString());
+}

@@ -72,7 +72,8 @@ protected:
 } // namespace
 
 AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &currency,
-                           const std::optional<AdChangeSlots> &changes, const AdManagerHosts &hosts, QWidget *parent)
+                           const std::optional<AdChangeSlots> &changes, const AdManagerHosts &hosts,
+                           std::shared_ptr<QObject> flow, QWidget *parent)
     : QDialog(parent)
     , m_row(row)
     , m_subline(Theme::label(AdsDisplay::subline(row), FontToken::caption, ColorToken::textSecondary))
@@ -116,9 +117,12 @@ AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &curre
     }
 
     if (changes && changes->campaignPanel) {
-        m_panel = changes->campaignPanel(row);
+        m_flow = std::move(flow);
+        m_panel = changes->campaignPanel(row, m_flow);
         if (m_panel)
             stack->addWidget(m_panel);
+        else
+            m_flow.reset();
     }
 
     stack->addWidget(new FactsGrid(AdsTable::sheetFacts(row, currency), this));

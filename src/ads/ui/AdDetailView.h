@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -25,9 +26,10 @@ class AdDetailView : public QDialog
     Q_OBJECT
 
 public:
-    // `changes` is given only while the service takes changes from the app.
+    // `changes` is given only while the service takes changes from the app; `flow` is the
+    // change flow a sheet of the same campaign left, taken up by the change panel.
     AdDetailView(const AdRow &row, const std::optional<QString> &currency, const std::optional<AdChangeSlots> &changes,
-                 const AdManagerHosts &hosts = {}, QWidget *parent = nullptr);
+                 const AdManagerHosts &hosts = {}, std::shared_ptr<QObject> flow = {}, QWidget *parent = nullptr);
 
     const AdRow &row() const { return m_row; }
     // The campaign's status as a confirmed change read it back.
@@ -36,6 +38,8 @@ public:
     QPushButton *doneButton() const { return m_done; }
     ExternalButton *managerButton() const { return m_manager; }
     QWidget *changePanel() const { return m_panel; }
+    // The change panel's flow; none without a panel.
+    const std::shared_ptr<QObject> &flow() const { return m_flow; }
 
     static constexpr int sheetWidth = 440;
 
@@ -54,6 +58,7 @@ private:
     QPushButton *m_done;
     ExternalButton *m_manager = nullptr;
     QWidget *m_panel = nullptr;
+    std::shared_ptr<QObject> m_flow;
 };
 
 } // namespace kivo

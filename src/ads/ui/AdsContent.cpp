@@ -40,12 +40,13 @@ QVBoxLayout *slot(QVBoxLayout *stack)
 } // namespace
 
 AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const QUrl &webOrigin,
-                       const AdManagerHosts &hosts, QWidget *parent)
+                       const AdManagerHosts &hosts, std::shared_ptr<AdsChoices> choices, QWidget *parent)
     : QWidget(parent)
     , m_data(data)
     , m_changes(std::move(changes))
     , m_webOrigin(webOrigin)
     , m_hosts(hosts)
+    , m_choices(choices ? std::move(choices) : std::make_shared<AdsChoices>())
     , m_stack(new QVBoxLayout(this))
     , m_lead(new LeadBlock(data.leadLabel(), data.view.headline, data.view.sentence, false, this))
     , m_table(new QFrame(this))
@@ -79,6 +80,7 @@ AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const Q
     filterBar->addWidget(m_picker, 0, Qt::AlignVCenter);
     filterBar->addStretch(1);
     m_search->setFixedWidth(220);
+    m_search->setText(m_choices->query);
     filterBar->addWidget(m_search, 0, Qt::AlignVCenter);
     tableStack->addLayout(filterBar);
     tableStack->addWidget(new HairlineRule(m_table));
@@ -91,7 +93,9 @@ AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const Q
     connect(m_picker, &SegmentedPicker::activated, this,
             [this](int index) { setFilter(AdsDisplay::filters[static_cast<std::size_t>(index)]); });
     connect(m_search, &SearchField::textChanged, this, [this](const QString &text) {
-        m_query = text;
+        if (text == m_choices->query)
+            return;
+        m_choices->query = text;
         rebuildTable();
     });
 
@@ -123,25 +127,29 @@ void AdsContent::amendRows(const AdsScreenData &data)
     const QString &id = m_sheet->row().id;
     const auto row = std::find_if(m_data.view.rows.cbegin(), m_data.view.rows.cend(),
                                   [&id](const AdRow &candidate) { return candidate.id == id; });
-    if (row != m_data.view.rows.cend())
-        m_sheet->setStatus(row->status);
+    if (row == m_data.view.rows.cend())
+        return;
+    m_sheet->setStatus(row->status);
+    // The sheet built again for these choices shows it too.
+    if (m_choices->open && m_choices->open->id == id)
+        m_choices->open->status = row->status;
 }
 
 void AdsContent::setFilter(AdsDisplay::Filter filter)
 {
-    m_filter = filter;
+    m_choices->filter = filter;
     rebuildTable();
 }
 
 void AdsContent::tapColumn(AdsDisplay::SortKey key)
 {
-    m_sort = AdsTable::tapped(m_sort, key);
+    m_choices->sort = AdsTable::tapped(m_choices->sort, key);
     rebuildTable();
 }
 
 QList<AdRow> AdsContent::rows() const
 {
-    return AdsTable::shownRows(m_data.view, m_filter, m_query, m_sort);
+    return AdsTable::shownRows(m_data.view, m_choices->filter, m_choices->query, m_choices->sort);
 }
 
 void AdsContent::rebuild()
@@ -209,7 +217,7 @@ QWidget *AdsContent::headerRow()
     row->addWidget(Theme::label(localizedText(u"Campaign"_s), FontToken::caption, ColorToken::textSecondary, header),
                    1);
     for (const AdsTable::Column &column : AdsTable::columns()) {
-        const bool active = column.key == m_sort.key;
+        const bool active = column.key == m_choices->sort.key;
         const ColorToken color = active ? ColorToken::textPrimary : ColorToken::textSecondary;
         auto *button = new RowButton(header);
         button->setFont(Kivo::Fonts::caption());
@@ -219,7 +227,8 @@ QWidget *AdsContent::headerRow()
             button->addSymbol(u"info.circle"_s, 9, SymbolWeight::regular, color);
         button->addText(column.title, color)->setFont(Kivo::Fonts::caption());
         if (active)
-            button->addSymbol(m_sort.ascending ? u"arrow.up"_s : u"arrow.down"_s, 8, SymbolWeight::semibold, color);
+            button->addSymbol(m_choices->sort.ascending ? u"arrow.up"_s : u"arrow.down"_s, 8, SymbolWeight::semibold,
+                              color);
         button->setFixedWidth(column.width);
         button->setCheckable(true);
         button->setChecked(active);
@@ -237,9 +246,9 @@ void AdsContent::rebuildTable()
     QList<QString> titles;
     for (const AdsDisplay::Filter filter : AdsDisplay::filters)
         titles << AdsTable::chipTitle(filter, m_data.view.counts);
-    m_picker->setOptions(titles,
-                         static_cast<int>(std::find(AdsDisplay::filters.begin(), AdsDisplay::filters.end(), m_filter)
-                                          - AdsDisplay::filters.begin()));
+    m_picker->setOptions(
+        titles, static_cast<int>(std::find(AdsDisplay::filters.begin(), AdsDisplay::filters.end(), m_choices->filter)
+                                 - AdsDisplay::filters.begin()));
 
     clearLayout(m_bodySlot);
     m_body = new QWidget(m_table);
@@ -282,13 +291,37 @@ void AdsContent::openSheet(const AdRow &row)
 {
     if (m_sheet)
         m_sheet->close();
-    // The sheet belongs to the content: when the content goes, so does the sheet.
-    auto *sheet = new AdDetailView(row, m_data.currency, offeredChanges(), m_hosts, this);
+    // The sheet belongs to the content: when the content goes, so does the sheet, and
+    // the choices still name it for the content built next.
+    auto *sheet =
+        new AdDetailView(row, m_data.currency, offeredChanges(), m_hosts,
+                         m_choices->open && m_choices->open->id == row.id ? m_choices->sheetFlow : nullptr, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     connect(sheet, &AdDetailView::openRequested, this, &AdsContent::openRequested);
+    // Done, Escape or the window manager's close: the merchant closed it.
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (m_sheet == sheet) {
+            m_choices->open.reset();
+            m_choices->sheetFlow.reset();
+        }
+    });
     m_sheet = sheet;
+    m_choices->open = row;
+    m_choices->sheetFlow = sheet->flow();
     sheet->show();
+}
+
+void AdsContent::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A sheet is a window of its own: it comes back once the content is on screen.
+    if (!m_choices->open)
+        return;
+    if (!m_sheet)
+        openSheet(*m_choices->open);
+    else if (!m_sheet->isVisible())
+        m_sheet->show();
 }
 
 } // namespace kivo

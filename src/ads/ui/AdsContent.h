@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/AdManagerHosts.h"
+#include "ads/AdsChoices.h"
 #include "ads/AdsScreenData.h"
 #include "ads/AdsTable.h"
 #include "ads/ui/AdChangeSlots.h"
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QVBoxLayout;
@@ -24,16 +26,18 @@ class SegmentedPicker;
 // One loaded Ads snapshot on screen: the headline, the assistant's status, a failure line
 // for a platform that did not load, the campaign table with its chips, search and sort,
 // the recent changes, and the weekday and audience boxes; a row opens its sheet. The
-// chosen chip, search, sort and open sheet last while the content stays on screen, also
-// when a reload replaces the snapshot.
+// chosen chip, search, sort and open sheet are kept in `choices`: they last while the
+// content stays on screen, also when a reload replaces the snapshot, and a content built
+// on the same choices shows them again, its sheet included.
 class AdsContent : public QWidget
 {
     Q_OBJECT
 
 public:
     // `changes` are offered only while a snapshot says the service takes changes.
+    // Without `choices` the content keeps its own.
     AdsContent(const AdsScreenData &data, AdChangeSlots changes, const QUrl &webOrigin,
-               const AdManagerHosts &hosts = {}, QWidget *parent = nullptr);
+               const AdManagerHosts &hosts = {}, std::shared_ptr<AdsChoices> choices = {}, QWidget *parent = nullptr);
 
     void setData(const AdsScreenData &data);
     // The same snapshot with rows a confirmed change altered: the table shows them, and
@@ -41,10 +45,10 @@ public:
     void amendRows(const AdsScreenData &data);
     const AdsScreenData &data() const { return m_data; }
 
-    AdsDisplay::Filter filter() const { return m_filter; }
+    AdsDisplay::Filter filter() const { return m_choices->filter; }
     void setFilter(AdsDisplay::Filter filter);
-    QString query() const { return m_query; }
-    const AdsTable::Sort &sort() const { return m_sort; }
+    QString query() const { return m_choices->query; }
+    const AdsTable::Sort &sort() const { return m_choices->sort; }
     void tapColumn(AdsDisplay::SortKey key);
     // The rows the table shows now.
     QList<AdRow> rows() const;
@@ -66,6 +70,9 @@ Q_SIGNALS:
     // An address outside the app, for the default browser.
     void openRequested(const QUrl &url);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     std::optional<AdChangeSlots> offeredChanges() const;
     void rebuild();
@@ -77,9 +84,7 @@ private:
     QUrl m_webOrigin;
     AdManagerHosts m_hosts;
 
-    AdsDisplay::Filter m_filter = AdsDisplay::Filter::all;
-    QString m_query;
-    AdsTable::Sort m_sort;
+    std::shared_ptr<AdsChoices> m_choices;
     QPointer<AdDetailView> m_sheet;
 
     QVBoxLayout *m_stack;

@@ -12,7 +12,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace kivo {
 
 AdsScreen::AdsScreen(SectionHost &shell, Store &store, AdChangeSlots changes, QWidget *parent)
-    : SectionScreen(shell, store, parent), m_store(store), m_changes(std::move(changes))
+    : SectionScreen(shell, store, parent)
+    , m_store(store)
+    , m_changes(std::move(changes))
+    , m_choices(shell.screenState<AdsChoices>(ShellSection::ads))
 {
     start();
     refresh();
@@ -41,9 +44,10 @@ void AdsScreen::refresh()
     if (!snapshot) {
         // A new business or period: its table starts afresh, and an open sheet closes.
         delete m_content;
+        *m_choices = {};
         m_shownUpdate.reset();
     } else if (!m_content) {
-        m_content = new AdsContent(*snapshot, m_changes, Preferences::websiteURL());
+        m_content = new AdsContent(*snapshot, m_changes, Preferences::websiteURL(), {}, m_choices);
         addContent(m_content);
         connect(m_content, &AdsContent::retryRequested, this, &AdsScreen::retry);
         connect(m_content, &AdsContent::connectionsRequested, this,

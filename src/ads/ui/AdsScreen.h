@@ -8,14 +8,15 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace kivo {
 
 // The Ads section: the section frame around the load state of the shell's Ads store,
 // and the loaded content. Every Retry asks the shell for a forced reload; a store that
-// empties (another business or period) drops the content, so the next snapshot starts
-// with the table's first choices.
+// empties (another business or period) drops the content and the choices the shell keeps
+// for it, so the next snapshot starts with the table's first choices.
 class AdsScreen : public SectionScreen
 {
     Q_OBJECT
@@ -41,6 +42,7 @@ private:
     AdChangeSlots m_changes;
     QPointer<AdsContent> m_content;
     std::optional<QDateTime> m_shownUpdate;
+    std::shared_ptr<AdsChoices> m_choices;
 };
 
 } // namespace kivo

@@ -134,8 +134,16 @@ void DesktopWindow::closeEvent(QCloseEvent *event)
 {
     saveFrame();
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        Q_EMIT closed();
+    if (!event->isAccepted())
+        return;
+    // Its sheets and pop-ups go with it (a window of their own would stay on screen); what
+    // they showed is kept by the models, which bring them back with the window. A dialog
+    // that holds the whole application waits for its answer, and the window for it.
+    for (QWidget *child : findChildren<QWidget *>()) {
+        if (child->isWindow() && child->isVisible() && child->windowModality() != Qt::ApplicationModal)
+            child->hide();
+    }
+    Q_EMIT closed();
 }
 
 } // namespace kivo

@@ -159,8 +159,14 @@ void DesktopWindowController::showWindow()
 
 void DesktopWindowController::showAccountSheet()
 {
-    if (!m_shellWorkspace->sheets().showingAccount() || m_accountSheet)
+    if (!m_shellWorkspace->sheets().showingAccount())
         return;
+    if (m_accountSheet) {
+        // Hidden with the window that was closed, and shown again with it.
+        if (m_window && m_window->isVisible() && !m_accountSheet->isVisible())
+            m_accountSheet->open();
+        return;
+    }
     if (!m_window || !m_window->isVisible()) {
         // Opening the window comes back here with the window shown.
         showWindow();

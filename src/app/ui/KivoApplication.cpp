@@ -224,7 +224,10 @@ void KivoApplication::openForLaunch(const QByteArray &startupID, const QByteArra
 {
     if (!m_desktopWindow)
         return;
-    LaunchFeedback::present(m_desktopWindow->window(), startupID, activationToken, [this] { openDesktopWindow(); });
+    LaunchFeedback::present(startupID, activationToken, [this]() -> QWidget * {
+        openDesktopWindow();
+        return m_desktopWindow->window();
+    });
 }
 
 void KivoApplication::goToSection(int tag)

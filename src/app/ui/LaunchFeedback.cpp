@@ -98,14 +98,15 @@ QList<QByteArray> removeMessage(const QByteArray &startupID)
     return parts;
 }
 
-void present(QWidget *window, const QByteArray &startupID, const QByteArray &activationToken,
-             const std::function<void()> &show)
+void present(const QByteArray &startupID, const QByteArray &activationToken, const std::function<QWidget *()> &show)
 {
     // Qt's Wayland client takes the token from the environment when it asks for the focus.
     const bool wayland = QGuiApplication::platformName().startsWith("wayland"_L1);
     if (wayland && !activationToken.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", activationToken);
-    show();
+    // The window shown, not the one there was before: a window let go in the tray is
+    // built anew by showing it.
+    QWidget *window = show();
     if (!window || startupID.isEmpty() || QGuiApplication::platformName() != "xcb"_L1)
         return;
     if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())

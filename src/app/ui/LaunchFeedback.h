@@ -16,9 +16,9 @@ namespace kivo {
 // bar) ends, and a desktop that guards the focus lets the window take it.
 namespace LaunchFeedback {
 
-// `show` shows and raises the window; it runs with the token in place.
-void present(QWidget *window, const QByteArray &startupID, const QByteArray &activationToken,
-             const std::function<void()> &show);
+// `show` shows and raises the window, built anew when it had been let go, and gives it;
+// it runs with the token in place.
+void present(const QByteArray &startupID, const QByteArray &activationToken, const std::function<QWidget *()> &show);
 
 // The user's time of the launch an X11 startup id carries ("…_TIME<n>").
 std::optional<quint32> launchTime(const QByteArray &startupID);

@@ -216,10 +216,9 @@ QWidget *CampaignChangesView::budgetForm()
     return form;
 }
 
-CampaignChangesPanel::CampaignChangesPanel(CampaignChangeModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_view(new CampaignChangesView(model, this))
+CampaignChangesPanel::CampaignChangesPanel(std::shared_ptr<CampaignChangeModel> model, QWidget *parent)
+    : QWidget(parent), m_model(std::move(model)), m_view(new CampaignChangesView(m_model.get(), this))
 {
-    model->setParent(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -42,21 +44,20 @@ private:
     bool m_typing = false;
 };
 
-// The piece the campaign sheet places: it owns its change model and reads Meta once
-// when first shown.
+// The piece the campaign sheet places: it keeps its change model alive and has it read
+// Meta once, when first shown, unless the model has read it already.
 class CampaignChangesPanel : public QWidget
 {
 public:
-    // Takes ownership of the model.
-    explicit CampaignChangesPanel(CampaignChangeModel *model, QWidget *parent = nullptr);
-    CampaignChangeModel *model() const { return m_model; }
+    explicit CampaignChangesPanel(std::shared_ptr<CampaignChangeModel> model, QWidget *parent = nullptr);
+    CampaignChangeModel *model() const { return m_model.get(); }
     CampaignChangesView *view() const { return m_view; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    CampaignChangeModel *m_model;
+    std::shared_ptr<CampaignChangeModel> m_model;
     CampaignChangesView *m_view;
 };
 

@@ -1,6 +1,7 @@
 #include "insights/ui/AskScreen.h"
 
 #include "insights/AskDisplay.h"
+#include "insights/AskDraft.h"
 #include "insights/AskStore.h"
 #include "insights/ui/AskComposer.h"
 #include "insights/ui/AskContentView.h"
@@ -9,6 +10,8 @@
 #include "shell/SectionHost.h"
 #include "shell/ui/SectionView.h"
 
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -16,7 +19,11 @@ using namespace Qt::StringLiterals;
 namespace kivo {
 
 AskScreen::AskScreen(SectionHost &shell, AskStore &ask, QWidget *parent)
-    : QWidget(parent), m_shell(shell), m_ask(ask), m_composer(new AskComposer)
+    : QWidget(parent)
+    , m_shell(shell)
+    , m_ask(ask)
+    , m_composer(new AskComposer)
+    , m_draft(shell.screenState<AskDraft>(ShellSection::ask))
 {
     // Made here, as it may build the content at once, which needs the fields above.
     m_frame = new SectionView(
@@ -27,6 +34,9 @@ AskScreen::AskScreen(SectionHost &shell, AskStore &ask, QWidget *parent)
     column->addWidget(m_frame, 1);
     column->addWidget(m_composer);
 
+    m_composer->setDraft(m_draft->text);
+    m_composer->field()->moveCursor(QTextCursor::End);
+    connect(m_composer, &AskComposer::draftChanged, this, [this] { m_draft->text = m_composer->draft(); });
     connect(m_composer, &AskComposer::sendRequested, this, &AskScreen::sendDraft);
     connect(m_composer, &AskComposer::startOverRequested, this, [this] { m_ask.startOver(); });
     connect(&m_ask, &AskStore::changed, this, &AskScreen::refresh);

@@ -6,16 +6,19 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 namespace kivo {
 
+struct AskDraft;
 class AskComposer;
 class AskStore;
 class SectionView;
 class SectionHost;
 
 // The Ask Kivo AI section: the conversation column in the section frame (kept at its
-// newest rows) and the composer pinned under it while a user is signed in. It keeps
-// only the text being typed; everything else comes from the chat store.
+// newest rows) and the composer pinned under it while a user is signed in. The text
+// being typed is the draft the shell keeps; everything else comes from the chat store.
 class AskScreen : public QWidget
 {
     Q_OBJECT
@@ -42,6 +45,7 @@ private:
     AskStore &m_ask;
     QPointer<AskContentView> m_content;
     AskComposer *m_composer;
+    std::shared_ptr<AskDraft> m_draft;
     SectionView *m_frame = nullptr;
 };
 

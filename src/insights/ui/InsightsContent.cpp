@@ -136,11 +136,11 @@ QList<DraftEntry> draftEntries(const QList<InsightsDisplay::Draft> &drafts)
 } // namespace
 
 InsightsContent::InsightsContent(const InsightsScreenData &data, SuggestionReview::Operation review,
-                                 SuggestionCardStates *cards, QWidget *parent)
+                                 InsightsChoices *choices, QWidget *parent)
     : QWidget(parent)
     , m_data(data)
     , m_review(std::move(review))
-    , m_cards(cards ? cards : new SuggestionCardStates(this))
+    , m_choices(choices ? choices : new InsightsChoices(this))
 {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -220,12 +220,12 @@ void InsightsContent::giveFocus(const HeldFocus &held)
 QWidget *InsightsContent::limitsBox(const QStringList &limits, const QString &key)
 {
     auto *box = new LimitsDisclosure(limits);
-    box->setOpen(m_openLimits.contains(key));
+    box->setOpen(m_choices->openLimits.contains(key));
     connect(box, &LimitsDisclosure::toggled, this, [this, key](bool open) {
         if (open)
-            m_openLimits.insert(key);
+            m_choices->openLimits.insert(key);
         else
-            m_openLimits.remove(key);
+            m_choices->openLimits.remove(key);
     });
     return box;
 }
@@ -355,7 +355,7 @@ QWidget *InsightsContent::reportColumns(const InsightsDisplay::Report &report, S
         QVBoxLayout *list;
         QWidget *holder = column(0, &list, 10);
         for (const auto &suggestion : report.suggestions)
-            list->addWidget(new SuggestionCard(suggestion, review, current ? m_cards : nullptr));
+            list->addWidget(new SuggestionCard(suggestion, review, current ? &m_choices->cards() : nullptr));
         suggestions->setContent(holder);
     }
     boxes->addWidget(findings, 1, Qt::AlignTop);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "insights/InsightsChoices.h"
 #include "insights/InsightsScreenData.h"
 #include "insights/SuggestionReview.h"
 
-#include <QSet>
 #include <QUrl>
 #include <QWidget>
 
@@ -13,8 +13,6 @@ class QVBoxLayout;
 
 namespace kivo {
 
-class SuggestionCardStates;
-
 // The Insights section's content: the saved report, the upgrade, the latest report or
 // the not-ready panel, then (but on the free plan) the past reports box. Actions that
 // leave the content are signals; the decision operation is handed in.
@@ -23,9 +21,10 @@ class InsightsContent : public QWidget
     Q_OBJECT
 
 public:
-    // The suggestion cards' states outlive the content when given (else it keeps its own).
+    // The suggestion cards' states and the disclosures opened outlive the content when
+    // `choices` are given (else it keeps its own).
     InsightsContent(const InsightsScreenData &data, SuggestionReview::Operation review,
-                    SuggestionCardStates *cards = nullptr, QWidget *parent = nullptr);
+                    InsightsChoices *choices = nullptr, QWidget *parent = nullptr);
 
     // A reload of the same business: the panels are drawn anew from it. Cards keep their
     // notes and decisions, the limits their disclosure, the reader their place and focus.
@@ -67,9 +66,7 @@ private:
 
     InsightsScreenData m_data;
     SuggestionReview::Operation m_review;
-    SuggestionCardStates *m_cards;
-    // The limits disclosures the reader opened: "latest", or "past:" and the report's id.
-    QSet<QString> m_openLimits;
+    InsightsChoices *m_choices;
     std::optional<ReportHistory::Past> m_past;
     std::optional<QString> m_opening;
     std::optional<QString> m_pastProblem;

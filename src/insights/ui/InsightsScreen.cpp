@@ -13,11 +13,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace kivo {
 
 InsightsScreen::InsightsScreen(SectionHost &shell, Store &store, QWidget *parent)
-    : SectionScreen(shell, store, parent), m_store(store), m_cards(new SuggestionCardStates(this))
+    : SectionScreen(shell, store, parent)
+    , m_store(store)
+    , m_choices(shell.screenState<InsightsChoices>(ShellSection::insights))
 {
-    m_business = businessID();
+    m_choices->follow(shell);
     start();
-    connect(&m_shell, &SectionHost::changed, this, &InsightsScreen::shellChanged);
+    connect(m_choices.get(), &InsightsChoices::pastChanged, this, &InsightsScreen::showPast);
     refresh();
 }
 
@@ -25,12 +27,6 @@ QWidget *InsightsScreen::make(SectionHost &shell)
 {
     Store *store = shell.screenStore<InsightsScreenData>(ShellSection::insights);
     return store ? new InsightsScreen(shell, *store) : nullptr;
-}
-
-std::optional<QString> InsightsScreen::businessID() const
-{
-    const auto business = m_shell.business();
-    return business ? std::optional<QString>(business->brandID) : std::nullopt;
 }
 
 QWidget *InsightsScreen::buildBody()
@@ -53,7 +49,7 @@ void InsightsScreen::refresh()
         auto review = [this](InsightsDisplay::Proposal proposal, SuggestionReview::Decision decision, QString note) {
             return this->review(std::move(proposal), decision, std::move(note));
         };
-        m_content = new InsightsContent(*snapshot, review, m_cards);
+        m_content = new InsightsContent(*snapshot, review, m_choices.get());
         addContent(m_content);
         connect(m_content, &InsightsContent::openURL, this,
                 [this](const QUrl &url) { m_shell.seams().urlOpener.open(url); });
@@ -71,35 +67,23 @@ void InsightsScreen::refresh()
     state->setStatus(m_store.status(), snapshot.has_value());
 }
 
-void InsightsScreen::shellChanged()
-{
-    const auto business = businessID();
-    if (business == m_business)
-        return;
-    m_business = business;
-    // Notes belong to the business they were typed for; decisions sent stay known by proposal.
-    m_cards->notes.clear();
-    m_cards->problems.clear();
-    closePast();
-}
-
 void InsightsScreen::showPast()
 {
     if (m_content)
-        m_content->setPast(m_past, m_opening, m_pastProblem);
+        m_content->setPast(m_choices->past, m_choices->opening, m_choices->pastProblem);
 }
 
 void InsightsScreen::closePast()
 {
-    m_past.reset();
-    m_pastProblem.reset();
+    m_choices->past.reset();
+    m_choices->pastProblem.reset();
     showPast();
 }
 
 QCoro::Task<std::optional<QString>> InsightsScreen::review(InsightsDisplay::Proposal proposal,
                                                            SuggestionReview::Decision decision, QString note)
 {
-    const auto brandID = businessID();
+    const auto brandID = InsightsChoices::businessOf(m_shell);
     if (!brandID) {
         QString sentence = SuggestionReview::notSaved();
         co_return sentence;
@@ -118,39 +102,39 @@ QCoro::Task<std::optional<QString>> InsightsScreen::review(InsightsDisplay::Prop
 
 void InsightsScreen::openPast(const ReportHistory::Item &item)
 {
-    if (m_opening)
+    if (m_choices->opening)
         return;
-    const auto brandID = businessID();
+    const auto brandID = InsightsChoices::businessOf(m_shell);
     if (!brandID)
         return;
-    m_opening = item.id;
-    m_pastProblem.reset();
+    m_choices->opening = item.id;
+    m_choices->pastProblem.reset();
     showPast();
     const auto zone = m_store.snapshot() ? m_store.snapshot()->timeZone : std::nullopt;
-    runOpening(item, *brandID, zone);
+    runOpening(&m_shell, m_choices, item, *brandID, zone);
 }
 
-QCoro::Task<> InsightsScreen::runOpening(ReportHistory::Item item, QString brandID, std::optional<QString> zone)
+QCoro::Task<> InsightsScreen::runOpening(QPointer<SectionHost> shell, std::shared_ptr<InsightsChoices> choices,
+                                         ReportHistory::Item item, QString brandID, std::optional<QString> zone)
 {
-    QPointer<InsightsScreen> self(this);
     std::optional<ReportHistory::Past> past;
     bool failed = false;
     try {
-        auto open = ReportHistory::open(m_shell.account().api(), brandID, item.id, zone);
+        auto open = ReportHistory::open(shell->account().api(), brandID, item.id, zone);
         past = co_await std::move(open);
     } catch (const Error &) {
         failed = true;
     }
-    if (!self)
+    if (!shell)
         co_return;
-    if (businessID() == brandID) {
+    if (InsightsChoices::businessOf(*shell) == brandID && choices->business() == brandID) {
         if (failed)
-            m_pastProblem = localizedText(u"That report couldn’t load. Try again."_s);
+            choices->pastProblem = localizedText(u"That report couldn’t load. Try again."_s);
         else
-            m_past = past;
+            choices->past = past;
     }
-    m_opening.reset();
-    showPast();
+    choices->opening.reset();
+    Q_EMIT choices->pastChanged();
 }
 
 } // namespace kivo

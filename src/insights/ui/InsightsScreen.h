@@ -1,5 +1,6 @@
 #pragma once
 
+#include "insights/InsightsChoices.h"
 #include "insights/InsightsScreenData.h"
 #include "insights/SuggestionReview.h"
 #include "insights/ui/InsightsContent.h"
@@ -8,15 +9,15 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace kivo {
 
-class SuggestionCardStates;
-
 // The Insights section's screen: it carries out what the content asks of the service.
 // A decision is recorded and reloads the section before the card hears of it; saved
-// reports open one at a time, for the business selected when the opening started.
+// reports open one at a time, for the business selected when the opening started. What
+// the merchant typed, sent and opened is kept in the shell's choices for the section.
 class InsightsScreen : public SectionScreen
 {
     Q_OBJECT
@@ -35,30 +36,27 @@ public:
     void openPast(const ReportHistory::Item &item);
     void closePast();
 
-    const std::optional<ReportHistory::Past> &past() const { return m_past; }
-    const std::optional<QString> &opening() const { return m_opening; }
-    const std::optional<QString> &pastProblem() const { return m_pastProblem; }
+    const std::optional<ReportHistory::Past> &past() const { return m_choices->past; }
+    const std::optional<QString> &opening() const { return m_choices->opening; }
+    const std::optional<QString> &pastProblem() const { return m_choices->pastProblem; }
     ScreenStateView *state() const { return stateView(); }
     InsightsContent *content() const { return m_content; }
 
 private:
     QWidget *buildBody() override;
     void refresh() override;
-    void shellChanged();
     void showPast();
-    QCoro::Task<> runOpening(ReportHistory::Item item, QString brandID, std::optional<QString> zone);
-    std::optional<QString> businessID() const;
+    // Runs on when the screen goes: its outcome lands in the choices.
+    static QCoro::Task<> runOpening(QPointer<SectionHost> shell, std::shared_ptr<InsightsChoices> choices,
+                                    ReportHistory::Item item, QString brandID, std::optional<QString> zone);
 
     Store &m_store;
     QPointer<InsightsContent> m_content;
-    // Outlives the content, which a change of period or business builds anew, so that a
-    // decision in flight or recorded is never sent again from a new card.
-    SuggestionCardStates *m_cards;
+    // Outlives the content, which a change of period or business builds anew, and the
+    // screen, which a window let go in the tray takes with it, so that a decision in
+    // flight or recorded is never sent again from a new card.
+    std::shared_ptr<InsightsChoices> m_choices;
     std::optional<QDateTime> m_shownUpdate;
-    std::optional<QString> m_business;
-    std::optional<ReportHistory::Past> m_past;
-    std::optional<QString> m_opening;
-    std::optional<QString> m_pastProblem;
 };
 
 } // namespace kivo

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "insights/InsightsDisplay.h"
+#include "insights/SuggestionCardStates.h"
 #include "insights/SuggestionReview.h"
 
 #include <QFrame>
-#include <QHash>
 
 #include <optional>
 
@@ -13,32 +13,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace kivo {
-
-// What the suggestion cards keep across redraws of the report (a reload rebuilds the
-// cards): the note and the last failure of each card, by suggestion text, and every
-// decision sent, by proposal id, so that none is sent again while it is in flight or
-// after it was recorded.
-class SuggestionCardStates : public QObject
-{
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-    struct Sent
-    {
-        SuggestionReview::Decision decision;
-        bool recorded = false;
-    };
-
-    QHash<QString, QString> notes;
-    QHash<QString, QString> problems;
-    QHash<QString, Sent> sent;
-
-Q_SIGNALS:
-    // A decision was sent or answered.
-    void changed();
-};
 
 // One suggestion of the report: its kind and review badge, the text and its details,
 // and, while its proposal waits for the owner and a decision operation is given, a note

@@ -1,8 +1,10 @@
 #include "ledger/ui/BrainScreen.h"
 
 #include "ledger/BrainDisplay.h"
+#include "ledger/BrainSearchDraft.h"
 #include "ledger/BrainStore.h"
 #include "ledger/ui/BrainContent.h"
+#include "ledger/ui/DecisionLogView.h"
 #include "platform/UrlOpener.h"
 #include "shell/SectionHost.h"
 #include "shell/ui/SectionView.h"
@@ -12,7 +14,7 @@
 namespace kivo {
 
 BrainScreen::BrainScreen(SectionHost &shell, BrainStore &brain, QWidget *parent)
-    : QWidget(parent), m_shell(shell), m_brain(brain)
+    : QWidget(parent), m_shell(shell), m_brain(brain), m_draft(shell.screenState<BrainSearchDraft>(ShellSection::brain))
 {
     // Made here, as it may build the content at once, which needs the fields above.
     m_frame = new SectionView(shell, [this] { return buildContent(); });
@@ -36,6 +38,10 @@ QWidget *BrainScreen::buildContent()
     connect(m_content, &BrainContent::retryRequested, this, [this] { m_shell.reload(true); });
     connect(m_content, &BrainContent::webRequested, this,
             [this] { m_shell.seams().urlOpener.open(BrainDisplay::brainPage()); });
+    DecisionLogView *log = m_content->decisionLog();
+    if (m_draft->text)
+        log->restoreDraft(*m_draft->text);
+    connect(log, &DecisionLogView::draftChanged, this, [draft = m_draft](const QString &text) { draft->text = text; });
     refresh();
     return m_content;
 }

@@ -5,8 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace kivo {
 
+struct BrainSearchDraft;
 class BrainStore;
 class SectionView;
 class SectionHost;
@@ -32,6 +35,7 @@ private:
 
     SectionHost &m_shell;
     BrainStore &m_brain;
+    std::shared_ptr<BrainSearchDraft> m_draft;
     QPointer<BrainContent> m_content;
     SectionView *m_frame = nullptr;
 };

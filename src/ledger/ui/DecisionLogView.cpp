@@ -95,8 +95,11 @@ DecisionLogView::DecisionLogView(QWidget *parent)
         Q_EMIT filtersRequested(BrainDisplay::choosingAction(m_filters, action));
     });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (UserCharacters::count(text) > BrainDisplay::searchLimit)
+        if (UserCharacters::count(text) > BrainDisplay::searchLimit) {
             m_search->setText(BrainDisplay::limitedDraft(text));
+            return; // the cut text comes back here
+        }
+        Q_EMIT draftChanged(text);
     });
     connect(m_search, &QLineEdit::returnPressed, this, &DecisionLogView::submitSearch);
     connect(m_find, &QPushButton::clicked, this, &DecisionLogView::submitSearch);
@@ -111,8 +114,16 @@ void DecisionLogView::submitSearch()
 void DecisionLogView::showEvent(QShowEvent *event)
 {
     SectionBox::showEvent(event);
-    // Back on screen, the field shows the search that is in force.
-    m_search->setText(m_filters.search);
+    // Back on screen, the field shows the search that is in force; a view built again
+    // for a window brought back shows what was being typed instead.
+    m_search->setText(m_restoredDraft.value_or(m_filters.search));
+    m_restoredDraft.reset();
+}
+
+void DecisionLogView::restoreDraft(const QString &draft)
+{
+    m_restoredDraft = draft;
+    m_search->setText(draft);
 }
 
 void DecisionLogView::setState(const std::optional<BrainLedger::Page> &page, bool failed, bool loading,

@@ -17,7 +17,8 @@ class Segments;
 
 // The box of the autopilot's calls: filters by what happened and by kind of call, a
 // search, the rows of the current page and a button for more. It keeps only the text
-// being typed; every change goes out as a request to the ledger store.
+// being typed, which it also reports so that a view built again can show it; every
+// change goes out as a request to the ledger store.
 class DecisionLogView : public SectionBox
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
     // The store's page, its failure and loading flags, filters and row count.
     void setState(const std::optional<BrainLedger::Page> &page, bool failed, bool loading,
                   const BrainLedger::Filters &filters, int shown, const BrainLedger::Cash &cash);
+    // The text typed when the view before this one went: the field shows it when this
+    // view first comes on screen, in place of the search in force.
+    void restoreDraft(const QString &draft);
 
     Segments *whatControl() const { return m_what; }
     Segments *kindControl() const { return m_kind; }
@@ -46,6 +50,8 @@ Q_SIGNALS:
     void filtersRequested(const BrainLedger::Filters &filters);
     void moreRequested();
     void retryRequested();
+    // The text in the search field changed.
+    void draftChanged(const QString &draft);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -72,6 +78,7 @@ private:
 
     std::optional<BrainLedger::Page> m_page;
     BrainLedger::Filters m_filters;
+    std::optional<QString> m_restoredDraft;
     // What the list was last built from, so a redraw with the same page keeps its rows.
     // The row count asked for is not in it: the rows change only when the page arrives.
     struct Built

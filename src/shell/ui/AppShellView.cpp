@@ -9,6 +9,7 @@
 #include "shell/ui/WindowActivation.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 
 using namespace Qt::Literals::StringLiterals;
@@ -138,6 +139,15 @@ void AppShellView::presentSheets()
                 m_switcher->open();
         } else {
             m_switcher = new QuickSwitcherView(m_shell.switcherItems(), this);
+            // A palette left open when the window was let go comes back as it was.
+            const SectionHost::SwitcherDraft draft = m_shell.switcherDraft();
+            m_switcher->restore(draft.query, draft.selection);
+            const auto keepDraft = [this] {
+                if (m_switcher && m_shell.showingSwitcher())
+                    m_shell.setSwitcherDraft({m_switcher->queryField()->text(), m_switcher->selection()});
+            };
+            connect(m_switcher, &QuickSwitcherView::draftChanged, this, keepDraft);
+            keepDraft();
             connect(m_switcher, &QuickSwitcherView::targetChosen, this,
                     [this](const QuickSwitcher::Target &target) { m_shell.perform(target); });
             connect(m_switcher, &QuickSwitcherView::closeRequested, this,

@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
@@ -193,6 +195,16 @@ void QuickSwitcherView::select(std::optional<QString> id)
         if (selected)
             m_scroll->ensureWidgetVisible(row, 0, 0);
     }
+    Q_EMIT draftChanged();
+}
+
+void QuickSwitcherView::restore(const QString &query, const std::optional<QString> &selection)
+{
+    m_query->setText(query);
+    const auto ranked = shown();
+    if (std::any_of(ranked.begin(), ranked.end(),
+                    [&](const QuickSwitcher::Item &item) { return item.id == selection; }))
+        select(selection);
 }
 
 void QuickSwitcherView::openSelection()

@@ -38,7 +38,7 @@ private:
 
 // The Jump-to palette: type to find a section, a workspace or another business, move
 // with Up and Down, open with Return or a click, close with Escape. Starts empty with
-// the first item highlighted; keeps nothing between openings.
+// the first item highlighted, unless its owner restores what it was left with.
 class QuickSwitcherView : public QDialog
 {
     Q_OBJECT
@@ -50,6 +50,8 @@ public:
     void setItems(QList<QuickSwitcher::Item> items);
     // Goes away without asking anyone (the window cleared its flag).
     void dismiss();
+    // The palette as it was left: the query, and the highlight when that row is shown.
+    void restore(const QString &query, const std::optional<QString> &selection);
 
     QLineEdit *queryField() const { return m_query; }
     const std::optional<QString> &selection() const { return m_selection; }
@@ -68,6 +70,8 @@ Q_SIGNALS:
     // A row was chosen; the palette stays until its owner closes it.
     void targetChosen(const QuickSwitcher::Target &target);
     void closeRequested();
+    // The query or the highlight moved.
+    void draftChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

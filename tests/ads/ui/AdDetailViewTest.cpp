@@ -46,7 +46,7 @@ TEST(AdDetailViewTest, MetaRowWithReasonLinkAndPanel)
 {
     test::ThemeScope theme;
     AdChangeSlots slots;
-    slots.campaignPanel = [](const AdRow &) { return new QLabel(u"change panel"_s); };
+    slots.campaignPanel = [](const AdRow &, std::shared_ptr<QObject> &) { return new QLabel(u"change panel"_s); };
     AdDetailView sheet(metaRow(), u"INR"_s, slots);
     sheet.show();
     QApplication::processEvents();
@@ -74,7 +74,9 @@ TEST(AdDetailViewTest, TheSheetGrowsWithItsChangePanel)
     test::ThemeScope theme;
     QLabel *panel = nullptr;
     AdChangeSlots slots;
-    slots.campaignPanel = [&panel](const AdRow &) { return panel = new QLabel(u"Loading…"_s); };
+    slots.campaignPanel = [&panel](const AdRow &, std::shared_ptr<QObject> &) {
+        return panel = new QLabel(u"Loading…"_s);
+    };
     AdDetailView sheet(metaRow(), u"INR"_s, slots);
     sheet.show();
     QApplication::processEvents();
@@ -97,7 +99,7 @@ TEST(AdDetailViewTest, MissingPartsAreLeftOut)
     row.spend = 10;
     int panelsAskedFor = 0;
     AdChangeSlots slots;
-    slots.campaignPanel = [&panelsAskedFor](const AdRow &) {
+    slots.campaignPanel = [&panelsAskedFor](const AdRow &, std::shared_ptr<QObject> &) {
         ++panelsAskedFor;
         return nullptr;
     };

@@ -240,7 +240,7 @@ TEST_F(AdsContentTest, ChangesAreOfferedOnlyWhileTheServiceTakesThem)
         ++logsMade;
         return new QLabel(u"log"_s);
     };
-    slots.campaignPanel = [&panelsAskedFor](const AdRow &row) {
+    slots.campaignPanel = [&panelsAskedFor](const AdRow &row, std::shared_ptr<QObject> &) {
         panelsAskedFor << row.id;
         return new QLabel(u"panel"_s);
     };

@@ -1,13 +1,16 @@
 #include "ads/ui/AdsScreen.h"
+#include "ads/ui/AdDetailView.h"
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsRowView.h"
 #include "app/ui/DesktopWindow.h"
 #include "changes/AdChangesStore.h"
 #include "changes/ui/AdChangeViews.h"
+#include "changes/ui/CampaignChangesView.h"
 #include "kit/ui/Input.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SearchField.h"
+#include "kit/ui/SegmentedPicker.h"
 #include "kit/ui/StaleBanner.h"
 #include "session/SessionError.h"
 #include "shell/ui/AppShellView.h"
@@ -132,6 +135,52 @@ TEST_F(AdsScreenTest, AnotherPeriodStartsTheTableAfresh)
     EXPECT_EQ(ads.content()->data().periodText, u"last 30 days"_s);
 }
 
+// The window lets its screens go in the tray: the next Ads screen shows the chip, the
+// search, the sort and the open sheet as they were left.
+TEST_F(AdsScreenTest, AScreenBuiltAgainShowsTheChoicesAndTheSheetAsLeft)
+{
+    show();
+    reload();
+    AdsContent *content = screen->content();
+    content->setFilter(AdsDisplay::Filter::meta);
+    const QString search = content->rows().first().name.left(3);
+    content->searchField()->setText(search);
+    content->tapColumn(AdsDisplay::SortKey::orders);
+    const QList<AdRow> shown = content->rows();
+    ASSERT_FALSE(shown.isEmpty());
+    content->openSheet(shown.last());
+    screen.reset();
+
+    AdsScreen &again = show();
+    ASSERT_TRUE(again.content());
+    EXPECT_EQ(again.content()->filter(), AdsDisplay::Filter::meta);
+    EXPECT_EQ(again.content()->picker()->selection(), 1);
+    EXPECT_EQ(again.content()->query(), search);
+    EXPECT_EQ(again.content()->searchField()->text(), search);
+    EXPECT_EQ(again.content()->sort(), (AdsTable::Sort{AdsDisplay::SortKey::orders, false}));
+    EXPECT_EQ(again.content()->rows(), shown);
+    ASSERT_TRUE(again.content()->sheet());
+    EXPECT_TRUE(again.content()->sheet()->isVisible());
+    EXPECT_EQ(again.content()->sheet()->row(), shown.last());
+
+    // A sheet closed by the merchant stays closed; the other choices stay.
+    test::click(again.content()->sheet()->doneButton());
+    test::drainEvents();
+    screen.reset();
+    show();
+    EXPECT_FALSE(screen->content()->sheet());
+    EXPECT_EQ(screen->content()->query(), search);
+
+    // Leaving the section starts the next visit afresh, as another period does.
+    screen.reset();
+    shell.setSection(ShellSection::home);
+    shell.setSection(ShellSection::ads);
+    show();
+    EXPECT_EQ(screen->content()->filter(), AdsDisplay::Filter::all);
+    EXPECT_EQ(screen->content()->query(), QString());
+    EXPECT_EQ(screen->content()->sort(), AdsTable::Sort{});
+}
+
 TEST_F(AdsScreenTest, EmptyCampaignsLeadToTheConnectionsSection)
 {
     account.backend.answer(u"/facebook/overview"_s, R"({"data":{"campaigns":[]}})");
@@ -167,6 +216,42 @@ QByteArray changeOf(const QString &id, const char *action, const char *status)
 }
 
 } // namespace
+
+// The change flow of a sheet left open goes on in the sheet built again: the budget typed
+// stays, and Meta is not read again for it.
+TEST_F(AdsScreenTest, ASheetBuiltAgainGoesOnWithItsChangeFlow)
+{
+    show(adChangeViews(shell.changes()));
+    reload();
+    ASSERT_TRUE(shell.changes().enabled());
+    const QList<AdRow> shown = screen->content()->rows();
+    const auto row =
+        std::find_if(shown.cbegin(), shown.cend(), [](const AdRow &candidate) { return candidate.id == campaign; });
+    ASSERT_NE(row, shown.cend());
+    screen->content()->openSheet(*row);
+    test::drainEvents();
+    auto *panel = dynamic_cast<CampaignChangesPanel *>(screen->content()->sheet()->changePanel());
+    ASSERT_NE(panel, nullptr);
+    const QPointer<CampaignChangeModel> flow = panel->model();
+    flow->setAmount(u"1500"_s);
+    const int targetReads = account.backend.reads(CampaignChangeModel::targetPath);
+    screen.reset();
+    EXPECT_FALSE(flow.isNull());
+
+    show(adChangeViews(shell.changes()));
+    ASSERT_TRUE(screen->content()->sheet());
+    panel = dynamic_cast<CampaignChangesPanel *>(screen->content()->sheet()->changePanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->model(), flow.data());
+    EXPECT_EQ(panel->model()->amount(), u"1500"_s);
+    test::drainEvents();
+    EXPECT_EQ(account.backend.reads(CampaignChangeModel::targetPath), targetReads);
+
+    // Closed by the merchant, the flow goes with the sheet.
+    screen->content()->sheet()->reject();
+    test::drainEvents();
+    EXPECT_TRUE(flow.isNull());
+}
 
 TEST_F(AdsScreenTest, AConfirmedChangeShowsInTheRowsAndTheOpenSheetOnce)
 {

@@ -1,14 +1,10 @@
 #include "app/ui/LaunchFeedback.h"
+#include "support/RootMessages.h"
 #include "support/XvfbDisplay.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 
 using namespace kivo;
 
@@ -48,21 +44,6 @@ TEST(LaunchFeedbackTest, TheRemoveMessageComesInPaddedPiecesAndQuotesWhatNeedsIt
               QByteArray("remove: ID=\"a\\\"b\\\\c\"").leftJustified(40, '\0'));
 }
 
-namespace {
-
-QByteArray atomName(xcb_connection_t *connection, xcb_atom_t atom)
-{
-    xcb_get_atom_name_reply_t *reply =
-        xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
-    if (!reply)
-        return {};
-    const QByteArray name(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
-    std::free(reply);
-    return name;
-}
-
-} // namespace
-
 // What a window manager and a launcher on a real X server hear from us.
 TEST(LaunchFeedbackTest, OnX11TheWindowManagerGetsTheLaunchTimeAndTheFeedbackEnds)
 {
@@ -71,14 +52,9 @@ TEST(LaunchFeedbackTest, OnX11TheWindowManagerGetsTheLaunchTimeAndTheFeedbackEnd
         GTEST_SKIP() << "no X server (Xvfb) here";
     const QByteArray name = display.name().toLatin1();
     xcb_connection_t *ours = xcb_connect(name.constData(), nullptr);
-    xcb_connection_t *listener = xcb_connect(name.constData(), nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(ours) || xcb_connection_has_error(listener));
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(listener)).data;
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(listener, screen->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(listener);
-    xcb_get_input_focus_reply_t *synced = xcb_get_input_focus_reply(listener, xcb_get_input_focus(listener), nullptr);
-    std::free(synced);
+    test::RootMessages heard(name);
+    ASSERT_FALSE(xcb_connection_has_error(ours) || !heard.connected());
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(ours)).data;
 
     const xcb_window_t window = xcb_generate_id(ours);
     xcb_create_window(ours, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -86,32 +62,12 @@ TEST(LaunchFeedbackTest, OnX11TheWindowManagerGetsTheLaunchTimeAndTheFeedbackEnd
     const QByteArray id = "launcher-with-a-long-name-7_TIME4242";
     LaunchFeedback::sendX11(ours, window, id);
 
-    std::optional<quint32> activationTime;
-    QByteArray startupMessage;
-    const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired() && !(activationTime && startupMessage.contains('\0'))) {
-        xcb_generic_event_t *event = xcb_poll_for_event(listener);
-        if (!event) {
-            QThread::msleep(10);
-            continue;
-        }
-        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-            const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
-            const QByteArray type = atomName(listener, message->type);
-            EXPECT_EQ(message->window, window) << type.constData();
-            if (type == "_NET_ACTIVE_WINDOW") {
-                EXPECT_EQ(message->data.data32[0], 1u) << "asked by an application";
-                activationTime = message->data.data32[1];
-            } else if (type == "_NET_STARTUP_INFO_BEGIN") {
-                startupMessage = QByteArray(reinterpret_cast<const char *>(message->data.data8), 20);
-            } else if (type == "_NET_STARTUP_INFO") {
-                startupMessage += QByteArray(reinterpret_cast<const char *>(message->data.data8), 20);
-            }
-        }
-        std::free(event);
-    }
-    EXPECT_EQ(activationTime, std::optional<quint32>(4242));
-    EXPECT_EQ(QByteArray(startupMessage.constData()), "remove: ID=" + id);
+    heard.collect();
+    ASSERT_TRUE(heard.activation);
+    EXPECT_EQ(heard.activation->window, window);
+    EXPECT_EQ(heard.activation->source, 1u) << "asked by an application";
+    EXPECT_EQ(heard.activation->time, 4242u);
+    EXPECT_EQ(heard.startupWindow, window);
+    EXPECT_EQ(QByteArray(heard.startup.constData()), "remove: ID=" + id);
     xcb_disconnect(ours);
-    xcb_disconnect(listener);
 }

@@ -1,6 +1,7 @@
 // The client as it starts for a user, against the stand-in on https://kivo.localhost
 // (port 443 of the test's own network namespace), with a data directory and home of the
 // test's own.
+#include "ads/ui/AdDetailView.h"
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsScreen.h"
 #include "alerts/SystemAlertNotifier.h"
@@ -8,15 +9,20 @@
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
+#include "app/ui/LaunchFeedback.h"
 #include "home/SalesScreenData.h"
 #include "home/ui/SalesContent.h"
 #include "home/ui/SalesScreen.h"
+#include "insights/ui/AskComposer.h"
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskScreen.h"
+#include "kit/ui/Input.h"
 #include "kit/ui/ScreenStateView.h"
+#include "kit/ui/SearchField.h"
 #include "kit/ui/WebSurface.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
+#include "ledger/ui/DecisionLogView.h"
 #include "menubar/ui/MenuBarPanelController.h"
 #include "menubar/ui/MenuBarTray.h"
 #include "platform/LoginItem.h"
@@ -26,6 +32,7 @@
 #include "support/FakeLoginItem.h"
 #include "support/MemoryDefaults.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/RootMessages.h"
 #include "support/XvfbDisplay.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/ui/BrowserPane.h"
@@ -45,6 +52,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -277,6 +285,79 @@ TEST_F(LaunchTest, ClosingLetsTheWindowGoAndOpeningShowsItsSectionBusinessPeriod
     EXPECT_NE(qobject_cast<SalesScreen *>(delegate->desktopWindow()->view()->screen()), nullptr);
 }
 
+TEST_F(LaunchTest, ClosingAndOpeningTheWindowBringsBackWhatWasTypedAndChosenOnItsScreens)
+{
+    saveSession();
+    launch();
+    ASSERT_TRUE(waitUntil([this] { return !account().brands().isEmpty(); }));
+    const auto screen = [this] { return delegate->desktopWindow()->view()->screen(); };
+    // Closed to the tray, let go, and opened again from the menu.
+    const auto closeAndOpen = [this] {
+        window()->close();
+        ASSERT_TRUE(waitUntil([this] { return window() == nullptr; }));
+        menuItem(u"Kivo Ads"_s, u"Open Kivo Ads"_s)->trigger();
+        ASSERT_NE(window(), nullptr);
+        ASSERT_TRUE(window()->isVisible());
+    };
+
+    // Ads: a chip, a search, a sort and a campaign's sheet.
+    menuItem(u"Go"_s, u"Ads"_s)->trigger();
+    const auto ads = [&screen] {
+        auto *shown = qobject_cast<AdsScreen *>(screen());
+        return shown ? shown->content() : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&ads] { return ads() && !ads()->rows().isEmpty(); }));
+    ads()->setFilter(AdsDisplay::Filter::meta);
+    ASSERT_FALSE(ads()->rows().isEmpty());
+    const QString search = ads()->rows().first().name.left(3);
+    ads()->searchField()->setText(search);
+    ads()->tapColumn(AdsDisplay::SortKey::orders);
+    const QList<AdRow> rows = ads()->rows();
+    ads()->openSheet(rows.first());
+    ASSERT_TRUE(ads()->sheet()->isVisible());
+    closeAndOpen();
+    ASSERT_NE(ads(), nullptr);
+    EXPECT_EQ(ads()->filter(), AdsDisplay::Filter::meta);
+    EXPECT_EQ(ads()->searchField()->text(), search);
+    EXPECT_EQ(ads()->sort().key, AdsDisplay::SortKey::orders);
+    EXPECT_EQ(ads()->rows(), rows);
+    ASSERT_TRUE(waitUntil([&ads] { return ads()->sheet() && ads()->sheet()->isVisible(); }));
+    EXPECT_EQ(ads()->sheet()->row().id, rows.first().id);
+    test::click(ads()->sheet()->doneButton());
+
+    // Ask: the question being typed.
+    menuItem(u"Go"_s, u"Ask Kivo AI"_s)->trigger();
+    const auto ask = [&screen] { return qobject_cast<AskScreen *>(screen()); };
+    ASSERT_TRUE(waitUntil([&ask] { return ask() && ask()->composer()->isVisible(); }));
+    ask()->composer()->setDraft(u"Which campaign should I pause?"_s);
+    closeAndOpen();
+    ASSERT_NE(ask(), nullptr);
+    EXPECT_EQ(ask()->composer()->draft(), u"Which campaign should I pause?"_s);
+
+    // Brain: the decision log's search, typed and not yet submitted.
+    menuItem(u"Go"_s, u"Brain"_s)->trigger();
+    const auto log = [&screen]() -> DecisionLogView * {
+        auto *shown = qobject_cast<BrainScreen *>(screen());
+        return shown && shown->content() ? shown->content()->decisionLog() : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&log] { return log() && log()->isVisible(); }));
+    log()->searchField()->setText(u"budget"_s);
+    closeAndOpen();
+    ASSERT_TRUE(waitUntil([&log] { return log() && log()->isVisible(); }));
+    EXPECT_EQ(log()->searchField()->text(), u"budget"_s);
+
+    // The Jump-to palette left open, with what was typed in it.
+    menuItem(u"Go"_s, u"Jump to…"_s)->trigger();
+    ASSERT_NE(delegate->desktopWindow()->view()->switcher(), nullptr);
+    delegate->desktopWindow()->view()->switcher()->queryField()->setText(u"sal"_s);
+    closeAndOpen();
+    QuickSwitcherView *palette = delegate->desktopWindow()->view()->switcher();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_EQ(palette->queryField()->text(), u"sal"_s);
+    EXPECT_EQ(palette->selection(), u"section:sales"_s);
+}
+
 TEST_F(LaunchTest, GoItemsCloseTheJumpPaletteAndShowTheirSection)
 {
     launch();
@@ -404,11 +485,10 @@ protected:
         const int code = copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
         return std::pair{code, QString::fromLocal8Bit(copy.readAll())};
     }
-};
 
-TEST_F(LaunchOnXTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
-{
-    if (!onX()) {
+    // Off X: the outcome of this test in a copy on an X display is this test's.
+    void runElsewhere()
+    {
         const auto run = runOnX();
         if (!run)
             GTEST_SKIP() << "no X display could be started";
@@ -417,6 +497,13 @@ TEST_F(LaunchOnXTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
             GTEST_SKIP() << output.toStdString();
         EXPECT_EQ(code, 0) << output.toStdString();
         EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_s)) << output.toStdString();
+    }
+};
+
+TEST_F(LaunchOnXTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
+{
+    if (!onX()) {
+        runElsewhere();
         return;
     }
     // One workspace whose tab is a page of the stand-in, so that Open in… shows it.
@@ -457,6 +544,37 @@ TEST_F(LaunchOnXTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
     EXPECT_EQ(window()->winId(), id);
     EXPECT_EQ(QGuiApplication::focusWindow(), window()->windowHandle());
     EXPECT_EQ(activations, 0);
+}
+
+// A later copy hands its launch over: the window the user sees is the one the window
+// manager is asked to activate, with the launch's time, and the launch's feedback ends,
+// whether the window was shown or let go in the tray.
+TEST_F(LaunchOnXTest, ALaunchHandedOverActivatesTheWindowShownAndEndsItsFeedbackAlsoWhenTheWindowWasLetGo)
+{
+    if (!onX()) {
+        runElsewhere();
+        return;
+    }
+    launch();
+    const QByteArray display = qgetenv("DISPLAY");
+    const auto handOver = [&](const QByteArray &id) {
+        RootMessages heard(display);
+        ASSERT_TRUE(heard.connected());
+        delegate->openForLaunch(id, {});
+        ASSERT_NE(window(), nullptr);
+        EXPECT_TRUE(window()->isVisible());
+        heard.collect();
+        ASSERT_TRUE(heard.activation) << id.constData();
+        EXPECT_EQ(heard.activation->window, xcb_window_t(window()->winId())) << id.constData();
+        EXPECT_EQ(heard.activation->time, *LaunchFeedback::launchTime(id));
+        EXPECT_EQ(heard.startupWindow, xcb_window_t(window()->winId()));
+        EXPECT_EQ(QByteArray(heard.startup.constData()), "remove: ID=" + id);
+    };
+
+    handOver("launcher-1-host-kivo-ads_TIME777");
+    window()->close();
+    ASSERT_TRUE(waitUntil([this] { return window() == nullptr; }));
+    handOver("launcher-2-host-kivo-ads_TIME778");
 }
 
 } // namespace

@@ -164,3 +164,21 @@ TEST_F(AskScreenTest, TryAgainAsksTheUnansweredQuestionAgain)
     EXPECT_EQ(shell.ask().problem(), std::nullopt);
     EXPECT_EQ(shell.ask().turns().size(), 2);
 }
+
+// The window lets its screens go in the tray: the next Ask screen shows the question being
+// typed; leaving the section starts the next visit with an empty one.
+TEST_F(AskScreenTest, TheDraftOutlivesTheScreenButNotALeftSection)
+{
+    signInAndOpen();
+    auto view = screen();
+    view->composer()->setDraft(u"Which campaign should I pause?"_s);
+    view.reset();
+    view = screen();
+    EXPECT_EQ(view->composer()->draft(), u"Which campaign should I pause?"_s);
+
+    view.reset();
+    shell.setSection(ShellSection::home);
+    shell.setSection(ShellSection::ask);
+    view = screen();
+    EXPECT_EQ(view->composer()->draft(), QString());
+}

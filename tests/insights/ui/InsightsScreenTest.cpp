@@ -176,6 +176,54 @@ TEST_F(InsightsScreenTest, ASavedReportStaysAcrossReloadsAndClosesWithAnotherBus
     EXPECT_FALSE(insights.pastProblem());
 }
 
+// The window lets its screens go in the tray: the next screen shows what the merchant
+// left, a saved report that opened meanwhile included; leaving the section forgets it.
+TEST_F(InsightsScreenTest, AScreenBuiltAgainShowsTheNoteTheLimitsAndASavedReportThatOpenedMeanwhile)
+{
+    show();
+    reload();
+    screen->content()->panel()->findChildren<SuggestionCard *>().first()->setNote(u"Worth a try"_s);
+    LimitsDisclosure *limits = screen->content()->panel()->findChild<LimitsDisclosure *>();
+    ASSERT_NE(limits, nullptr);
+    limits->header()->click();
+    ASSERT_TRUE(limits->isOpen());
+    const auto item = screen->content()->data().history->at(2);
+    account.backend.hold(u"/brain/recovery/cycles/c7"_s);
+    screen->openPast(item);
+    screen.reset();
+    // The saved report comes while no screen is there.
+    account.backend.release(u"/brain/recovery/cycles/c7"_s);
+    test::drainEvents();
+
+    InsightsScreen &again = show();
+    ASSERT_TRUE(again.content());
+    ASSERT_TRUE(again.past());
+    EXPECT_EQ(again.past()->id, item.id);
+    EXPECT_EQ(again.opening(), std::nullopt);
+    EXPECT_TRUE(texts(again.content()->panel()).contains(u"Saved report · 25 Feb, 12:00 am · Finished with gaps"_s));
+    again.closePast();
+    EXPECT_EQ(again.content()->panel()->findChildren<SuggestionCard *>().first()->note(), u"Worth a try"_s);
+    ASSERT_NE(again.content()->panel()->findChild<LimitsDisclosure *>(), nullptr);
+    EXPECT_TRUE(again.content()->panel()->findChild<LimitsDisclosure *>()->isOpen());
+
+    // Another business while no screen is there: its screen starts without them.
+    again.openPast(item);
+    test::drainEvents();
+    screen.reset();
+    shell.selectBusiness(test::shopTwo.brandID);
+    shell.selectBusiness(test::shopOne.brandID);
+    show();
+    EXPECT_FALSE(screen->past());
+
+    // Leaving the section forgets what was typed.
+    screen->content()->panel()->findChildren<SuggestionCard *>().first()->setNote(u"Worth a try"_s);
+    screen.reset();
+    shell.setSection(ShellSection::home);
+    shell.setSection(ShellSection::insights);
+    show();
+    EXPECT_EQ(screen->content()->panel()->findChildren<SuggestionCard *>().first()->note(), QString());
+}
+
 TEST_F(InsightsScreenTest, UpgradePanelHasNoHistory)
 {
     account.backend.answer(u"/billing/entitlement"_s, R"({"data":{"plan":{"id":"free_v1"}}})");

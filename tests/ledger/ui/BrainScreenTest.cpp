@@ -83,6 +83,28 @@ TEST_F(BrainScreenTest, FitsTheSmallestWindowWithoutScrollingSideways)
     EXPECT_FALSE(view->frame()->scrollArea()->horizontalScrollBar()->isVisible());
 }
 
+// The window lets its screens go in the tray: the next Brain screen's log shows the search
+// being typed, not yet submitted; entering the section anew shows the search in force.
+TEST_F(BrainScreenTest, TheSearchBeingTypedOutlivesTheScreenButNotALeftSection)
+{
+    account.signIn({test::shopOne});
+    auto view = screen();
+    test::runTask(shell.reload(false));
+    view->content()->decisionLog()->searchField()->setText(u"budget"_s);
+    view.reset();
+    view = screen();
+    test::drainEvents();
+    EXPECT_EQ(view->content()->decisionLog()->searchField()->text(), u"budget"_s);
+    EXPECT_EQ(shell.brain().filters().search, QString()) << "nothing was submitted";
+
+    view.reset();
+    shell.setSection(ShellSection::home);
+    shell.setSection(ShellSection::brain);
+    view = screen();
+    test::drainEvents();
+    EXPECT_EQ(view->content()->decisionLog()->searchField()->text(), QString());
+}
+
 TEST_F(BrainScreenTest, RequestsReachTheStoreTheShellAndTheBrowser)
 {
     account.signIn({test::shopOne});

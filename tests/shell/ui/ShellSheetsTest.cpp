@@ -117,6 +117,37 @@ TEST_F(ShellSheetsTest, TypingAndReturnOpenTheBestMatch)
     EXPECT_EQ(workspace.selectedWorkspace, launchDesk);
 }
 
+// The window is let go in the tray with the palette open: the window built again shows it
+// with its query and highlight; closing it then forgets them.
+TEST_F(ShellSheetsTest, APaletteLeftOpenComesBackWithItsQueryAndHighlight)
+{
+    auto view = window();
+    shell.setShowingSwitcher(true);
+    test::drainEvents();
+    for (const QChar c : u"in"_s)
+        test::typeKey(view->switcher(), 0, Qt::NoModifier, QString(c));
+    test::typeKey(view->switcher(), Qt::Key_Down);
+    test::drainEvents();
+    const std::optional<QString> highlighted = view->switcher()->selection();
+    ASSERT_EQ(highlighted, u"section:openIn"_s);
+    view.reset();
+
+    view = window();
+    QuickSwitcherView *palette = view->switcher();
+    ASSERT_TRUE(palette);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_EQ(palette->queryField()->text(), u"in"_s);
+    EXPECT_EQ(palette->selection(), highlighted);
+
+    test::typeKey(palette, Qt::Key_Escape);
+    test::drainEvents();
+    shell.setShowingSwitcher(true);
+    test::drainEvents();
+    ASSERT_TRUE(view->switcher());
+    EXPECT_TRUE(view->switcher()->queryField()->text().isEmpty());
+    EXPECT_EQ(view->switcher()->selection(), u"section:home"_s);
+}
+
 TEST_F(ShellSheetsTest, SettingsOpenWithCtrlCommaAndCloseWithEscape)
 {
     auto view = window();
