@@ -305,10 +305,26 @@ protected:
         environment.insert(u"QT_LOGGING_RULES"_s, u"qt.webenginecontext.info=false"_s);
         environment.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s,
                            environment.value(u"QTWEBENGINE_CHROMIUM_FLAGS"_s) + u" --log-level=3"_s);
+        if (native)
+            environment.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
         return environment;
     }
 
+    // Lines the program printed that are neither its own info lines nor the engine's note
+    // that root runs it unsandboxed.
+    QStringList strayLines()
+    {
+        QStringList stray;
+        for (const QString &line : output().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (!line.startsWith("com.pelorin.desktop."_L1) && line != "Sandboxing disabled by user."_L1)
+                stray << line;
+        }
+        return stray;
+    }
+
     WestonSession session;
+    // The user's choice: natively on Wayland.
+    bool native = false;
 };
 
 TEST_F(WaylandSessionProgramTest, TheClientRunsOnX11QuietlyAndATrayThatComesLaterGetsTheIcon)
@@ -324,11 +340,18 @@ TEST_F(WaylandSessionProgramTest, TheClientRunsOnX11QuietlyAndATrayThatComesLate
     ASSERT_FALSE(panelID.isEmpty()) << "the tray host did not come up";
     EXPECT_TRUE(iconInTray(panelID)) << output().toStdString();
 
-    // Nothing but its own info lines, and the engine's note that root runs it unsandboxed.
-    for (const QString &line : output().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (!line.startsWith("com.pelorin.desktop."_L1) && line != "Sandboxing disabled by user."_L1)
-            ADD_FAILURE() << "printed: " << line.toStdString();
-    }
+    EXPECT_EQ(strayLines(), QStringList());
+    quitAndExpectCleanExit();
+}
+
+TEST_F(WaylandSessionProgramTest, NativelyOnWaylandTheClientStartsQuietly)
+{
+    native = true;
+    start();
+    ASSERT_TRUE(waitUntil([&] { return output().contains("no tray on this desktop"_L1); })) << output().toStdString();
+    // Its window is none of XWayland's.
+    EXPECT_EQ(windowsNamed(u"Kivo Ads"_s), QStringList());
+    EXPECT_EQ(strayLines(), QStringList());
     quitAndExpectCleanExit();
 }
 
