@@ -22,6 +22,8 @@ public:
 
     // False when Xvfb (or xprop, which tells when it is up) is not installed or did not come up.
     bool start(QSize screen = QSize(1440, 900));
+    // Works on an X server that runs already (a Wayland session's XWayland) instead.
+    void attach(const QString &name) { m_name = name; }
     // Starts openbox as the window manager and waits until it manages the screen; false
     // when it is not installed or did not come up.
     bool startWindowManager();

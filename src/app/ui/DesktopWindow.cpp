@@ -4,6 +4,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/ui/WebSurface.h"
 #include "platform/Defaults.h"
+#include "platform/ui/PlatformWindows.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -23,7 +24,7 @@ DesktopWindow::DesktopWindow(Defaults &defaults, QWidget *parent) : QMainWindow(
     if (!restoreFrame()) {
         resize(initialSize);
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect available = screen->availableGeometry();
+            const QRect available = PlatformWindows::availableGeometry(*screen);
             setMinimumSize(WindowFit::minimum(smallestSize, m_frame, available));
             setGeometry(WindowFit::centred(initialSize, m_frame, available));
         } else {
@@ -80,7 +81,7 @@ void DesktopWindow::fitToScreen(bool place)
         return;
     }
     m_screen = screen;
-    const QRect available = screen->availableGeometry();
+    const QRect available = PlatformWindows::availableGeometry(*screen);
     setMinimumSize(WindowFit::minimum(smallestSize, m_frame, available));
     if (place && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         setGeometry(WindowFit::fit(geometry(), m_frame, available));

@@ -100,13 +100,16 @@ QList<QByteArray> removeMessage(const QByteArray &startupID)
 
 void present(const QByteArray &startupID, const QByteArray &activationToken, const std::function<QWidget *()> &show)
 {
-    // Qt's Wayland client takes the token from the environment when it asks for the focus.
+    // Qt's Wayland client takes the token from the environment when it asks for the focus,
+    // and leaves it there where the compositor offers no activation. Once spent it goes:
+    // the programs started later (the browser) would carry it.
     const bool wayland = QGuiApplication::platformName().startsWith("wayland"_L1);
     if (wayland && !activationToken.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", activationToken);
     // The window shown, not the one there was before: a window let go in the tray is
     // built anew by showing it.
     QWidget *window = show();
+    qunsetenv("XDG_ACTIVATION_TOKEN");
     if (!window || startupID.isEmpty() || QGuiApplication::platformName() != "xcb"_L1)
         return;
     if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())

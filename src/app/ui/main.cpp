@@ -2,10 +2,15 @@
 #include "app/ui/KivoApplication.h"
 #include "kit/ui/Theme.h"
 #include "platform/QuitSignals.h"
+#include "platform/WindowSystem.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,7 +30,16 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(u"Kivo Ads"_s);
     QApplication::setApplicationVersion(QString::fromLatin1(kivo::build::version));
     QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
-    QApplication app(argc, argv);
+    // The window system is named on the command line Qt reads, not in the environment
+    // that the programs we start (the browser) inherit.
+    QByteArray platform = kivo::WindowSystem::chosenPlatform(QProcessEnvironment::systemEnvironment());
+    QByteArray platformOption = "-platform";
+    std::vector<char *> arguments(argv, argv + argc);
+    if (!platform.isEmpty())
+        arguments.insert(arguments.begin() + std::min(argc, 1), {platformOption.data(), platform.data()});
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication app(count, arguments.data());
     loadResources();
     kivo::applyTheme(app);
     QApplication::setWindowIcon(QIcon(u":/app/com.pelorin.desktop.svg"_s));
@@ -39,6 +53,8 @@ int main(int argc, char *argv[])
         options.activationToken = activationToken;
         kivo::KivoApplication delegate(options);
         const std::optional<int> early = delegate.launch();
+        // The launcher's token went to the first window; nothing started later may carry it.
+        qunsetenv("XDG_ACTIVATION_TOKEN");
         if (early) {
             status = *early;
         } else {

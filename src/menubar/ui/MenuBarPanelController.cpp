@@ -5,6 +5,7 @@
 #include "menubar/PanelPlacement.h"
 #include "menubar/ui/MenuBarPanel.h"
 #include "menubar/ui/PopoverView.h"
+#include "platform/ui/PlatformWindows.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -107,11 +108,15 @@ void MenuBarPanelController::openPanel(QPoint at)
     m_anchor = at;
     m_panel->adjustSize();
     placePanel();
-    m_panel->setWindowOpacity(0);
+    // Elsewhere than X11 the panel just shows: each step of a fade would be a warning.
+    const bool fade = PlatformWindows::fadeIn();
+    if (fade)
+        m_panel->setWindowOpacity(0);
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
-    m_fade->start();
+    if (fade)
+        m_fade->start();
     m_refresher.refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Symbol.h"
+#include "platform/ui/PlatformWindows.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -23,7 +24,10 @@ TrayStatusItem::TrayStatusItem(QObject *parent) : StatusItem(parent)
         else if (reason == QSystemTrayIcon::Context && !m_menu)
             Q_EMIT menuRequested(QCursor::pos());
     });
-    m_tray.show();
+    // Where Qt looks for a tray only once, an icon shown with none there never appears,
+    // and Qt warns as it gives up on the X11 tray's way in.
+    if (PlatformWindows::findsLaterTray() || QSystemTrayIcon::isSystemTrayAvailable())
+        m_tray.show();
 }
 
 QPoint TrayStatusItem::anchor() const

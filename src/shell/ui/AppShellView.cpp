@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollArea>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,7 +34,14 @@ AppShellView::AppShellView(SectionHost &shell, QWidget *parent)
     , m_detail(new QWidget)
     , m_activation(new WindowActivation(this, this))
 {
-    m_sidebar->setFixedWidth(sidebarWidth);
+    // On a short screen (1080p at 200 %) the sidebar scrolls rather than pressing its rows together.
+    auto *sidebarScroll = new QScrollArea;
+    sidebarScroll->setObjectName(u"sidebarScroll"_s);
+    sidebarScroll->setFixedWidth(sidebarWidth);
+    sidebarScroll->setFrameShape(QFrame::NoFrame);
+    sidebarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sidebarScroll->setWidgetResizable(true);
+    sidebarScroll->setWidget(m_sidebar);
     auto *rule = new HairlineRule(nullptr, Qt::Vertical);
     Theme::setSurface(m_detail, Theme::Surface::canvas);
     m_detailLayout = new QHBoxLayout(m_detail);
@@ -42,7 +50,7 @@ AppShellView::AppShellView(SectionHost &shell, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(m_sidebar);
+    row->addWidget(sidebarScroll);
     row->addWidget(rule);
     row->addWidget(m_detail, 1);
 

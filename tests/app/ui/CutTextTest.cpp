@@ -18,6 +18,7 @@
 #include "kit/Error.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ProgressSpinner.h"
+#include "kit/ui/RowButton.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/ThemeScope.h"
 #include "ledger/ui/BrainContent.h"
@@ -25,6 +26,8 @@
 #include "platform/NotificationService.h"
 #include "shell/ShellFakes.h"
 #include "shell/ui/AppShellView.h"
+#include "shell/ui/PlanCard.h"
+#include "shell/ui/SidebarView.h"
 #include "support/CutLabels.h"
 #include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
@@ -36,6 +39,10 @@
 
 #include "StandInService.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -168,4 +175,65 @@ TEST_F(CutTextTest, NoSectionCutsATextAtTheSmallestTheFirstOrALargeWindow)
             test::saveScreenshot(window.grab(), u"cut-text-"_s + name);
         }
     }
+}
+
+namespace {
+
+// The pairs of shown widgets among `widgets` that cover each other, described.
+QStringList overlaps(const QList<QWidget *> &widgets, const QWidget *root)
+{
+    QStringList found;
+    const auto area = [root](const QWidget *widget) { return QRect(widget->mapTo(root, QPoint()), widget->size()); };
+    const auto name = [](const QWidget *widget) {
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            return label->text();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            return button->text().isEmpty() ? button->accessibleName() : button->text();
+        return QString::fromLatin1(widget->metaObject()->className());
+    };
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        for (qsizetype j = i + 1; j < widgets.size(); ++j) {
+            if (widgets[i]->isVisibleTo(root) && widgets[j]->isVisibleTo(root)
+                && area(widgets[i]).intersects(area(widgets[j])))
+                found << name(widgets[i]) + u" covers "_s + name(widgets[j]);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// 1080p at 200 % is 960 by 540; under Wayland's bars, with Qt's own title bar and the menu
+// bar, the sidebar has some 400 of its height. Its rows keep theirs, and it scrolls.
+TEST_F(CutTextTest, OnAShortScreenTheSidebarScrollsAndNothingInItOverlaps)
+{
+    show(ShellSection::home, QSize(960, 430));
+    ASSERT_EQ(window.size(), QSize(960, 430));
+    SidebarView *sidebar = view->sidebar();
+    ASSERT_TRUE(test::waitUntil([sidebar] { return sidebar->planCard() && sidebar->planCard()->isVisible(); }));
+    test::drainEvents();
+    test::saveScreenshot(window.grab(), u"cut-text-sidebar-960x430"_s);
+    EXPECT_EQ(test::cutLabels(sidebar), QStringList());
+
+    QList<QWidget *> rows;
+    for (QObject *child : sidebar->children()) {
+        if (auto *widget = qobject_cast<QWidget *>(child))
+            rows << widget;
+    }
+    EXPECT_EQ(overlaps(rows, sidebar), QStringList());
+    QList<QWidget *> planLines;
+    for (QWidget *line : sidebar->planCard()->findChildren<QWidget *>()) {
+        if (qobject_cast<QLabel *>(line) || qobject_cast<QAbstractButton *>(line))
+            planLines << line;
+    }
+    ASSERT_GE(planLines.size(), 3);
+    EXPECT_EQ(overlaps(planLines, sidebar), QStringList());
+
+    // What does not fit is reached by scrolling, to the account row at the end.
+    auto *scroll = view->findChild<QScrollArea *>(u"sidebarScroll"_s);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    scroll->ensureWidgetVisible(sidebar->settingsButton());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(
+        QRect(sidebar->settingsButton()->mapTo(scroll->viewport(), QPoint()), sidebar->settingsButton()->size())));
 }

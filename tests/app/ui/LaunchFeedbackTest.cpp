@@ -1,10 +1,19 @@
 #include "app/ui/LaunchFeedback.h"
+#include "platform/ui/DesktopUrlOpener.h"
 #include "support/RootMessages.h"
+#include "support/WaitUntil.h"
+#include "support/WestonSession.h"
 #include "support/XvfbDisplay.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+
+using namespace Qt::Literals::StringLiterals;
 
 using namespace kivo;
 
@@ -70,4 +79,42 @@ TEST(LaunchFeedbackTest, OnX11TheWindowManagerGetsTheLaunchTimeAndTheFeedbackEnd
     EXPECT_EQ(heard.startupWindow, window);
     EXPECT_EQ(QByteArray(heard.startup.constData()), "remove: ID=" + id);
     xcb_disconnect(ours);
+}
+
+// Natively on Wayland the hand-over's token reaches Qt through the environment, where a
+// compositor without activation (weston's) leaves it.
+TEST(LaunchFeedbackTest, NativelyOnWaylandNoProgramStartedAfterAHandOverCarriesItsToken)
+{
+    if (!test::WestonSession::onWayland()) {
+        if (const auto skipped = test::WestonSession::runThisTestNatively())
+            GTEST_SKIP() << *skipped;
+        return;
+    }
+    // The browser: an xdg-open of the test's own, first on the path, writes down what it got.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString record = folder.filePath(u"environment"_s);
+    QFile browser(folder.filePath(u"xdg-open"_s));
+    ASSERT_TRUE(browser.open(QIODevice::WriteOnly));
+    const QByteArray path = QFile::encodeName(record);
+    browser.write("#!/bin/sh\nenv > '" + path + ".part' && mv '" + path + ".part' '" + path + "'\n");
+    browser.close();
+    browser.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(folder.path()) + ':' + qgetenv("PATH"));
+
+    QWidget window;
+    LaunchFeedback::present({}, "launcher-token-42", [&window]() -> QWidget * {
+        window.show();
+        window.raise();
+        window.activateWindow();
+        return &window;
+    });
+    DesktopUrlOpener opener;
+    ASSERT_TRUE(opener.open(QUrl(u"https://kivo.localhost/dashboard"_s)));
+    ASSERT_TRUE(test::waitUntil([&record] { return QFile::exists(record); })) << "the browser never started";
+    QFile written(record);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray environment = written.readAll();
+    EXPECT_TRUE(environment.contains("WAYLAND_DISPLAY=")) << environment.constData();
+    EXPECT_FALSE(environment.contains("XDG_ACTIVATION_TOKEN=")) << environment.constData();
 }

@@ -1,6 +1,7 @@
 // The built program on an X server of the test's own, against the stand-in on
 // https://kivo.localhost (port 443 of the test's network namespace), as a user starts it.
 #include "support/WaitUntil.h"
+#include "support/WestonSession.h"
 #include "support/XvfbDisplay.h"
 
 #include "StandInService.h"
@@ -16,6 +17,8 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
+#include <string>
 
 using namespace kivo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -33,9 +36,22 @@ protected:
             if (!XvfbDisplay::installed(QString::fromLatin1(tool)))
                 GTEST_SKIP() << tool << " is not installed";
         }
-        if (!display.start(screenSize))
-            GTEST_SKIP() << "no X server (Xvfb) here";
+        if (const auto missing = startDesktop())
+            GTEST_SKIP() << *missing;
         ASSERT_TRUE(folder.isValid());
+    }
+
+    // Starts the desktop the program runs on; what is missing when it could not.
+    virtual std::optional<std::string> startDesktop()
+    {
+        if (!display.start(screenSize))
+            return "no X server (Xvfb) here";
+        return std::nullopt;
+    }
+    // The program's environment on that desktop.
+    virtual QProcessEnvironment desktopEnvironment() const
+    {
+        return display.environment(QProcessEnvironment::systemEnvironment());
     }
 
     void TearDown() override
@@ -48,9 +64,11 @@ protected:
 
     void start()
     {
-        QProcessEnvironment environment = display.environment(QProcessEnvironment::systemEnvironment());
+        QProcessEnvironment environment = desktopEnvironment();
         environment.insert(u"PELORIN_DESKTOP_DATA"_s, folder.filePath(u"data"_s));
-        environment.insert(u"QT_LOGGING_RULES"_s, u"com.pelorin.desktop.*.info=true"_s);
+        const QString rules = environment.value(u"QT_LOGGING_RULES"_s);
+        environment.insert(u"QT_LOGGING_RULES"_s,
+                           u"com.pelorin.desktop.*.info=true"_s + (rules.isEmpty() ? QString() : u";"_s + rules));
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QString::fromUtf8(KIVO_PROGRAM), {});
@@ -71,6 +89,15 @@ protected:
         const auto found = display.run(
             u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, QLatin1Char('^') + title + QLatin1Char('$')});
         return found ? found->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+    }
+
+    // Whether the tray host embeds the item, as a window of ours in its panel, in time.
+    bool iconInTray(const QString &panelID) const
+    {
+        return waitUntil([&] {
+            const auto children = display.run(u"xwininfo"_s, {u"-tree"_s, u"-id"_s, panelID});
+            return children && children->contains("\"kivo-ads\""_L1);
+        });
     }
 
     // Quits as the session would; the program ends through its event loop.
@@ -105,11 +132,7 @@ TEST_F(ProgramTest, UnderATrayHostTheTrayItemSitsInItsPanelBesideTheWindow)
     ASSERT_FALSE(panelID.isEmpty()) << "the tray host did not come up";
     start();
 
-    // The tray host embeds the item as a window of ours in its panel.
-    EXPECT_TRUE(waitUntil([&] {
-        const auto children = display.run(u"xwininfo"_s, {u"-tree"_s, u"-id"_s, panelID});
-        return children && children->contains("\"kivo-ads\""_L1);
-    })) << output().toStdString();
+    EXPECT_TRUE(iconInTray(panelID)) << output().toStdString();
     EXPECT_TRUE(waitUntil([&] { return !windowsNamed(u"Kivo Ads"_s).isEmpty(); }));
     EXPECT_FALSE(output().contains("no tray on this desktop"_L1));
     quitAndExpectCleanExit();
@@ -248,16 +271,87 @@ TEST_F(SmallScreenProgramTest, ATrayThatComesAfterTheLaunchShowsTheIconAndThenHo
 
     const QString panelID = startTrayHost(display);
     ASSERT_FALSE(panelID.isEmpty()) << "the tray host did not come up";
-    EXPECT_TRUE(waitUntil([&] {
-        const auto children = display.run(u"xwininfo"_s, {u"-tree"_s, u"-id"_s, panelID});
-        return children && children->contains("\"kivo-ads\""_L1);
-    })) << output().toStdString();
+    EXPECT_TRUE(iconInTray(panelID)) << output().toStdString();
 
     closeWithTheTitleBar(id);
     EXPECT_TRUE(waitUntil([&] { return windowsNamed(u"Kivo Ads"_s).isEmpty(); }));
     // The icon brings the client back, so it keeps running.
     EXPECT_FALSE(program.waitForFinished(2000));
     EXPECT_FALSE(output().contains("quitting"_L1));
+    quitAndExpectCleanExit();
+}
+
+// A Wayland session (weston with XWayland) with Qt's Wayland plugin installed and no platform
+// chosen, as GNOME and Plasma start the client.
+class WaylandSessionProgramTest : public ProgramTest
+{
+protected:
+    std::optional<std::string> startDesktop() override
+    {
+        if (!XvfbDisplay::installed(u"trayer"_s))
+            return "trayer is not installed";
+        if (!session.start())
+            return "no Wayland session here: " + session.error().toStdString();
+        // X11 tools work on XWayland.
+        display.attach(session.x11Display());
+        return std::nullopt;
+    }
+
+    QProcessEnvironment desktopEnvironment() const override
+    {
+        QProcessEnvironment environment = session.environment(QProcessEnvironment::systemEnvironment());
+        // The engine's own reports (how it started, the stand-in's throwaway certificate)
+        // are not the client's; the demo script leaves them out the same way.
+        environment.insert(u"QT_LOGGING_RULES"_s, u"qt.webenginecontext.info=false"_s);
+        environment.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s,
+                           environment.value(u"QTWEBENGINE_CHROMIUM_FLAGS"_s) + u" --log-level=3"_s);
+        if (native)
+            environment.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
+        return environment;
+    }
+
+    // Lines the program printed that are neither its own info lines nor the engine's note
+    // that root runs it unsandboxed.
+    QStringList strayLines()
+    {
+        QStringList stray;
+        for (const QString &line : output().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (!line.startsWith("com.pelorin.desktop."_L1) && line != "Sandboxing disabled by user."_L1)
+                stray << line;
+        }
+        return stray;
+    }
+
+    WestonSession session;
+    // The user's choice: natively on Wayland.
+    bool native = false;
+};
+
+TEST_F(WaylandSessionProgramTest, TheClientRunsOnX11QuietlyAndATrayThatComesLaterGetsTheIcon)
+{
+    start();
+    // Its window is one of XWayland's.
+    EXPECT_FALSE(display.waitForWindows({u"--onlyvisible"_s, u"--name"_s, u"^Kivo Ads$"_s}).isEmpty())
+        << output().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return output().contains("no tray on this desktop"_L1); })) << output().toStdString();
+
+    // A tray host that starts once the client runs without one.
+    const QString panelID = startTrayHost(display);
+    ASSERT_FALSE(panelID.isEmpty()) << "the tray host did not come up";
+    EXPECT_TRUE(iconInTray(panelID)) << output().toStdString();
+
+    EXPECT_EQ(strayLines(), QStringList());
+    quitAndExpectCleanExit();
+}
+
+TEST_F(WaylandSessionProgramTest, NativelyOnWaylandTheClientStartsQuietly)
+{
+    native = true;
+    start();
+    ASSERT_TRUE(waitUntil([&] { return output().contains("no tray on this desktop"_L1); })) << output().toStdString();
+    // Its window is none of XWayland's.
+    EXPECT_EQ(windowsNamed(u"Kivo Ads"_s), QStringList());
+    EXPECT_EQ(strayLines(), QStringList());
     quitAndExpectCleanExit();
 }
 

@@ -15,6 +15,8 @@
 #include "support/MemoryDefaults.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
+#include "support/WaitUntil.h"
+#include "support/WestonSession.h"
 #include "support/WindowKeys.h"
 
 #include "kit/ui/NoticeCard.h"
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -537,6 +540,39 @@ TEST_F(MenuBarTrayTest, RunsWithoutATray)
     EXPECT_EQ(item->title, u" $1.2K"_s);
     c.refresher().refresh();
     EXPECT_EQ(reader->calls.size(), 2);
+}
+
+// What Qt reports while a test looks: warnings and worse.
+QStringList reported;
+
+void reportInto(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        reported << message;
+}
+
+// Natively on Wayland a window's opacity cannot be set; a fade would warn at each step.
+TEST_F(MenuBarTrayTest, NativelyOnWaylandThePanelOpensWithoutAWarning)
+{
+    if (!test::WestonSession::onWayland()) {
+        if (const auto skipped = test::WestonSession::runThisTestNatively())
+            GTEST_SKIP() << *skipped;
+        return;
+    }
+    signedIn();
+    MenuBarPanelController &panels = controller->panelController();
+    reported.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(reportInto);
+    for (int opening = 1; opening <= 3; ++opening) {
+        panels.openPanel(QPoint(600, 10));
+        QWindow *shown = panels.panel().windowHandle();
+        // Shown, and no fade still running.
+        EXPECT_TRUE(test::waitUntil([&] { return shown->isExposed() && shown->opacity() == 1.0; })) << opening;
+        panels.closePanel(u"esc"_s);
+        test::drainEvents();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(reported, QStringList());
 }
 
 } // namespace
