@@ -180,7 +180,9 @@ void MenuBarMenus::fillSettingsMenu(QMenu *menu)
     notify->setEnabled(m_alerts);
     connect(notify, &QAction::triggered, this,
             [this] { switchNotifications(m_alerts, !m_preferences.notifyAlerts()); });
-    if (m_preferences.notifyAlerts() && !m_notifications.running())
+    // Whether on or off, the switch alone cannot bring notifications without a service
+    // that takes them: the reason stands under it.
+    if (!m_notifications.running())
         menu->addAction(NotificationService::missingNote())->setEnabled(false);
 
     menu->addSeparator();

@@ -496,14 +496,19 @@ TEST_F(MenuBarTrayTest, SettingsMenu)
 TEST_F(MenuBarTrayTest, TheSettingsMenuSaysWhenNotificationsHaveNoService)
 {
     signedIn();
-    Preferences(defaults).setNotifyAlerts(true);
     notifications.setRunning(false);
-    std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
-    const QStringList all = titles(menu.get());
-    const auto at = all.indexOf(u"Notify me about new alerts [x]"_s);
-    ASSERT_GE(at, 0);
-    EXPECT_EQ(all.value(at + 1), NotificationService::missingNote());
-    EXPECT_FALSE(action(menu.get(), NotificationService::missingNote())->isEnabled());
+    // Turned on or not: either way nothing comes, and the line under the switch says why.
+    std::unique_ptr<QMenu> menu;
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        Preferences(defaults).setNotifyAlerts(on);
+        menu.reset(controller->menus().buildSettingsMenu());
+        const QStringList all = titles(menu.get());
+        const auto at = all.indexOf(on ? u"Notify me about new alerts [x]"_s : u"Notify me about new alerts"_s);
+        ASSERT_GE(at, 0) << all.join(u", "_s).toStdString();
+        EXPECT_EQ(all.value(at + 1), NotificationService::missingNote());
+        EXPECT_FALSE(action(menu.get(), NotificationService::missingNote())->isEnabled());
+    }
 
     notifications.setRunning(true);
     menu.reset(controller->menus().buildSettingsMenu());
