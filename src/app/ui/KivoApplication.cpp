@@ -224,6 +224,9 @@ void KivoApplication::goToSection(int tag)
 {
     if (!m_desktopWindow || tag < 0 || tag >= int(allShellSections.size()))
         return;
+    // As a campaign's sheet goes with its section: a sheet left open would hold the keys
+    // while the section behind it changed.
+    m_desktopWindow->closeSheets();
     openDesktopWindow();
     ShellModel &shell = m_desktopWindow->shell();
     shell.setShowingSwitcher(false);
@@ -234,6 +237,7 @@ void KivoApplication::showQuickSwitcher()
 {
     if (!m_desktopWindow)
         return;
+    m_desktopWindow->closeSheets();
     openDesktopWindow();
     m_desktopWindow->shell().setShowingSwitcher(true);
 }
