@@ -193,7 +193,9 @@ TEST_F(MenuBarTrayTest, TheTooltipNamesTheBusinessThePeriodAndTheAlertsApart)
     account.set(State::signedIn, {brand("b1", "Alpha"), brand("b2", "Saffron & Sage")});
     alerts.setUnread(3);
     test::drainEvents();
-    EXPECT_EQ(item->toolTip, u"Kivo Ads \u00B7 Saffron & Sage \u00B7 today $1.2K \u00B7 3 unread alerts"_s);
+    // The three are of both businesses, not only of the one named.
+    EXPECT_EQ(item->toolTip,
+              u"Kivo Ads \u00B7 Saffron & Sage \u00B7 today $1.2K \u00B7 3 unread alerts in all businesses"_s);
 
     controller->menus().choose(PopoverMetrics::allBrandsSelection);
     controller->store().setPeriod(MetricPeriod::week);
