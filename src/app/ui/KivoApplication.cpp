@@ -39,8 +39,8 @@
 #include <QDir>
 #include <QMenuBar>
 #include <QMessageBox>
-
 #include <algorithm>
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -96,7 +96,10 @@ std::optional<int> KivoApplication::launch()
         switch (m_instance->claim()) {
         case SingleInstance::Claim::first: break;
         case SingleInstance::Claim::handedOver:
-            qCInfo(logApp) << "Kivo Ads: another copy runs; it was asked to show its window";
+            // Started from a terminal, this copy would otherwise end without a word.
+            std::fprintf(
+                stderr, "%s\n",
+                qPrintable(localizedText(u"Kivo Ads is already running; its window was brought to the front."_s)));
             return 0;
         case SingleInstance::Claim::unanswered:
             // Starting as well would have two copies write the same files.
