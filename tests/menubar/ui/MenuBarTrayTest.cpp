@@ -55,11 +55,14 @@ PopoverReader::Figures storeSales(double revenue)
     return answer;
 }
 
+// The items shown, in order.
 QStringList titles(const QMenu *menu)
 {
     QStringList result;
     for (const QAction *action : menu->actions())
-        result.append(action->isSeparator() ? u"--"_s : action->text() + (action->isChecked() ? u" [x]"_s : QString()));
+        if (action->isVisible())
+            result.append(action->isSeparator() ? u"--"_s
+                                                : action->text() + (action->isChecked() ? u" [x]"_s : QString()));
     return result;
 }
 
