@@ -54,16 +54,12 @@ QCoro::Task<bool> SystemAlertNotifier::setEnabled(bool on)
         m_preferences.setNotifyAlerts(false);
         co_return false;
     }
-    if (!m_center)
+    if (!reachable())
         co_return false;
-    // A service that failed is asked again: it may answer by now.
-    const bool wasReachable = reachable();
     QPointer<SystemAlertNotifier> self(this);
     auto asking = m_center->authorize();
     const bool allowed = co_await std::move(asking);
     if (!self)
-        co_return false;
-    if (!allowed && !wasReachable)
         co_return false;
     m_preferences.setNotifyAlerts(allowed);
     qCInfo(logAlerts, "alert notifications %s", allowed ? "allowed" : "not allowed");
