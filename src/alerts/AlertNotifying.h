@@ -2,6 +2,8 @@
 
 #include "alerts/AlertItem.h"
 
+#include <functional>
+
 namespace kivo {
 
 // Where the alerts centre announces new alerts.
@@ -14,7 +16,11 @@ public:
     virtual bool enabled() const = 0;
     // Whether a post can be shown now; an alert that could not be is not yet announced.
     virtual bool reachable() const { return true; }
-    virtual void post(const AlertItem &alert, const QString &brandName, const QString &brandID) = 0;
+    // Whether the post reached a service that accepted it; called once, perhaps later.
+    using Delivered = std::function<void(bool accepted)>;
+    // An alert counts as announced only once `delivered` says it was accepted.
+    virtual void post(const AlertItem &alert, const QString &brandName, const QString &brandID,
+                      Delivered delivered) = 0;
 };
 
 } // namespace kivo

@@ -93,12 +93,12 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
     m_updatedAt.insert(brandID, m_clock.now());
 
     // Seen ids are kept whether notifications are on or off, so alerts that came while
-    // they were off are never announced later. With them on but nowhere to show them,
-    // the new ones wait for the service instead.
+    // they were off are never announced later. With them on, a new one counts as seen
+    // only once a service took it: until then it waits for one.
     auto fresh = AlertsList::fresh(list->alerts, m_seen.seen(brandID));
     const bool announcing = m_notifier && m_notifier->enabled();
     const bool undeliverable = announcing && !m_notifier->reachable();
-    if (undeliverable) {
+    if (announcing) {
         for (const auto &item : std::as_const(fresh.notify))
             fresh.seen.remove(item.id);
     }
@@ -114,12 +114,29 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
         qCInfo(logAlerts, "alerts: %s", qUtf8Printable(state));
     if (announcing && !undeliverable) {
         const QString subtitle = name.value_or(fallbackName());
-        for (const auto &item : fresh.notify)
-            m_notifier->post(item, subtitle, brandID);
+        for (const auto &item : fresh.notify) {
+            // A post still waiting for its answer is not made twice.
+            if (!m_announcing.insert({brandID, item.id}).second)
+                continue;
+            m_notifier->post(item, subtitle, brandID, [self, brandID, id = item.id](bool accepted) {
+                if (self)
+                    self->announced(brandID, id, accepted);
+            });
+        }
     }
 
     m_loading.remove(brandID);
     Q_EMIT changed();
+}
+
+void AlertsCenter::announced(const QString &brandID, const QString &alertID, bool accepted)
+{
+    m_announcing.erase({brandID, alertID});
+    if (!accepted)
+        return;
+    QSet<QString> seen = m_seen.seen(brandID).value_or(QSet<QString>());
+    seen.insert(alertID);
+    m_seen.save(seen, brandID);
 }
 
 QCoro::Task<> AlertsCenter::refresh(QStringList brandIDs, QHash<QString, QString> names)

@@ -14,6 +14,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <set>
+#include <utility>
+
 namespace kivo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -75,6 +78,8 @@ Q_SIGNALS:
 
 private:
     void storeList(const QString &brandID, const AlertsList &list);
+    // A post's answer: an accepted alert is seen from now on.
+    void announced(const QString &brandID, const QString &alertID, bool accepted);
 
     APIWriting &m_api;
     AlertsSeenStoring &m_seen;
@@ -86,6 +91,8 @@ private:
     QHash<QString, QString> m_problems;
     QHash<QString, QDateTime> m_updatedAt;
     LoadGeneration m_generation;
+    // Alerts handed to the notifier whose answer has not come yet, by business and id.
+    std::set<std::pair<QString, QString>> m_announcing;
 };
 
 } // namespace kivo

@@ -38,11 +38,14 @@ bool SystemAlertNotifier::reachable() const
     return m_center && m_center->available();
 }
 
-void SystemAlertNotifier::post(const AlertItem &alert, const QString &brandName, const QString &brandID)
+void SystemAlertNotifier::post(const AlertItem &alert, const QString &brandName, const QString &brandID,
+                               Delivered delivered)
 {
-    if (!enabled() || !reachable())
+    if (!enabled() || !reachable()) {
+        delivered(false);
         return;
-    show(alert.title, bodyText(brandName, alert.body), brandID, alert.id);
+    }
+    show(alert.title, bodyText(brandName, alert.body), brandID, alert.id, std::move(delivered));
 }
 
 QCoro::Task<bool> SystemAlertNotifier::setEnabled(bool on)
@@ -73,6 +76,8 @@ void SystemAlertNotifier::setCenter(std::unique_ptr<NotificationCenter> center)
         connect(m_center.get(), &NotificationCenter::clicked, this, &SystemAlertNotifier::clicked);
         connect(m_center.get(), &NotificationCenter::closed, this, &SystemAlertNotifier::closed);
         connect(m_center.get(), &NotificationCenter::serviceChanged, this, &SystemAlertNotifier::serviceChanged);
+        connect(m_center.get(), &NotificationCenter::availabilityChanged, this,
+                &SystemAlertNotifier::availabilityChanged);
     }
     m_service.setRunning(reachable());
 }
@@ -87,16 +92,26 @@ void SystemAlertNotifier::serviceChanged()
     m_service.setRunning(running);
 }
 
+void SystemAlertNotifier::availabilityChanged()
+{
+    // The same service, which failed a post or answered again: its ids stay its own.
+    const bool running = reachable();
+    qCInfo(logAlerts, "alerts: notification service %s", running ? "answers" : "failed");
+    m_service.setRunning(running);
+}
+
 void SystemAlertNotifier::notify(const QString &title, const QString &body, const QString &brandID)
 {
-    show(title, body, brandID, std::nullopt);
+    show(title, body, brandID, std::nullopt, [](bool) {});
 }
 
 void SystemAlertNotifier::show(const QString &title, const QString &body, const QString &brandID,
-                               const std::optional<QString> &alertID)
+                               const std::optional<QString> &alertID, Delivered delivered)
 {
-    if (!m_center)
+    if (!m_center) {
+        delivered(false);
         return;
+    }
     std::optional<std::pair<QString, QString>> bubble;
     quint32 replaces = 0;
     if (alertID) {
@@ -106,7 +121,9 @@ void SystemAlertNotifier::show(const QString &title, const QString &body, const 
     }
     QPointer<NotificationCenter> center = m_center.get();
     m_center->notify(UserCharacters::shortened(title, titleLimit), UserCharacters::shortened(body, bodyLimit), replaces,
-                     [this, center, brandID, bubble](std::optional<quint32> id) {
+                     [this, center, brandID, bubble, delivered = std::move(delivered)](std::optional<quint32> id) {
+                         // Shown is shown, whichever service showed it.
+                         delivered(id.has_value());
                          // An answer of a service that was replaced meanwhile names none of its ids.
                          if (!id || !center || center != m_center.get())
                              return;

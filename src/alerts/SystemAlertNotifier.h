@@ -35,8 +35,8 @@ public:
     // A service is there to show a notification.
     bool reachable() const override;
     // One notification for a new alert: its title, then the business name and its body.
-    // Nothing while notifications are off or without a service.
-    void post(const AlertItem &alert, const QString &brandName, const QString &brandID) override;
+    // Nothing while notifications are off or without a service (not delivered).
+    void post(const AlertItem &alert, const QString &brandName, const QString &brandID, Delivered delivered) override;
     // Off: stored at once. On: only with a service, which is asked first; its answer is
     // stored and given back. Without a service the preference stays as it was and the
     // answer is off. Never throws.
@@ -58,11 +58,13 @@ Q_SIGNALS:
     void openRequested(const QString &brandID);
 
 private:
-    void show(const QString &title, const QString &body, const QString &brandID, const std::optional<QString> &alertID);
+    void show(const QString &title, const QString &body, const QString &brandID, const std::optional<QString> &alertID,
+              Delivered delivered);
     void clicked(quint32 id);
     void closed(quint32 id);
     void forget(quint32 id);
     void serviceChanged();
+    void availabilityChanged();
 
     NotificationService &m_service;
     Preferences m_preferences;

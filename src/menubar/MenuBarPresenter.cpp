@@ -21,7 +21,12 @@ StateLog &trayStates()
 
 MenuBarPresenter::MenuBarPresenter(StatusItem &item, PopoverStore &store, Preferences &preferences,
                                    MenuBarAlerts *alerts, QObject *parent)
-    : QObject(parent), m_item(item), m_preferences(preferences), m_alerts(alerts), m_state(store.state())
+    : QObject(parent)
+    , m_item(item)
+    , m_preferences(preferences)
+    , m_alerts(alerts)
+    , m_store(store)
+    , m_state(store.state())
 {
     connect(&store, &PopoverStore::changed, this, &MenuBarPresenter::show);
     if (m_alerts) {
@@ -51,7 +56,9 @@ void MenuBarPresenter::update()
     m_item.setTitle(title.text);
     m_item.setUnreadDot(title.dot);
     m_item.setAccessibleLabel(title.accessibleLabel);
-    m_item.setToolTip(MenuBarTitle::toolTip(m_state.business, m_state.period, title.text, m_unreadAlerts));
+    // The count is every business's: beside one business's name, the tooltip says so.
+    m_item.setToolTip(MenuBarTitle::toolTip(m_state.business, m_state.period, title.text, m_unreadAlerts,
+                                            m_store.brands().size() > 1 && !m_store.isAllBrands()));
 
     // Whether the tray shows a figure, never the figure itself; bench/second-run waits for it.
     const QString figure = title.text.trimmed();

@@ -34,6 +34,7 @@ private:
     StatusItem &m_item;
     Preferences &m_preferences;
     QPointer<MenuBarAlerts> m_alerts;
+    PopoverStore &m_store;
     PopoverState m_state;
     int m_unreadAlerts = 0;
 };

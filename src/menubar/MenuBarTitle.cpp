@@ -30,7 +30,7 @@ MenuBarTitle MenuBarTitle::make(bool showRevenue, const PopoverPhase &phase, con
 }
 
 QString MenuBarTitle::toolTip(const std::optional<QString> &business, MetricPeriod period, const QString &title,
-                              int unreadAlerts)
+                              int unreadAlerts, bool ofAllBusinesses)
 {
     QStringList parts{u"Kivo Ads"_s};
     if (business && !business->isEmpty())
@@ -46,7 +46,11 @@ QString MenuBarTitle::toolTip(const std::optional<QString> &business, MetricPeri
         }
         parts.append(when);
     }
-    if (unreadAlerts > 0)
+    if (unreadAlerts > 0 && ofAllBusinesses)
+        parts.append(localizedText(unreadAlerts == 1 ? u"%@ unread alert in all businesses"_s
+                                                     : u"%@ unread alerts in all businesses"_s,
+                                   {QString::number(unreadAlerts)}));
+    else if (unreadAlerts > 0)
         parts.append(localizedText(unreadAlerts == 1 ? u"%@ unread alert"_s : u"%@ unread alerts"_s,
                                    {QString::number(unreadAlerts)}));
     return parts.join(u" \u00B7 "_s);

@@ -29,9 +29,10 @@ struct MenuBarTitle
     // The tray item's tooltip, one sentence that cannot be misread: "Kivo Ads · Saffron &
     // Sage · today ₹1.7L · 3 unread alerts". The business is left out without one, the
     // figure while it is loading or cannot be shown (`title` is `text` above), the
-    // alerts when none is unread.
+    // alerts when none is unread. `ofAllBusinesses`: the count covers several
+    // businesses, not only the one named ("3 unread alerts in all businesses").
     static QString toolTip(const std::optional<QString> &business, MetricPeriod period, const QString &title,
-                           int unreadAlerts);
+                           int unreadAlerts, bool ofAllBusinesses = false);
 
     bool operator==(const MenuBarTitle &) const = default;
 };

@@ -32,6 +32,8 @@ public:
 Q_SIGNALS:
     // The service came, went or was replaced: the ids it gave are no longer its.
     void serviceChanged();
+    // The same service failed a post, or answered again after one: `available` changed.
+    void availabilityChanged();
     // The user clicked the notification (its default action).
     void clicked(quint32 id);
     // The notification is gone: no click can come for it any more.

@@ -35,13 +35,21 @@ class RecordingNotifier : public AlertNotifying
 public:
     bool enabled() const override { return on; }
     bool reachable() const override { return service; }
-    void post(const AlertItem &alert, const QString &brandName, const QString &brandID) override
+    void post(const AlertItem &alert, const QString &brandName, const QString &brandID, Delivered delivered) override
     {
         posted.append({alert.id, brandName, brandID});
+        if (holdAnswers)
+            answers.append(std::move(delivered));
+        else
+            delivered(accepts);
     }
 
     bool on = true;
     bool service = true;
+    // Whether the service takes a post; held answers wait in `answers` for the test.
+    bool accepts = true;
+    bool holdAnswers = false;
+    QList<Delivered> answers;
     QList<Posted> posted;
 };
 
@@ -121,6 +129,28 @@ TEST_F(AlertsCenterTest, AlertsThatFoundNoServiceWaitForOne)
     EXPECT_EQ(idsOf(notifier.posted), QStringList{u"a"_s});
     load(u"b1"_s);
     EXPECT_EQ(notifier.posted.size(), 1);
+}
+
+TEST_F(AlertsCenterTest, AnAlertIsSeenOnlyOnceAServiceTookIt)
+{
+    seen.save({u"old"_s}, u"b1"_s);
+    api.answer(u"/alerts"_s, answer({{u"old"_s, false}, {u"a"_s, false}}));
+    // Offered but refused: it stays new for the next load.
+    notifier.accepts = false;
+    load(u"b1"_s);
+    EXPECT_EQ(idsOf(notifier.posted), QStringList{u"a"_s});
+    EXPECT_FALSE(seen.seen(u"b1"_s)->contains(u"a"_s));
+
+    // A post still waiting for its answer is not made again by the next load.
+    notifier.holdAnswers = true;
+    load(u"b1"_s);
+    load(u"b1"_s);
+    EXPECT_EQ(idsOf(notifier.posted), (QStringList{u"a"_s, u"a"_s}));
+    ASSERT_EQ(notifier.answers.size(), 1);
+    notifier.answers.takeFirst()(true);
+    EXPECT_TRUE(seen.seen(u"b1"_s)->contains(u"a"_s));
+    load(u"b1"_s);
+    EXPECT_EQ(notifier.posted.size(), 2);
 }
 
 TEST_F(AlertsCenterTest, WithoutANameTheSubtitleIsTheAppName)

@@ -152,13 +152,13 @@ protected:
 TEST_F(AlertNotifyingTest, PostsOnlyWhileTurnedOn)
 {
     EXPECT_FALSE(notifier.enabled());
-    notifier.post(alert, u"Shop One"_s, u"b1"_s);
+    notifier.post(alert, u"Shop One"_s, u"b1"_s, [](bool) {});
     EXPECT_TRUE(center->titles.isEmpty());
 
     defaults.setValue(u"notifyAlerts"_s, true);
     EXPECT_TRUE(notifier.enabled());
-    notifier.post(alert, u"Shop One"_s, u"b1"_s);
-    notifier.post(alert, u"Shop Two"_s, u"b2"_s);
+    notifier.post(alert, u"Shop One"_s, u"b1"_s, [](bool) {});
+    notifier.post(alert, u"Shop Two"_s, u"b2"_s, [](bool) {});
     EXPECT_EQ(center->titles, (QStringList{alert.title, alert.title}));
     // The same alert id under two businesses opens each its own business.
     center->click(42);
@@ -175,16 +175,16 @@ TEST_F(AlertNotifyingTest, ARepeatedAlertReplacesItsBubbleWhileItIsOnScreen)
     defaults.setValue(u"notifyAlerts"_s, true);
     AlertItem other = alert;
     other.id = u"a2"_s;
-    notifier.post(alert, u"Shop One"_s, u"b1"_s); // 41
-    notifier.post(alert, u"Shop One"_s, u"b1"_s); // replaces 41
-    notifier.post(other, u"Shop One"_s, u"b1"_s); // another alert
-    notifier.post(alert, u"Shop Two"_s, u"b2"_s); // another business
+    notifier.post(alert, u"Shop One"_s, u"b1"_s, [](bool) {}); // 41
+    notifier.post(alert, u"Shop One"_s, u"b1"_s, [](bool) {}); // replaces 41
+    notifier.post(other, u"Shop One"_s, u"b1"_s, [](bool) {}); // another alert
+    notifier.post(alert, u"Shop Two"_s, u"b2"_s, [](bool) {}); // another business
     EXPECT_EQ(center->replaces, (QList<quint32>{0, 41, 0, 0}));
 
     center->dismiss(42); // the bubble that took the first one's place
-    notifier.post(alert, u"Shop One"_s, u"b1"_s);
+    notifier.post(alert, u"Shop One"_s, u"b1"_s, [](bool) {});
     center->click(44);
-    notifier.post(alert, u"Shop Two"_s, u"b2"_s);
+    notifier.post(alert, u"Shop Two"_s, u"b2"_s, [](bool) {});
     EXPECT_EQ(center->replaces.mid(4), (QList<quint32>{0, 0}));
     EXPECT_EQ(opened, QStringList{u"b2"_s});
     EXPECT_EQ(center->closing, QList<quint32>{44}) << "the clicked bubble is taken away";
@@ -201,7 +201,7 @@ TEST_F(AlertNotifyingTest, TextsNoBubbleCouldHoldAreCut)
     defaults.setValue(u"notifyAlerts"_s, true);
     alert.title = QString(2'000'000, u'T');
     alert.body = QString(2'000'000, u'B');
-    notifier.post(alert, u"Shop One"_s, u"b1"_s);
+    notifier.post(alert, u"Shop One"_s, u"b1"_s, [](bool) {});
     ASSERT_EQ(center->titles.size(), 1);
     EXPECT_EQ(center->titles.first(), QString(200, u'T') + u'…');
     const QString body = center->bodies.first();
@@ -235,14 +235,14 @@ TEST_F(AlertNotifyingTest, WithoutAServiceTurningOnLeavesThePreference)
     EXPECT_FALSE(notifier.reachable());
     EXPECT_FALSE(test::runTask(notifier.setEnabled(true)));
     EXPECT_EQ(stored(), QJsonValue(true));
-    notifier.post(alert, u"Shop One"_s, u"b1"_s); // nowhere to show it
+    notifier.post(alert, u"Shop One"_s, u"b1"_s, [](bool) {}); // nowhere to show it
     EXPECT_EQ(center->asked, 0);
     EXPECT_TRUE(center->titles.isEmpty());
 
     notifier.setCenter(nullptr);
     EXPECT_FALSE(test::runTask(notifier.setEnabled(true)));
     EXPECT_EQ(stored(), QJsonValue(true));
-    notifier.post(alert, u"Shop One"_s, u"b1"_s);
+    notifier.post(alert, u"Shop One"_s, u"b1"_s, [](bool) {});
 }
 
 } // namespace

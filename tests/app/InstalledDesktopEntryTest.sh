@@ -18,4 +18,15 @@ entry="$prefix/share/applications/com.pelorin.desktop.desktop"
 desktop-file-validate "$entry" || fail "the validator refused the entry"
 grep -Fxq "$entry" "$build/install_manifest.txt" || fail "the entry is not in install_manifest.txt"
 grep -Fxq "Exec=\"$work/Kivo Ads \\\\\$prefix/bin/kivo-ads\"" "$entry" || { cat "$entry"; fail "Exec names another program"; }
+# Two installs at once, to two prefixes: each entry names its own program.
+for round in 1 2 3; do
+  one="$work/one-$round" two="$work/two-$round"
+  cmake --install "$build" --prefix "$one" >/dev/null & first=$!
+  cmake --install "$build" --prefix "$two" >/dev/null || fail "install to $two"
+  wait "$first" || fail "install to $one"
+  for p in "$one" "$two"; do
+    grep -Fxq "Exec=$p/bin/kivo-ads" "$p/share/applications/com.pelorin.desktop.desktop" \
+      || { cat "$p/share/applications/com.pelorin.desktop.desktop"; fail "the entry in $p names another program"; }
+  done
+done
 echo "ok"

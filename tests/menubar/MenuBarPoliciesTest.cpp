@@ -137,6 +137,7 @@ TEST(MenuBarTitleTest, TheTooltipReadsAsOneSentence)
         QString title;
         int unread;
         QString expected;
+        bool ofAll = false;
     };
     const Case cases[] = {
         {"everything", name, MetricPeriod::today, u" \u20B91.7L"_s, 3,
@@ -150,9 +151,13 @@ TEST(MenuBarTitleTest, TheTooltipReadsAsOneSentence)
          u"Kivo Ads"_s + dot + name + dot + u"2 unread alerts"_s},
         {"sales turned off", name, MetricPeriod::today, QString(), 0, u"Kivo Ads"_s + dot + name},
         {"no business", std::nullopt, MetricPeriod::today, QString(), 0, u"Kivo Ads"_s},
+        {"alerts of several businesses", name, MetricPeriod::today, u" \u20B91.7L"_s, 3,
+         u"Kivo Ads"_s + dot + name + dot + u"today \u20B91.7L"_s + dot + u"3 unread alerts in all businesses"_s, true},
+        {"one alert of several businesses", name, MetricPeriod::today, QString(), 1,
+         u"Kivo Ads"_s + dot + name + dot + u"1 unread alert in all businesses"_s, true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MenuBarTitle::toolTip(c.business, c.period, c.title, c.unread), c.expected) << c.name;
+        EXPECT_EQ(MenuBarTitle::toolTip(c.business, c.period, c.title, c.unread, c.ofAll), c.expected) << c.name;
 }
 
 TEST(MenuBarLinksTest, CreateCampaignIsOnTheOrigin)

@@ -157,6 +157,12 @@ void DesktopWindowController::showWindow()
         showAccountSheet();
 }
 
+void DesktopWindowController::closeSheets()
+{
+    m_shellWorkspace->sheets().setShowingAccount(false);
+    m_shellWorkspace->sheets().setShowingSettings(false);
+}
+
 void DesktopWindowController::showAccountSheet()
 {
     if (!m_shellWorkspace->sheets().showingAccount())

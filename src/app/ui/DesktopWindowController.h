@@ -54,6 +54,8 @@ public:
 
     // Builds the window when there is none, and shows it in front.
     void showWindow();
+    // Closes the account and settings sheets, so the window under them takes the keys again.
+    void closeSheets();
 
 Q_SIGNALS:
     // The user closed the window, whichever window it was.

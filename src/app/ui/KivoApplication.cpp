@@ -40,8 +40,8 @@
 #include <QDir>
 #include <QMenuBar>
 #include <QMessageBox>
-
 #include <algorithm>
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -97,7 +97,10 @@ std::optional<int> KivoApplication::launch()
         switch (m_instance->claim()) {
         case SingleInstance::Claim::first: break;
         case SingleInstance::Claim::handedOver:
-            qCInfo(logApp) << "Kivo Ads: another copy runs; it was asked to show its window";
+            // Started from a terminal, this copy would otherwise end without a word.
+            std::fprintf(
+                stderr, "%s\n",
+                qPrintable(localizedText(u"Kivo Ads is already running; its window was brought to the front."_s)));
             return 0;
         case SingleInstance::Claim::unanswered:
             // Starting as well would have two copies write the same files.
@@ -234,6 +237,9 @@ void KivoApplication::goToSection(int tag)
 {
     if (!m_desktopWindow || tag < 0 || tag >= int(allShellSections.size()))
         return;
+    // As a campaign's sheet goes with its section: a sheet left open would hold the keys
+    // while the section behind it changed.
+    m_desktopWindow->closeSheets();
     openDesktopWindow();
     ShellModel &shell = m_desktopWindow->shell();
     shell.setShowingSwitcher(false);
@@ -244,6 +250,7 @@ void KivoApplication::showQuickSwitcher()
 {
     if (!m_desktopWindow)
         return;
+    m_desktopWindow->closeSheets();
     openDesktopWindow();
     m_desktopWindow->shell().setShowingSwitcher(true);
 }

@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
@@ -24,6 +26,18 @@ namespace {
 QString menuText(QString text)
 {
     return text.replace(QLatin1Char('&'), u"&&"_s);
+}
+
+// The same for a menu a desktop's panel reads over D-Bus, where "_" marks the mnemonic and
+// "&" is a letter. Qt's export turns the first "&" of a text into "_", so "&&" would come out
+// as "_&": the label leads with a mark of its own (on its first letter), and its other
+// ampersands stay letters.
+QString exportedMenuText(QString text)
+{
+    text.replace(QLatin1Char('_'), u"__"_s);
+    if (text.contains(QLatin1Char('&')))
+        text.prepend(QLatin1Char('&'));
+    return text;
 }
 
 // A menu popped up on its own belongs to no window, so Qt fires none of its items'
@@ -55,6 +69,31 @@ protected:
 };
 
 } // namespace
+
+// What a menu reads afresh each time it opens: check marks, texts, which lines show. The
+// items themselves are made once, so a menu that opens all day (the tray's, which a host
+// also reads over D-Bus) makes and drops nothing as it opens.
+class MenuSync : public QObject
+{
+public:
+    explicit MenuSync(QMenu *menu) : QObject(menu)
+    {
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            for (const auto &step : m_steps)
+                step();
+        });
+    }
+
+    // Runs the step now and each time the menu opens.
+    void add(std::function<void()> step)
+    {
+        step();
+        m_steps.push_back(std::move(step));
+    }
+
+private:
+    std::vector<std::function<void()>> m_steps;
+};
 
 MenuBarMenus::MenuBarMenus(PopoverStore &store, MenuBarRefreshTimer &refresher, MenuBarPresenter &presenter,
                            MenuBarPanelController &panel, MenuBarAlerts *alerts, Preferences &preferences,
@@ -113,12 +152,13 @@ QMenu *MenuBarMenus::buildBusinessMenu()
     return menu;
 }
 
-void MenuBarMenus::addCurrencyItems(QMenu *menu, const QStringList &codes, const std::optional<QString> &stored)
+void MenuBarMenus::addCurrencyItems(QMenu *menu, const QStringList &codes, MenuSync *sync, bool exported)
 {
     for (const QString &code : codes) {
-        QAction *item = menu->addAction(menuText(DisplayCurrencyChoices::label(code)));
+        const QString label = DisplayCurrencyChoices::label(code);
+        QAction *item = menu->addAction(exported ? exportedMenuText(label) : menuText(label));
         item->setCheckable(true);
-        item->setChecked(stored == code);
+        sync->add([this, item, code] { item->setChecked(m_preferences.displayCurrency() == code); });
         connect(item, &QAction::triggered, this, [this, code] { m_preferences.setDisplayCurrency(code); });
     }
 }
@@ -132,12 +172,16 @@ QMenu *MenuBarMenus::buildSettingsMenu()
 
 void MenuBarMenus::fillSettingsMenu(QMenu *menu)
 {
+    auto *sync = new MenuSync(menu);
+    // A menu the desktop's panel shows through D-Bus has a platform menu of Qt's export.
+    const bool exported = menu->platformMenu() != nullptr;
     QMenu *intervals = newMenu(localizedText(u"Refresh every"_s), menu);
-    const int current = MenuBarRefresh::minutes(m_preferences.refreshMinutes());
     for (const int minutes : MenuBarRefresh::choices) {
         QAction *item = intervals->addAction(MenuBarRefresh::choiceTitle(minutes));
         item->setCheckable(true);
-        item->setChecked(minutes == current);
+        sync->add([this, item, minutes] {
+            item->setChecked(minutes == MenuBarRefresh::minutes(m_preferences.refreshMinutes()));
+        });
         connect(item, &QAction::triggered, this, [this, minutes] {
             m_preferences.setRefreshMinutes(minutes);
             m_refresher.scheduleTimer();
@@ -147,28 +191,27 @@ void MenuBarMenus::fillSettingsMenu(QMenu *menu)
 
     QAction *sales = menu->addAction(localizedText(u"Show sales in tray"_s));
     sales->setCheckable(true);
-    sales->setChecked(m_preferences.showRevenueInMenuBar());
+    sync->add([this, sales] { sales->setChecked(m_preferences.showRevenueInMenuBar()); });
     connect(sales, &QAction::triggered, this, [this] {
         m_preferences.setShowRevenueInMenuBar(!m_preferences.showRevenueInMenuBar());
         m_presenter.update();
     });
 
     QMenu *money = newMenu(localizedText(u"Show money in"_s), menu);
-    const std::optional<QString> stored = m_preferences.displayCurrency();
     QAction *own = money->addAction(localizedText(u"Each business's own currency"_s));
     own->setCheckable(true);
-    own->setChecked(!stored);
+    sync->add([this, own] { own->setChecked(!m_preferences.displayCurrency()); });
     connect(own, &QAction::triggered, this, [this] { m_preferences.setDisplayCurrency(std::nullopt); });
     money->addSeparator();
-    addCurrencyItems(money, DisplayCurrencyChoices::quick(PopoverStore::localeCurrency()), stored);
+    addCurrencyItems(money, DisplayCurrencyChoices::quick(PopoverStore::localeCurrency()), sync, exported);
     QMenu *every = newMenu(localizedText(u"All currencies"_s), money);
-    addCurrencyItems(every, DisplayCurrencyChoices::all(), stored);
+    addCurrencyItems(every, DisplayCurrencyChoices::all(), sync, exported);
     money->addMenu(every);
     menu->addMenu(money);
 
     QAction *login = menu->addAction(localizedText(u"Open at login"_s));
     login->setCheckable(true);
-    login->setChecked(m_loginItem.status() == LoginItem::Status::enabled);
+    sync->add([this, login] { login->setChecked(m_loginItem.status() == LoginItem::Status::enabled); });
     connect(login, &QAction::triggered, this, [this] {
         // A refusal shows as the unchanged check mark next time.
         LaunchAtLogin::set(m_loginItem.status() != LoginItem::Status::enabled, m_loginItem, m_preferences);
@@ -176,16 +219,22 @@ void MenuBarMenus::fillSettingsMenu(QMenu *menu)
 
     QAction *notify = menu->addAction(localizedText(u"Notify me about new alerts"_s));
     notify->setCheckable(true);
-    notify->setChecked(m_preferences.notifyAlerts());
-    notify->setEnabled(m_alerts);
     connect(notify, &QAction::triggered, this,
             [this] { switchNotifications(m_alerts, !m_preferences.notifyAlerts()); });
-    if (m_preferences.notifyAlerts() && !m_notifications.running())
-        menu->addAction(NotificationService::missingNote())->setEnabled(false);
+    // Whether on or off, the switch alone cannot bring notifications without a service
+    // that takes them: the reason stands under it.
+    QAction *missing = menu->addAction(NotificationService::missingNote());
+    missing->setEnabled(false);
+    sync->add([this, notify, missing] {
+        notify->setChecked(m_preferences.notifyAlerts());
+        notify->setEnabled(m_alerts);
+        missing->setVisible(!m_notifications.running());
+    });
 
     menu->addSeparator();
-    const QString alertsTitle = MenuBarTitle::alertsItem(m_presenter.unreadAlerts());
-    connect(menu->addAction(alertsTitle), &QAction::triggered, &m_panel, &MenuBarPanelController::openAlerts);
+    QAction *alerts = menu->addAction(QString());
+    sync->add([this, alerts] { alerts->setText(MenuBarTitle::alertsItem(m_presenter.unreadAlerts())); });
+    connect(alerts, &QAction::triggered, &m_panel, &MenuBarPanelController::openAlerts);
     QAction *refreshNow = menu->addAction(localizedText(u"Refresh now"_s));
     refreshNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(refreshNow, &QAction::triggered, &m_refresher, &MenuBarRefreshTimer::refresh);

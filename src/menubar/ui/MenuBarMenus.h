@@ -21,10 +21,11 @@ class QWidget;
 namespace kivo {
 
 class MenuBarPanelController;
+class MenuSync;
 class NotificationService;
 
-// The tray's menus, built afresh from the store and the preferences each time one opens:
-// the business menu and the settings menu, which is also the tray item's own.
+// The tray's menus: the business menu, built afresh from the store each time it opens, and
+// the settings menu, which is also the tray item's own and reads the preferences afresh.
 class MenuBarMenus : public QObject
 {
     Q_OBJECT
@@ -43,7 +44,8 @@ public:
     // The caller owns them.
     QMenu *buildBusinessMenu();
     QMenu *buildSettingsMenu();
-    // Fills an empty menu with the settings menu's items: the tray item's own menu.
+    // Fills an empty menu with the settings menu's items once; each time it opens, they
+    // read the preferences afresh: the tray item's own menu.
     void fillSettingsMenu(QMenu *menu);
     void showBusinessMenu();
     void showSettingsMenu();
@@ -56,7 +58,7 @@ public:
 
 private:
     QMenu *newMenu(const QString &title, QWidget *parent) const;
-    void addCurrencyItems(QMenu *menu, const QStringList &codes, const std::optional<QString> &stored);
+    void addCurrencyItems(QMenu *menu, const QStringList &codes, MenuSync *sync, bool exported);
     static QCoro::Task<> switchNotifications(QPointer<MenuBarAlerts> alerts, bool on);
 
     PopoverStore &m_store;

@@ -82,14 +82,16 @@ void DBusNotificationCenter::notify(const QString &title, const QString &body, q
          << QStringList{defaultAction, QString()} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [posted = std::move(posted)](QDBusPendingCallWatcher *done) {
+            [this, posted = std::move(posted)](QDBusPendingCallWatcher *done) {
                 done->deleteLater();
                 const QDBusPendingReply<uint> reply = *done;
                 if (!reply.isValid()) {
                     qCWarning(logAlerts) << "Kivo Ads alerts: notification refused:" << reply.error().name();
+                    setFailed(true);
                     posted(std::nullopt);
                     return;
                 }
+                setFailed(false);
                 posted(reply.value());
             });
 }
@@ -98,9 +100,12 @@ QCoro::Task<bool> DBusNotificationCenter::authorize()
 {
     OneShot<bool> answered;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(capabilitiesCall()), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [answered](QDBusPendingCallWatcher *call) mutable {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, answered](QDBusPendingCallWatcher *call) mutable {
         call->deleteLater();
-        answered.resolve(QDBusPendingReply<QStringList>(*call).isValid());
+        const bool answers = QDBusPendingReply<QStringList>(*call).isValid();
+        if (answers)
+            setFailed(false);
+        answered.resolve(answers);
     });
     // A centre that goes first takes its watcher along: the answer is then no.
     connect(watcher, &QObject::destroyed, [answered]() mutable { answered.resolve(false); });
@@ -109,7 +114,15 @@ QCoro::Task<bool> DBusNotificationCenter::authorize()
 
 bool DBusNotificationCenter::available() const
 {
-    return m_running || m_activatable;
+    return !m_failed && (m_running || m_activatable);
+}
+
+void DBusNotificationCenter::setFailed(bool failed)
+{
+    if (failed == m_failed)
+        return;
+    m_failed = failed;
+    Q_EMIT availabilityChanged();
 }
 
 void DBusNotificationCenter::close(quint32 id)
@@ -123,6 +136,8 @@ void DBusNotificationCenter::close(quint32 id)
 void DBusNotificationCenter::ownerChanged(const QString &, const QString &, const QString &newOwner)
 {
     m_running = !newOwner.isEmpty();
+    // Another program, or none: what the last one failed says nothing of it.
+    m_failed = false;
     if (m_running) {
         // Another program may read markup differently: until it tells, escape.
         m_bodyMarkup = true;

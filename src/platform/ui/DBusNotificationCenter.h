@@ -29,7 +29,7 @@ public:
     void notify(const QString &title, const QString &body, quint32 replaces, Posted posted) override;
     // The service gives no permission of its own: it is allowed when it answers.
     QCoro::Task<bool> authorize() override;
-    // The service runs, or the bus starts it on demand.
+    // The service runs, or the bus starts it on demand, and its last post did not fail.
     bool available() const override;
     void close(quint32 id) override;
 
@@ -40,6 +40,7 @@ private Q_SLOTS:
 
 private:
     void askCapabilities();
+    void setFailed(bool failed);
     DBusNotificationCenter(const QDBusConnection &bus, const QString &appName, const QString &icon,
                            const QString &desktopEntry);
 
@@ -50,6 +51,9 @@ private:
     bool m_running = false;
     // Asked once: a service file appearing later is as rare as a new desktop.
     bool m_activatable = false;
+    // A post failed (a service the bus offers but cannot start, one that errs): as good as
+    // none until a service answers again.
+    bool m_failed = false;
     // Until the service tells, its body is taken to read markup, so text from the
     // service is always escaped where markup would be read.
     bool m_bodyMarkup = true;

@@ -35,27 +35,17 @@ QPoint TrayStatusItem::anchor() const
     return clickPoint(m_tray.geometry(), QCursor::pos());
 }
 
-void TrayStatusItem::setMenu(std::function<void(QMenu *)> fill)
+void TrayStatusItem::setMenu(const std::function<void(QMenu *)> &fill)
 {
-    m_fill = std::move(fill);
-    if (!m_menu) {
-        m_menu = std::make_unique<QMenu>();
-        // Before the menu shows, wherever it shows: here or in the desktop's own panel.
-        connect(m_menu.get(), &QMenu::aboutToShow, this, &TrayStatusItem::refillMenu);
-    }
-    // A host may read the items before it ever opens the menu.
-    refillMenu();
-    m_tray.setContextMenu(m_menu.get());
-}
-
-void TrayStatusItem::refillMenu()
-{
-    if (!m_menu || !m_fill)
+    // Made once, before a host reads it (it may read the items before it ever opens the
+    // menu): a menu made anew at each opening leaves memory behind in the export to the
+    // desktop's panel.
+    if (m_menu)
         return;
-    // Submenus belong to the menu, not to its items; clear() leaves them.
-    qDeleteAll(m_menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
-    m_menu->clear();
-    m_fill(m_menu.get());
+    m_menu = std::make_unique<QMenu>();
+    // Given to the tray first, so the items are filled knowing whether they are exported.
+    m_tray.setContextMenu(m_menu.get());
+    fill(m_menu.get());
 }
 
 bool TrayStatusItem::isAvailable() const

@@ -33,9 +33,9 @@ public:
     // The mark at one square size, with or without the dot.
     static QImage render(int size, bool dot);
 
-    // Gives the item its menu, built by `fill` afresh each time it opens; until then a
-    // context click is reported as `menuRequested`.
-    void setMenu(std::function<void(QMenu *)> fill);
+    // Gives the item its menu, filled once by `fill`; the menu keeps itself up to date as
+    // it opens. Until then a context click is reported as `menuRequested`.
+    void setMenu(const std::function<void(QMenu *)> &fill);
     QMenu *menu() const { return m_menu.get(); }
 
     QSystemTrayIcon &tray() { return m_tray; }
@@ -43,11 +43,9 @@ public:
 private:
     static const QIcon &icon(bool dot);
     QPoint anchor() const;
-    void refillMenu();
 
     // Before the tray, which must let go of the menu first.
     std::unique_ptr<QMenu> m_menu;
-    std::function<void(QMenu *)> m_fill;
     QSystemTrayIcon m_tray;
     bool m_dot = false;
 };

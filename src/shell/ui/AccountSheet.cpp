@@ -116,6 +116,8 @@ void AccountSheet::redraw()
 {
     const AccountSheetDisplay content = AccountSheetDisplay::of(m_account);
     m_title->setText(content.title);
+    // The window list and the window manager name the sheet, not the window under it.
+    setWindowTitle(content.title);
     m_status->setText(content.status);
     Theme::setPresent(m_progress, content.restoring);
     m_refresh->setEnabled(!content.restoring);

@@ -36,6 +36,7 @@
 #include "support/Screenshot.h"
 #include "support/TestSeams.h"
 #include "support/WaitUntil.h"
+#include "support/WindowKeys.h"
 
 #include "StandInService.h"
 
@@ -44,6 +45,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -201,6 +204,59 @@ QStringList overlaps(const QList<QWidget *> &widgets, const QWidget *root)
     return found;
 }
 
+// WCAG's contrast ratio of two colours.
+double contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb rgb) {
+        const auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+    };
+    const double one = luminance(a);
+    const double two = luminance(b);
+    return (std::max(one, two) + 0.05) / (std::min(one, two) + 0.05);
+}
+
+// Tabs through every stop of a window, as a keyboard user does, and names each stop whose
+// taking the focus changes too few pixels around it by at least 3:1: a ring around the
+// whole control changes about four times its width and height.
+QStringList stopsWithoutARing(QWidget *window, const QString &where)
+{
+    QStringList missing;
+    QList<QWidget *> visited;
+    for (int step = 0; step < 400; ++step) {
+        const QImage before = window->grab().toImage();
+        test::typeKey(window, Qt::Key_Tab);
+        test::drainEvents();
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused || visited.contains(focused))
+            break;
+        visited << focused;
+        const QImage after = window->grab().toImage();
+        const qreal ratio = after.devicePixelRatio();
+        const QRect area =
+            QRect(focused->mapTo(window, QPoint()), focused->size()).adjusted(-4, -4, 4, 4).intersected(window->rect());
+        int changed = 0;
+        for (int y = int(area.top() * ratio); y <= int(area.bottom() * ratio); ++y) {
+            for (int x = int(area.left() * ratio); x <= int(area.right() * ratio); ++x) {
+                if (contrast(before.pixel(x, y), after.pixel(x, y)) >= 3.0)
+                    ++changed;
+            }
+        }
+        if (changed < focused->width() + focused->height()) {
+            const QString name = focused->accessibleName().isEmpty()
+                                     ? QString::fromLatin1(focused->metaObject()->className())
+                                     : focused->accessibleName();
+            missing << u"%1: %2 (%3 pixels)"_s.arg(where, name).arg(changed);
+            test::saveScreenshot(QPixmap::fromImage(after), u"focus-missing-%1-%2"_s.arg(where).arg(visited.size()));
+        }
+    }
+    EXPECT_GT(visited.size(), 1) << where.toStdString() << ": Tab reached no control";
+    return missing;
+}
+
 } // namespace
 
 // 1080p at 200 % is 960 by 540; under Wayland's bars, with Qt's own title bar and the menu
@@ -236,4 +292,33 @@ TEST_F(CutTextTest, OnAShortScreenTheSidebarScrollsAndNothingInItOverlaps)
     scroll->ensureWidgetVisible(sidebar->settingsButton());
     EXPECT_TRUE(scroll->viewport()->rect().contains(
         QRect(sidebar->settingsButton()->mapTo(scroll->viewport(), QPoint()), sidebar->settingsButton()->size())));
+}
+
+using SectionFocusTest = CutTextTest;
+
+TEST_F(SectionFocusTest, EveryStopOfEverySectionAndSheetDrawsARing)
+{
+    QStringList missing;
+    for (const ShellSection section : allShellSections) {
+        if (section == ShellSection::openIn)
+            continue;
+        show(section, DesktopWindow::initialSize);
+        ASSERT_TRUE(test::activate(&window));
+        missing << stopsWithoutARing(&window, sectionID(section));
+    }
+
+    shell.workspace().setShowingSettings(true);
+    test::drainEvents();
+    QWidget *sheet = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowTitle() == u"Settings"_s)
+            sheet = top;
+    }
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(test::activate(sheet));
+    missing << stopsWithoutARing(sheet, u"settings"_s);
+    shell.workspace().setShowingSettings(false);
+    test::drainEvents();
+
+    EXPECT_EQ(missing, QStringList());
 }

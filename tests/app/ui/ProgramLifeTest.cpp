@@ -158,6 +158,21 @@ TEST_F(ProgramLifeTest, ClosingItsTerminalQuitsCleanly)
         << "the window's frame is saved";
 }
 
+// A second start while one runs hands over and says so in one line, then ends.
+TEST_F(ProgramLifeTest, ASecondStartSaysTheRunningClientCameToTheFront)
+{
+    start();
+    ASSERT_TRUE(running()) << output().toStdString();
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QString::fromUtf8(KIVO_PROGRAM), {});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 0);
+    const QStringList lines = QString::fromLocal8Bit(second.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, QStringList{u"Kivo Ads is already running; its window was brought to the front."_s});
+    expectCleanExitAfter(SIGTERM);
+}
+
 // Started under nohup, the hang-up was meant to be ignored.
 TEST_F(ProgramLifeTest, AHangUpIgnoredByItsStarterStaysIgnored)
 {

@@ -65,7 +65,11 @@ class RecordingNotifier : public AlertNotifying
 {
 public:
     bool enabled() const override { return true; }
-    void post(const AlertItem &alert, const QString &, const QString &) override { posted.append(alert.id); }
+    void post(const AlertItem &alert, const QString &, const QString &, Delivered delivered) override
+    {
+        posted.append(alert.id);
+        delivered(true);
+    }
     QStringList posted;
 };
 

@@ -262,6 +262,31 @@ TEST_F(SmallScreenProgramTest, WithoutATrayClosingTheWindowQuits)
     }
 }
 
+TEST_F(SmallScreenProgramTest, AGoKeyFromTheSettingsSheetClosesItAndTheWindowTakesTheNextKey)
+{
+    start();
+    const QString id = desktopWindow();
+    ASSERT_FALSE(id.isEmpty()) << output().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return framed(id).has_value(); })) << "the window manager never framed the window";
+    ASSERT_TRUE(display.run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, id}));
+    // On a fresh X server the first synthetic key can be lost: pressed until the sheet shows.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        ASSERT_TRUE(display.run(u"xdotool"_s, {u"key"_s, u"ctrl+comma"_s}));
+        opened = waitUntil([&] { return !windowsNamed(u"Settings"_s).isEmpty(); }, 8000);
+    }
+    ASSERT_TRUE(opened) << output().toStdString();
+
+    ASSERT_TRUE(display.run(u"xdotool"_s, {u"key"_s, u"ctrl+3"_s}));
+    EXPECT_TRUE(waitUntil([&] { return windowsNamed(u"Settings"_s).isEmpty(); })) << "the sheet stayed open";
+    // No tray here, so closing the window quits: the key reached the window.
+    ASSERT_TRUE(display.run(u"xdotool"_s, {u"key"_s, u"ctrl+w"_s}));
+    const bool ended = program.waitForFinished(30000);
+    screenshot(u"go-key-from-settings"_s);
+    ASSERT_TRUE(ended) << "Ctrl+W after the Go key did not close the window";
+    EXPECT_EQ(program.exitCode(), 0) << output().toStdString();
+}
+
 TEST_F(SmallScreenProgramTest, ATrayThatComesAfterTheLaunchShowsTheIconAndThenHoldsTheClient)
 {
     start();

@@ -72,6 +72,18 @@ void collectLabels(const QDBusArgument &node, QStringList &labels)
         labels << properties.value(u"label"_s).toString();
 }
 
+// What a host shows of a com.canonical.dbusmenu label.
+QString shownText(const QString &label)
+{
+    QString text;
+    for (qsizetype at = 0; at < label.size(); ++at) {
+        if (label.at(at) == u'_' && at + 1 < label.size())
+            ++at;
+        text += label.at(at);
+    }
+    return text;
+}
+
 class StatusNotifierTest : public ::testing::Test
 {
 protected:
@@ -172,6 +184,15 @@ TEST_F(StatusNotifierTest, TheItemExportsItsMenuForTheHostToShow)
     collectLabels(layoutReply.arguments().value(1).value<QDBusArgument>(), labels);
     EXPECT_TRUE(labels.contains(u"Show sales in tray"_s)) << labels.join(u", ").toStdString();
     EXPECT_TRUE(labels.contains(u"Quit Kivo Ads"_s)) << labels.join(u", ").toStdString();
+    // A name with "&" reads as written where the host shows it: "_" marks a mnemonic there
+    // (and "__" an underscore), "&" is a letter.
+    QStringList shown;
+    for (const QString &label : std::as_const(labels))
+        shown << shownText(label);
+    EXPECT_TRUE(shown.contains(u"STN \u2014 S\u00E3o Tom\u00E9 & Pr\u00EDncipe Dobra"_s))
+        << labels.filter(u"STN"_s).join(u", ").toStdString();
+    // Nor does the "&" itself become the mnemonic of a doubled escape.
+    EXPECT_TRUE(labels.filter(u"_&"_s).isEmpty()) << labels.filter(u"_&"_s).join(u", ").toStdString();
 
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(30000));

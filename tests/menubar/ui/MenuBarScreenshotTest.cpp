@@ -95,7 +95,8 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
 
     auto *tray = dynamic_cast<TrayStatusItem *>(&controller.statusItem());
     ASSERT_TRUE(tray);
-    EXPECT_EQ(tray->tray().toolTip(), u"Kivo Ads \u00B7 Acme & Co \u00B7 today $48.3K \u00B7 2 unread alerts"_s);
+    EXPECT_EQ(tray->tray().toolTip(),
+              u"Kivo Ads \u00B7 Acme & Co \u00B7 today $48.3K \u00B7 2 unread alerts in all businesses"_s);
 
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);

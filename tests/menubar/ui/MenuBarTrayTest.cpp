@@ -58,11 +58,14 @@ PopoverReader::Figures storeSales(double revenue)
     return answer;
 }
 
+// The items shown, in order.
 QStringList titles(const QMenu *menu)
 {
     QStringList result;
     for (const QAction *action : menu->actions())
-        result.append(action->isSeparator() ? u"--"_s : action->text() + (action->isChecked() ? u" [x]"_s : QString()));
+        if (action->isVisible())
+            result.append(action->isSeparator() ? u"--"_s
+                                                : action->text() + (action->isChecked() ? u" [x]"_s : QString()));
     return result;
 }
 
@@ -196,7 +199,9 @@ TEST_F(MenuBarTrayTest, TheTooltipNamesTheBusinessThePeriodAndTheAlertsApart)
     account.set(State::signedIn, {brand("b1", "Alpha"), brand("b2", "Saffron & Sage")});
     alerts.setUnread(3);
     test::drainEvents();
-    EXPECT_EQ(item->toolTip, u"Kivo Ads \u00B7 Saffron & Sage \u00B7 today $1.2K \u00B7 3 unread alerts"_s);
+    // The three are of both businesses, not only of the one named.
+    EXPECT_EQ(item->toolTip,
+              u"Kivo Ads \u00B7 Saffron & Sage \u00B7 today $1.2K \u00B7 3 unread alerts in all businesses"_s);
 
     controller->menus().choose(PopoverMetrics::allBrandsSelection);
     controller->store().setPeriod(MetricPeriod::week);
@@ -499,14 +504,19 @@ TEST_F(MenuBarTrayTest, SettingsMenu)
 TEST_F(MenuBarTrayTest, TheSettingsMenuSaysWhenNotificationsHaveNoService)
 {
     signedIn();
-    Preferences(defaults).setNotifyAlerts(true);
     notifications.setRunning(false);
-    std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
-    const QStringList all = titles(menu.get());
-    const auto at = all.indexOf(u"Notify me about new alerts [x]"_s);
-    ASSERT_GE(at, 0);
-    EXPECT_EQ(all.value(at + 1), NotificationService::missingNote());
-    EXPECT_FALSE(action(menu.get(), NotificationService::missingNote())->isEnabled());
+    // Turned on or not: either way nothing comes, and the line under the switch says why.
+    std::unique_ptr<QMenu> menu;
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        Preferences(defaults).setNotifyAlerts(on);
+        menu.reset(controller->menus().buildSettingsMenu());
+        const QStringList all = titles(menu.get());
+        const auto at = all.indexOf(on ? u"Notify me about new alerts [x]"_s : u"Notify me about new alerts"_s);
+        ASSERT_GE(at, 0) << all.join(u", "_s).toStdString();
+        EXPECT_EQ(all.value(at + 1), NotificationService::missingNote());
+        EXPECT_FALSE(action(menu.get(), NotificationService::missingNote())->isEnabled());
+    }
 
     notifications.setRunning(true);
     menu.reset(controller->menus().buildSettingsMenu());

@@ -12,6 +12,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -99,7 +100,9 @@ protected:
         const QString config = folder.filePath(u"bus.conf"_s);
         QFile file(config);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(u"<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+        // Services the bus starts on demand are those a test puts in its folder first.
+        QDir(folder.path()).mkdir(u"services"_s);
+        file.write(u"<busconfig><type>session</type><listen>unix:dir=%1</listen><servicedir>%1/services</servicedir>"
                    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>"_s.arg(folder.path())
                        .toUtf8());
@@ -315,6 +318,61 @@ TEST_F(DBusNotificationCenterTest, AlertsThatFoundNoServiceAreShownWhenOneStarts
 
     serviceBus->unregisterService(u"org.freedesktop.Notifications"_s);
     EXPECT_TRUE(waitUntil([&running] { return !running.running(); }));
+    notifier.setCenter(nullptr);
+}
+
+// The bus offers a notification service it cannot start: a daemon installed but failing,
+// as one without a display does.
+class FailingActivationTest : public DBusNotificationCenterTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        QDir(folder.path()).mkdir(u"services"_s);
+        QFile file(folder.filePath(u"services/org.freedesktop.Notifications.service"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/bin/false\n");
+        file.close();
+        DBusNotificationCenterTest::SetUp();
+    }
+};
+
+TEST_F(FailingActivationTest, AnAlertTheServiceCouldNotShowWaitsForOneThatAnswers)
+{
+    test::MemoryDefaults defaults;
+    Preferences(defaults).setNotifyAlerts(true);
+    NotificationService running;
+    SystemAlertNotifier notifier{running, Preferences(defaults)};
+    notifier.setCenter(DBusNotificationCenter::create(*clientBus, u"Kivo Ads"_s, {}, {}));
+    ASSERT_NE(notifier.center(), nullptr);
+    // Offered on demand, so taken to be there until a post says otherwise.
+    EXPECT_TRUE(running.running());
+
+    test::FakeAPI api;
+    AlertsSeenMemory seen;
+    seen.save({u"old"_s}, u"b1"_s);
+    AlertsCenter alerts(api, seen, &notifier);
+    api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
+        {"alert_id":"new","title":"Meta spend is up"}]})");
+    test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
+    // The bus could not start the service: the post failed, and the desktop has no
+    // working service as far as the menus and the sheet tell.
+    ASSERT_TRUE(waitUntil([&running] { return !running.running(); }, 30000));
+    EXPECT_FALSE(seen.seen(u"b1"_s)->contains(u"new"_s));
+    test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
+    EXPECT_FALSE(seen.seen(u"b1"_s)->contains(u"new"_s));
+
+    ASSERT_TRUE(service->publish());
+    ASSERT_TRUE(waitUntil([&running] { return running.running(); }));
+    test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
+    ASSERT_TRUE(waitUntil([&] { return !service->shown.isEmpty(); }));
+    EXPECT_EQ(service->shown.at(0).summary, u"Meta spend is up"_s);
+    ASSERT_TRUE(waitUntil([&] { return seen.seen(u"b1"_s)->contains(u"new"_s); }));
+    test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
+    // A call answered after it shows that no second post went out before it.
+    EXPECT_TRUE(test::runTask(notifier.center()->authorize()));
+    EXPECT_EQ(service->shown.size(), 1);
     notifier.setCenter(nullptr);
 }
 

@@ -63,6 +63,7 @@ TEST_F(AccountSheetTest, FollowsTheSessionFromRestoringToSignedIn)
 {
     EXPECT_EQ(sheet->size(), QSize(840, 650));
     EXPECT_EQ(sheet->titleLabel()->text(), u"Kivo Ads account"_s);
+    EXPECT_EQ(sheet->windowTitle(), u"Kivo Ads account"_s);
     EXPECT_EQ(sheet->statusLabel()->text(), u"Checking your saved Kivo Ads session…"_s);
     EXPECT_TRUE(progressShown());
     EXPECT_FALSE(sheet->refreshButton()->isEnabled());

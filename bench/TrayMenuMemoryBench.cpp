@@ -1,0 +1,256 @@
+// The built client's memory as a StatusNotifierItem host uses its tray menu: the host opens
+// the menu (AboutToShow, then GetLayout) and the user refreshes from it ("Refresh now"),
+// a thousand times each with the window closed, as the tray-only client runs for hours.
+// Memory is the client process's own anonymous memory (Pss_Anon of smaps_rollup; the
+// engine's other processes do not hold the menu); a leak shows as kilobytes per opening.
+//
+// Needs an X server (the client's tray needs one) and dbus-daemon; the watcher of the host
+// is the benchmark's own, on a bus of its own:
+//   xvfb-run -a build-rel/bench/TrayMenuMemoryBench [openings]
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The desktop's side: says a host shows items, and keeps the ones that register.
+class Watcher : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredItems)
+
+public:
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList registeredItems() const { return items; }
+
+    QStringList items;
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString &service, const QDBusMessage &message)
+    {
+        items << (service.startsWith(QLatin1Char('/')) ? message.service() : service);
+        Q_EMIT StatusNotifierItemRegistered(items.constLast());
+    }
+    void RegisterStatusNotifierHost(const QString &) {}
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString &service);
+    void StatusNotifierHostRegistered();
+};
+
+// Waits on an event loop (which sleeps) until the condition holds.
+bool waitFor(const std::function<bool()> &condition, int milliseconds = 60000)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// The item's label and id, depth first, from a com.canonical.dbusmenu layout.
+void collect(const QDBusArgument &node, QList<std::pair<int, QString>> &items)
+{
+    int id = 0;
+    QVariantMap properties;
+    node.beginStructure();
+    node >> id >> properties;
+    node.beginArray();
+    while (!node.atEnd()) {
+        QDBusVariant child;
+        node >> child;
+        collect(child.variant().value<QDBusArgument>(), items);
+    }
+    node.endArray();
+    node.endStructure();
+    items.append({id, properties.value(u"label"_s).toString()});
+}
+
+// Kilobytes of anonymous memory of the process, or nothing.
+std::optional<qint64> anonymousKiB(qint64 pid)
+{
+    QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss_Anon:"))
+            return line.mid(9).trimmed().split(' ').value(0).toLongLong();
+    }
+    return std::nullopt;
+}
+
+class Client
+{
+public:
+    explicit Client(QDBusConnection bus) : m_bus(std::move(bus)) {}
+
+    QDBusMessage call(const QString &path, const QString &interface, const QString &method,
+                      const QVariantList &arguments)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(item, path, interface, method);
+        message.setArguments(arguments);
+        // The client may be asking the watcher something meanwhile: ours keeps answering.
+        return m_bus.call(message, QDBus::BlockWithGui, 20000);
+    }
+
+    // What a host does as the user opens the menu; the layout's items.
+    QList<std::pair<int, QString>> open()
+    {
+        call(menuPath, u"com.canonical.dbusmenu"_s, u"AboutToShow"_s, {0});
+        const QDBusMessage reply =
+            call(menuPath, u"com.canonical.dbusmenu"_s, u"GetLayout"_s, {0, -1, QStringList{u"label"_s}});
+        QList<std::pair<int, QString>> items;
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            collect(reply.arguments().value(1).value<QDBusArgument>(), items);
+        return items;
+    }
+
+    void click(int id)
+    {
+        call(menuPath, u"com.canonical.dbusmenu"_s, u"Event"_s,
+             {id, u"clicked"_s, QVariant::fromValue(QDBusVariant(0)), 0u});
+    }
+
+    QString item;
+    QString menuPath;
+
+private:
+    QDBusConnection m_bus;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int openings = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "needs an X server: run it under xvfb-run -a\n");
+        return 2;
+    }
+    QTemporaryDir home;
+    QProcess daemon;
+    daemon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
+    if (!daemon.waitForStarted(10000) || !waitFor([&] { return daemon.canReadLine() || !daemon.waitForReadyRead(50); })
+        || !daemon.canReadLine()) {
+        std::fprintf(stderr, "dbus-daemon did not start\n");
+        return 2;
+    }
+    const QString address = QString::fromLatin1(daemon.readLine().trimmed());
+    QDBusConnection bus = QDBusConnection::connectToBus(address, u"bench-watcher"_s);
+    Watcher watcher;
+    if (!bus.registerService(u"org.kde.StatusNotifierWatcher"_s)
+        || !bus.registerObject(u"/StatusNotifierWatcher"_s, &watcher,
+                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
+                                   | QDBusConnection::ExportAllSignals)) {
+        std::fprintf(stderr, "the watcher could not register\n");
+        return 2;
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QDir root(home.path());
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = root.filePath(QString::fromLatin1(name).toLower());
+        root.mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QString::fromLatin1(name), folder);
+    }
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
+    environment.insert(u"PELORIN_DESKTOP_DATA"_s, root.filePath(u"data"_s));
+    environment.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.setStandardOutputFile(QProcess::nullDevice());
+    client.start(QString::fromUtf8(KIVO_PROGRAM), {});
+    if (!client.waitForStarted(10000) || !waitFor([&] { return !watcher.items.isEmpty(); })) {
+        std::fprintf(stderr, "the client's tray item never registered\n");
+        return 2;
+    }
+
+    Client host(bus);
+    host.item = watcher.items.constFirst();
+    const QDBusMessage menu = host.call(u"/StatusNotifierItem"_s, u"org.freedesktop.DBus.Properties"_s, u"Get"_s,
+                                        {u"org.kde.StatusNotifierItem"_s, u"Menu"_s});
+    host.menuPath = menu.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+    int refreshID = -1;
+    for (const auto &[id, label] : host.open()) {
+        if (label == u"Refresh now"_s)
+            refreshID = id;
+    }
+    if (refreshID < 0) {
+        std::fprintf(stderr, "the exported menu has no \"Refresh now\"\n");
+        return 2;
+    }
+
+    // The window closed to the tray, as the client runs most of the day: Ctrl+W on it.
+    const auto windows =
+        QProcess::execute(u"sh"_s, {u"-c"_s, u"id=$(xdotool search --sync --onlyvisible --name '^Kivo Ads$' | head -1) "
+                                             "&& xdotool windowfocus --sync \"$id\" key ctrl+w"_s});
+    if (windows != 0)
+        std::fprintf(stderr, "could not close the window (xdotool); measuring with it open\n");
+
+    const qint64 pid = client.processId();
+    const auto settle = [] { waitFor([] { return false; }, 2000); };
+    const auto run = [&](const char *what, const std::function<void()> &step) {
+        // A first round brings every lazily made thing in; the second is measured.
+        for (int i = 0; i < openings / 10; ++i)
+            step();
+        settle();
+        const auto before = anonymousKiB(pid);
+        for (int i = 0; i < openings; ++i)
+            step();
+        settle();
+        const auto after = anonymousKiB(pid);
+        if (!before || !after) {
+            std::printf("%s: the client's memory could not be read\n", what);
+            return;
+        }
+        std::printf("%-34s %6d times: %8lld KiB -> %8lld KiB, %+.2f KiB each\n", what, openings,
+                    static_cast<long long>(*before), static_cast<long long>(*after),
+                    double(*after - *before) / openings);
+        std::fflush(stdout);
+    };
+    run("tray menu opened over D-Bus", [&] { host.open(); });
+    // Each refresh also lets a turn of the client's loop pass for its reads to fail or land.
+    run("refresh from the tray menu", [&] {
+        host.click(refreshID);
+        waitFor([] { return false; }, 3);
+    });
+
+    ::kill(pid_t(pid), SIGTERM);
+    client.waitForFinished(30000);
+    QDBusConnection::disconnectFromBus(u"bench-watcher"_s);
+    daemon.terminate();
+    daemon.waitForFinished(5000);
+    return 0;
+}
+
+#include "TrayMenuMemoryBench.moc"
