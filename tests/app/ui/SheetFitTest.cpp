@@ -7,14 +7,11 @@
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
+#include "support/TestCopy.h"
 #include "support/WaitUntil.h"
 #include "support/XvfbDisplay.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +25,8 @@ namespace {
 // Set in the copy of the test that runs on the X display: the screen's size in pixels.
 const char *const screenVariable = "KIVO_TEST_SHEET_SCREEN";
 
-// Runs the current test in a copy of this program on an X server of `screen` pixels with
-// a window manager, at `scale`: its exit code and output, none without a display.
+// The current test in a copy of this program on an X server of `screen` pixels with a
+// window manager, at `scale`; nothing without a display.
 std::optional<std::pair<int, QString>> runOnX(QSize screen, const QString &scale)
 {
     XvfbDisplay display;
@@ -38,18 +35,9 @@ std::optional<std::pair<int, QString>> runOnX(QSize screen, const QString &scale
     QProcessEnvironment environment = display.environment(QProcessEnvironment::systemEnvironment());
     environment.insert(u"QT_SCALE_FACTOR"_s, scale);
     environment.insert(QString::fromLatin1(screenVariable), u"%1x%2"_s.arg(screen.width()).arg(screen.height()));
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess copy;
-    copy.setProcessEnvironment(environment);
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(QCoreApplication::applicationFilePath(),
-               {u"--gtest_filter=%1.%2"_s.arg(QString::fromLatin1(test->test_suite_name()),
-                                              QString::fromLatin1(test->name()))});
-    if (!copy.waitForFinished(120000))
-        copy.kill();
-    copy.waitForFinished(5000);
-    const int code = copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
-    return std::pair{code, QString::fromLocal8Bit(copy.readAll())};
+    if (auto run = runInCopy(environment))
+        return run;
+    return std::pair{-1, u"the copy on the X display did not end"_s};
 }
 
 } // namespace

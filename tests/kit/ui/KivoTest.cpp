@@ -1,9 +1,8 @@
 #include "kit/ui/Kivo.h"
+#include "support/TestCopy.h"
 
-#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -54,16 +53,10 @@ std::optional<QStringList> facesUnder(const QString &lang)
         environment.remove(QString::fromLatin1(name));
     environment.insert(u"LANG"_s, lang);
     environment.insert(QString::fromLatin1(facesChild), u"1"_s);
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess copy;
-    copy.setProcessEnvironment(environment);
-    copy.start(QCoreApplication::applicationFilePath(),
-               {u"--gtest_filter=%1.%2"_s.arg(QString::fromLatin1(test->test_suite_name()),
-                                              QString::fromLatin1(test->name()))});
-    if (!copy.waitForFinished(60000) || copy.exitCode() != 0)
+    const auto run = test::runInCopy(environment, 60000);
+    if (!run || run->first != 0)
         return std::nullopt;
-    const auto found = QRegularExpression(u"^faces: (.*)$"_s, QRegularExpression::MultilineOption)
-                           .match(QString::fromUtf8(copy.readAllStandardOutput()));
+    const auto found = QRegularExpression(u"^faces: (.*)$"_s, QRegularExpression::MultilineOption).match(run->second);
     if (!found.hasMatch())
         return std::nullopt;
     return found.captured(1).split(u'|');
