@@ -10,6 +10,8 @@
 #include "session/JSONBody.h"
 #include "session/SessionError.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <memory>
 
@@ -350,15 +352,15 @@ QString resultText(const Change &change)
     return tr("Nothing was changed on Meta: it no longer matched the preview, or the connection changed. Start again.");
 }
 
-QString when(const QString &text, const QTimeZone &timeZone, const QLocale &locale)
+QString when(const QString &text, const QTimeZone &timeZone, const QString &locale)
 {
     const auto date = BackendTimestamp::parseDate(text);
     if (!date)
         return tr("Unknown");
-    return Formatters::skeleton(*date, u"dMMMyyyyjmmz"_s, timeZone, locale.name(), u"d MMM yyyy HH:mm t"_s);
+    return Formatters::skeleton(*date, u"dMMMyyyyjmmz"_s, timeZone, locale, u"d MMM yyyy HH:mm t"_s);
 }
 
-QString entryLine(const Entry &entry, const QTimeZone &timeZone, const QLocale &locale)
+QString entryLine(const Entry &entry, const QTimeZone &timeZone, const QString &locale)
 {
     QStringList parts;
     if (entry.source == Entry::Source::assistant)

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
@@ -154,8 +153,9 @@ struct Words
 Words words(Action action, Object object, const QString &name, const std::optional<QString> &currency,
             const std::optional<Budget> &before, const std::optional<Budget> &after);
 QString resultText(const Change &change);
-QString entryLine(const Entry &entry, const QTimeZone &timeZone, const QLocale &locale);
-QString when(const QString &text, const QTimeZone &timeZone, const QLocale &locale);
+// `locale` is an ICU locale id (the views pass TextLocale's).
+QString entryLine(const Entry &entry, const QTimeZone &timeZone, const QString &locale);
+QString when(const QString &text, const QTimeZone &timeZone, const QString &locale);
 QString liveLine(const Target &target);
 QString accountChoiceLine(const AccountChoice &choice);
 QString budgetLabel(const std::optional<Target> &target);

@@ -5,6 +5,7 @@
 #include "kit/ICUText.h"
 #include "kit/InternetDate.h"
 #include "kit/LocalizedText.h"
+#include "kit/TextLocale.h"
 #include "kit/ViewJSON.h"
 #include "metrics/Money.h"
 
@@ -280,7 +281,7 @@ Words Words::live(const std::optional<QString> &currency, std::function<QDateTim
     words.money = [currency](double amount) { return Money::format(amount, currency, 0); };
     words.clock = [now](const QString &text) { return StorefrontDisplay::clock(text, now()); };
     words.ago = [now](const QString &text) { return StorefrontDisplay::ago(text, now()); };
-    words.number = [](double value) { return StorefrontDisplay::number(value, QLocale::system().name()); };
+    words.number = [](double value) { return StorefrontDisplay::number(value, TextLocale::name()); };
     return words;
 }
 
@@ -401,7 +402,7 @@ QString clock(const QString &text, const QDateTime &now, const QTimeZone &zone, 
 
 QString clock(const QString &text, const QDateTime &now)
 {
-    return clock(text, now, QTimeZone::systemTimeZone(), QLocale::system().name());
+    return clock(text, now, QTimeZone::systemTimeZone(), TextLocale::name());
 }
 
 QString ago(const QString &text, const QDateTime &now)

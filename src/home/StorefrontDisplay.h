@@ -26,7 +26,7 @@ struct Words
     std::function<QString(double)> number;
 
     // Money in the business's currency, times against `now` (asked on every use) in the
-    // user's locale and zone.
+    // user's zone, numbers and times in TextLocale's locale.
     static Words live(const std::optional<QString> &currency, std::function<QDateTime()> now = {});
 };
 

@@ -12,19 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kivo::UpdatedText {
 
-namespace {
-
-icu::Locale icuLocale(const QLocale &locale)
-{
-    // The C locale has no words of its own; English is what the texts are written in.
-    if (locale.language() == QLocale::C)
-        return icu::Locale("en_US");
-    return icu::Locale(locale.name().toUtf8().constData());
-}
-
-} // namespace
-
-QString text(const std::optional<QDateTime> &date, bool loading, const QDateTime &now, const QLocale &locale)
+QString text(const std::optional<QDateTime> &date, bool loading, const QDateTime &now, const QString &locale)
 {
     if (loading)
         return localizedText(u"Updating…"_s);
@@ -33,14 +21,14 @@ QString text(const std::optional<QDateTime> &date, bool loading, const QDateTime
     return localizedText(u"Updated %@"_s, {relative(*date, now, locale)});
 }
 
-QString relative(const QDateTime &date, const QDateTime &now, const QLocale &locale)
+QString relative(const QDateTime &date, const QDateTime &now, const QString &locale)
 {
     const qint64 ageMs = date.msecsTo(now);
     if (ageMs < 60 * 1000)
         return localizedText(u"just now"_s);
 
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale where = icuLocale(locale);
+    const icu::Locale where(locale.toUtf8().constData());
     icu::RelativeDateTimeFormatter formatter(where, nullptr, UDAT_STYLE_SHORT, UDISPCTX_CAPITALIZATION_NONE, status);
     std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(where, status));
     if (U_FAILURE(status))

@@ -1,6 +1,7 @@
 #include "ledger/BrainLedgerText.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/TextLocale.h"
 #include "metrics/BackendTimestamp.h"
 
 #include <QLocale>
@@ -44,10 +45,7 @@ const QString separator = u" · "_s;
 
 QString grouped(qint64 count)
 {
-    // The C locale of a bare environment writes no grouping; read it as US English.
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QLocale locale = TextLocale::qt();
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return locale.toString(count);
 }

@@ -16,7 +16,7 @@ namespace kivo::BrainLedger {
 // show a sign add it themselves.
 using Cash = std::function<QString(double)>;
 
-// A count in the current locale's integer style with grouping ("1,234" in English).
+// A count in TextLocale's integer style with grouping ("1,234" in US English).
 QString grouped(qint64 count);
 // Counts of the service added up, held at the ends of 64 bits instead of wrapping.
 qint64 countSum(std::initializer_list<qint64> counts);

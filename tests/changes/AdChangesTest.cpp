@@ -241,7 +241,7 @@ TEST(AdChangesWordingTest, EntryLines)
     entry.status = u"processing"_s;
     entry.at = u"2026-03-05T14:07:00Z"_s;
     const QTimeZone utc = QTimeZone::utc();
-    const QLocale english(u"en_US"_s);
+    const QString english = u"en_US"_s;
     const QStringList parts = AdChanges::entryLine(entry, utc, english).split(u" · "_s);
     ASSERT_EQ(parts.size(), 3);
     EXPECT_EQ(parts[0], u"By your AI assistant, approved by you"_s);
@@ -257,6 +257,16 @@ TEST(AdChangesWordingTest, EntryLines)
     entry = {};
     entry.undoOf = u"x"_s;
     EXPECT_EQ(AdChanges::entryLine(entry, utc, english), u"Undo, by you"_s);
+}
+
+TEST(AdChangesWordingTest, EntryDatesInTheRegionsEnglish)
+{
+    const QString at = u"2026-12-13T11:55:00Z"_s;
+    const QTimeZone utc = QTimeZone::utc();
+    EXPECT_EQ(AdChanges::when(at, utc, u"en_DE"_s), u"13 Dec 2026, 11:55 UTC"_s);
+    EXPECT_EQ(AdChanges::when(at, utc, u"en_EG"_s), u"Dec 13, 2026, 11:55\u202FAM UTC"_s);
+    EXPECT_EQ(AdChanges::when(at, utc, u"en_IN"_s), u"13 Dec 2026, 11:55\u202Fam UTC"_s);
+    EXPECT_EQ(AdChanges::when(at, utc, u"en_US"_s), u"Dec 13, 2026, 11:55\u202FAM UTC"_s);
 }
 
 TEST(AdChangesWordingTest, LiveLineLabelsAmountsAndUndoBody)

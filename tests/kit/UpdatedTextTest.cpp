@@ -1,5 +1,7 @@
 #include "kit/UpdatedText.h"
 
+#include "support/UserLocale.h"
+
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -10,7 +12,7 @@ using namespace kivo;
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
+const QString english = u"en_US"_s;
 const QDateTime now = QDateTime(QDate(2024, 6, 10), QTime(12, 0), QTimeZone::utc());
 
 } // namespace
@@ -54,10 +56,24 @@ TEST(UpdatedTextTest, LoadingWinsOverTheDateAndNothingWithout)
     EXPECT_TRUE(UpdatedText::text(std::nullopt, false, now, english).isEmpty());
 }
 
-TEST(UpdatedTextTest, FollowsTheLocale)
+TEST(UpdatedTextTest, EnglishWordsAndDigitsWhateverTheUsersLocale)
 {
-    const QLocale german(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(UpdatedText::relative(now.addSecs(-7200), now, german), u"vor 2 Std."_s);
-    // The C locale reads as English rather than as ICU's bare root texts.
-    EXPECT_EQ(UpdatedText::relative(now.addSecs(-7200), now, QLocale::c()), u"2 hr. ago"_s);
+    const QDateTime twoMinutesAgo = now.addSecs(-120);
+    const struct
+    {
+        QString user;
+        QString text;
+    } cases[] = {
+        {u"de_DE"_s, u"Updated 2 min ago"_s},
+        {u"ar_EG"_s, u"Updated 2 min. ago"_s},
+        {u"hi_IN"_s, u"Updated 2 min ago"_s},
+        {u"en_US"_s, u"Updated 2 min. ago"_s},
+        {u"en_IN"_s, u"Updated 2 min ago"_s},
+        // The C locale reads as English rather than as ICU's bare root texts.
+        {u"C"_s, u"Updated 2 min. ago"_s},
+    };
+    for (const auto &c : cases) {
+        test::UserLocale user(c.user);
+        EXPECT_EQ(UpdatedText::text(twoMinutesAgo, false, now), c.text) << c.user.toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 #include "ledger/BrainLedgerText.h"
 
 #include "LedgerFixtures.h"
+#include "support/UserLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,28 @@ TEST(BrainLedgerTextTest, CrossCheckNote)
     EXPECT_EQ(crossCheckNote(measuredOnly, cash),
               u"0 test-mode changes and 0 replayed on past days. "
               u"Campaigns whose suggestion you rejected went −$300 → – profit a day."_s);
+}
+
+TEST(BrainLedgerTextTest, CountsInEnglishDigitsWhateverTheUsersLocale)
+{
+    CrossCheck check;
+    check.testModeCalls = 150000;
+    check.carriedOut.count = 14;
+    const struct
+    {
+        QString user;
+        QString calls;
+    } cases[] = {
+        {u"de_DE"_s, u"150.000"_s}, {u"ar_EG"_s, u"150,000"_s},  {u"hi_IN"_s, u"1,50,000"_s},
+        {u"en_US"_s, u"150,000"_s}, {u"en_IN"_s, u"1,50,000"_s},
+    };
+    for (const auto &c : cases) {
+        test::UserLocale user(c.user);
+        EXPECT_EQ(crossCheckNote(check, cash), c.calls
+                                                   + u" test-mode changes and 0 replayed on past days. "
+                                                     u"Suggestions: 14 approved, 0 rejected, 0 expired, 0 waiting."_s)
+            << c.user.toStdString();
+    }
 }
 
 TEST(BrainLedgerTextTest, CostliestKindOfCall)

@@ -309,6 +309,10 @@ TEST(PopoverStateTest, Texts)
     const QDateTime at(QDate(2024, 1, 15), QTime(14, 5), Qt::UTC);
     EXPECT_EQ(PopoverState::updatedLine(at, QTimeZone("UTC"), u"en_GB"_s),
               u"Updated 14:05 UTC \u00B7 couldn't refresh"_s);
+    EXPECT_EQ(PopoverState::updatedLine(at, QTimeZone("UTC"), u"en_DE"_s),
+              u"Updated 14:05 UTC \u00B7 couldn't refresh"_s);
+    EXPECT_EQ(PopoverState::updatedLine(at, QTimeZone("UTC"), u"en_EG"_s),
+              u"Updated 2:05\u202FPM UTC \u00B7 couldn't refresh"_s);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -123,6 +124,27 @@ QStringList XvfbDisplay::waitForWindows(const QStringList &criteria, int millise
         QThread::msleep(100);
     } while (!deadline.hasExpired());
     return {};
+}
+
+std::optional<QRect> XvfbDisplay::framed(const QString &id) const
+{
+    const auto info = run(u"xwininfo"_s, {u"-id"_s, id});
+    const auto extents = run(u"xprop"_s, {u"-id"_s, id, u"_NET_FRAME_EXTENTS"_s});
+    if (!info || !extents)
+        return std::nullopt;
+    const auto number = [&info](const char *label) {
+        const QRegularExpression line(QLatin1String(label) + u":\\s*(-?\\d+)"_s);
+        return line.match(*info).captured(1).toInt();
+    };
+    const QRegularExpression four(u"=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"_s);
+    const auto sides = four.match(*extents);
+    if (!sides.hasMatch())
+        return std::nullopt;
+    const QRect inner(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                      number("Height"));
+    // Left, right, top, bottom.
+    return inner.adjusted(-sides.captured(1).toInt(), -sides.captured(3).toInt(), sides.captured(2).toInt(),
+                          sides.captured(4).toInt());
 }
 
 bool XvfbDisplay::startWindowManager()

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@ class XvfbDisplay
 {
 public:
     XvfbDisplay() = default;
+    // The display of that name, which another process (a test's parent) started and stops.
+    explicit XvfbDisplay(QString name) : m_name(std::move(name)) {}
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay &) = delete;
     XvfbDisplay &operator=(const XvfbDisplay &) = delete;
@@ -39,6 +42,9 @@ public:
     // some are found or the limit passes. (`search --sync` gives up when a window it is
     // looking at goes away, as the windows a starting program makes and drops do.)
     QStringList waitForWindows(const QStringList &criteria, int milliseconds = 30000) const;
+    // The window of that id with the window manager's frame around it, in the screen's
+    // pixels, once the manager has framed it.
+    std::optional<QRect> framed(const QString &id) const;
     // Starts a command on this display that runs until the display stops.
     bool startBeside(const QString &program, const QStringList &arguments);
 

@@ -8,6 +8,7 @@
 #include "alerts/ui/ConnectionsScreen.h"
 #include "app/ShellModel.h"
 #include "app/ui/DesktopWindow.h"
+#include "app/ui/SheetFit.h"
 #include "changes/ui/AdChangeViews.h"
 #include "home/HomeLoader.h"
 #include "home/SalesScreenData.h"
@@ -180,6 +181,8 @@ void DesktopWindowController::showAccountSheet()
     }
     m_accountSheet = new AccountSheet(m_shellWorkspace->sheets(), *m_account, m_window.get());
     m_accountSheet->setAttribute(Qt::WA_DeleteOnClose);
+    // Its designed size is taller than a small screen at a large scale.
+    SheetFit::attach(*m_accountSheet, AccountSheet::designedSize);
     m_accountSheet->open();
 }
 

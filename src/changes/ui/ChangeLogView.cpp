@@ -4,6 +4,7 @@
 #include "changes/ui/ChangeResultView.h"
 #include "changes/ui/ChangeReviewView.h"
 #include "kit/LocalizedText.h"
+#include "kit/TextLocale.h"
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/Layouts.h"
 #include "kit/ui/Theme.h"
@@ -90,7 +91,7 @@ QWidget *ChangeLogView::row(int index)
                                           : localizedText("a campaign");
     const auto words = AdChanges::words(entry.action, entry.object, name, entry.currency, entry.before, entry.after);
     texts->addWidget(Theme::wrappedLabel(words.listTitle, FontToken::bodyMedium, ColorToken::textPrimary));
-    texts->addWidget(Theme::label(AdChanges::entryLine(entry, QTimeZone::systemTimeZone(), QLocale()),
+    texts->addWidget(Theme::label(AdChanges::entryLine(entry, QTimeZone::systemTimeZone(), TextLocale::name()),
                                   FontToken::caption, ColorToken::textSecondary));
     head->addLayout(texts, 1);
     head->addSpacing(8);

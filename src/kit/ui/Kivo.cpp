@@ -1,6 +1,7 @@
 #include "kit/ui/Kivo.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 
@@ -12,15 +13,43 @@ namespace kivo::Kivo::Fonts {
 
 namespace {
 
+// Faces drawn for Latin text and digits that Debian's setup installs or desktops commonly carry.
+const QStringList latinFaces{u"DejaVu Sans"_s, u"Noto Sans"_s, u"Liberation Sans"_s};
+
+bool installed(const QString &family)
+{
+    static const QStringList families = QFontDatabase::families();
+    return families.contains(family, Qt::CaseInsensitive);
+}
+
 QFont systemFont(const FontSpec &look)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setFamily(face());
     font.setPixelSize(look.size);
     font.setWeight(look.medium ? QFont::Medium : QFont::Normal);
     return look.monospacedDigits ? monospacedDigits(font) : font;
 }
 
 } // namespace
+
+QString face()
+{
+    static const QString chosen = [] {
+        const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        // A generic name such as "Sans Serif" is no face of its own: fontconfig picks one by
+        // the locale's language, which under hi_IN sets Latin text and digits in a
+        // Devanagari face. A named face stays whatever the language.
+        if (QFontInfo(QFont(system)).family().compare(system, Qt::CaseInsensitive) == 0)
+            return system;
+        for (const QString &candidate : latinFaces) {
+            if (installed(candidate))
+                return candidate;
+        }
+        return system;
+    }();
+    return chosen;
+}
 
 const QFont &font(FontToken token)
 {
@@ -53,11 +82,10 @@ QFont monospacedDigits(const QFont &font)
     auto found = chosen.constFind(family);
     if (found == chosen.constEnd()) {
         QString pick;
-        const QStringList candidates{family, u"DejaVu Sans"_s, u"Noto Sans"_s, u"Liberation Sans"_s};
-        for (const QString &candidate : candidates) {
+        for (const QString &candidate : QStringList{family} + latinFaces) {
             QFont probe(font);
             probe.setFamily(candidate);
-            if ((candidate == family || QFontDatabase::hasFamily(candidate)) && hasTabularDigits(probe)) {
+            if ((candidate == family || installed(candidate)) && hasTabularDigits(probe)) {
                 pick = candidate;
                 break;
             }

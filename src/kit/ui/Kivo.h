@@ -48,6 +48,10 @@ inline QColor withOpacity(QColor color, qreal opacity)
 // the application object exists.
 namespace Fonts {
 
+// The family of the type scale: the system font's, named so that it is the same face
+// under every locale's language.
+QString face();
+
 const QFont &font(FontToken token);
 
 inline const QFont &hero()

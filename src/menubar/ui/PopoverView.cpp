@@ -1,6 +1,7 @@
 #include "menubar/ui/PopoverView.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/TextLocale.h"
 #include "kit/ui/Card.h"
 #include "kit/ui/ColorDot.h"
 #include "kit/ui/FitLabel.h"
@@ -17,7 +18,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -463,7 +463,8 @@ void PopoverView::setState(const PopoverState &state)
     const bool updatedShown = state.snapshot && state.phase.kind == Kind::stale && state.updatedAt;
     m_updated->setVisible(updatedShown);
     if (updatedShown)
-        m_updated->setText(PopoverState::updatedLine(*state.updatedAt, QTimeZone::systemTimeZone(), QLocale().name()));
+        m_updated->setText(
+            PopoverState::updatedLine(*state.updatedAt, QTimeZone::systemTimeZone(), TextLocale::name()));
     m_goal->setVisible(state.snapshot && state.goal);
     if (state.goal) {
         m_goalText->setText(state.goal->text);

@@ -5,13 +5,81 @@
 #include "platform/ui/PlatformWindows.h"
 
 #include <QCursor>
+#include <QHash>
+#include <QIconEngine>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
+
+namespace {
+
+// Hosts ask for a slot of their own size (28 by 22 at 125 %, say) and Qt scales the
+// nearest size of an icon into it, which leaves it soft; this engine draws the mark for
+// the slot's own pixels instead, in the largest square it holds.
+class MarkEngine final : public QIconEngine
+{
+public:
+    explicit MarkEngine(bool dot) : m_dot(dot) {}
+
+    QIconEngine *clone() const override { return new MarkEngine(*this); }
+    QString key() const override { return u"KivoTrayMark"_s; }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::max(0, std::min(size.width(), size.height()));
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        // What StatusNotifierItem hosts are sent as pixmaps.
+        return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return QPixmap::fromImage(mark(actualSize(size, mode, state).width()));
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        // In whole device pixels, so that each pixel of the mark is one of the screen's.
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const int side = int(std::floor(std::min(rect.width(), rect.height()) * ratio + 1e-6));
+        if (side <= 0)
+            return;
+        QImage image = mark(side);
+        image.setDevicePixelRatio(ratio);
+        const auto snapped = [ratio](qreal logical) { return std::round(logical * ratio) / ratio; };
+        painter->drawImage(QPointF(snapped(rect.x() + (rect.width() - side / ratio) / 2),
+                                   snapped(rect.y() + (rect.height() - side / ratio) / 2)),
+                           image);
+    }
+
+private:
+    QImage mark(int side)
+    {
+        if (side <= 0)
+            return {};
+        auto found = m_drawn.constFind(side);
+        if (found == m_drawn.constEnd())
+            found = m_drawn.insert(side, TrayStatusItem::render(side, m_dot));
+        return *found;
+    }
+
+    bool m_dot;
+    QHash<int, QImage> m_drawn;
+};
+
+} // namespace
 
 TrayStatusItem::TrayStatusItem(QObject *parent) : StatusItem(parent)
 {
@@ -95,10 +163,13 @@ QImage TrayStatusItem::render(int size, bool dot)
     Symbol::paint(painter, tile.adjusted(inset, inset, -inset, -inset), u"chart.line.uptrend.xyaxis"_s, Kivo::accent,
                   SymbolWeight::semibold);
     if (dot) {
-        // Ringed in the tile's colour so it stands off the mark and the bar.
+        // Ringed in the tile's colour so it stands off the mark and the bar, the ring too
+        // inside the square: a host clips whatever lies outside.
         const qreal radius = size * 0.2;
-        const QPointF centre(size - radius - 0.5, radius + 0.5);
-        painter.setPen(QPen(Kivo::canvas, qMax(1.0, size / 16.0)));
+        const qreal ring = qMax(1.0, size / 16.0);
+        const qreal inset = radius + ring / 2 + 1.5;
+        const QPointF centre(size - inset, inset);
+        painter.setPen(QPen(Kivo::canvas, ring));
         painter.setBrush(Kivo::accent);
         painter.drawEllipse(centre, radius, radius);
     }
@@ -107,14 +178,8 @@ QImage TrayStatusItem::render(int size, bool dot)
 
 const QIcon &TrayStatusItem::icon(bool dot)
 {
-    static const auto build = [](bool withDot) {
-        QIcon result;
-        for (int size : {16, 22, 24, 32, 48, 64})
-            result.addPixmap(QPixmap::fromImage(render(size, withDot)));
-        return result;
-    };
-    static const QIcon plain = build(false);
-    static const QIcon dotted = build(true);
+    static const QIcon plain(new MarkEngine(false));
+    static const QIcon dotted(new MarkEngine(true));
     return dot ? dotted : plain;
 }
 

@@ -49,7 +49,7 @@ QCoro::Task<> restoreFromSheet(QPointer<PelorinAccount> account)
 AccountSheet::AccountSheet(SheetFlags &sheets, PelorinAccount &account, QWidget *parent)
     : QDialog(parent), m_sheets(sheets), m_account(account)
 {
-    setFixedSize(840, 650);
+    setFixedSize(designedSize);
     WebSurface::prepareWindow(this);
     setWindowModality(Qt::WindowModal);
     Theme::setSurface(this, Theme::Surface::canvas);

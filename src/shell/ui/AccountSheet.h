@@ -17,12 +17,15 @@ class WebSurface;
 // login page there, or sees the dashboard. It shows the page the account sends every
 // request through, lent for as long as the sheet shows and given back before it goes;
 // it never navigates it and changes the account only through "Refresh". It closes when
-// the flags stop showing the account, with "Done" or with Escape.
+// the flags stop showing the account, with "Done" or with Escape. It is made at its
+// designed size; whoever shows it fits it to the screen.
 class AccountSheet : public QDialog
 {
     Q_OBJECT
 
 public:
+    static constexpr QSize designedSize{840, 650};
+
     AccountSheet(SheetFlags &sheets, PelorinAccount &account, QWidget *parent = nullptr);
     ~AccountSheet() override;
 

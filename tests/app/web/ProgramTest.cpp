@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -173,28 +172,6 @@ protected:
         return id;
     }
 
-    // The window with the window manager's frame around it, once the manager has framed it.
-    std::optional<QRect> framed(const QString &id) const
-    {
-        const auto info = display.run(u"xwininfo"_s, {u"-id"_s, id});
-        const auto extents = display.run(u"xprop"_s, {u"-id"_s, id, u"_NET_FRAME_EXTENTS"_s});
-        if (!info || !extents)
-            return std::nullopt;
-        const auto number = [&info](const char *label) {
-            const QRegularExpression line(QLatin1String(label) + u":\\s*(-?\\d+)"_s);
-            return line.match(*info).captured(1).toInt();
-        };
-        const QRegularExpression four(u"=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"_s);
-        const auto sides = four.match(*extents);
-        if (!sides.hasMatch())
-            return std::nullopt;
-        const QRect inner(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                          number("Height"));
-        // Left, right, top, bottom.
-        return inner.adjusted(-sides.captured(1).toInt(), -sides.captured(3).toInt(), sides.captured(2).toInt(),
-                              sides.captured(4).toInt());
-    }
-
     void screenshot(const QString &name) const
     {
         if (!XvfbDisplay::installed(u"import"_s))
@@ -208,7 +185,8 @@ protected:
     {
         // What the title bar's close button sends: the window manager asks the window to close.
         // The manager ignores the request for a window it has not framed yet.
-        ASSERT_TRUE(waitUntil([&] { return framed(id).has_value(); })) << "the window manager never framed the window";
+        ASSERT_TRUE(waitUntil([&] { return display.framed(id).has_value(); }))
+            << "the window manager never framed the window";
         ASSERT_TRUE(display.run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id}));
     }
 };
@@ -221,7 +199,7 @@ TEST_F(SmallScreenProgramTest, TheFirstWindowWithItsTitleBarFitsTheScreen)
     const QRect screen(QPoint(), screenSize);
     std::optional<QRect> frame;
     const bool fits = waitUntil([&] {
-        frame = framed(id);
+        frame = display.framed(id);
         return frame && frame->height() > 0 && screen.contains(*frame);
     });
     screenshot(u"small-screen-first-window"_s);

@@ -12,6 +12,7 @@
 #include "support/FakeAPI.h"
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
+#include "support/UserLocale.h"
 
 #include "../AdChangesFixtures.h"
 
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -111,5 +113,37 @@ TEST(ChangeCardsTest, SentencesWrapWholeAtTheWidthOfTheirColumn)
         column.resize(width, 900);
         QApplication::processEvents();
         EXPECT_EQ(cutLabels(&column), QStringList());
+    }
+}
+
+TEST(ChangeLogViewTest, TheEntrysDateIsEnglishInTheUsersRegionsStyle)
+{
+    ThemeScope theme;
+    FakeAPI api;
+    ManualClock clock;
+    AdChangesStore store{api, clock};
+    QByteArray entry = logEntry(u"log_pause_0000000001"_s);
+    entry.insert(entry.size() - 1, R"(,"at":"2026-12-13T11:55:00Z")");
+    api.answer(AdChangesStore::logPath, logOf(entry));
+    runTask(store.open(u"b1"_s, true, false));
+    ASSERT_EQ(store.entries()->size(), 1);
+
+    const auto line = [](QWidget *root) {
+        for (auto *label : root->findChildren<QLabel *>()) {
+            if (label->text().startsWith(u"By you \u00B7 "_s))
+                return label->text();
+        }
+        return QString();
+    };
+    for (const auto &[user, english] : {std::pair{u"de_DE"_s, u"en_DE"_s}, std::pair{u"ar_EG"_s, u"en_EG"_s},
+                                        std::pair{u"en_US"_s, u"en_US"_s}, std::pair{u"en_IN"_s, u"en_IN"_s}}) {
+        SCOPED_TRACE(user.toStdString());
+        UserLocale locale(user);
+        ChangeLogView view(&store);
+        const QString shown = line(&view);
+        EXPECT_EQ(shown, u"By you \u00B7 "_s
+                             + AdChanges::when(u"2026-12-13T11:55:00Z"_s, QTimeZone::systemTimeZone(), english));
+        EXPECT_TRUE(shown.contains(u"Dec"_s)) << shown.toStdString();
+        EXPECT_FALSE(hasForeignScript(shown)) << shown.toStdString();
     }
 }

@@ -12,12 +12,14 @@
 #include "kit/ui/StaleBanner.h"
 #include "kit/ui/StatusDot.h"
 #include "kit/ui/UpdatedLabel.h"
+#include "support/UserLocale.h"
 
 #include <QAccessible>
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -280,4 +282,19 @@ TEST_F(DisplayViewsTest, UpdatedLabelSaysUpdatingOrHides)
     EXPECT_EQ(label->text(), u"Updated just now"_s);
     label->setState(std::nullopt, false);
     EXPECT_FALSE(label->isVisible());
+}
+
+TEST_F(DisplayViewsTest, UpdatedLabelWordsTheAgeInEnglishUnderAGermanOrArabicLocale)
+{
+    const QDateTime now(QDate(2026, 12, 13), QTime(12, 0), QTimeZone::utc());
+    for (const auto &[user, text] :
+         {std::pair{u"de_DE"_s, u"Updated 2 min ago"_s}, std::pair{u"ar_EG"_s, u"Updated 2 min. ago"_s},
+          std::pair{u"en_US"_s, u"Updated 2 min. ago"_s}}) {
+        test::UserLocale locale(user);
+        auto *label = new UpdatedLabel;
+        label->setClock([now] { return now; });
+        auto window = host(label, 300);
+        label->setState(now.addSecs(-120), false);
+        EXPECT_EQ(label->text(), text) << user.toStdString();
+    }
 }

@@ -1,0 +1,34 @@
+#include "menubar/ui/PopoverView.h"
+#include "kit/ui/ThemeScope.h"
+#include "support/UserLocale.h"
+
+#include <QLabel>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+using namespace kivo;
+
+TEST(PopoverViewTest, TheStaleLinesTimeIsEnglishInTheUsersRegionsStyle)
+{
+    test::ThemeScope theme;
+    PopoverState state;
+    state.phase = PopoverPhase::stale(u"The service did not answer."_s);
+    state.hasBusinesses = true;
+    state.snapshot = PopoverSnapshot{};
+    state.snapshot->hero = {u"Sales"_s, u"$1,200"_s, std::nullopt, Tone::neutral};
+    state.updatedAt = QDateTime(QDate(2026, 12, 13), QTime(12, 2), QTimeZone::utc());
+    for (const auto &[user, english] : {std::pair{u"de_DE"_s, u"en_DE"_s}, std::pair{u"ar_EG"_s, u"en_EG"_s},
+                                        std::pair{u"en_US"_s, u"en_US"_s}, std::pair{u"en_IN"_s, u"en_IN"_s}}) {
+        SCOPED_TRACE(user.toStdString());
+        test::UserLocale locale(user);
+        PopoverView view;
+        view.setState(state);
+        const QString shown = view.updatedLine()->text();
+        EXPECT_EQ(shown, PopoverState::updatedLine(*state.updatedAt, QTimeZone::systemTimeZone(), english));
+        EXPECT_TRUE(shown.endsWith(u" \u00B7 couldn't refresh"_s)) << shown.toStdString();
+        EXPECT_FALSE(test::hasForeignScript(shown)) << shown.toStdString();
+    }
+}
