@@ -1,6 +1,7 @@
 #include "app/ui/SheetFit.h"
 
 #include "app/WindowFit.h"
+#include "platform/ui/PlatformWindows.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -66,7 +67,7 @@ void SheetFit::fit(const QScreen *screen, bool place)
     m_screen = screen;
     if (!screen)
         return;
-    const QRect available = screen->availableGeometry();
+    const QRect available = PlatformWindows::availableGeometry(*screen);
     const QSize size = WindowFit::minimum(m_designed, m_frame, available);
     if (size != m_sheet.size() || m_sheet.minimumSize() != size || m_sheet.maximumSize() != size)
         m_sheet.setFixedSize(size);
