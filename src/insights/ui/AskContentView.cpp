@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace kivo {
@@ -77,6 +79,12 @@ AskContentView::AskContentView(QWidget *parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(16);
     m_column->addWidget(m_lead);
+    m_turns = new QWidget(columnWidget);
+    m_turnRows = new QVBoxLayout(m_turns);
+    m_turnRows->setContentsMargins(0, 0, 0, 0);
+    m_turnRows->setSpacing(16);
+    m_turns->hide();
+    m_column->addWidget(m_turns);
 
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -90,10 +98,25 @@ void AskContentView::setContent(const AskDisplay &content)
 {
     if (m_content == content)
         return;
+    const bool topMoved = !m_content || m_content->connectionLine() != content.connectionLine()
+                          || m_content->notice() != content.notice()
+                          || m_content->showsStarters() != content.showsStarters()
+                          || m_content->startersEnabled() != content.startersEnabled();
+    const bool bottomMoved = !m_content || m_content->pending != content.pending
+                             || m_content->problemRow() != content.problemRow()
+                             || m_content->followUps() != content.followUps();
     m_content = content;
-    QWidget *old = m_body;
-    m_body = offScreenPart(m_column);
-    auto *body = new QVBoxLayout(m_body);
+    if (topMoved)
+        showTop(content);
+    showTurns(content.turns);
+    if (bottomMoved)
+        showBottom(content);
+}
+
+void AskContentView::showTop(const AskDisplay &content)
+{
+    QWidget *part = offScreenPart(m_column);
+    auto *body = new QVBoxLayout(part);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(16);
 
@@ -130,12 +153,56 @@ void AskContentView::setContent(const AskDisplay &content)
     if (content.showsStarters())
         body->addWidget(starterGrid(content.startersEnabled()));
 
-    for (const AskKivoAI::Turn &turn : content.turns) {
-        if (turn.role == AskKivoAI::Role::user)
-            body->addWidget(questionRow(turn.content));
-        else
-            body->addWidget(new AskAnswerView(turn));
+    // Placed above the conversation; an empty part takes no room.
+    if (m_top)
+        m_column->replaceWidget(m_top, part);
+    else
+        m_column->insertWidget(m_column->indexOf(m_turns), part);
+    retire(m_top);
+    m_top = part;
+    m_top->setVisible(body->count() > 0);
+}
+
+void AskContentView::showTurns(const QList<AskKivoAI::Turn> &turns)
+{
+    // The new turns go on from the shown ones, or from a later part of them when the
+    // oldest were let go. Rows of turns no longer shown go; the other turns get new rows.
+    qsizetype dropped = m_shownTurns.size();
+    for (qsizetype start = 0; start < m_shownTurns.size(); ++start) {
+        if (m_shownTurns.size() - start <= turns.size()
+            && std::equal(m_shownTurns.cbegin() + start, m_shownTurns.cend(), turns.cbegin())) {
+            dropped = start;
+            break;
+        }
     }
+    for (qsizetype i = 0; i < dropped; ++i) {
+        QLayoutItem *item = m_turnRows->takeAt(0);
+        retire(item->widget());
+        delete item;
+    }
+    for (qsizetype i = m_shownTurns.size() - dropped; i < turns.size(); ++i) {
+        QWidget *row = turnRow(turns[i]);
+        m_turnRows->addWidget(row);
+        // At once, not when the event loop is back, like the parts swapped in.
+        row->show();
+    }
+    m_shownTurns = turns;
+    m_turns->setVisible(!turns.isEmpty());
+}
+
+QWidget *AskContentView::turnRow(const AskKivoAI::Turn &turn)
+{
+    if (turn.role == AskKivoAI::Role::user)
+        return questionRow(turn.content);
+    return new AskAnswerView(turn);
+}
+
+void AskContentView::showBottom(const AskDisplay &content)
+{
+    QWidget *part = offScreenPart(m_column);
+    auto *body = new QVBoxLayout(part);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(16);
 
     if (content.pending)
         body->addWidget(thinkingRow());
@@ -157,7 +224,13 @@ void AskContentView::setContent(const AskDisplay &content)
     if (const QStringList next = content.followUps(); !next.isEmpty())
         body->addWidget(followUpRow(next));
 
-    swapIn(m_column, old, m_body);
+    if (m_bottom)
+        m_column->replaceWidget(m_bottom, part);
+    else
+        m_column->addWidget(part);
+    retire(m_bottom);
+    m_bottom = part;
+    m_bottom->setVisible(body->count() > 0);
 }
 
 QWidget *AskContentView::banner(const QString &text, const QColor &tone, QWidget *action)
