@@ -111,8 +111,8 @@ QByteArray withNumbersInRange(const QByteArray &bytes)
 }
 
 // Whether a text in the JSON may need mending before anyone reads it: one longer than
-// the bound, or one that holds an escape other than the common ones, or the bytes of a
-// control or bidi character. Keys are looked at too; that only costs a needless pass.
+// the bound, or one that holds a control or bidi character, escaped or not, or a carriage
+// return. Keys are looked at too; that only costs a needless pass.
 bool textsMayNeedMending(const QByteArray &bytes)
 {
     const auto *at = reinterpret_cast<const uchar *>(bytes.constData());
@@ -128,6 +128,18 @@ bool textsMayNeedMending(const QByteArray &bytes)
                 if (left < 2)
                     return true;
                 const uchar escaped = at[1];
+                if (escaped == 'u') {
+                    // Escaped characters (some serialisers escape all but ASCII) need
+                    // mending only when they are of the kinds that may not show.
+                    const QByteArray hex = QByteArray::fromRawData(reinterpret_cast<const char *>(at + 2),
+                                                                   std::min<qsizetype>(4, left - 2));
+                    bool isHex = false;
+                    const uint code = hex.size() == 4 ? hex.toUInt(&isHex, 16) : 0;
+                    if (!isHex || !ServiceText::mayShow(char16_t(code)))
+                        return true;
+                    at += 6;
+                    continue;
+                }
                 if (escaped != '"' && escaped != '\\' && escaped != '/' && escaped != 'n' && escaped != 't')
                     return true;
                 at += 2;

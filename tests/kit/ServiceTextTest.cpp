@@ -80,4 +80,5 @@ TEST(ServiceTextTest, EveryTextOfAParsedAnswerIsKept)
 
     // Escaped forms are the same characters.
     EXPECT_EQ(ViewJSON::string(*parseJSON(R"("a\u202eb\u0000c\r\nd")", true)), u"abc\nd"_s);
+    EXPECT_EQ(ViewJSON::string(*parseJSON(R"("\u20b9 12\u000a\u0085\u2067x")", true)), u"₹ 12\nx"_s);
 }
