@@ -57,41 +57,12 @@ void AlertsListModel::setAlerts(const QList<AlertItem> &alerts, const QDateTime 
     // whose alert is gone are removed, new alerts inserted where they stand, and rows
     // that stay keep their place; only a list whose order changed is laid out anew.
     const qsizetype newCount = alerts.size();
-    QHash<QString, qsizetype> wanted;
-    for (const AlertItem &alert : alerts)
-        ++wanted[alert.id];
-    QList<bool> keep(m_rows.size());
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        auto found = wanted.find(m_rows[i].alert.id);
-        keep[i] = found != wanted.end() && *found > 0;
-        if (keep[i])
-            --*found;
-    }
-    for (qsizetype end = m_rows.size(); end > 0;) {
-        if (keep[end - 1]) {
-            --end;
-            continue;
-        }
-        qsizetype start = end - 1;
-        while (start > 0 && !keep[start - 1])
-            --start;
-        beginRemoveRows({}, int(start), int(end - 1));
-        m_rows.remove(start, end - start);
-        endRemoveRows();
-        end = start;
-    }
-    // The rows left must stand in the alerts' order for new ones to go in between.
-    qsizetype matched = 0;
-    for (qsizetype j = 0; j < newCount && matched < m_rows.size(); ++j)
-        matched += alerts[j].id == m_rows[matched].alert.id;
-    if (matched < m_rows.size()) {
-        beginResetModel();
-        m_rows.clear();
-        for (const AlertItem &alert : alerts)
-            m_rows.append(rowOf(alert));
-        endResetModel();
-        return;
-    }
+    // Most refreshes bring the same alerts in the same order: each row is its alert's.
+    bool sameOrder = newCount == m_rows.size();
+    for (qsizetype i = 0; sameOrder && i < newCount; ++i)
+        sameOrder = m_rows[i].alert.id == alerts[i].id;
+    if (!sameOrder)
+        placeRows(alerts);
     for (qsizetype at = 0; at < newCount;) {
         if (at < m_rows.size() && m_rows[at].alert.id == alerts[at].id) {
             if (m_rows[at].alert != alerts[at]) {
@@ -119,6 +90,44 @@ void AlertsListModel::setAlerts(const QList<AlertItem> &alerts, const QDateTime 
     }
     if (nowMoved)
         refreshAges(0, newCount);
+}
+
+void AlertsListModel::placeRows(const QList<AlertItem> &alerts)
+{
+    QHash<QString, qsizetype> wanted;
+    for (const AlertItem &alert : alerts)
+        ++wanted[alert.id];
+    QList<bool> keep(m_rows.size());
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        auto found = wanted.find(m_rows[i].alert.id);
+        keep[i] = found != wanted.end() && *found > 0;
+        if (keep[i])
+            --*found;
+    }
+    for (qsizetype end = m_rows.size(); end > 0;) {
+        if (keep[end - 1]) {
+            --end;
+            continue;
+        }
+        qsizetype start = end - 1;
+        while (start > 0 && !keep[start - 1])
+            --start;
+        beginRemoveRows({}, int(start), int(end - 1));
+        m_rows.remove(start, end - start);
+        endRemoveRows();
+        end = start;
+    }
+    // The rows left must stand in the alerts' order for new ones to go in between.
+    qsizetype matched = 0;
+    for (qsizetype j = 0; j < alerts.size() && matched < m_rows.size(); ++j)
+        matched += alerts[j].id == m_rows[matched].alert.id;
+    if (matched < m_rows.size()) {
+        beginResetModel();
+        m_rows.clear();
+        for (const AlertItem &alert : alerts)
+            m_rows.append(rowOf(alert));
+        endResetModel();
+    }
 }
 
 void AlertsListModel::setNow(const QDateTime &now)

@@ -47,6 +47,9 @@ private:
         QString age;
     };
     Row rowOf(const AlertItem &alert) const;
+    // Removes the rows whose alerts are gone and, when the rows left stand in the alerts'
+    // order, leaves them for the new ones to go in between; else puts every alert anew.
+    void placeRows(const QList<AlertItem> &alerts);
     // Emits one change over the rows whose ages moved, within [first, end).
     void refreshAges(qsizetype first, qsizetype end);
 

@@ -5,7 +5,6 @@
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Symbol.h"
 
-#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -119,27 +118,49 @@ void drawLines(QPainter &painter, const QStringList &lines, const QFont &font, c
 class AlertRowDelegate : public QStyledItemDelegate
 {
 public:
-    explicit AlertRowDelegate(QListView *view) : QStyledItemDelegate(view), m_view(view) {}
+    // Made before the view takes the model, so that the kept heights follow the rows
+    // before the view asks for them again.
+    AlertRowDelegate(QListView *view, QAbstractItemModel *model) : QStyledItemDelegate(view), m_view(view)
+    {
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
+                    if (!roles.isEmpty() && !changesHeight(roles))
+                        return;
+                    for (int row = first.row(); row <= last.row() && row < m_heights.size(); ++row)
+                        m_heights[row] = -1;
+                });
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+            if (first <= m_heights.size())
+                m_heights.insert(first, last - first + 1, -1);
+        });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+            if (first < m_heights.size())
+                m_heights.remove(first, std::min<qsizetype>(last - first + 1, m_heights.size() - first));
+        });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_heights.clear(); });
+    }
+
+    static bool changesHeight(const QList<int> &roles)
+    {
+        return roles.contains(Qt::DisplayRole) || roles.contains(AlertsListModel::bodyRole)
+               || roles.contains(AlertsListModel::unreadRole);
+    }
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         const int width = m_view->viewport()->width();
         if (width != m_width) {
-            m_heights.clear();
+            m_heights.fill(-1);
             m_width = width;
         }
         // Laying the texts out is the cost; a row whose texts did not change keeps its height.
-        const bool ruled = index.row() > 0;
-        const QString key = index.data(Qt::DisplayRole).toString() + QChar(0)
-                            + index.data(AlertsListModel::bodyRole).toString()
-                            + QChar(index.data(AlertsListModel::unreadRole).toBool() ? u'u' : u'r');
-        auto found = m_heights.constFind(key);
-        if (found == m_heights.constEnd()) {
-            if (m_heights.size() > 4 * std::max(1, m_view->model()->rowCount()) + 64)
-                m_heights.clear();
-            found = m_heights.insert(key, heightOf(lookOf(index, width), false));
-        }
-        return {width, *found + (ruled ? 1 : 0)};
+        const int row = index.row();
+        if (row >= m_heights.size())
+            m_heights.resize(row + 1, -1);
+        int &height = m_heights[row];
+        if (height < 0)
+            height = heightOf(lookOf(index, width), false);
+        return {width, height + (row > 0 ? 1 : 0)};
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -193,15 +214,17 @@ public:
 private:
     QListView *m_view;
     mutable int m_width = -1;
-    mutable QHash<QString, int> m_heights;
+    // Each row's height at m_width, -1 where not measured yet.
+    mutable QList<int> m_heights;
 };
 
 } // namespace
 
 AlertsListView::AlertsListView(AlertsListModel *model, QWidget *parent) : QListView(parent), m_model(model)
 {
+    auto *rows = new AlertRowDelegate(this, model);
     setModel(model);
-    setItemDelegate(new AlertRowDelegate(this));
+    setItemDelegate(rows);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -283,8 +306,7 @@ void AlertsListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &
     QListView::dataChanged(topLeft, bottomRight, roles);
     // A new title, body or read state may change a row's height; ages never do. Rows
     // whose texts stayed keep their measured heights, so this costs little.
-    if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(AlertsListModel::bodyRole)
-        && !roles.contains(AlertsListModel::unreadRole))
+    if (!roles.isEmpty() && !AlertRowDelegate::changesHeight(roles))
         return;
     scheduleDelayedItemsLayout();
 }
