@@ -13,8 +13,10 @@
 #include "kit/ui/RowButton.h"
 #include "kit/ui/Theme.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -64,6 +66,74 @@ protected:
         }
         QLabel::paintEvent(event);
     }
+};
+
+// One row of the conversation around what it shows. A turn never changes, so the height
+// its row takes at a width is measured once, until its content asks for room anew. Without
+// this, each new turn had every answer's selectable labels lay their text out again (a
+// layout asks a widget with a layout of its own for its height at each turn, uncached), and
+// one more turn cost as much as all the others together.
+class TurnRow : public QWidget
+{
+public:
+    explicit TurnRow(QWidget *content) : m_content(content)
+    {
+        content->setParent(this);
+        content->installEventFilter(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid())
+            m_hint = m_content->sizeHint();
+        return m_hint;
+    }
+
+    QSize minimumSizeHint() const override { return m_content->minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int width) const override
+    {
+        auto found = m_heights.constFind(width);
+        if (found == m_heights.constEnd()) {
+            const int height =
+                m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
+            found = m_heights.insert(width, height);
+        }
+        return *found;
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            measureAgain();
+        return QWidget::event(event);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_content && event->type() == QEvent::LayoutRequest)
+            measureAgain();
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void resizeEvent(QResizeEvent *) override { m_content->setGeometry(rect()); }
+
+private:
+    void measureAgain()
+    {
+        m_heights.clear();
+        m_hint = QSize();
+        updateGeometry();
+    }
+
+    QWidget *m_content;
+    mutable QHash<int, int> m_heights;
+    mutable QSize m_hint;
 };
 
 } // namespace
@@ -155,7 +225,7 @@ void AskContentView::showTop(const AskDisplay &content)
 
     // Placed above the conversation; an empty part takes no room.
     if (m_top)
-        m_column->replaceWidget(m_top, part);
+        delete m_column->replaceWidget(m_top, part);
     else
         m_column->insertWidget(m_column->indexOf(m_turns), part);
     retire(m_top);
@@ -193,8 +263,8 @@ void AskContentView::showTurns(const QList<AskKivoAI::Turn> &turns)
 QWidget *AskContentView::turnRow(const AskKivoAI::Turn &turn)
 {
     if (turn.role == AskKivoAI::Role::user)
-        return questionRow(turn.content);
-    return new AskAnswerView(turn);
+        return new TurnRow(questionRow(turn.content));
+    return new TurnRow(new AskAnswerView(turn));
 }
 
 void AskContentView::showBottom(const AskDisplay &content)
@@ -225,7 +295,7 @@ void AskContentView::showBottom(const AskDisplay &content)
         body->addWidget(followUpRow(next));
 
     if (m_bottom)
-        m_column->replaceWidget(m_bottom, part);
+        delete m_column->replaceWidget(m_bottom, part);
     else
         m_column->addWidget(part);
     retire(m_bottom);
