@@ -11,6 +11,8 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
@@ -122,12 +124,19 @@ public:
     // before the view asks for them again.
     AlertRowDelegate(QListView *view, QAbstractItemModel *model) : QStyledItemDelegate(view), m_view(view)
     {
+        // A changed row is measured again at once; the list is laid out again only when
+        // a row's height moved, since a new layout walks every row.
         connect(model, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
+                [this, model](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
                     if (!roles.isEmpty() && !changesHeight(roles))
                         return;
-                    for (int row = first.row(); row <= last.row() && row < m_heights.size(); ++row)
-                        m_heights[row] = -1;
+                    for (int row = first.row(); row <= last.row() && row < m_heights.size(); ++row) {
+                        if (m_heights[row] < 0 || m_width < 0)
+                            continue;
+                        const int height = heightOf(lookOf(model->index(row, 0), m_width), false);
+                        m_heightMoved = m_heightMoved || height != m_heights[row];
+                        m_heights[row] = height;
+                    }
                 });
         connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
             if (first <= m_heights.size())
@@ -139,6 +148,9 @@ public:
         });
         connect(model, &QAbstractItemModel::modelReset, this, [this] { m_heights.clear(); });
     }
+
+    // Whether a row changed its height since the list was last laid out.
+    bool takeHeightMoved() { return std::exchange(m_heightMoved, false); }
 
     static bool changesHeight(const QList<int> &roles)
     {
@@ -216,6 +228,7 @@ private:
     mutable int m_width = -1;
     // Each row's height at m_width, -1 where not measured yet.
     mutable QList<int> m_heights;
+    bool m_heightMoved = false;
 };
 
 } // namespace
@@ -304,11 +317,9 @@ void AlertsListView::currentChanged(const QModelIndex &current, const QModelInde
 void AlertsListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
     QListView::dataChanged(topLeft, bottomRight, roles);
-    // A new title, body or read state may change a row's height; ages never do. Rows
-    // whose texts stayed keep their measured heights, so this costs little.
-    if (!roles.isEmpty() && !AlertRowDelegate::changesHeight(roles))
-        return;
-    scheduleDelayedItemsLayout();
+    // The rows below a row whose height moved move with it; else every row stays.
+    if (static_cast<AlertRowDelegate *>(itemDelegate())->takeHeightMoved())
+        scheduleDelayedItemsLayout();
 }
 
 } // namespace kivo

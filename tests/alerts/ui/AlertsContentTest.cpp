@@ -136,6 +136,17 @@ TEST(AlertsContentTest, RowsFollowTheirAlertsByIdentity)
         EXPECT_EQ(list->visualRect(rows->index(i - 1)).bottom() + 1, list->visualRect(rows->index(i)).top()) << i;
     EXPECT_GE(list->height(), list->visualRect(rows->index(int(alerts.size()) - 1)).bottom());
 
+    // A title that now takes more lines: its row grows and the rows below move down.
+    const int shorter = list->visualRect(rows->index(2)).height();
+    const int listHeight = list->height();
+    alerts[2].title = u"Spend on campaign 2 rose "_s.repeated(12);
+    content.setState(stateOf(alerts));
+    test::drainEvents();
+    const int grown = list->visualRect(rows->index(2)).height() - shorter;
+    EXPECT_GT(grown, 0);
+    EXPECT_EQ(list->visualRect(rows->index(2)).bottom() + 1, list->visualRect(rows->index(3)).top());
+    EXPECT_EQ(list->height(), listHeight + grown);
+
     // A row opens its alert as it is now, by click and by keyboard.
     QList<AlertItem> opened;
     QObject::connect(&content, &AlertsContent::openRequested,
