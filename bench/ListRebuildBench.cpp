@@ -1,11 +1,13 @@
 // The cost of the long lists on screen: the Brain decision log at 25, 100 and 200 rows
-// (the most it shows), the "Show more" step that reaches 200, and the alerts list at 25
-// to 4,000 alerts (changed, one changed, unchanged, built the first time), each in a
-// shown window (offscreen), layout and clean-up included.
+// (the most it shows), the "Show more" step that reaches 200, the alerts list at 25
+// to 4,000 alerts (changed, one changed, unchanged, built the first time), and one more
+// turn of the Ask conversation at 10 and 60 turns, each in a shown window (offscreen),
+// layout and clean-up included.
 // Each size is timed by itself and the program prints how the time grows as the rows
 // double, so a quadratic list stands out. Run it as
 //   QT_QPA_PLATFORM=offscreen build/bench/ListRebuildBench
 #include "alerts/ui/AlertsContent.h"
+#include "insights/ui/AskContentView.h"
 #include "kit/ui/Theme.h"
 #include "ledger/ui/DecisionLogView.h"
 
@@ -222,6 +224,47 @@ void alertsUnchanged(benchmark::State &state)
     }
 }
 
+AskDisplay conversation(int turns)
+{
+    AskDisplay content;
+    content.connection = AskKivoAI::Connection{true, u"Kivo AI"_s, std::nullopt};
+    for (int n = 0; n < turns; ++n) {
+        if (n % 2 == 0) {
+            content.turns.append({AskKivoAI::Role::user,
+                                  u"Which campaigns lost money after returns in week %1?"_s.arg(n), std::nullopt,
+                                  std::nullopt});
+        } else {
+            content.turns.append({AskKivoAI::Role::assistant,
+                                  u"Two campaigns lost money after returns:\n- Summer sale %1, ₹4,200 after ₹1,900 "
+                                  u"of returns\n- Winter winners, ₹800\nCut Summer sale's budget by a fifth."_s.arg(n),
+                                  u"Kivo AI"_s, QStringList{u"Why Summer sale?"_s, u"What should I cut?"_s}});
+        }
+    }
+    return content;
+}
+
+// One more turn at the end of a conversation already on screen, as a question or an
+// answer brings.
+void askOneMoreTurn(benchmark::State &state)
+{
+    const int turns = int(state.range(0));
+    const AskDisplay before = conversation(turns);
+    const AskDisplay after = conversation(turns + 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Shown<AskContentView>>();
+        window->view->setContent(before);
+        settle();
+        state.ResumeTiming();
+        window->view->setContent(after);
+        settle();
+        state.PauseTiming();
+        window.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(decisionLog)->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(decisionLogShowMore)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(alertsChanged)
@@ -233,8 +276,9 @@ BENCHMARK(alertsChanged)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(alertsUnchanged)->Arg(200)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(alertsOneChanged)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(alertsOneChanged)->Arg(40)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(alertsFirstBuild)->Arg(200)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(askOneMoreTurn)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
 
@@ -265,6 +309,11 @@ int main(int argc, char **argv)
                         "alertsFirstBuild/2000/real_time");
     reporter.printRatio("alerts, first build, 4000 against 200 (linear: 20)", "alertsFirstBuild/4000/real_time",
                         "alertsFirstBuild/200/real_time");
+    // A change that costs its own row alone costs the same in a long list as in a short one.
+    reporter.printRatio("alerts, one changed, 4000 against 40 (flat: 1)", "alertsOneChanged/4000/real_time",
+                        "alertsOneChanged/40/real_time");
+    reporter.printRatio("ask, one more turn, 60 turns against 10 (flat: 1)",
+                        "askOneMoreTurn/60/iterations:10/real_time", "askOneMoreTurn/10/iterations:10/real_time");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "kit/ViewJSON.h"
 
+#include "kit/ServiceText.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLocale>
@@ -108,6 +110,99 @@ QByteArray withNumbersInRange(const QByteArray &bytes)
     return out;
 }
 
+// Whether a text in the JSON may need mending before anyone reads it: one longer than
+// the bound, or one that holds a control or bidi character, escaped or not, or a carriage
+// return. Keys are looked at too; that only costs a needless pass.
+bool textsMayNeedMending(const QByteArray &bytes)
+{
+    const auto *at = reinterpret_cast<const uchar *>(bytes.constData());
+    const auto *const end = at + bytes.size();
+    while (at != end) {
+        if (*at++ != '"')
+            continue;
+        const uchar *const start = at;
+        while (at != end && *at != '"') {
+            const uchar c = *at;
+            const qsizetype left = end - at;
+            if (c == '\\') {
+                if (left < 2)
+                    return true;
+                const uchar escaped = at[1];
+                if (escaped == 'u') {
+                    // Escaped characters (some serialisers escape all but ASCII) need
+                    // mending only when they are of the kinds that may not show.
+                    const QByteArray hex = QByteArray::fromRawData(reinterpret_cast<const char *>(at + 2),
+                                                                   std::min<qsizetype>(4, left - 2));
+                    bool isHex = false;
+                    const uint code = hex.size() == 4 ? hex.toUInt(&isHex, 16) : 0;
+                    if (!isHex || !ServiceText::mayShow(char16_t(code)))
+                        return true;
+                    at += 6;
+                    continue;
+                }
+                if (escaped != '"' && escaped != '\\' && escaped != '/' && escaped != 'n' && escaped != 't')
+                    return true;
+                at += 2;
+                continue;
+            }
+            if (c == 0x7F || (c == 0xC2 && left >= 2 && at[1] >= 0x80 && at[1] <= 0x9F))
+                return true;
+            if (c == 0xE2 && left >= 3
+                && ((at[1] == 0x80 && at[2] >= 0xAA && at[2] <= 0xAE)
+                    || (at[1] == 0x81 && at[2] >= 0xA6 && at[2] <= 0xA9)))
+                return true;
+            ++at;
+        }
+        if (at - start > ServiceText::bound)
+            return true;
+        if (at != end)
+            ++at;
+    }
+    return false;
+}
+
+// Every text of the tree as the client keeps it (ServiceText::kept); true when one changed.
+bool mendTexts(QJsonValue &value)
+{
+    if (value.isString()) {
+        const QString text = value.toString();
+        QString kept = ServiceText::kept(text);
+        if (kept.isSharedWith(text))
+            return false;
+        value = kept;
+        return true;
+    }
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        bool changed = false;
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            QJsonValue element = array.at(i);
+            if (mendTexts(element)) {
+                array.replace(i, element);
+                changed = true;
+            }
+        }
+        if (changed)
+            value = array;
+        return changed;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        QList<std::pair<QString, QJsonValue>> mended;
+        for (auto member = object.constBegin(); member != object.constEnd(); ++member) {
+            QJsonValue memberValue = member.value();
+            if (mendTexts(memberValue))
+                mended.append({member.key(), memberValue});
+        }
+        for (const auto &[key, memberValue] : std::as_const(mended))
+            object.insert(key, memberValue);
+        if (!mended.isEmpty())
+            value = object;
+        return !mended.isEmpty();
+    }
+    return false;
+}
+
 QJsonDocument documentOf(const QByteArray &bytes, QJsonParseError &error)
 {
     QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -118,7 +213,9 @@ QJsonDocument documentOf(const QByteArray &bytes, QJsonParseError &error)
 
 } // namespace
 
-std::optional<QJsonValue> parseJSON(const QByteArray &bytes, bool fragmentsAllowed)
+namespace {
+
+std::optional<QJsonValue> parsed(const QByteArray &bytes, bool fragmentsAllowed)
 {
     QJsonParseError error{};
     if (!fragmentsAllowed) {
@@ -133,6 +230,17 @@ std::optional<QJsonValue> parseJSON(const QByteArray &bytes, bool fragmentsAllow
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
         return std::nullopt;
     return document.array().at(0);
+}
+
+} // namespace
+
+std::optional<QJsonValue> parseJSON(const QByteArray &bytes, bool fragmentsAllowed)
+{
+    auto value = parsed(bytes, fragmentsAllowed);
+    // Texts are bounded and cleaned here, so no decoder or screen ever holds more.
+    if (value && textsMayNeedMending(bytes))
+        mendTexts(*value);
+    return value;
 }
 
 namespace ViewJSON {

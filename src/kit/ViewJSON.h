@@ -16,7 +16,8 @@ namespace kivo {
 // number, text, true, false or null at the top level) are accepted only when asked.
 // Gives nothing for text that is not JSON. Integers that fit 64 bits stay exact. A
 // number beyond a double's range fails only itself: too large reads as null, too
-// small as 0. Every answer of the service is parsed here.
+// small as 0. Every answer of the service is parsed here, so every text in the tree comes
+// out as ServiceText::kept makes it: bounded, and without control or bidi characters.
 std::optional<QJsonValue> parseJSON(const QByteArray &bytes, bool fragmentsAllowed = false);
 
 // Lenient readers of the untyped tree: a missing or malformed member reads as nothing,

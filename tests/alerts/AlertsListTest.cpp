@@ -1,5 +1,10 @@
 #include "alerts/AlertsList.h"
+#include "kit/ServiceText.h"
 #include "support/Fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -213,4 +218,18 @@ TEST(AlertsListTest, WhereLinksLead)
         EXPECT_EQ(found, destination) << link.value_or(u"(none)"_s).toStdString() << " -> "
                                       << found.address.toString().toStdString();
     }
+}
+
+TEST(AlertsListTest, TextsOfMillionsOfCharactersAreBoundedAtDecoding)
+{
+    const QString huge(2'000'000, u'x');
+    const QJsonObject alert{{u"alert_id"_s, u"a"_s}, {u"title"_s, u"\u202E"_s + huge}, {u"body"_s, huge}};
+    const QJsonObject answer{{u"alerts"_s, QJsonArray{alert}}};
+    const auto decoded = AlertsList::decode(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->alerts.size(), 1);
+    const AlertItem &kept = decoded->alerts.first();
+    EXPECT_LE(kept.title.size(), ServiceText::bound);
+    EXPECT_TRUE(kept.title.startsWith(u"xxx"_s));
+    EXPECT_LE(kept.body.size(), ServiceText::bound);
 }

@@ -1,8 +1,10 @@
 #include "insights/AskKivoAI.h"
 
+#include "kit/ServiceText.h"
 #include "kit/ViewJSON.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -176,4 +178,17 @@ TEST(AskKivoAITest, QuestionIsTrimmedAndCut)
     EXPECT_EQ(AskKivoAI::question(u" \n\t "_s), QString());
     EXPECT_EQ(AskKivoAI::question(u"  Why?\n"_s), u"Why?"_s);
     EXPECT_EQ(AskKivoAI::question(QString(7000, u'x')).size(), 6000);
+}
+
+TEST(AskKivoAITest, AnAnswerOfMillionsOfCharactersIsBoundedAtDecoding)
+{
+    const QString huge = u"- A point\n"_s.repeated(200'000);
+    const QJsonObject reply{{u"reply"_s, huge}, {u"follow_ups"_s, QJsonArray{QString(2'000'000, u'f')}}};
+    const auto turn = answerTurn(QJsonDocument(QJsonObject{{u"data"_s, reply}}).toJson(QJsonDocument::Compact));
+    ASSERT_TRUE(turn);
+    EXPECT_LE(turn->content.size(), ServiceText::bound);
+    EXPECT_TRUE(turn->content.startsWith(u"- A point\n"_s));
+    ASSERT_TRUE(turn->followUps);
+    ASSERT_EQ(turn->followUps->size(), 1);
+    EXPECT_LE(turn->followUps->first().size(), ServiceText::bound);
 }

@@ -1,6 +1,11 @@
 #include "ledger/BrainLedger.h"
 
 #include "LedgerFixtures.h"
+#include "kit/ServiceText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -274,4 +279,25 @@ TEST(BrainLedgerTest, PageRowOptionalParts)
     EXPECT_EQ(rowOf(R"("meta": {})").meta, MetaSeen{});
     EXPECT_EQ(rowOf(R"("meta": null)").meta, std::nullopt);
     EXPECT_EQ(rowOf(R"("source": 5)").source, u""_s);
+}
+
+TEST(BrainLedgerTest, TextsOfMillionsOfCharactersAreBoundedAtDecoding)
+{
+    const QString huge(2'000'000, u'r');
+    QJsonObject answer = json(ledgerFixture(u"decisions.json"_s)).toObject();
+    QJsonObject data = answer.value(u"data"_s).toObject();
+    QJsonArray rows = data.value(u"rows"_s).toArray();
+    QJsonObject row = rows.at(0).toObject();
+    row.insert(u"reason"_s, huge);
+    row.insert(u"campaign_name"_s, huge);
+    rows.replace(0, row);
+    data.insert(u"rows"_s, rows);
+    answer.insert(u"data"_s, data);
+
+    const auto decoded = page(json(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+    ASSERT_TRUE(decoded);
+    ASSERT_FALSE(decoded->rows.isEmpty());
+    ASSERT_TRUE(decoded->rows.first().reason);
+    EXPECT_LE(decoded->rows.first().reason->size(), ServiceText::bound);
+    EXPECT_LE(decoded->rows.first().campaignName.size(), ServiceText::bound);
 }

@@ -1,10 +1,10 @@
 #include "alerts/ui/AlertsContent.h"
 
+#include "alerts/AlertsListModel.h"
 #include "alerts/AlertsWording.h"
-#include "alerts/ui/AlertRowView.h"
+#include "alerts/ui/AlertsListView.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/EmptyNote.h"
-#include "kit/ui/HairlineRule.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Layouts.h"
@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,21 +25,6 @@ namespace {
 
 using Body = AlertsWording::Body;
 
-// Rows sit in blocks of a few dozen: painting a widget walks every later sibling, so
-// thousands of rows under one parent would paint in quadratic time.
-constexpr int rowsPerBlock = 50;
-
-// Into `block`'s column on a list on screen, moving it there first when it stands in
-// another block.
-void place(QWidget *widget, QWidget *block)
-{
-    if (widget->parentWidget() != block)
-        widget->setParent(block);
-    block->layout()->addWidget(widget);
-    if (widget->isHidden())
-        widget->show();
-}
-
 } // namespace
 
 AlertsContent::AlertsContent(QWidget *parent)
@@ -50,6 +34,7 @@ AlertsContent::AlertsContent(QWidget *parent)
     , m_switch(new QCheckBox(AlertsWording::notifyTitle(), this))
     , m_refusal(Theme::label(AlertsWording::refusalNote(true), FontToken::caption, ColorToken::caution, this))
     , m_partsLayout(new QVBoxLayout)
+    , m_model(new AlertsListModel(this))
 {
     m_switch->setFont(Kivo::Fonts::body());
     Theme::setTextColor(m_switch, ColorToken::textPrimary);
@@ -86,28 +71,23 @@ void AlertsContent::setState(const State &state)
     // alone follow the clock.
     const bool sameParts = m_parts && state.list == m_state.list && state.problem == m_state.problem
                            && state.markProblem == m_state.markProblem && state.marking == m_state.marking;
-    const bool sameNow = state.now == m_state.now;
     const auto shownParts = AlertsWording::parts(m_state.list, m_state.problem);
     m_state = state;
+    m_model->setAlerts(m_state.list ? m_state.list->alerts : QList<AlertItem>(), m_state.now);
     if (!sameParts) {
-        // A list that stays a list keeps its rows where its alerts stay.
+        // A list that stays a list keeps its rows; only what changed in it is drawn again.
         if (m_box && shownParts.body == Body::list
             && AlertsWording::parts(m_state.list, m_state.problem) == shownParts) {
             showHeader();
             m_markAll = nullptr;
             m_markProblem = nullptr;
             m_box->setAside(listBoxAside());
-            updateRows(!sameNow);
             return;
         }
         rebuild();
         return;
     }
     showHeader();
-    if (!sameNow) {
-        for (AlertRowView *row : std::as_const(m_rows))
-            row->setNow(m_state.now);
-    }
 }
 
 void AlertsContent::showHeader()
@@ -128,10 +108,7 @@ void AlertsContent::rebuild()
     m_box = nullptr;
     m_markAll = nullptr;
     m_markProblem = nullptr;
-    m_rows.clear();
-    m_separators.clear();
-    m_rowsHolder = nullptr;
-    m_blocks.clear();
+    m_list = nullptr;
 
     // Built off screen and swapped in whole, so the list is laid out once, not per row.
     m_parts = offScreenPart(m_partsLayout);
@@ -165,26 +142,13 @@ void AlertsContent::rebuild()
     case Body::list: {
         m_box = new SectionBox(localizedText("Newest first"), false, m_parts);
         m_box->setAside(listBoxAside());
-        // In the box from the start, like the part itself: moving in would style every row again.
-        m_rowsHolder = new QWidget(m_box);
-        auto *column = new QVBoxLayout(m_rowsHolder);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        m_blocks.clear();
-        for (const auto &alert : m_state.list->alerts) {
-            if (m_rows.size() % rowsPerBlock == 0)
-                m_blocks.append(newBlock());
-            QWidget *block = m_blocks.last();
-            if (!m_rows.isEmpty()) {
-                auto *rule = new HairlineRule(block);
-                block->layout()->addWidget(rule);
-                m_separators.append(rule);
-            }
-            AlertRowView *row = newRow(alert, block);
-            block->layout()->addWidget(row);
-            m_rows.append(row);
-        }
-        m_box->setContent(m_rowsHolder);
+        // In the box from the start, like the part itself: moving in would style it again.
+        m_list = new AlertsListView(m_model, m_box);
+        connect(m_list, &AlertsListView::openRequested, this, [this](int row) {
+            const AlertItem alert = m_model->alert(row);
+            Q_EMIT openRequested(alert);
+        });
+        m_box->setContent(m_list);
         parts->addWidget(m_box);
         break;
     }
@@ -203,109 +167,6 @@ void AlertsContent::rebuild()
     }
     }
     swapIn(m_partsLayout, old, m_parts);
-}
-
-QWidget *AlertsContent::newBlock()
-{
-    auto *block = new QWidget(m_rowsHolder);
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_rowsHolder->layout()->addWidget(block);
-    return block;
-}
-
-AlertRowView *AlertsContent::newRow(const AlertItem &alert, QWidget *block)
-{
-    auto *row = new AlertRowView(alert, m_state.now, block);
-    // The row's alert as it is when clicked: rows are updated in place.
-    connect(row, &AlertRowView::clicked, this, [this, row] {
-        const AlertItem alert = row->alert();
-        Q_EMIT openRequested(alert);
-    });
-    return row;
-}
-
-void AlertsContent::updateRows(bool nowMoved)
-{
-    const QList<AlertItem> &alerts = m_state.list->alerts;
-    const qsizetype count = alerts.size();
-    bool sameOrder = count == m_rows.size();
-    for (qsizetype i = 0; sameOrder && i < count; ++i)
-        sameOrder = m_rows[i]->alert().id == alerts[i].id;
-    if (sameOrder) {
-        for (qsizetype i = 0; i < count; ++i) {
-            if (m_rows[i]->alert() != alerts[i])
-                m_rows[i]->setAlert(alerts[i], m_state.now);
-            else if (nowMoved)
-                m_rows[i]->setNow(m_state.now);
-        }
-        return;
-    }
-
-    // Ids may repeat in an answer: rows are matched to alerts of their id in order.
-    QHash<QString, QList<AlertRowView *>> spare;
-    QHash<AlertRowView *, QWidget *> ruleAbove;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        spare[m_rows[i]->alert().id].append(m_rows[i]);
-        if (i > 0)
-            ruleAbove.insert(m_rows[i], m_separators[i - 1]);
-    }
-    const qsizetype blocks = (count + rowsPerBlock - 1) / rowsPerBlock;
-    while (m_blocks.size() < blocks) {
-        m_blocks.append(newBlock());
-        m_blocks.last()->show();
-    }
-
-    QList<AlertRowView *> rows;
-    rows.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        const AlertItem &alert = alerts[i];
-        auto found = spare.find(alert.id);
-        if (found != spare.end() && !found->isEmpty()) {
-            AlertRowView *row = found->takeFirst();
-            row->setAlert(alert, m_state.now);
-            rows.append(row);
-        } else {
-            rows.append(newRow(alert, m_blocks[i / rowsPerBlock]));
-        }
-    }
-    // Rows that stay keep the rule above them; the others' rules serve new rows.
-    QList<QWidget *> looseRules;
-    for (const auto &gone : std::as_const(spare)) {
-        for (AlertRowView *row : gone) {
-            if (QWidget *rule = ruleAbove.take(row))
-                looseRules.append(rule);
-            retire(row);
-        }
-    }
-    if (QWidget *rule = ruleAbove.take(rows.first()))
-        looseRules.append(rule);
-    QList<QWidget *> rules;
-    rules.reserve(count - 1);
-    for (qsizetype i = 1; i < count; ++i) {
-        QWidget *rule = ruleAbove.take(rows[i]);
-        if (!rule)
-            rule = looseRules.isEmpty() ? new HairlineRule(m_blocks[i / rowsPerBlock]) : looseRules.takeLast();
-        rules.append(rule);
-    }
-    for (QWidget *rule : std::as_const(looseRules))
-        retire(rule);
-
-    for (QWidget *block : std::as_const(m_blocks)) {
-        while (QLayoutItem *item = block->layout()->takeAt(0))
-            delete item;
-    }
-    for (qsizetype i = 0; i < count; ++i) {
-        QWidget *block = m_blocks[i / rowsPerBlock];
-        if (i > 0)
-            place(rules[i - 1], block);
-        place(rows[i], block);
-    }
-    while (m_blocks.size() > blocks)
-        retire(m_blocks.takeLast());
-    m_rows = rows;
-    m_separators = rules;
 }
 
 QWidget *AlertsContent::listBoxAside()

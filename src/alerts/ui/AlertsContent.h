@@ -14,7 +14,8 @@ class QVBoxLayout;
 
 namespace kivo {
 
-class AlertRowView;
+class AlertsListModel;
+class AlertsListView;
 class LeadBlock;
 class SectionBox;
 
@@ -54,9 +55,9 @@ public:
     QPushButton *markAllButton() const { return m_markAll; }
     QLabel *markProblemLabel() const { return m_markProblem; }
     QWidget *loadingRow() const { return m_loading; }
-    QList<AlertRowView *> rows() const { return m_rows; }
-    // The hairlines between rows, in order: one above every row but the first.
-    QList<QWidget *> separators() const { return m_separators; }
+    // The list of alerts (null when not shown) and its rows, which live as long as the content.
+    AlertsListView *listView() const { return m_list; }
+    AlertsListModel *rows() const { return m_model; }
 
 Q_SIGNALS:
     void openRequested(const AlertItem &alert);
@@ -69,11 +70,6 @@ private:
     void rebuild();
     void showHeader();
     QWidget *listBoxAside();
-    // The list's rows follow the alerts by identity: an unchanged alert keeps its row, a
-    // changed one is shown again in place, and only new ones cost a new row.
-    void updateRows(bool nowMoved);
-    AlertRowView *newRow(const AlertItem &alert, QWidget *block);
-    QWidget *newBlock();
 
     State m_state;
     LeadBlock *m_lead;
@@ -87,11 +83,9 @@ private:
     QPushButton *m_markAll = nullptr;
     QLabel *m_markProblem = nullptr;
     QWidget *m_loading = nullptr;
-    QList<AlertRowView *> m_rows;
-    QList<QWidget *> m_separators;
-    // The list's column and the blocks of rows in it.
-    QWidget *m_rowsHolder = nullptr;
-    QList<QWidget *> m_blocks;
+    // The rows follow the alerts by identity, whether the list is shown or not.
+    AlertsListModel *m_model;
+    AlertsListView *m_list = nullptr;
 };
 
 } // namespace kivo

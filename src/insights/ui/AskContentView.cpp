@@ -13,11 +13,15 @@
 #include "kit/ui/RowButton.h"
 #include "kit/ui/Theme.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +68,74 @@ protected:
     }
 };
 
+// One row of the conversation around what it shows. A turn never changes, so the height
+// its row takes at a width is measured once, until its content asks for room anew. Without
+// this, each new turn had every answer's selectable labels lay their text out again (a
+// layout asks a widget with a layout of its own for its height at each turn, uncached), and
+// one more turn cost as much as all the others together.
+class TurnRow : public QWidget
+{
+public:
+    explicit TurnRow(QWidget *content) : m_content(content)
+    {
+        content->setParent(this);
+        content->installEventFilter(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid())
+            m_hint = m_content->sizeHint();
+        return m_hint;
+    }
+
+    QSize minimumSizeHint() const override { return m_content->minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int width) const override
+    {
+        auto found = m_heights.constFind(width);
+        if (found == m_heights.constEnd()) {
+            const int height =
+                m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
+            found = m_heights.insert(width, height);
+        }
+        return *found;
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            measureAgain();
+        return QWidget::event(event);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_content && event->type() == QEvent::LayoutRequest)
+            measureAgain();
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void resizeEvent(QResizeEvent *) override { m_content->setGeometry(rect()); }
+
+private:
+    void measureAgain()
+    {
+        m_heights.clear();
+        m_hint = QSize();
+        updateGeometry();
+    }
+
+    QWidget *m_content;
+    mutable QHash<int, int> m_heights;
+    mutable QSize m_hint;
+};
+
 } // namespace
 
 AskContentView::AskContentView(QWidget *parent)
@@ -77,6 +149,12 @@ AskContentView::AskContentView(QWidget *parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(16);
     m_column->addWidget(m_lead);
+    m_turns = new QWidget(columnWidget);
+    m_turnRows = new QVBoxLayout(m_turns);
+    m_turnRows->setContentsMargins(0, 0, 0, 0);
+    m_turnRows->setSpacing(16);
+    m_turns->hide();
+    m_column->addWidget(m_turns);
 
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -90,10 +168,25 @@ void AskContentView::setContent(const AskDisplay &content)
 {
     if (m_content == content)
         return;
+    const bool topMoved = !m_content || m_content->connectionLine() != content.connectionLine()
+                          || m_content->notice() != content.notice()
+                          || m_content->showsStarters() != content.showsStarters()
+                          || m_content->startersEnabled() != content.startersEnabled();
+    const bool bottomMoved = !m_content || m_content->pending != content.pending
+                             || m_content->problemRow() != content.problemRow()
+                             || m_content->followUps() != content.followUps();
     m_content = content;
-    QWidget *old = m_body;
-    m_body = offScreenPart(m_column);
-    auto *body = new QVBoxLayout(m_body);
+    if (topMoved)
+        showTop(content);
+    showTurns(content.turns);
+    if (bottomMoved)
+        showBottom(content);
+}
+
+void AskContentView::showTop(const AskDisplay &content)
+{
+    QWidget *part = offScreenPart(m_column);
+    auto *body = new QVBoxLayout(part);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(16);
 
@@ -130,12 +223,56 @@ void AskContentView::setContent(const AskDisplay &content)
     if (content.showsStarters())
         body->addWidget(starterGrid(content.startersEnabled()));
 
-    for (const AskKivoAI::Turn &turn : content.turns) {
-        if (turn.role == AskKivoAI::Role::user)
-            body->addWidget(questionRow(turn.content));
-        else
-            body->addWidget(new AskAnswerView(turn));
+    // Placed above the conversation; an empty part takes no room.
+    if (m_top)
+        delete m_column->replaceWidget(m_top, part);
+    else
+        m_column->insertWidget(m_column->indexOf(m_turns), part);
+    retire(m_top);
+    m_top = part;
+    m_top->setVisible(body->count() > 0);
+}
+
+void AskContentView::showTurns(const QList<AskKivoAI::Turn> &turns)
+{
+    // The new turns go on from the shown ones, or from a later part of them when the
+    // oldest were let go. Rows of turns no longer shown go; the other turns get new rows.
+    qsizetype dropped = m_shownTurns.size();
+    for (qsizetype start = 0; start < m_shownTurns.size(); ++start) {
+        if (m_shownTurns.size() - start <= turns.size()
+            && std::equal(m_shownTurns.cbegin() + start, m_shownTurns.cend(), turns.cbegin())) {
+            dropped = start;
+            break;
+        }
     }
+    for (qsizetype i = 0; i < dropped; ++i) {
+        QLayoutItem *item = m_turnRows->takeAt(0);
+        retire(item->widget());
+        delete item;
+    }
+    for (qsizetype i = m_shownTurns.size() - dropped; i < turns.size(); ++i) {
+        QWidget *row = turnRow(turns[i]);
+        m_turnRows->addWidget(row);
+        // At once, not when the event loop is back, like the parts swapped in.
+        row->show();
+    }
+    m_shownTurns = turns;
+    m_turns->setVisible(!turns.isEmpty());
+}
+
+QWidget *AskContentView::turnRow(const AskKivoAI::Turn &turn)
+{
+    if (turn.role == AskKivoAI::Role::user)
+        return new TurnRow(questionRow(turn.content));
+    return new TurnRow(new AskAnswerView(turn));
+}
+
+void AskContentView::showBottom(const AskDisplay &content)
+{
+    QWidget *part = offScreenPart(m_column);
+    auto *body = new QVBoxLayout(part);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(16);
 
     if (content.pending)
         body->addWidget(thinkingRow());
@@ -157,7 +294,13 @@ void AskContentView::setContent(const AskDisplay &content)
     if (const QStringList next = content.followUps(); !next.isEmpty())
         body->addWidget(followUpRow(next));
 
-    swapIn(m_column, old, m_body);
+    if (m_bottom)
+        delete m_column->replaceWidget(m_bottom, part);
+    else
+        m_column->addWidget(part);
+    retire(m_bottom);
+    m_bottom = part;
+    m_bottom->setVisible(body->count() > 0);
 }
 
 QWidget *AskContentView::banner(const QString &text, const QColor &tone, QWidget *action)

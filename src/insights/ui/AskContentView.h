@@ -38,10 +38,21 @@ private:
     QWidget *followUpRow(const QStringList &questions);
     QWidget *thinkingRow();
 
+    // The parts above and below the conversation, each built anew when what it shows changes.
+    void showTop(const AskDisplay &content);
+    void showBottom(const AskDisplay &content);
+    // The conversation's rows follow its turns: a turn that stays keeps its row, so a new
+    // question or answer costs its own row alone, however long the conversation.
+    void showTurns(const QList<AskKivoAI::Turn> &turns);
+    QWidget *turnRow(const AskKivoAI::Turn &turn);
+
     QVBoxLayout *m_column;
     LeadBlock *m_lead;
-    // Everything below the introduction, built anew when the content changes.
-    QWidget *m_body = nullptr;
+    QWidget *m_top = nullptr;
+    QWidget *m_turns;
+    QVBoxLayout *m_turnRows;
+    QList<AskKivoAI::Turn> m_shownTurns;
+    QWidget *m_bottom = nullptr;
     std::optional<AskDisplay> m_content;
 };
 

@@ -25,7 +25,7 @@ QWidget *offScreenPart(QLayout *layout)
 void swapIn(QLayout *layout, QWidget *&current, QWidget *next)
 {
     if (current && layout->indexOf(current) >= 0)
-        layout->replaceWidget(current, next);
+        delete layout->replaceWidget(current, next);
     else
         layout->addWidget(next);
     QWidget *old = current;

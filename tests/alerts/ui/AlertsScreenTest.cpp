@@ -1,15 +1,15 @@
 #include "alerts/ui/AlertsScreen.h"
 
+#include "alerts/AlertsListModel.h"
 #include "alerts/AlertsSeenMemory.h"
-#include "alerts/ui/AlertRowView.h"
 #include "alerts/ui/AlertsContent.h"
+#include "alerts/ui/AlertsListView.h"
+#include "kit/ServiceText.h"
 #include "kit/ui/EmptyNote.h"
-#include "kit/ui/FitLabel.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/LeadBlock.h"
 #include "kit/ui/SectionBox.h"
-#include "kit/ui/Symbol.h"
 #include "kit/ui/UpdatedLabel.h"
 #include "session/SessionError.h"
 #include "shell/ui/SectionView.h"
@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -68,7 +69,19 @@ protected:
         test::drainEvents();
     }
 
-    static AlertRowView *row(const AlertsScreen &view, int index) { return view.content()->rows().at(index); }
+    static QModelIndex row(const AlertsScreen &view, int index) { return view.content()->rows()->index(index); }
+
+    static void click(const AlertsScreen &view, int index)
+    {
+        AlertsListView *list = view.content()->listView();
+        ASSERT_TRUE(list);
+        const QPoint at = list->visualRect(row(view, index)).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &event);
+        }
+    }
 
     test::FakeAPI api;
     AlertsSeenMemory seen;
@@ -117,23 +130,24 @@ TEST_F(AlertsScreenTest, TheListOfOneBusiness)
     ASSERT_TRUE(content);
     EXPECT_EQ(content->lead()->labelLabel()->text(), u"Alerts · last 14 days"_s);
     EXPECT_EQ(content->lead()->titleLabel()->text(), u"1 unread"_s);
-    ASSERT_EQ(content->rows().size(), 3);
-    EXPECT_EQ(content->separators().size(), 2);
+    ASSERT_EQ(content->rows()->rowCount(), 3);
+    ASSERT_TRUE(content->listView());
+    EXPECT_TRUE(content->listView()->isVisible());
     EXPECT_EQ(content->listBox()->title(), u"Newest first"_s);
     ASSERT_TRUE(content->markAllButton());
     EXPECT_EQ(content->markAllButton()->text(), u"Mark all read"_s);
 
-    const AlertRowView *unread = row(*view, 0);
-    EXPECT_EQ(unread->titleLabel()->font().weight(), Kivo::Fonts::bodyMedium().weight());
-    EXPECT_TRUE(unread->chevron()->isVisibleTo(unread));
-    EXPECT_EQ(unread->ageLabel()->text(), u"3 h ago"_s);
-    EXPECT_EQ(unread->accessibleDescription(), u"Marks it read and opens it"_s);
-    const AlertRowView *read = row(*view, 1);
-    EXPECT_EQ(read->titleLabel()->font().weight(), Kivo::Fonts::body().weight());
-    EXPECT_FALSE(read->bodyLabel()->isVisibleTo(read));
-    const AlertRowView *noLink = row(*view, 2);
-    EXPECT_FALSE(noLink->chevron()->isVisibleTo(noLink));
-    EXPECT_EQ(noLink->accessibleDescription(), u"Marks it read"_s);
+    const QModelIndex unread = row(*view, 0);
+    EXPECT_TRUE(unread.data(AlertsListModel::unreadRole).toBool());
+    EXPECT_TRUE(unread.data(AlertsListModel::leadsSomewhereRole).toBool());
+    EXPECT_EQ(unread.data(AlertsListModel::ageRole).toString(), u"3 h ago"_s);
+    EXPECT_EQ(unread.data(Qt::AccessibleDescriptionRole).toString(), u"Marks it read and opens it"_s);
+    const QModelIndex read = row(*view, 1);
+    EXPECT_FALSE(read.data(AlertsListModel::unreadRole).toBool());
+    EXPECT_TRUE(read.data(AlertsListModel::bodyRole).toString().isEmpty());
+    const QModelIndex noLink = row(*view, 2);
+    EXPECT_FALSE(noLink.data(AlertsListModel::leadsSomewhereRole).toBool());
+    EXPECT_EQ(noLink.data(Qt::AccessibleDescriptionRole).toString(), u"Marks it read"_s);
 
     EXPECT_EQ(view->frame()->updatedLabel()->isVisible(), true);
     screenshot(*view, u"alerts"_s);
@@ -144,17 +158,22 @@ TEST_F(AlertsScreenTest, TheSameAlertsKeepTheirRowsAndOnlyTheAgesMove)
     signInAndLoad();
     auto view = screen();
     ASSERT_TRUE(view->content());
-    const QPointer<AlertRowView> first = row(*view, 0);
+    const QPointer<AlertsListView> list = view->content()->listView();
+    const QPersistentModelIndex first = row(*view, 0);
+    int removed = 0;
+    QObject::connect(view->content()->rows(), &QAbstractItemModel::rowsRemoved, [&removed] { ++removed; });
 
     // A refresh that finds the same alerts, an hour later.
     clock.setNow(clock.now().addSecs(3600));
     api.answer(AlertsCenter::path, fixture("alerts.json"));
     test::runTask(alerts.load(u"b1"_s));
     test::drainEvents();
-    ASSERT_FALSE(first.isNull());
-    EXPECT_EQ(row(*view, 0), first);
-    EXPECT_EQ(first->ageLabel()->text(), u"4 h ago"_s);
-    EXPECT_TRUE(first->accessibleName().contains(u"4 h ago"_s));
+    EXPECT_EQ(view->content()->listView(), list.data());
+    ASSERT_TRUE(first.isValid());
+    EXPECT_EQ(first.row(), 0);
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(first.data(AlertsListModel::ageRole).toString(), u"4 h ago"_s);
+    EXPECT_TRUE(first.data(Qt::AccessibleTextRole).toString().contains(u"4 h ago"_s));
 }
 
 TEST_F(AlertsScreenTest, AgesFollowTheClockWithoutARead)
@@ -162,14 +181,13 @@ TEST_F(AlertsScreenTest, AgesFollowTheClockWithoutARead)
     signInAndLoad();
     auto view = screen();
     ASSERT_TRUE(view->content());
-    const QPointer<AlertRowView> first = row(*view, 0);
+    const QPersistentModelIndex first = row(*view, 0);
     const QStringList requests = api.paths();
 
     clock.advance(1h);
     test::drainEvents();
-    ASSERT_FALSE(first.isNull());
-    EXPECT_EQ(row(*view, 0), first);
-    EXPECT_EQ(first->ageLabel()->text(), u"4 h ago"_s);
+    ASSERT_TRUE(first.isValid());
+    EXPECT_EQ(first.data(AlertsListModel::ageRole).toString(), u"4 h ago"_s);
     EXPECT_EQ(api.paths(), requests);
 }
 
@@ -201,7 +219,7 @@ TEST_F(AlertsScreenTest, NotesInPlaceOfTheList)
     ASSERT_TRUE(view->content()->failureLine());
     EXPECT_EQ(static_cast<InlineFailure *>(view->content()->failureLine())->text(),
               u"The latest alerts couldn’t load."_s);
-    EXPECT_EQ(view->content()->rows().size(), 3);
+    EXPECT_EQ(view->content()->rows()->rowCount(), 3);
 }
 
 TEST_F(AlertsScreenTest, OpeningAnAlert)
@@ -211,7 +229,7 @@ TEST_F(AlertsScreenTest, OpeningAnAlert)
     api.answer(AlertsCenter::readPath, "{}");
 
     // Unread, to a native section: marked read, then the section shows for the same business.
-    row(*view, 0)->click();
+    click(*view, 0);
     test::drainEvents();
     ASSERT_EQ(api.requests.size(), 2);
     EXPECT_EQ(api.requests.last().body, QByteArray(R"({"all":false,"ids":["a-roas"]})"));
@@ -222,7 +240,7 @@ TEST_F(AlertsScreenTest, OpeningAnAlert)
     // Read, to a dashboard page: no request, the page opens in the browser.
     shell.setSection(ShellSection::alerts);
     test::drainEvents();
-    row(*view, 1)->click();
+    click(*view, 1);
     test::drainEvents();
     EXPECT_EQ(api.requests.size(), 2);
     ASSERT_EQ(opener.opened.size(), 1);
@@ -239,14 +257,14 @@ TEST_F(AlertsScreenTest, OpeningWhenMarkingFailsOrLeadsNowhere)
     auto view = screen();
 
     api.fail(AlertsCenter::readPath, std::make_exception_ptr(SessionError::http(503)));
-    row(*view, 0)->click();
+    click(*view, 0);
     test::drainEvents();
     EXPECT_EQ(shell.section(), ShellSection::ads);
     EXPECT_EQ(alerts.unread(u"b1"_s), 2);
 
     shell.setSection(ShellSection::alerts);
     api.answer(AlertsCenter::readPath, "{}");
-    row(*view, 1)->click();
+    click(*view, 1);
     test::drainEvents();
     EXPECT_EQ(api.requests.last().body, QByteArray(R"({"all":false,"ids":["y"]})"));
     EXPECT_EQ(shell.section(), ShellSection::alerts);
@@ -351,4 +369,28 @@ TEST_F(AlertsScreenTest, TheNotificationControlIsDrawnAsASwitch)
     toggle->setChecked(true);
     EXPECT_EQ(colorAt(0.25), Kivo::accent.rgb());
     EXPECT_EQ(colorAt(0.75), Kivo::onAccent.rgb());
+}
+
+TEST_F(AlertsScreenTest, RowsShowNoMoreThanTheirBoundAndNothingThatTurnsText)
+{
+    account.signIn({test::shopOne});
+    const QByteArray huge(2'000'000, 'x');
+    api.answer(AlertsCenter::path, R"({"data":{"storage_ready":true,"alerts":[)"
+                                   R"({"alert_id":"x","title":"Spend \u202erose\u0007 today","body":")"
+                                       + huge + R"("},{"alert_id":"y","title":"Orders )" + QByteArray("\xE2\x80\xAE")
+                                       + huge + "\"}]}}");
+    test::runTask(alerts.load(u"b1"_s));
+    auto view = screen();
+    ASSERT_TRUE(view->content());
+    const AlertsListModel *rows = view->content()->rows();
+    ASSERT_EQ(rows->rowCount(), 2);
+    // What the service sent reversed part of the row; the row shows it as written.
+    EXPECT_EQ(rows->index(0).data().toString(), u"Spend rose today"_s);
+    EXPECT_TRUE(rows->index(1).data().toString().startsWith(u"Orders xxx"_s));
+    // The list holds no more than the bound of each text, and its rows no more than they show.
+    EXPECT_LE(rows->alert(0).body.size(), ServiceText::bound);
+    EXPECT_LE(rows->alert(1).title.size(), ServiceText::bound);
+    EXPECT_LE(rows->index(0).data(AlertsListModel::bodyRole).toString().size(), 801);
+    EXPECT_LE(rows->index(1).data().toString().size(), 301);
+    EXPECT_LE(rows->index(0).data(Qt::AccessibleTextRole).toString().size(), 1200);
 }

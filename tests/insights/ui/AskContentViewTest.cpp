@@ -8,6 +8,7 @@
 #include "kit/ui/ThemeScope.h"
 
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,53 @@ TEST_F(AskContentViewTest, AFailedCheckWithoutAConnectionIsAMutedLine)
     show({.connectionFailed = true});
     ASSERT_EQ(shown<QLabel>(u"checkFailed"_s).size(), 1);
     EXPECT_EQ(prompts(AskPromptButton::Kind::starter).size(), 6);
+}
+
+TEST_F(AskContentViewTest, TurnsThatStayKeepTheirRows)
+{
+    const auto question = [](int n) { return Turn{Role::user, u"Question %1"_s.arg(n), std::nullopt, std::nullopt}; };
+    const auto rows = [this] {
+        QList<QPointer<QWidget>> all;
+        for (QWidget *row : shown<QWidget>(u"questionBubble"_s))
+            all.append(row);
+        std::sort(all.begin(), all.end(), [](const QPointer<QWidget> &a, const QPointer<QWidget> &b) {
+            return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+        });
+        return all;
+    };
+    const auto texts = [](const QList<QPointer<QWidget>> &bubbles) {
+        QStringList all;
+        for (const auto &bubble : bubbles)
+            all.append(static_cast<QLabel *>(bubble.data())->text());
+        return all;
+    };
+    QList<Turn> turns{question(1), answered, question(2)};
+    show({.turns = turns, .pending = true});
+    const auto before = rows();
+    ASSERT_EQ(before.size(), 2);
+
+    // An answer and a question more: the rows shown stay, the new ones come below.
+    turns.append(answered);
+    turns.append(question(3));
+    show({.turns = turns});
+    auto after = rows();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after.mid(0, 2), before);
+    EXPECT_EQ(texts(after), (QStringList{u"Question 1"_s, u"Question 2"_s, u"Question 3"_s}));
+
+    // The oldest turns let go: their rows go, the others stay.
+    turns.remove(0, 2);
+    show({.turns = turns});
+    after = rows();
+    EXPECT_TRUE(before.first().isNull());
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after.first(), before.last());
+    EXPECT_EQ(texts(after), (QStringList{u"Question 2"_s, u"Question 3"_s}));
+
+    // Starting over leaves no row; a new conversation starts from the top.
+    show({});
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(shown<AskAnswerView>().isEmpty());
+    show({.turns = {question(9)}});
+    EXPECT_EQ(texts(rows()), QStringList{u"Question 9"_s});
 }
