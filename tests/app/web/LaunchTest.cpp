@@ -14,6 +14,7 @@
 #include "insights/ui/AskContentView.h"
 #include "insights/ui/AskScreen.h"
 #include "kit/ui/ScreenStateView.h"
+#include "kit/ui/Theme.h"
 #include "kit/ui/WebSurface.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
@@ -485,6 +486,8 @@ TEST_F(LaunchOnXTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
         EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_s)) << output.toStdString();
         return;
     }
+    // Drawn as the program draws, web views in software.
+    applyTheme(*qApp);
     // One workspace whose tab is a page of the stand-in, so that Open in… shows it.
     ASSERT_TRUE(QDir().mkpath(data));
     QFile settings(data + u"/desktop.json"_s);
