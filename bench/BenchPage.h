@@ -1,22 +1,20 @@
 // What the benchmarks of a real page share: the environment a page runs in against the
-// stand-in of the service, a saved session in a browser store, and waiting on the event
-// loop without spinning.
+// stand-in of the service, a saved session in a browser store, and (EventWait.h) waiting
+// on the event loop without spinning.
 #pragma once
 
 #include "BuildSettings.h"
+#include "EventWait.h"
 
 #include "StandInService.h"
 #include "StandInSession.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QUrl>
 #include <QWebEngineProfile>
 
 #include <cstdio>
-#include <functional>
 #include <unistd.h>
 
 namespace kivo::bench {
@@ -34,16 +32,6 @@ inline void setPageEnvironment()
     // Chromium's sandbox does not run as root, which the namespace makes us.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-// Runs the event loop until the condition holds or the time is up; says whether it held.
-// The loop sleeps between events, so the page's threads have the machine to themselves.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return condition();
 }
 
 // A session signed in on an earlier run, kept in the browser store.

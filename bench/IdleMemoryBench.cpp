@@ -1,26 +1,28 @@
-// Idle memory of the client against a process that only keeps a bare hidden page of the
-// same origin loaded on the same browser store: the client whose window was never shown,
-// and the client whose window was opened, showed its first section's data and was closed
-// to the tray. Each physical page is counted once over the whole process tree (the
-// process and its web engine processes), from /proc/PID/pagemap, which gives the frame
-// numbers only to root. Every kind runs as a fresh process with a home of its own and a
-// saved session; the kinds take turns round by round. A real window system with a tray
-// host is what the client closes to, so run it from the source folder after a build as
-//   scripts/in-private-net xvfb-run -a -s "-screen 0 1920x1080x24"
-//     sh -c 'trayer --edge top & exec build/bench/IdleMemoryBench [rounds]'
+// Idle memory of the client against a plain Qt page app (bench/plain) that
+// keeps one hidden page of the same origin loaded with the same session: the
+// client whose window was never shown, and the client whose window was opened,
+// showed its first section's data and was closed to the tray. Anonymous and
+// file-backed memory are given apart: Pss_Anon, Pss_File and Pss_Shmem from
+// /proc/PID/smaps_rollup, summed over the process tree (the process and its web
+// engine processes), so a page shared within the tree counts once. The CPU time
+// the tree used over a stretch of its idling is given beside: a waiting process
+// should use none. Every kind runs as a fresh process with a home of its own
+// and a saved session; the kinds take turns round by round. The window and the
+// tray want a desktop: the benchmark starts its own X server with openbox and
+// trayer. The stand-in of the service runs in this process on port 443 of a
+// private network namespace, so run it from the source folder after a build as
+//   scripts/in-private-net build-rel/bench/IdleMemoryBench [rounds]
 #include "BuildSettings.h"
 #include "alerts/SystemAlertNotifier.h"
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
 #include "kit/ui/Theme.h"
-#include "menubar/ui/MenuBarTray.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationService.h"
 #include "platform/PlatformSeams.h"
 #include "platform/ui/DesktopUrlOpener.h"
-#include "platform/ui/TrayStatusItem.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/web/WorkspaceStorage.h"
@@ -34,22 +36,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sys/select.h>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -71,21 +66,13 @@ void idle(int milliseconds)
     bench::waitUntil([] { return false; }, milliseconds);
 }
 
-// Says it is idle, then idles until the parent has counted and closes our input.
+// Says it is idle, then sleeps on the event loop until the parent has measured
+// and closes our input.
 void reportIdleAndWait()
 {
     std::printf("idle\n");
     std::fflush(stdout);
-    // The parent writes nothing; the end of the input is the end of the count.
-    while (true) {
-        idle(200);
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(0, &set);
-        timeval none{0, 0};
-        if (::select(1, &set, nullptr, nullptr, &none) > 0)
-            break;
-    }
+    bench::waitForInputToEnd();
 }
 
 int runChild(const char *kind, int argc, char **argv)
@@ -96,20 +83,7 @@ int runChild(const char *kind, int argc, char **argv)
     QApplication app(argc, argv);
     const QString data = QDir::home().filePath(u"data"_s);
     int status = 1;
-    if (std::strcmp(kind, "--bare") == 0) {
-        saveSession();
-        auto page =
-            std::make_unique<QWebEnginePage>(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()));
-        bool loaded = false;
-        QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
-        page->load(QUrl(QString::fromLatin1(build::webOrigin) + u"/api/v1/health"_s));
-        if (bench::waitUntil([&] { return loaded; })) {
-            idle(settleMs);
-            reportIdleAndWait();
-            status = 0;
-        }
-        page.reset();
-    } else if (std::strcmp(kind, "--never-shown") == 0) {
+    if (std::strcmp(kind, "--never-shown") == 0) {
         // What launch makes behind the window, the window itself left unshown.
         applyTheme(app);
         saveSession();
@@ -151,6 +125,19 @@ int runChild(const char *kind, int argc, char **argv)
 
 // Counting.
 
+// The fields of /proc/PID/stat after the process's name, from its state on;
+// none when the process is gone.
+QList<QByteArray> statFields(pid_t pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    // The name may hold blanks and parentheses: the fields start after the last
+    // ')'.
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
 std::vector<pid_t> processTree(pid_t root)
 {
     std::multimap<pid_t, pid_t> children;
@@ -159,15 +146,7 @@ std::vector<pid_t> processTree(pid_t root)
         const pid_t pid = entry.toInt(&number);
         if (!number)
             continue;
-        FILE *stat = std::fopen(u"/proc/%1/stat"_s.arg(pid).toLocal8Bit().constData(), "r");
-        if (!stat)
-            continue;
-        char text[4096];
-        const std::size_t length = std::fread(text, 1, sizeof text - 1, stat);
-        std::fclose(stat);
-        const QByteArray line(text, qsizetype(length));
-        // The name may hold blanks and parentheses: the fields start after the last ')'.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        const QList<QByteArray> fields = statFields(pid);
         if (fields.size() > 1)
             children.emplace(pid_t(fields[1].toInt()), pid);
     }
@@ -180,118 +159,112 @@ std::vector<pid_t> processTree(pid_t root)
     return tree;
 }
 
-struct Count
+struct Memory
 {
-    std::unordered_set<quint64> frames;
-    quint64 swappedPages = 0;
-    bool framesHidden = false;
+    double anonymous = 0; // MiB
+    double file = 0;
+    double shared = 0;
+    int processes = 0;
+
+    double total() const { return anonymous + file + shared; }
 };
 
-// Adds the frames of every resident page of the process. Mappings with nothing resident
-// (the engine reserves terabytes of address space) are skipped by their smaps line.
-void countProcess(pid_t pid, Count &count)
+// The tree's proportional set, by kind. (The kernel's files say they are empty:
+// read them to the end.)
+Memory treeMemory(pid_t root)
 {
-    // Read to the end, not by size: the kernel's files say they are empty.
-    FILE *smaps = std::fopen(u"/proc/%1/smaps"_s.arg(pid).toLocal8Bit().constData(), "r");
-    const int pagemap = ::open(u"/proc/%1/pagemap"_s.arg(pid).toLocal8Bit().constData(), O_RDONLY);
-    if (pagemap < 0 || !smaps) {
-        if (pagemap >= 0)
-            ::close(pagemap);
-        if (smaps)
-            std::fclose(smaps);
-        return;
-    }
-    quint64 start = 0;
-    quint64 end = 0;
-    std::vector<quint64> entries(65536);
-    const quint64 page = quint64(::sysconf(_SC_PAGESIZE));
-    char line[1024];
-    while (std::fgets(line, sizeof line, smaps)) {
-        unsigned long long from = 0;
-        unsigned long long to = 0;
-        unsigned long long kilobytes = 0;
-        if (std::sscanf(line, "%llx-%llx ", &from, &to) == 2) {
-            start = from;
-            end = to;
+    Memory memory;
+    for (const pid_t pid : processTree(root)) {
+        QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
             continue;
-        }
-        // Mappings with nothing resident (the engine reserves terabytes) are skipped.
-        if (std::sscanf(line, "Rss: %llu kB", &kilobytes) != 1 || kilobytes == 0)
-            continue;
-        for (quint64 at = start; at < end;) {
-            const quint64 pages = std::min<quint64>(entries.size(), (end - at) / page);
-            const ssize_t read = ::pread(pagemap, entries.data(), pages * 8, off_t(at / page * 8));
-            if (read <= 0)
-                break;
-            for (ssize_t i = 0; i < read / 8; ++i) {
-                const quint64 entry = entries[std::size_t(i)];
-                if (entry & (quint64(1) << 63)) {
-                    const quint64 frame = entry & ((quint64(1) << 55) - 1);
-                    if (frame == 0)
-                        count.framesHidden = true;
-                    else
-                        count.frames.insert(frame);
-                } else if (entry & (quint64(1) << 62)) {
-                    ++count.swappedPages;
-                }
-            }
-            at += quint64(read / 8) * page;
+        ++memory.processes;
+        for (const QByteArray &line : rollup.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() < 2)
+                continue;
+            const double mib = words[1].toDouble() / 1024.0;
+            if (words[0] == "Pss_Anon:")
+                memory.anonymous += mib;
+            else if (words[0] == "Pss_File:")
+                memory.file += mib;
+            else if (words[0] == "Pss_Shmem:")
+                memory.shared += mib;
         }
     }
-    std::fclose(smaps);
-    ::close(pagemap);
+    return memory;
 }
 
-// The tree's memory in MiB, each physical page once; none when the frames are hidden.
-std::optional<double> treeMiB(pid_t root, int &processes)
+// User and system CPU seconds the tree has used so far.
+double treeCPUSeconds(pid_t root)
 {
-    Count count;
-    const std::vector<pid_t> tree = processTree(root);
-    processes = int(tree.size());
-    for (const pid_t pid : tree)
-        countProcess(pid, count);
-    if (count.framesHidden)
-        return std::nullopt;
-    const double page = double(::sysconf(_SC_PAGESIZE));
-    return double(count.frames.size() + count.swappedPages) * page / (1024.0 * 1024.0);
+    double ticks = 0;
+    for (const pid_t pid : processTree(root)) {
+        const QList<QByteArray> fields = statFields(pid);
+        // utime and stime, the 14th and 15th fields of the line.
+        if (fields.size() > 12)
+            ticks += fields[11].toDouble() + fields[12].toDouble();
+    }
+    return ticks / double(::sysconf(_SC_CLK_TCK));
 }
 
 QString self;
 std::string sessionToken;
 QString savedStore;
+const test::XvfbDisplay *desktop = nullptr;
+// How long the tree's idle CPU time is counted.
+constexpr int cpuWindowMs = 10000;
 
-std::optional<double> measure(const char *kind)
+struct Measure
+{
+    Memory memory;
+    double cpuSeconds = 0;
+};
+
+std::optional<Measure> measure(const char *kind)
 {
     QTemporaryDir home;
     if (!home.isValid())
         return std::nullopt;
     const QDir root(home.path());
-    QProcessEnvironment environment = bench::childEnvironment(root, sessionToken);
+    QProcessEnvironment environment = bench::childEnvironment(root, sessionToken, desktop);
+    environment.insert(u"KIVO_BENCH_SETTLE_MS"_s, QString::number(settleMs));
     root.mkpath(u"home/data"_s);
     QFile::copy(savedStore, root.filePath(u"home/data/desktop.json"_s));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, {QString::fromLatin1(kind)});
-    std::optional<double> mib;
-    int processes = 0;
+    const bool plain = std::strcmp(kind, "--plain") == 0;
+    child.start(plain ? bench::plainPageProgram() : self, {QString::fromLatin1(plain ? "--idle" : kind)});
+    std::optional<Measure> result;
     if (child.waitForStarted(10000)) {
         while (child.state() == QProcess::Running && !child.canReadLine())
             child.waitForReadyRead(120000);
-        if (child.readLine().trimmed() == "idle")
-            mib = treeMiB(pid_t(child.processId()), processes);
+        if (child.readLine().trimmed() == "idle") {
+            const auto pid = pid_t(child.processId());
+            Measure measured;
+            measured.memory = treeMemory(pid);
+            const double before = treeCPUSeconds(pid);
+            bench::waitUntil([] { return false; }, cpuWindowMs);
+            measured.cpuSeconds = treeCPUSeconds(pid) - before;
+            result = measured;
+        }
     }
     child.closeWriteChannel();
     if (!child.waitForFinished(60000)) {
         child.kill();
         child.waitForFinished(5000);
     }
-    if (mib)
-        std::printf("  %-13s %7.1f MiB over %d processes\n", kind + 2, *mib, processes);
+    if (result)
+        std::printf("  %-13s anonymous %6.1f MiB, file %6.1f MiB, shared %5.1f "
+                    "MiB, total %6.1f MiB over %d "
+                    "processes; %.2f CPU s in %d s idle\n",
+                    kind + 2, result->memory.anonymous, result->memory.file, result->memory.shared,
+                    result->memory.total(), result->memory.processes, result->cpuSeconds, cpuWindowMs / 1000);
     else
         std::printf("  %-13s failed\n", kind + 2);
     std::fflush(stdout);
-    return mib;
+    return result;
 }
 
 } // namespace
@@ -302,18 +275,17 @@ int main(int argc, char **argv)
         return runChild(argv[1], argc, argv);
 
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    // The window system given, not the offscreen one the page benchmarks default to.
-    if (qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
     bench::setPageEnvironment();
     QCoreApplication app(argc, argv);
     self = QCoreApplication::applicationFilePath();
-    if (::geteuid() != 0) {
-        std::fprintf(stderr,
-                     "IdleMemoryBench: counting each page once needs the frame numbers, which only root sees\n");
+
+    test::XvfbDisplay display;
+    if (!bench::startDesktop(display)) {
+        std::fprintf(stderr, "IdleMemoryBench: no X server with openbox and trayer "
+                             "could be started\n");
         return 1;
     }
-
+    desktop = &display;
     test::StandInService service;
     if (!bench::startStandIn(service, "IdleMemoryBench"))
         return 1;
@@ -327,31 +299,63 @@ int main(int argc, char **argv)
     }
     savedStore = QDir(storeFolder.path()).filePath(u"desktop.json"_s);
 
-    const std::vector<const char *> kinds{"--bare", "--never-shown", "--closed"};
-    std::map<std::string, std::vector<double>> results;
+    const std::vector<const char *> kinds{"--plain", "--never-shown", "--closed"};
+    std::map<std::string, std::vector<Measure>> results;
     for (int round = 0; round < rounds; ++round) {
         std::printf("round %d\n", round + 1);
         // The kinds take turns, each round starting with the next one.
         for (std::size_t i = 0; i < kinds.size(); ++i) {
             const char *kind = kinds[(i + std::size_t(round)) % kinds.size()];
-            if (const auto mib = measure(kind))
-                results[kind].push_back(*mib);
+            if (const auto measured = measure(kind))
+                results[kind].push_back(*measured);
         }
     }
-    if (results["--bare"].empty()) {
-        std::printf("no bare page measured\n");
+    if (results["--plain"].empty()) {
+        std::printf("the plain page app was not measured\n");
         return 1;
     }
-    const bench::Spread bare = bench::spreadOf(results["--bare"]);
-    std::printf("\nmedian (lowest-highest) of %d rounds, each physical page once over the process tree:\n", rounds);
+    const auto figures = [&](const char *kind, double (*of)(const Measure &)) {
+        std::vector<double> values;
+        for (const Measure &measured : results[kind])
+            values.push_back(of(measured));
+        return values;
+    };
+    const std::vector<std::pair<const char *, double (*)(const Measure &)>> parts{
+        {"anonymous", [](const Measure &m) { return m.memory.anonymous; }},
+        {"file-backed", [](const Measure &m) { return m.memory.file; }},
+        {"shared memory", [](const Measure &m) { return m.memory.shared; }},
+        {"total", [](const Measure &m) { return m.memory.total(); }},
+    };
+    std::printf("\nmedians of %d rounds (quartiles, extremes), proportional set "
+                "summed over the process tree:\n",
+                rounds);
     for (const char *kind : kinds) {
         if (results[kind].empty()) {
-            std::printf("%-13s not measured\n", kind + 2);
+            std::printf("%s: not measured\n", kind + 2);
             continue;
         }
-        const bench::Spread s = bench::spreadOf(results[kind]);
-        std::printf("%-13s %7.1f MiB (%.1f-%.1f)  %.3f x bare (%.3f-%.3f)\n", kind + 2, s.median, s.low, s.high,
-                    s.median / bare.median, s.low / bare.high, s.high / bare.low);
+        for (const auto &[part, of] : parts)
+            bench::printSpread(qPrintable(u"%1, %2"_s.arg(QString::fromLatin1(kind + 2), QString::fromLatin1(part))),
+                               figures(kind, of), "MiB");
+        bench::printSpread(
+            qPrintable(u"%1, CPU seconds in %2 s idle"_s.arg(QString::fromLatin1(kind + 2)).arg(cpuWindowMs / 1000)),
+            figures(kind, [](const Measure &m) { return m.cpuSeconds; }), "s", 2);
+    }
+    std::printf("\nagainst the plain page app, ratio of medians (round by round: "
+                "median, extremes):\n");
+    for (const char *kind : {"--never-shown", "--closed"}) {
+        for (const auto &[part, of] : parts) {
+            const std::vector<double> ours = figures(kind, of);
+            const std::vector<double> plain = figures("--plain", of);
+            if (ours.empty() || bench::spreadOf(plain).median <= 0)
+                continue;
+            const bench::Spread paired = bench::spreadOf(bench::pairedRatios(ours, plain));
+            std::printf(
+                "%s, %s%s: %.3f (%.3f, %.3f-%.3f)\n", kind + 2, part,
+                std::strcmp(part, "anonymous") == 0 && std::strcmp(kind, "--closed") == 0 ? " (goal: at most 1.10)"
+                                                                                          : "",
+                bench::spreadOf(ours).median / bench::spreadOf(plain).median, paired.median, paired.low, paired.high);
+        }
     }
     return 0;
 }

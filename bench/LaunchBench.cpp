@@ -1,15 +1,16 @@
 // Cold start: from the process's start to the first sales figure in the tray, against a
-// bare hidden page of the same origin loaded on the same browser store by a process
-// that then makes the same reads the figure needed and nothing else. Every pass starts
-// a fresh process of each kind with a home of its own and a saved session, as a
-// returning user has (the client's own file too). A pass is timed from the moment this
-// process spawns the child, so loading the program and its libraries counts, to the
-// instant the child stamps on the shared monotonic clock. The launch also says when its
-// account page became ready, against the bare page loaded (before its reads). The two
-// kinds take turns pass by pass, each round starting with the other. The stand-in of the
-// service runs in this process on port 443 of a private network namespace, so run it
-// from the source folder after a build as
-//   scripts/in-private-net build/bench/LaunchBench [rounds]
+// plain Qt page app (bench/plain) that loads a hidden page of the same origin with the
+// same session and then makes the same reads the figure needed, all at once, and nothing
+// else. Every pass starts a fresh process of each kind with a home of its own and a saved
+// session, as a returning user has (the client's own file too). A pass is timed from the
+// moment this process spawns the child, so loading the program and its libraries counts,
+// to the instant the child stamps on the shared monotonic clock. The launch also says
+// when its account page became ready, against the plain page loaded (before its reads).
+// The two kinds take turns pass by pass, each round starting with the other. First on a
+// desktop as users have one (an X server of the benchmark's own with openbox and
+// trayer), then headless. The stand-in of the service runs in this process on port 443
+// of a private network namespace, so run it from the source folder after a build as
+//   scripts/in-private-net build-rel/bench/LaunchBench [rounds]
 #include "BuildSettings.h"
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
@@ -31,9 +32,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QNetworkCookie>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
@@ -108,31 +109,9 @@ int keepSessionAndEnd(int argc, char **argv)
     return 0;
 }
 
-// Makes the reads in the page, all at once, as a bare call in the same world the
-// client's scripts run in; the page's title says when they are done.
-bool makeReads(QWebEnginePage &page, const QJsonArray &reads)
-{
-    if (reads.isEmpty())
-        return true;
-    bool done = false;
-    QObject::connect(&page, &QWebEnginePage::titleChanged,
-                     [&](const QString &title) { done = title == u"reads done"_s; });
-    const QString origin = QString::fromLatin1(build::webOrigin) + u"/api/v1"_s;
-    const QString script =
-        u"Promise.all(%1.map(path => fetch(%2 + path, { method: \"GET\", credentials: \"include\",\n"
-        "  headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", cache: \"no-store\" })\n"
-        "  .then(response => response.text())))\n"
-        ".then(() => { document.title = \"reads done\"; }, () => { document.title = \"reads failed\"; });"_s.arg(
-            QString::fromUtf8(QJsonDocument(reads).toJson(QJsonDocument::Compact)),
-            QString::fromUtf8(QJsonDocument(QJsonArray{origin}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
-    page.runJavaScript(script, QWebEngineScript::ApplicationWorld);
-    return bench::waitUntil([&] { return done; });
-}
-
-// The two kinds of child process: each prints the clock's instants at its marks, the
-// launch at the figure and at its account page ready, the bare page once loaded and
-// once its reads are done; or nothing.
-int runChild(const char *kind, int argc, char **argv)
+// The launch as a child process: prints the clock's instants at the figure and at its
+// account page ready.
+int runLaunch(int argc, char **argv)
 {
     bench::setPageEnvironment();
     QApplication::setApplicationName(u"kivo-ads"_s);
@@ -140,53 +119,36 @@ int runChild(const char *kind, int argc, char **argv)
     QApplication app(argc, argv);
     const QString data = QDir::home().filePath(u"data"_s);
     int status = 1;
-    if (std::strcmp(kind, "--launch") == 0) {
-        applyTheme(app);
-        saveSession();
-        KivoApplication::Options options;
-        options.dataDirectory = data;
-        auto delegate = std::make_unique<KivoApplication>(options);
-        std::optional<double> ready;
-        const auto figureShown = [&] {
-            if (!ready && delegate->desktopWindow()->model().account().isDocumentReady())
-                ready = monotonicMs();
-            return showsFigure(delegate->menuBar());
-        };
-        if (!delegate->launch() && bench::waitUntil(figureShown) && ready) {
-            std::printf("%.3f %.3f\n", monotonicMs(), *ready);
-            status = 0;
-        }
-        std::fflush(stdout);
-        // The pass that finds the reads keeps its page until they are counted.
-        if (qEnvironmentVariableIsSet(holdVariable))
-            while (std::getchar() != EOF) {
-            }
-        delegate.reset();
-    } else {
-        saveSession();
-        auto page =
-            std::make_unique<QWebEnginePage>(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()));
-        bool loaded = false;
-        QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
-        page->load(QUrl(QString::fromLatin1(build::webOrigin) + u"/api/v1/health"_s));
-        if (bench::waitUntil([&] { return loaded; })) {
-            const double loadedAt = monotonicMs();
-            const QJsonArray reads = QJsonDocument::fromJson(qgetenv(readsVariable)).array();
-            if (makeReads(*page, reads)) {
-                std::printf("%.3f %.3f\n", monotonicMs(), loadedAt);
-                status = 0;
-            }
-        }
-        page.reset();
+    applyTheme(app);
+    saveSession();
+    KivoApplication::Options options;
+    options.dataDirectory = data;
+    auto delegate = std::make_unique<KivoApplication>(options);
+    std::optional<double> ready;
+    const auto figureShown = [&] {
+        if (!ready && delegate->desktopWindow()->model().account().isDocumentReady())
+            ready = monotonicMs();
+        return showsFigure(delegate->menuBar());
+    };
+    if (!delegate->launch() && bench::waitUntil(figureShown) && ready) {
+        std::printf("%.3f %.3f\n", monotonicMs(), *ready);
+        status = 0;
     }
     std::fflush(stdout);
+    // The pass that finds the reads keeps its page until they are counted.
+    if (qEnvironmentVariableIsSet(holdVariable))
+        bench::waitForInputToEnd();
+    delegate.reset();
     WorkspaceStorage::releaseAll();
     return status;
 }
 
-// One fresh process of the kind, with a home of its own; the milliseconds from its spawn
-// to each instant it printed. `whileHeld` runs after it printed when given, the child
-// holding on until then.
+// The desktop the children run on; none for headless.
+const test::XvfbDisplay *desktop = nullptr;
+
+// One fresh process of the kind (the launch, or the plain page app), with a home of its
+// own; the milliseconds from its spawn to each instant it printed. `whileHeld` runs after
+// it printed when given, the child holding on until then.
 std::optional<QList<double>> childMilliseconds(const char *kind, const QJsonArray &reads = {},
                                                const std::function<void()> &whileHeld = {})
 {
@@ -194,7 +156,7 @@ std::optional<QList<double>> childMilliseconds(const char *kind, const QJsonArra
     if (!home.isValid())
         return std::nullopt;
     const QDir root(home.path());
-    QProcessEnvironment environment = bench::childEnvironment(root, sessionToken);
+    QProcessEnvironment environment = bench::childEnvironment(root, sessionToken, desktop);
     environment.insert(QString::fromLatin1(readsVariable),
                        QString::fromUtf8(QJsonDocument(reads).toJson(QJsonDocument::Compact)));
     if (whileHeld)
@@ -205,7 +167,8 @@ std::optional<QList<double>> childMilliseconds(const char *kind, const QJsonArra
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double spawned = monotonicMs();
-    child.start(self, {QString::fromLatin1(kind)});
+    const bool plain = std::strcmp(kind, "--plain") == 0;
+    child.start(plain ? bench::plainPageProgram() : self, {QString::fromLatin1(plain ? "--launch" : kind)});
     if (whileHeld) {
         while (child.state() != QProcess::NotRunning && !child.canReadLine())
             child.waitForReadyRead(120000);
@@ -224,35 +187,105 @@ std::optional<QList<double>> childMilliseconds(const char *kind, const QJsonArra
     return times.size() == 2 ? std::optional(times) : std::nullopt;
 }
 
-// The backend reads a launch made until its figure, each once.
+// A backend read as the plain page app makes it: the path under /api/v1 with its query;
+// none for a write or the health check.
+std::optional<QString> readOf(const test::StandInRequest &request)
+{
+    const QString path = QString::fromStdString(request.path);
+    if (request.method != "GET" || !path.startsWith(u"/api/v1/"_s) || path == u"/api/v1/health"_s)
+        return std::nullopt;
+    QString read = path.mid(7);
+    if (!request.query.empty())
+        read += u'?' + QString::fromStdString(request.query);
+    return read;
+}
+
+// The backend reads a launch made until its figure, each once. Says which reads the
+// launch sent more than once in its first seconds.
 QJsonArray launchReads(test::StandInService &service)
 {
     QJsonArray reads;
     service.clearRequests();
     childMilliseconds("--launch", {}, [&] {
-        QStringList seen;
         for (const test::StandInRequest &request : service.requests()) {
-            const QString path = QString::fromStdString(request.path);
-            if (request.method != "GET" || !path.startsWith(u"/api/v1/"_s) || path == u"/api/v1/health"_s)
-                continue;
-            QString read = path.mid(7);
-            if (!request.query.empty())
-                read += u'?' + QString::fromStdString(request.query);
-            if (!seen.contains(read))
-                seen << read;
+            const auto read = readOf(request);
+            if (read && !reads.contains(*read))
+                reads.append(*read);
         }
-        for (const QString &read : seen)
-            reads.append(read);
+        bench::waitUntil([] { return false; }, 5000);
+        QMap<QString, int> times;
+        for (const test::StandInRequest &request : service.requests()) {
+            if (const auto read = readOf(request))
+                ++times[*read];
+        }
+        std::printf("reads the launch sent in its first 5 s after the figure: %lld, of them sent more than once: ",
+                    qlonglong(times.size()));
+        QStringList repeated;
+        for (auto it = times.cbegin(); it != times.cend(); ++it) {
+            if (it.value() > 1)
+                repeated << u"%1 (%2 times)"_s.arg(it.key()).arg(it.value());
+        }
+        std::printf("%s\n", repeated.isEmpty() ? "none" : qPrintable(repeated.join(u", "_s)));
     });
     return reads;
+}
+
+struct Figures
+{
+    std::vector<double> figure, ready, plainReads, plainLoaded;
+};
+
+// Rounds of the launch and the plain page app in turn, each round starting with the other.
+Figures runRounds(int rounds, const QJsonArray &reads)
+{
+    Figures figures;
+    for (int round = 0; round < rounds; ++round) {
+        std::optional<QList<double>> launch, plain;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn + round) % 2 == 0)
+                launch = childMilliseconds("--launch");
+            else
+                plain = childMilliseconds("--plain", reads);
+        }
+        if (!launch || !plain) {
+            std::printf("round %d: a child process failed\n", round + 1);
+            continue;
+        }
+        figures.figure.push_back(launch->at(0));
+        figures.ready.push_back(launch->at(1));
+        figures.plainReads.push_back(plain->at(0));
+        figures.plainLoaded.push_back(plain->at(1));
+        std::printf("round %d: launch %.0f ms (ready %.0f ms), plain page %.0f ms (loaded %.0f ms)\n", round + 1,
+                    launch->at(0), launch->at(1), plain->at(0), plain->at(1));
+        std::fflush(stdout);
+    }
+    return figures;
+}
+
+void printFigures(const char *setting, int rounds, const Figures &f)
+{
+    std::printf("\n%s, from the spawn, medians of %d rounds:\n", setting, rounds);
+    bench::printSpread("launch to the first tray figure", f.figure, "ms", 0);
+    bench::printSpread("launch to the account page ready for the figure's reads", f.ready, "ms", 0);
+    bench::printSpread("plain page app loaded, then the same reads", f.plainReads, "ms", 0);
+    bench::printSpread("plain page app loaded", f.plainLoaded, "ms", 0);
+    const auto ratio = [](const std::vector<double> &a, const std::vector<double> &b) {
+        return b.empty() ? 0.0 : bench::spreadOf(a).median / bench::spreadOf(b).median;
+    };
+    std::printf("%s: launch to the first tray figure against the plain page app's load and reads: %.3f\n", setting,
+                ratio(f.figure, f.plainReads));
+    bench::printSpread("  the same, round by round", bench::pairedRatios(f.figure, f.plainReads), "", 3);
+    std::printf("%s: launch to the account page ready against the plain page app loaded: %.3f\n", setting,
+                ratio(f.ready, f.plainLoaded));
+    bench::printSpread("  the same, round by round", bench::pairedRatios(f.ready, f.plainLoaded), "", 3);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--launch") == 0 || std::strcmp(argv[1], "--bare") == 0))
-        return runChild(argv[1], argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--launch") == 0)
+        return runLaunch(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--keep-session") == 0)
         return keepSessionAndEnd(argc, argv);
 
@@ -261,6 +294,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     self = QCoreApplication::applicationFilePath();
 
+    test::XvfbDisplay display;
+    const bool withDesktop = bench::startDesktop(display);
+    if (!withDesktop)
+        std::printf("no X server with openbox and trayer could be started: headless only\n");
     test::StandInService service;
     if (!bench::startStandIn(service, "LaunchBench"))
         return 1;
@@ -275,48 +312,25 @@ int main(int argc, char **argv)
     savedStore = QDir(storeFolder.path()).filePath(u"desktop.json"_s);
 
     // A first launch finds the reads, and warms the disk's cache for both kinds.
+    desktop = withDesktop ? &display : nullptr;
     const QJsonArray reads = launchReads(service);
-    std::printf("the bare page's reads, as the launch made them before its figure (%lld):\n", qlonglong(reads.size()));
+    std::printf("the plain page app's reads, as the launch made them before its figure (%lld):\n",
+                qlonglong(reads.size()));
     for (const QJsonValue &read : reads)
         std::printf("  %s\n", qPrintable(read.toString()));
-    childMilliseconds("--bare", reads);
+    childMilliseconds("--plain", reads);
 
-    std::vector<double> figure, ready, bareReads, bareLoaded;
-    for (int round = 0; round < rounds; ++round) {
-        std::optional<QList<double>> launch, bare;
-        // The kinds take turns, and which goes first swaps each round.
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn + round) % 2 == 0)
-                launch = childMilliseconds("--launch");
-            else
-                bare = childMilliseconds("--bare", reads);
-        }
-        if (!launch || !bare) {
-            std::printf("round %d: a child process failed\n", round + 1);
-            continue;
-        }
-        figure.push_back(launch->at(0));
-        ready.push_back(launch->at(1));
-        bareReads.push_back(bare->at(0));
-        bareLoaded.push_back(bare->at(1));
-        std::printf("round %d: launch %.0f ms (ready %.0f ms), bare %.0f ms (loaded %.0f ms)\n", round + 1,
-                    launch->at(0), launch->at(1), bare->at(0), bare->at(1));
-        std::fflush(stdout);
+    // What users have first: a desktop with a window manager and a tray host; then headless.
+    Figures onDesktop;
+    if (withDesktop) {
+        std::printf("\nwith a desktop (Xvfb, openbox, trayer):\n");
+        onDesktop = runRounds(rounds, reads);
     }
-
-    std::printf("\nfrom the spawn, medians of %d rounds:\n", rounds);
-    bench::printSpread("launch to the first tray figure", figure, "ms", 0);
-    bench::printSpread("launch to the account page ready for the figure's reads", ready, "ms", 0);
-    bench::printSpread("bare hidden page loaded, then the same reads", bareReads, "ms", 0);
-    bench::printSpread("bare hidden page loaded", bareLoaded, "ms", 0);
-    const auto ratio = [](const std::vector<double> &a, const std::vector<double> &b) {
-        return b.empty() ? 0.0 : bench::spreadOf(a).median / bench::spreadOf(b).median;
-    };
-    std::printf("launch to the first tray figure against a bare hidden page load and the same reads: %.3f\n",
-                ratio(figure, bareReads));
-    bench::printSpread("  the same, round by round", bench::pairedRatios(figure, bareReads), "", 3);
-    std::printf("launch to the account page ready against a bare hidden page load (goal: at most 1.15): %.3f\n",
-                ratio(ready, bareLoaded));
-    bench::printSpread("  the same, round by round", bench::pairedRatios(ready, bareLoaded), "", 3);
-    return figure.empty() ? 1 : 0;
+    desktop = nullptr;
+    std::printf("\nheadless (offscreen, no tray host):\n");
+    const Figures headless = runRounds(rounds, reads);
+    if (withDesktop)
+        printFigures("with a desktop", rounds, onDesktop);
+    printFigures("headless", rounds, headless);
+    return (withDesktop && onDesktop.figure.empty()) || headless.figure.empty() ? 1 : 0;
 }

@@ -3,16 +3,18 @@
 // timer, the answer's checks), timed from the client, against the same fetch with the
 // same options made by a bare call (`runJavaScript`, nothing of ours) on a bare page of
 // the same origin and session. The bare call is timed twice: by the page itself
-// (performance.now, so the call's round trip is outside) and from the client, to the
-// page's title that the script sets when it is done. The kinds of call take turns call
+// (performance.now, so the call's round trip is outside) and from the client, to its
+// answer through a web channel object in the application world, the way back the
+// client's own scripts take (bench/support/BareReplies). The kinds of call take turns call
 // by call, so the machine's drift touches them alike; the figures are medians with their
 // spread. The stand-in of the service runs in process on port 443 of a private network
 // namespace, so run it from the source folder after a build as
-//   scripts/in-private-net build/bench/PageBridgeBench [calls]
+//   scripts/in-private-net build-rel/bench/PageBridgeBench [calls]
 #include "BuildSettings.h"
 #include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
 
+#include "BareReplies.h"
 #include "BenchPage.h"
 #include "BenchRatios.h"
 #include "StandInService.h"
@@ -94,48 +96,58 @@ std::optional<double> admittedRead()
     return nowMs() - started;
 }
 
+// The bare page's answers, through a web channel object in the application world as the
+// client's page has its own.
+kivo::bench::BareReplies *bareReplies = nullptr;
+
+// Runs a bare script and waits for its answer through the channel under `id`.
+std::optional<QJsonValue> bareAnswer(const QString &id, const QString &script)
+{
+    std::optional<QJsonValue> answer;
+    QEventLoop loop;
+    const auto connection = QObject::connect(bareReplies, &kivo::bench::BareReplies::replied,
+                                             [&](const QString &from, const QJsonValue &value) {
+                                                 if (from != id)
+                                                     return;
+                                                 answer = value;
+                                                 loop.quit();
+                                             });
+    bare->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    QTimer::singleShot(30s, &loop, &QEventLoop::quit);
+    if (!answer)
+        loop.exec();
+    QObject::disconnect(connection);
+    return answer;
+}
+
+QString literal(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
 // The fetch through a bare call on the bare page: milliseconds from the client and as
 // the page timed the fetch itself.
 std::optional<std::pair<double, double>> bareFetch()
 {
     static int calls = 0;
-    const QString id = QString::number(++calls);
+    const QString id = u"fetch "_s + QString::number(++calls);
     const QString endpoint = QString::fromLatin1(build::webOrigin) + u"/api/v1"_s + mePath();
-    const QString script =
-        u"(async () => {\n"
-        "  const started = performance.now();\n"
-        "  const response = await fetch(%1, { method: \"GET\", credentials: \"include\",\n"
-        "    headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", cache: \"no-store\" });\n"
-        "  await response.text();\n"
-        "  document.title = %2 + \" \" + (performance.now() - started);\n"
-        "})().catch(() => { document.title = %2 + \" failed\"; });"_s.arg(
-            QString::fromUtf8(QJsonDocument(QJsonArray{endpoint}).toJson(QJsonDocument::Compact)).mid(1).chopped(1),
-            QString::fromUtf8(QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
-    std::optional<double> inPage;
-    bool failed = false;
-    QEventLoop loop;
-    const auto connection = QObject::connect(bare, &QWebEnginePage::titleChanged, [&](const QString &title) {
-        const QStringList words = title.split(u' ');
-        if (words.size() != 2 || words[0] != id)
-            return;
-        bool ok = false;
-        const double milliseconds = words[1].toDouble(&ok);
-        if (ok)
-            inPage = milliseconds;
-        else
-            failed = true;
-        loop.quit();
-    });
+    const QString script = u"(async () => {\n"
+                           "  const started = performance.now();\n"
+                           "  const response = await fetch(%1, { method: \"GET\", credentials: \"include\",\n"
+                           "    headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", "
+                           "cache: \"no-store\" });\n"
+                           "  await response.text();\n"
+                           "  return performance.now() - started;\n"
+                           "})().then((took) => %2, () => %3);"_s.arg(
+                               literal(endpoint), kivo::bench::BareReplies::replyWith(literal(id), u"took"_s),
+                               kivo::bench::BareReplies::replyWith(literal(id), u"null"_s));
     const double started = nowMs();
-    bare->runJavaScript(script, QWebEngineScript::ApplicationWorld);
-    QTimer::singleShot(30s, &loop, &QEventLoop::quit);
-    if (!inPage && !failed)
-        loop.exec();
+    const std::optional<QJsonValue> inPage = bareAnswer(id, script);
     const double took = nowMs() - started;
-    QObject::disconnect(connection);
-    if (!inPage)
+    if (!inPage || !inPage->isDouble())
         return std::nullopt;
-    return std::pair{took, *inPage};
+    return std::pair{took, inPage->toDouble()};
 }
 
 // The round trip alone: a script that answers at once, through the client's script call.
@@ -147,20 +159,13 @@ std::optional<double> emptyCall()
     return nowMs() - started;
 }
 
-// The same through a bare call on the bare page, answered to its callback.
+// The same through a bare call on the bare page, answered through the channel.
 std::optional<double> bareEmptyCall()
 {
-    QEventLoop loop;
-    bool answered = false;
+    static int calls = 0;
+    const QString id = u"empty "_s + QString::number(++calls);
     const double started = nowMs();
-    bare->runJavaScript(u"1"_s, QWebEngineScript::ApplicationWorld, [&](const QVariant &) {
-        answered = true;
-        loop.quit();
-    });
-    QTimer::singleShot(30s, &loop, &QEventLoop::quit);
-    if (!answered)
-        loop.exec();
-    if (!answered)
+    if (!bareAnswer(id, kivo::bench::BareReplies::replyWith(literal(id), u"1"_s) + u";"_s))
         return std::nullopt;
     return nowMs() - started;
 }
@@ -198,6 +203,7 @@ int main(int argc, char **argv)
     account = signedIn.get();
     auto barePage = std::make_unique<QWebEnginePage>(profile.get());
     bare = barePage.get();
+    bareReplies = new kivo::bench::BareReplies(bare);
     bool loaded = false;
     QObject::connect(bare, &QWebEnginePage::loadFinished, [&loaded](bool ok) { loaded = ok; });
     bare->load(QUrl(QString::fromLatin1(build::webOrigin) + u"/api/v1/health"_s));

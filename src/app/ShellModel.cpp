@@ -26,7 +26,13 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Platfor
     , m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
     , m_changes(std::make_unique<AdChangesStore>(account.api(), clock))
 {
-    addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
+    // Home's goals are read once for it and the tray.
+    addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(
+                                      account.api(),
+                                      [&goals = account.goals()](APIReading &api, QString brandID, int days) {
+                                          return HomeLoader::load(api, std::move(brandID), days, &goals);
+                                      },
+                                      clock));
     addScreenStore(Section::ads, std::make_unique<ScreenStore<AdsScreenData>>(
                                      account.api(),
                                      [&defaults = seams.defaults](APIReading &api, QString brandID, int days) {

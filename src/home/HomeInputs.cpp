@@ -24,8 +24,9 @@ QueryItems windowQuery(const QString &brandID, const QString &startKey, const QS
 
 } // namespace
 
-QCoro::Task<HomeInputs> HomeInputs::fetch(APIReading &api, QString brandID, int days)
+QCoro::Task<HomeInputs> HomeInputs::fetch(APIReading &api, QString brandID, int days, SharedGoals *goals)
 {
+    const SharedGoals::Mark begun = goals ? goals->mark() : 0;
     const QueryItems byBrand = brandQuery(brandID);
     auto readinessRead = api.response(u"/brain/recovery/readiness"_s, byBrand);
     const APIResponse readiness = co_await std::move(readinessRead);
@@ -58,7 +59,7 @@ QCoro::Task<HomeInputs> HomeInputs::fetch(APIReading &api, QString brandID, int 
     });
     inputs.campaigns = co_await std::move(campaignsRead);
 
-    auto goalsRead = GoalsPace::fetch(api, brandID);
+    auto goalsRead = goals ? goals->fetch(api, brandID, begun) : GoalsPace::fetch(api, brandID);
     inputs.goals = co_await std::move(goalsRead);
 
     auto storefrontRead = optionalRead(api, u"/storefront"_s, byBrand,

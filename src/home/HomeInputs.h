@@ -7,6 +7,7 @@
 #include "metrics/MetricsEnvelope.h"
 #include "metrics/ReportWindow.h"
 #include "metrics/RevenueChart.h"
+#include "metrics/SharedGoals.h"
 #include "session/APIReading.h"
 #include "session/SourceStatus.h"
 
@@ -34,8 +35,9 @@ struct HomeInputs
 
     // Reads readiness, metrics, chart, Google totals, campaigns, goals and the store
     // check one after another. Throws the error of a failed required step unchanged;
-    // an optional step never fails the fetch, but a cancelled one ends it.
-    static QCoro::Task<HomeInputs> fetch(APIReading &api, QString brandID, int days);
+    // an optional step never fails the fetch, but a cancelled one ends it. The goals come
+    // through `goals` when given (it must outlive the fetch), shared with the tray.
+    static QCoro::Task<HomeInputs> fetch(APIReading &api, QString brandID, int days, SharedGoals *goals = nullptr);
 };
 
 } // namespace kivo

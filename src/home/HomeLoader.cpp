@@ -8,9 +8,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kivo::HomeLoader {
 
-QCoro::Task<HomeSnapshot> load(APIReading &api, QString brandID, int days)
+QCoro::Task<HomeSnapshot> load(APIReading &api, QString brandID, int days, SharedGoals *goals)
 {
-    auto fetching = HomeInputs::fetch(api, brandID, days);
+    auto fetching = HomeInputs::fetch(api, brandID, days, goals);
     const HomeInputs inputs = co_await std::move(fetching);
     HomeSnapshot snapshot = HomeSnapshot::make(inputs);
     static StateLog logged;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home/HomeSnapshot.h"
+#include "metrics/SharedGoals.h"
 #include "session/APIReading.h"
 
 #include <QCoroTask>
@@ -12,8 +13,8 @@ namespace kivo {
 // store card show.
 namespace HomeLoader {
 
-// Throws what the fetch throws.
-QCoro::Task<HomeSnapshot> load(APIReading &api, QString brandID, int days);
+// Throws what the fetch throws. The goals come through `goals` when given.
+QCoro::Task<HomeSnapshot> load(APIReading &api, QString brandID, int days, SharedGoals *goals = nullptr);
 
 // The two words of the log line: "hidden", "invite", "month failed" or
 // "3 lines, 1 off pace"; "hidden", "waiting for first check" or "9 rows, 0 problems".

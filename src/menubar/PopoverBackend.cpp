@@ -24,14 +24,17 @@ std::optional<GoalsPace::MenuLine> menuLineOf(const std::optional<GoalsPace::Fet
 
 } // namespace
 
-PopoverBackend::PopoverBackend(APIReading &api, Defaults *defaults, const Clock &clock)
-    : m_api(api), m_clock(clock), m_rates(defaults, clock)
+PopoverBackend::PopoverBackend(APIReading &api, Defaults *defaults, const Clock &clock, SharedGoals *goals)
+    : m_api(api), m_clock(clock), m_goals(goals), m_loadBegun(goals ? goals->mark() : 0), m_rates(defaults, clock)
 {}
 
 QCoro::Task<PopoverReader::Figures> PopoverBackend::figures(QString selection, QList<Brand> brands, MetricPeriod period,
                                                             std::optional<QString> displayCurrency,
                                                             std::optional<QString> viewerCurrency)
 {
+    // The figures begin a load; its goal line comes after them.
+    if (m_goals)
+        m_loadBegun = m_goals->mark();
     PopoverMetrics::Conversion conversion;
     conversion.preferred = displayCurrency;
     conversion.viewer = viewerCurrency;
@@ -42,7 +45,7 @@ QCoro::Task<PopoverReader::Figures> PopoverBackend::figures(QString selection, Q
 
 QCoro::Task<std::optional<GoalsPace::MenuLine>> PopoverBackend::goalLine(QString brandID)
 {
-    auto fetch = GoalsPace::fetch(m_api, brandID);
+    auto fetch = m_goals ? m_goals->fetch(m_api, brandID, m_loadBegun) : GoalsPace::fetch(m_api, brandID);
     const std::optional<GoalsPace::FetchResult> result = co_await std::move(fetch);
     co_return menuLineOf(result);
 }

@@ -3,6 +3,7 @@
 #include "menubar/PopoverReader.h"
 #include "metrics/BusinessContext.h"
 #include "metrics/ExchangeRateStore.h"
+#include "metrics/SharedGoals.h"
 
 namespace kivo {
 
@@ -11,8 +12,10 @@ namespace kivo {
 class PopoverBackend final : public PopoverReader
 {
 public:
-    // `api`, `defaults` and `clock` must outlive the backend and every read it starts.
-    explicit PopoverBackend(APIReading &api, Defaults *defaults, const Clock &clock = Clock::system());
+    // `api`, `defaults`, `clock` and `goals` must outlive the backend and every read it
+    // starts. The goal line's reads go through `goals` when given, shared with Home.
+    explicit PopoverBackend(APIReading &api, Defaults *defaults, const Clock &clock = Clock::system(),
+                            SharedGoals *goals = nullptr);
 
     QCoro::Task<Figures> figures(QString selection, QList<Brand> brands, MetricPeriod period,
                                  std::optional<QString> displayCurrency,
@@ -23,6 +26,9 @@ public:
 private:
     APIReading &m_api;
     const Clock &m_clock;
+    SharedGoals *m_goals;
+    // Where the latest load began: its goal line may share goals read since.
+    SharedGoals::Mark m_loadBegun;
     BusinessContexts m_contexts;
     ExchangeRateStore m_rates;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "metrics/SharedGoals.h"
 #include "session/APIReading.h"
 #include "session/Brand.h"
 #include "session/PelorinAccount.h"
@@ -32,6 +33,9 @@ public:
     virtual QList<Brand> brands() const = 0;
     // The reader every store of the window reads through.
     virtual APIWriting &api() = 0;
+    // The goals and month the Home card and the tray both read, through `api()`, once
+    // for both within a load.
+    SharedGoals &goals() { return m_goals; }
     // The session client, once it exists; the plan read goes straight through it.
     virtual APIReading *client() = 0;
     // The state's short text ("Connected", ...) and its sentence, shown while the
@@ -49,6 +53,9 @@ public:
 Q_SIGNALS:
     // The session state, the user or the businesses changed.
     void changed();
+
+private:
+    SharedGoals m_goals;
 };
 
 } // namespace kivo

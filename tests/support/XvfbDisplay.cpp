@@ -163,6 +163,13 @@ bool XvfbDisplay::startWindowManager()
     return false;
 }
 
+QString XvfbDisplay::startTrayHost()
+{
+    if (!startBeside(u"trayer"_s, {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s}))
+        return {};
+    return waitForWindows({u"--classname"_s, u"^panel$"_s}).value(0);
+}
+
 bool XvfbDisplay::startBeside(const QString &program, const QStringList &arguments)
 {
     auto *process = new QProcess;

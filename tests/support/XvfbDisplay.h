@@ -30,6 +30,8 @@ public:
     // Starts openbox as the window manager and waits until it manages the screen; false
     // when it is not installed or did not come up.
     bool startWindowManager();
+    // Starts trayer as the tray host; the window id of its panel, or nothing.
+    QString startTrayHost();
     // ":N".
     const QString &name() const { return m_name; }
     // The environment with DISPLAY set to this server and the xcb platform.

@@ -22,7 +22,6 @@
 #include "kit/ui/ScreenStateView.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
-#include "platform/WorkingSet.h"
 #include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
 #include "shell/DesktopShellWorkspace.h"
@@ -42,7 +41,9 @@
 #include <QPixmapCache>
 #include <QTimer>
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 namespace kivo {
 
@@ -82,7 +83,6 @@ DesktopWindowController::~DesktopWindowController()
 
 void DesktopWindowController::buildWindow()
 {
-    m_codeBeforeWindow = WorkingSet::codeInMemory();
     m_window = std::make_unique<DesktopWindow>(m_defaults);
     if (m_unplacedMenu)
         m_window->setMenuBar(m_unplacedMenu.release());
@@ -142,11 +142,11 @@ void DesktopWindowController::releaseClosedWindow()
     delete m_accountSheet;
     m_window.reset();
     // What the widgets and the drawing surface freed goes back to the system, not only
-    // to the allocator, and so does the code that only drawing the window needed: the
-    // tray holds what it uses.
+    // to the allocator.
     QPixmapCache::clear();
+#ifdef __GLIBC__
     ::malloc_trim(0);
-    WorkingSet::releaseCodeSince(m_codeBeforeWindow);
+#endif
 }
 
 void DesktopWindowController::showWindow()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/WorkingSet.h"
-
 #include <QObject>
 #include <QPointer>
 
@@ -82,8 +80,6 @@ private:
     QPointer<QMenuBar> m_mainMenu;
     std::unique_ptr<DesktopWindow> m_window;
     AppShellView *m_view = nullptr;
-    // The code in memory before the window was built, which its release keeps.
-    WorkingSet m_codeBeforeWindow;
     QPointer<AccountSheet> m_accountSheet;
 };
 

@@ -155,6 +155,7 @@ std::optional<int> KivoApplication::launch()
     tray.loginItem = m_loginItem;
     tray.urlOpener = m_urlOpener;
     tray.notifications = &m_notifications;
+    tray.goals = &m_desktopWindow->shell().account().goals();
     m_menuBar =
         std::make_unique<MenuBarTray>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get(), std::move(tray));
     connect(m_menuBar.get(), &MenuBarTray::windowRequested, this, &KivoApplication::openDesktopWindow);

@@ -16,6 +16,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QQuickWindow>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -435,6 +436,12 @@ QString themeStyleSheet()
 
 void applyTheme(QApplication &app)
 {
+    // Web views and the window draw in software. A Qt Quick surface in the window (which a
+    // web view is) otherwise makes the whole window an OpenGL one, composed on every
+    // repaint; where the GL is itself software (a virtual machine, a remote desktop) that
+    // took most of the machine while a section redrew, and brought a shader compiler into
+    // memory, for pages that draw as well without it. Set before any web view or page.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     app.setStyle(new KivoStyle);
     app.setPalette(themePalette());
     app.setFont(Kivo::Fonts::body());

@@ -43,8 +43,9 @@ MenuBarTray::MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBar
     }
     if (!m_statusItem->isAvailable())
         qCInfo(logMenubar, "Menu bar item: no tray on this desktop");
-    m_reader = environment.reader ? std::move(environment.reader)
-                                  : std::make_unique<PopoverBackend>(account.api(), &m_defaults, m_clock);
+    m_reader = environment.reader
+                   ? std::move(environment.reader)
+                   : std::make_unique<PopoverBackend>(account.api(), &m_defaults, m_clock, environment.goals);
 
     const QJsonValue saved = m_defaults.value(selectedBrandKey);
     m_store = std::make_unique<PopoverStore>(

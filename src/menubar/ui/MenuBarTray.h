@@ -24,6 +24,7 @@ class MenuBarPresenter;
 class MenuBarRefreshTimer;
 class NotificationService;
 class PopoverStore;
+class SharedGoals;
 
 // Puts the tray together: builds the status item, the popover store, its presenter, the
 // refresh timer, the panel and the menus, hands each what it uses, and owns them. One
@@ -45,6 +46,7 @@ public:
         LoginItem *loginItem = nullptr;               // required
         NotificationService *notifications = nullptr; // required
         std::function<void()> quit;                   // QCoreApplication::quit
+        SharedGoals *goals = nullptr;                 // goals shared with Home; none
     };
 
     // `account`, `window` and `alerts` must outlive the tray; without `alerts` the item

@@ -105,7 +105,7 @@ protected:
         auto statusItem = std::make_unique<test::FakeStatusItem>();
         item = statusItem.get();
         environment.statusItem = std::move(statusItem);
-        environment.reader = std::make_unique<PopoverBackend>(trayAccount.api(), &defaults, clock);
+        environment.reader = std::make_unique<PopoverBackend>(trayAccount.api(), &defaults, clock, &account.goals());
         environment.defaults = &defaults;
         environment.clock = &clock;
         environment.urlOpener = &opener;
@@ -329,11 +329,28 @@ TEST_F(StoresTogetherTest, LaunchSendsEachEqualReadOnce)
     account.signIn({one});
     settle();
 
-    // Reads out at the same time are made once; the window's and the tray's goal reads
-    // follow at different moments and each goes out.
+    // Reads out at the same time are made once, and so are the goals and their month,
+    // which the window and the tray ask for at different moments of the same launch.
     const auto counts = readCounts();
+    EXPECT_EQ(repeated(counts).join(u", "_s).toStdString(), "");
     EXPECT_EQ(counts.value(u"/brain/recovery/readiness brand_id=b1"_s), 1);
     EXPECT_EQ(counts.value(u"/overview/metrics brand_id=b1 days=1"_s), 1);
+    EXPECT_EQ(counts.value(u"/goals brand_id=b1"_s), 1);
+    EXPECT_TRUE(tray->store().goal());
+    const auto *home = shell.screenStore<HomeSnapshot>(ShellSection::home);
+    ASSERT_TRUE(home->snapshot());
+    EXPECT_TRUE(home->snapshot()->goals);
+
+    // A refresh reads the goals again, once for both; so does the tray's next tick alone.
+    account.backend.requests.clear();
+    account.backend.holdAll();
+    shell.reload(true);
+    settle();
+    EXPECT_EQ(readCounts().value(u"/goals brand_id=b1"_s), 1);
+    account.backend.requests.clear();
+    tray->refresher().refresh();
+    settle();
+    EXPECT_EQ(readCounts().value(u"/goals brand_id=b1"_s), 1);
     EXPECT_TRUE(shell.salesLine().line());
     EXPECT_TRUE(tray->store().data());
     EXPECT_TRUE(shell.screenStore(ShellSection::home)->hasSnapshot());

@@ -19,6 +19,7 @@
 #include "kit/ui/Input.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SearchField.h"
+#include "kit/ui/Theme.h"
 #include "kit/ui/WebSurface.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
@@ -58,6 +59,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QWindow>
@@ -65,10 +67,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -76,6 +82,58 @@ using namespace kivo;
 using namespace kivo::test;
 
 namespace {
+
+// A file mapped as code is, read-only and executable: whether its pages stay mapped in
+// this process.
+class MappedCode
+{
+public:
+    MappedCode()
+    {
+        if (!m_file.open())
+            return;
+        m_file.write(QByteArray(qsizetype(m_length), 'k'));
+        m_file.flush();
+        void *at = ::mmap(nullptr, m_length, PROT_READ | PROT_EXEC, MAP_PRIVATE, m_file.handle(), 0);
+        if (at != MAP_FAILED)
+            m_bytes = static_cast<const char *>(at);
+    }
+    ~MappedCode()
+    {
+        if (m_bytes)
+            ::munmap(const_cast<char *>(m_bytes), m_length);
+    }
+
+    bool valid() const { return m_bytes != nullptr; }
+    // Reads every page, which maps it.
+    void touch() const
+    {
+        volatile char sum = 0;
+        for (std::size_t at = 0; at < m_length; at += pageSize())
+            sum = char(sum + m_bytes[at]);
+    }
+    // How many of its pages are mapped now.
+    std::size_t presentPages() const
+    {
+        const int pagemap = ::open("/proc/self/pagemap", O_RDONLY);
+        std::vector<std::uint64_t> entries(m_length / pageSize());
+        const ssize_t read = ::pread(pagemap, entries.data(), entries.size() * 8,
+                                     off_t(reinterpret_cast<std::uintptr_t>(m_bytes) / pageSize() * 8));
+        ::close(pagemap);
+        std::size_t present = 0;
+        for (ssize_t i = 0; i < read / 8; ++i)
+            present += (entries[std::size_t(i)] >> 63) & 1;
+        return present;
+    }
+    std::size_t pages() const { return m_length / pageSize(); }
+
+private:
+    static std::size_t pageSize() { return std::size_t(::sysconf(_SC_PAGESIZE)); }
+
+    std::size_t m_length = 16 * pageSize();
+    QTemporaryFile m_file;
+    const char *m_bytes = nullptr;
+};
 
 class LaunchTest : public ::testing::Test
 {
@@ -243,11 +301,20 @@ TEST_F(LaunchTest, ClosingLetsTheWindowGoAndOpeningShowsItsSectionBusinessPeriod
         waitUntil([] { return false; }, 1500);
     }
 
+    // Code the process mapped while the window was open, as a library's would be.
+    const MappedCode code;
+    ASSERT_TRUE(code.valid());
+    code.touch();
+    ASSERT_EQ(code.presentPages(), code.pages());
+
     const QPointer<DesktopWindow> closed = window();
     const QPointer<QWidget> screen = delegate->desktopWindow()->view()->screen();
     ASSERT_TRUE(closed->close());
     // The window, its screens and its native window go; the main menu stays for the next.
     ASSERT_TRUE(waitUntil([&closed] { return closed.isNull(); }));
+    // Memory is given back by letting go of what only the window held, never by unmapping
+    // pages the process mapped: they would only be read in again.
+    EXPECT_EQ(code.presentPages(), code.pages());
     EXPECT_TRUE(screen.isNull());
     EXPECT_EQ(delegate->desktopWindow()->view(), nullptr);
     ASSERT_NE(delegate->mainMenu(), nullptr);
@@ -506,6 +573,8 @@ TEST_F(LaunchOnXTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
         runElsewhere();
         return;
     }
+    // Drawn as the program draws, web views in software.
+    applyTheme(*qApp);
     // One workspace whose tab is a page of the stand-in, so that Open in… shows it.
     ASSERT_TRUE(QDir().mkpath(data));
     QFile settings(data + u"/desktop.json"_s);

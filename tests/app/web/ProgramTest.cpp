@@ -116,18 +116,9 @@ protected:
     QString log;
 };
 
-// Starts a tray host on the display; the window id of its panel, or nothing.
-QString startTrayHost(XvfbDisplay &display)
-{
-    if (!display.startBeside(u"trayer"_s,
-                             {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s}))
-        return {};
-    return display.waitForWindows({u"--classname"_s, u"^panel$"_s}).value(0);
-}
-
 TEST_F(ProgramTest, UnderATrayHostTheTrayItemSitsInItsPanelBesideTheWindow)
 {
-    const QString panelID = startTrayHost(display);
+    const QString panelID = display.startTrayHost();
     ASSERT_FALSE(panelID.isEmpty()) << "the tray host did not come up";
     start();
 
@@ -272,7 +263,7 @@ TEST_F(SmallScreenProgramTest, ATrayThatComesAfterTheLaunchShowsTheIconAndThenHo
     ASSERT_FALSE(id.isEmpty()) << output().toStdString();
     ASSERT_TRUE(waitUntil([&] { return output().contains("no tray on this desktop"_L1); }));
 
-    const QString panelID = startTrayHost(display);
+    const QString panelID = display.startTrayHost();
     ASSERT_FALSE(panelID.isEmpty()) << "the tray host did not come up";
     EXPECT_TRUE(iconInTray(panelID)) << output().toStdString();
 
