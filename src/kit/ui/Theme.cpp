@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QQuickWindow>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
