@@ -90,9 +90,10 @@ QCoro::Task<> ShellModel::reloadSection(Section section, QString id, bool force)
             co_return;
     }
 
-    if (section == Section::ask) {
+    // The conversation is the signed-in user's own; the gate lets no reload here without one.
+    if (const auto user = account().userID(); section == Section::ask && user) {
         // No freshness test: the conversation and its AI connection are read every time.
-        auto opening = m_ask->open(id);
+        auto opening = m_ask->open(id, *user);
         co_await std::move(opening);
         if (!self)
             co_return;
