@@ -124,8 +124,14 @@ QCoro::Task<> ShellModel::reloadSection(Section section, QString id, bool force)
 bool ShellModel::brainFresh(const QString &brandID) const
 {
     const auto &updatedAt = m_brain->updatedAt();
-    return m_brain->brandID() == brandID && updatedAt
+    return m_brain->brandID() == brandID && updatedAt && !m_brain->outdated()
            && static_cast<double>(updatedAt->msecsTo(clock().now())) / 1000.0 < freshSeconds;
+}
+
+void ShellModel::outdate(Section section, const QString &brandID)
+{
+    if (section == Section::brain)
+        m_brain->outdate(brandID);
 }
 
 void ShellModel::sectionUpdatedAt(Section section, std::optional<QDateTime> &updatedAt) const

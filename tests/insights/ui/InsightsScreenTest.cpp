@@ -132,6 +132,35 @@ TEST_F(InsightsScreenTest, ARecordedDecisionReloadsBeforeTheCardHears)
     EXPECT_FALSE(cards.first()->controls());
 }
 
+TEST_F(InsightsScreenTest, ADecisionIsCountedByBrainOnItsNextShow)
+{
+    for (const auto &[path, name] : {std::pair{u"/brain/ledger/overview"_s, u"overview.json"_s},
+                                     {u"/brain/ledger/crosscheck"_s, u"crosscheck.json"_s},
+                                     {u"/brain/ledger/decisions"_s, u"decisions.json"_s}})
+        account.backend.answer(path, test::fixture(u"ledger"_s, name));
+    shell.setSection(ShellSection::brain);
+    reload();
+    ASSERT_TRUE(shell.brainFresh(test::shopOne.brandID));
+    const int ledgerReads = reads(u"/brain/ledger/crosscheck"_s);
+
+    // Within the ledger's two minutes, a suggestion is decided in Insights.
+    shell.setSection(ShellSection::insights);
+    InsightsScreen &insights = show();
+    reload();
+    account.backend.answer(u"/brain/recovery/proposals/p1/review"_s, "{}");
+    SuggestionCard *card = insights.content()->panel()->findChildren<SuggestionCard *>().first();
+    card->setNote(u"Not now"_s);
+    card->rejectButton()->click();
+    test::drainEvents();
+    ASSERT_EQ(reads(u"/brain/recovery/proposals/p1/review"_s), 1);
+
+    clock.setNow(clock.now().addSecs(10));
+    shell.setSection(ShellSection::brain);
+    reload();
+    EXPECT_EQ(reads(u"/brain/ledger/crosscheck"_s), ledgerReads + 1);
+    EXPECT_TRUE(shell.brainFresh(test::shopOne.brandID));
+}
+
 TEST_F(InsightsScreenTest, ARefusedDecisionShowsItsSentenceAndKeepsTheNote)
 {
     InsightsScreen &insights = show();
