@@ -24,7 +24,6 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Platfor
     , m_brain(std::make_unique<BrainStore>(account.api(), clock))
     , m_alertsSeen(std::make_unique<AlertsSeenDefaults>(seams.defaults))
     , m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
-    , m_changes(std::make_unique<AdChangesStore>(account.api(), clock))
 {
     addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
     addScreenStore(Section::ads, std::make_unique<ScreenStore<AdsScreenData>>(
@@ -50,15 +49,8 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Platfor
                                              },
                                              clock));
 
-    // A confirmed pause or turn-on shows in the campaign rows at once, with nothing read again.
-    connect(m_changes.get(), &AdChangesStore::applied, this,
-            [this](const QString &brandID, const AdChanges::Change &change) {
-                const auto selected = business();
-                auto *ads = screenStore<AdsScreenData>(Section::ads);
-                if (!selected || selected->brandID != brandID || !ads)
-                    return;
-                ads->amend([&change](AdsScreenData &data) { return AdChanges::readBack(change, data.view.rows); });
-            });
+    // What a confirmed change read back goes into the campaign rows, with nothing read again.
+    m_changes = std::make_unique<AdChangesStore>(account.api(), screenStore<AdsScreenData>(Section::ads), clock);
 }
 
 ShellModel::~ShellModel() = default;

@@ -124,7 +124,7 @@ void AdsContent::amendRows(const AdsScreenData &data)
     const auto row = std::find_if(m_data.view.rows.cbegin(), m_data.view.rows.cend(),
                                   [&id](const AdRow &candidate) { return candidate.id == id; });
     if (row != m_data.view.rows.cend())
-        m_sheet->setStatus(row->status);
+        m_sheet->setRow(*row);
 }
 
 void AdsContent::setFilter(AdsDisplay::Filter filter)
