@@ -8,6 +8,7 @@
 #include "kit/ui/RowButton.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SectionBox.h"
+#include "ledger/BrainStore.h"
 #include "session/SessionError.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/CutLabels.h"
@@ -138,26 +139,26 @@ TEST_F(InsightsScreenTest, ADecisionIsCountedByBrainOnItsNextShow)
                                      {u"/brain/ledger/crosscheck"_s, u"crosscheck.json"_s},
                                      {u"/brain/ledger/decisions"_s, u"decisions.json"_s}})
         account.backend.answer(path, test::fixture(u"ledger"_s, name));
-    shell.setSection(ShellSection::brain);
-    reload();
-    ASSERT_TRUE(shell.brainFresh(test::shopOne.brandID));
-    const int ledgerReads = reads(u"/brain/ledger/crosscheck"_s);
-
-    // Within the ledger's two minutes, a suggestion is decided in Insights.
-    shell.setSection(ShellSection::insights);
     InsightsScreen &insights = show();
     reload();
+    // Brain read its ledger a moment ago.
+    test::runTask(shell.brain().load(test::shopOne.brandID));
+    ASSERT_TRUE(shell.brainFresh(test::shopOne.brandID));
+    const int ledgerReads = reads(u"/brain/ledger/overview"_s);
+
+    // Within its two minutes, a suggestion is decided in Insights.
     account.backend.answer(u"/brain/recovery/proposals/p1/review"_s, "{}");
     SuggestionCard *card = insights.content()->panel()->findChildren<SuggestionCard *>().first();
     card->setNote(u"Not now"_s);
-    card->rejectButton()->click();
+    clock.setNow(clock.now().addSecs(5));
+    card->approveButton()->click();
     test::drainEvents();
     ASSERT_EQ(reads(u"/brain/recovery/proposals/p1/review"_s), 1);
 
-    clock.setNow(clock.now().addSecs(10));
+    clock.setNow(clock.now().addSecs(5));
     shell.setSection(ShellSection::brain);
     reload();
-    EXPECT_EQ(reads(u"/brain/ledger/crosscheck"_s), ledgerReads + 1);
+    EXPECT_EQ(reads(u"/brain/ledger/overview"_s), ledgerReads + 1);
     EXPECT_TRUE(shell.brainFresh(test::shopOne.brandID));
 }
 
