@@ -8,15 +8,15 @@
 // is the benchmark's own, on a bus of its own:
 //   xvfb-run -a build-rel/bench/TrayMenuMemoryBench [openings]
 
+#include "support/EventWait.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +29,7 @@
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
+using kivo::bench::waitUntil;
 
 namespace {
 
@@ -60,20 +61,6 @@ Q_SIGNALS:
     void StatusNotifierItemRegistered(const QString &service);
     void StatusNotifierHostRegistered();
 };
-
-// Waits on an event loop (which sleeps) until the condition holds.
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 60000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // The item's label and id, depth first, from a com.canonical.dbusmenu layout.
 void collect(const QDBusArgument &node, QList<std::pair<int, QString>> &items)
@@ -158,8 +145,8 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     QProcess daemon;
     daemon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
-    if (!daemon.waitForStarted(10000) || !waitFor([&] { return daemon.canReadLine() || !daemon.waitForReadyRead(50); })
-        || !daemon.canReadLine()) {
+    if (!daemon.waitForStarted(10000)
+        || !waitUntil([&] { return daemon.canReadLine() || !daemon.waitForReadyRead(50); }) || !daemon.canReadLine()) {
         std::fprintf(stderr, "dbus-daemon did not start\n");
         return 2;
     }
@@ -190,7 +177,7 @@ int main(int argc, char **argv)
     client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     client.setStandardOutputFile(QProcess::nullDevice());
     client.start(QString::fromUtf8(KIVO_PROGRAM), {});
-    if (!client.waitForStarted(10000) || !waitFor([&] { return !watcher.items.isEmpty(); })) {
+    if (!client.waitForStarted(10000) || !waitUntil([&] { return !watcher.items.isEmpty(); })) {
         std::fprintf(stderr, "the client's tray item never registered\n");
         return 2;
     }
@@ -218,7 +205,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not close the window (xdotool); measuring with it open\n");
 
     const qint64 pid = client.processId();
-    const auto settle = [] { waitFor([] { return false; }, 2000); };
+    const auto settle = [] { waitUntil([] { return false; }, 2000); };
     const auto run = [&](const char *what, const std::function<void()> &step) {
         // A first round brings every lazily made thing in; the second is measured.
         for (int i = 0; i < openings / 10; ++i)
@@ -242,7 +229,7 @@ int main(int argc, char **argv)
     // Each refresh also lets a turn of the client's loop pass for its reads to fail or land.
     run("refresh from the tray menu", [&] {
         host.click(refreshID);
-        waitFor([] { return false; }, 3);
+        waitUntil([] { return false; }, 3);
     });
 
     ::kill(pid_t(pid), SIGTERM);

@@ -24,7 +24,6 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Platfor
     , m_brain(std::make_unique<BrainStore>(account.api(), clock))
     , m_alertsSeen(std::make_unique<AlertsSeenDefaults>(seams.defaults))
     , m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
-    , m_changes(std::make_unique<AdChangesStore>(account.api(), clock))
 {
     // Home's goals are read once for it and the tray.
     addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(
@@ -56,15 +55,8 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Platfor
                                              },
                                              clock));
 
-    // A confirmed pause or turn-on shows in the campaign rows at once, with nothing read again.
-    connect(m_changes.get(), &AdChangesStore::applied, this,
-            [this](const QString &brandID, const AdChanges::Change &change) {
-                const auto selected = business();
-                auto *ads = screenStore<AdsScreenData>(Section::ads);
-                if (!selected || selected->brandID != brandID || !ads)
-                    return;
-                ads->amend([&change](AdsScreenData &data) { return AdChanges::readBack(change, data.view.rows); });
-            });
+    // What a confirmed change read back goes into the campaign rows, with nothing read again.
+    m_changes = std::make_unique<AdChangesStore>(account.api(), screenStore<AdsScreenData>(Section::ads), clock);
 }
 
 ShellModel::~ShellModel() = default;
@@ -96,9 +88,10 @@ QCoro::Task<> ShellModel::reloadSection(Section section, QString id, bool force)
             co_return;
     }
 
-    if (section == Section::ask) {
+    // The conversation is the signed-in user's own; the gate lets no reload here without one.
+    if (const auto user = account().userID(); section == Section::ask && user) {
         // No freshness test: the conversation and its AI connection are read every time.
-        auto opening = m_ask->open(id);
+        auto opening = m_ask->open(id, *user);
         co_await std::move(opening);
         if (!self)
             co_return;
@@ -129,8 +122,14 @@ QCoro::Task<> ShellModel::reloadSection(Section section, QString id, bool force)
 bool ShellModel::brainFresh(const QString &brandID) const
 {
     const auto &updatedAt = m_brain->updatedAt();
-    return m_brain->brandID() == brandID && updatedAt
+    return m_brain->brandID() == brandID && updatedAt && !m_brain->outdated()
            && static_cast<double>(updatedAt->msecsTo(clock().now())) / 1000.0 < freshSeconds;
+}
+
+void ShellModel::outdate(Section section, const QString &brandID)
+{
+    if (section == Section::brain)
+        m_brain->outdate(brandID);
 }
 
 void ShellModel::sectionUpdatedAt(Section section, std::optional<QDateTime> &updatedAt) const

@@ -34,6 +34,8 @@ public:
     // The one alerts centre, shared with the sidebar and the menu bar; seen ids in the
     // user defaults.
     AlertsCenter &alerts() const { return *m_alerts; }
+    // A suggestion decided in Insights outdates the ledger's counts.
+    void outdate(Section section, const QString &brandID) override;
 
 protected:
     QCoro::Task<> reloadSection(Section section, QString brandID, bool force) override;

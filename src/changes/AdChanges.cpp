@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <functional>
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo::AdChanges {
@@ -384,23 +387,25 @@ bool offered(const AdRow &row)
     return row.platform == AdRow::Platform::meta && matches(row.id, campaignPattern);
 }
 
-bool readBack(const Change &change, QList<AdRow> &rows)
+bool readBack(const Change &change, QList<AdRow> &rows, const std::optional<QString> &currency)
 {
     if (change.object != Object::campaign || change.status != u"succeeded"_s)
         return false;
-    AdRow::Status status;
-    if (change.action == Action::pause)
-        status = AdRow::Status::paused;
-    else if (change.action == Action::resume)
-        status = AdRow::Status::active;
-    else
+    std::function<bool(AdRow &)> edit;
+    if (change.action == Action::pause || change.action == Action::resume) {
+        const AdRow::Status status = change.action == Action::pause ? AdRow::Status::paused : AdRow::Status::active;
+        edit = [status](AdRow &row) { return std::exchange(row.status, status) != status; };
+    } else if (change.action == Action::budget && change.after && change.after->kind == Budget::Kind::daily
+               && (!change.currency || change.currency == currency)) {
+        const double amount = change.after->amount;
+        edit = [amount](AdRow &row) { return std::exchange(row.dailyBudget, amount) != amount; };
+    } else {
         return false;
+    }
     bool changed = false;
     for (AdRow &row : rows) {
-        if (row.platform == AdRow::Platform::meta && row.id == change.targetID && row.status != status) {
-            row.status = status;
-            changed = true;
-        }
+        if (row.platform == AdRow::Platform::meta && row.id == change.targetID)
+            changed = edit(row) || changed;
     }
     return changed;
 }

@@ -124,9 +124,10 @@ std::optional<AccountChoice> accountChoice(const QByteArray &bytes);
 std::optional<QString> accountLabel(const std::optional<QString> &id, const std::optional<QString> &name);
 // Whether an Ads row may show the change panel: a Meta campaign with a numeric id.
 bool offered(const AdRow &row);
-// Gives the campaign rows of an applied pause or turn-on the status Meta read back.
-// True when a row changed.
-bool readBack(const Change &change, QList<AdRow> &rows);
+// Gives the campaign rows of an applied change what Meta read back: the status of a
+// pause or turn-on, the daily budget of a budget change (only when the change's money is
+// the rows' `currency`). True when a row changed.
+bool readBack(const Change &change, QList<AdRow> &rows, const std::optional<QString> &currency);
 
 // Failure sentences. The backend's own messages are never shown, except a sentence it
 // sends for a failed ad account choice.

@@ -21,12 +21,13 @@ StateLog &changeStates()
 
 } // namespace
 
-AdChangesStore::AdChangesStore(APIWriting &api, Clock &clock, QObject *parent)
-    : QObject(parent), m_api(api), m_clock(clock), m_reviews(api)
+AdChangesStore::AdChangesStore(APIWriting &api, ScreenStore<AdsScreenData> *rows, Clock &clock, QObject *parent)
+    : QObject(parent), m_api(api), m_rows(rows), m_clock(clock), m_reviews(api)
 {
-    // Only reviews of the open business are held: a clear drops them all.
+    // Only reviews of the open business are held: a clear drops them all. Connected before
+    // any campaign model, so the rows hold the read-back when a panel hears of it.
     connect(&m_reviews, &ChangeReviews::applied, this,
-            [this](const QString &key, const AdChanges::Change &change) { undone(key, change); });
+            [this](const QString &key, const AdChanges::Change &change) { confirmed(key, change); });
     connect(&m_reviews, &ChangeReviews::cancelled, this, [this](const QString &key) {
         m_reviews.drop(key);
         Q_EMIT changed();
@@ -135,13 +136,20 @@ QCoro::Task<> AdChangesStore::undo(AdChanges::Entry entry)
     Q_EMIT changed();
 }
 
-QCoro::Task<> AdChangesStore::undone(QString key, AdChanges::Change change)
+QCoro::Task<> AdChangesStore::confirmed(QString key, AdChanges::Change change)
 {
     if (!m_brandID)
         co_return;
     const QString brandID = *m_brandID;
     m_reviews.drop(key);
-    m_results.insert(key, change);
+    // A campaign panel keeps its own result; the log keeps the result of its undos.
+    if (!key.startsWith(CampaignChangeModel::reviewKey({})))
+        m_results.insert(key, change);
+    if (m_rows) {
+        m_rows->amend(brandID, [&change](AdsScreenData &data) {
+            return AdChanges::readBack(change, data.view.rows, data.currency);
+        });
+    }
     Q_EMIT changed();
     Q_EMIT applied(brandID, change);
     auto reading = reload();
@@ -150,17 +158,7 @@ QCoro::Task<> AdChangesStore::undone(QString key, AdChanges::Change change)
 
 CampaignChangeModel *AdChangesStore::campaign(const QString &campaignID, const QString &brandID, QObject *parent)
 {
-    auto *model = new CampaignChangeModel(m_api, brandID, campaignID, parent);
-    // Heard from the review itself: it outlives a sheet closed while it applies, and every
-    // apply, whatever its outcome, may have changed the log. The reloads are not awaited.
-    connect(model, &CampaignChangeModel::reviewOpened, this, [this, brandID](ChangeReviewModel *review) {
-        connect(review, &ChangeReviewModel::applied, this, [this, brandID](const AdChanges::Change &change) {
-            Q_EMIT applied(brandID, change);
-            reload();
-        });
-        connect(review, &ChangeReviewModel::unconfirmed, this, [this] { reload(); });
-    });
-    return model;
+    return new CampaignChangeModel(m_reviews, brandID, campaignID, parent);
 }
 
 } // namespace kivo

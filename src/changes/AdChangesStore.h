@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ads/AdsScreenData.h"
 #include "changes/AdChanges.h"
 #include "changes/CampaignChangeModel.h"
 #include "changes/ChangeReviews.h"
 #include "kit/LoadGeneration.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"
+#include "session/ScreenStore.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -18,8 +20,11 @@ namespace kivo {
 using namespace Qt::Literals::StringLiterals;
 
 // The reviewed-change state of the window's business: whether changes are on, the last
-// ten log entries and, per entry key, the undo asked for from the log. Every result is
-// kept only while its business is still open. Main thread only; nothing throws.
+// ten log entries and, per entry key, the undo asked for from the log. It holds every
+// review of the business, the log's undos and the campaign panels' changes alike, and
+// every confirmed apply takes one path through it: what Meta read back goes into the
+// Ads rows, the log is read again and `applied` tells the rest. Every result is kept only
+// while its business is still open. Main thread only; nothing throws.
 class AdChangesStore : public QObject
 {
     Q_OBJECT
@@ -29,8 +34,9 @@ public:
     static constexpr qint64 freshSeconds = 120;
     static constexpr int logLength = 10;
 
-    // The api must outlive the store.
-    explicit AdChangesStore(APIWriting &api, Clock &clock = Clock::system(), QObject *parent = nullptr);
+    // The api and the Ads rows' store (none: no rows to amend) must outlive the store.
+    AdChangesStore(APIWriting &api, ScreenStore<AdsScreenData> *rows, Clock &clock = Clock::system(),
+                   QObject *parent = nullptr);
 
     const std::optional<QString> &brandID() const { return m_brandID; }
     bool enabled() const { return m_enabled; }
@@ -47,25 +53,28 @@ public:
     void clear();
     QCoro::Task<> reload();
     QCoro::Task<> undo(AdChanges::Entry entry);
-    // A new change flow for a campaign of the business; an applied change reloads the log.
+    // A new change flow for a campaign of the business, whose reviews this store holds.
     CampaignChangeModel *campaign(const QString &campaignID, const QString &brandID, QObject *parent = nullptr);
 
 Q_SIGNALS:
     void changed();
     // A change to one of the business's campaigns was applied and confirmed, from a
-    // campaign's panel or as an undo from the log; once per apply.
+    // campaign's panel or as an undo from the log, and its read-back is in the Ads rows;
+    // once per apply.
     void applied(const QString &brandID, const AdChanges::Change &change);
 
 private:
-    QCoro::Task<> undone(QString key, AdChanges::Change change);
+    QCoro::Task<> confirmed(QString key, AdChanges::Change change);
 
     APIWriting &m_api;
+    ScreenStore<AdsScreenData> *m_rows;
     Clock &m_clock;
     std::optional<QString> m_brandID;
     bool m_enabled = false;
     std::optional<QList<AdChanges::Entry>> m_entries;
     std::optional<QString> m_problem;
-    // The undos asked for from the log, under their entry keys.
+    // The undos asked for from the log, under their entry keys, and each campaign panel's
+    // review under its campaign's key.
     ChangeReviews m_reviews;
     QHash<QString, AdChanges::Change> m_results;
     QSet<QString> m_undoing;

@@ -59,14 +59,43 @@ QString trimHorizontal(const QString &text)
 
 } // namespace
 
-CampaignChangeModel::CampaignChangeModel(APIWriting &api, QString brandID, QString campaignID, QObject *parent)
-    : QObject(parent), m_api(api), m_brandID(std::move(brandID)), m_campaignID(std::move(campaignID)), m_reviews(api)
+CampaignChangeModel::CampaignChangeModel(ChangeReviews &reviews, QString brandID, QString campaignID, QObject *parent)
+    : QObject(parent)
+    , m_reviews(reviews)
+    , m_api(reviews.api())
+    , m_brandID(std::move(brandID))
+    , m_campaignID(std::move(campaignID))
+    , m_reviewKey(reviewKey(m_campaignID))
 {
-    connect(&m_reviews, &ChangeReviews::opened, this,
-            [this](const QString &, ChangeReviewModel *review) { Q_EMIT reviewOpened(review); });
-    connect(&m_reviews, &ChangeReviews::applied, this,
-            [this](const QString &, const AdChanges::Change &change) { finished(change); });
-    connect(&m_reviews, &ChangeReviews::cancelled, this, [this] { dropReview(); });
+    connect(&m_reviews, &ChangeReviews::applied, this, [this](const QString &key, const AdChanges::Change &change) {
+        if (key == m_reviewKey)
+            finished(change);
+    });
+    connect(&m_reviews, &ChangeReviews::cancelled, this, [this](const QString &key) {
+        if (key == m_reviewKey)
+            dropReview();
+    });
+    // A new sheet starts afresh, but shows a review that still applies.
+    dropIdleReview();
+}
+
+CampaignChangeModel::~CampaignChangeModel()
+{
+    // A review still applying stays with the business's reviews, whose one path carries
+    // its outcome; an idle one goes with its sheet.
+    dropIdleReview();
+}
+
+void CampaignChangeModel::dropIdleReview()
+{
+    if (const auto *open = review(); open && !open->busy())
+        m_reviews.drop(m_reviewKey);
+}
+
+QString CampaignChangeModel::reviewKey(const QString &campaignID)
+{
+    // Log entries are keyed "you:" or "assistant:" and an id, so no key of theirs is this.
+    return u"campaign:"_s + campaignID;
 }
 
 void CampaignChangeModel::setEditing(bool editing)
@@ -256,7 +285,7 @@ QCoro::Task<> CampaignChangeModel::start(QString path, QByteArray body)
     if (!self)
         co_return;
     if (prepared.change) {
-        m_reviews.open(m_campaignID, *prepared.change);
+        m_reviews.open(m_reviewKey, *prepared.change);
         m_editing = false;
     } else {
         m_failure = AdChanges::failureText(prepared.error);
@@ -267,7 +296,7 @@ QCoro::Task<> CampaignChangeModel::start(QString path, QByteArray body)
 
 void CampaignChangeModel::dropReview()
 {
-    m_reviews.drop(m_campaignID);
+    m_reviews.drop(m_reviewKey);
     Q_EMIT changed();
 }
 

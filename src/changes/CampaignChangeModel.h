@@ -26,8 +26,13 @@ public:
     static inline const QString previewPath = u"/connect/changes"_s;
     static inline const QString undoPath = u"/connect/changes/undo"_s;
 
-    // The api must outlive the model.
-    CampaignChangeModel(APIWriting &api, QString brandID, QString campaignID, QObject *parent = nullptr);
+    // Its reviews are held by `reviews` (with their api), which must outlive the model: a
+    // review applying when the model goes is still heard there.
+    CampaignChangeModel(ChangeReviews &reviews, QString brandID, QString campaignID, QObject *parent = nullptr);
+    ~CampaignChangeModel() override;
+
+    // The key of this campaign's review among the business's reviews.
+    static QString reviewKey(const QString &campaignID);
 
     const QString &brandID() const { return m_brandID; }
     const QString &campaignID() const { return m_campaignID; }
@@ -40,7 +45,7 @@ public:
     void setAmount(const QString &amount);
     bool busy() const { return m_busy; }
     const std::optional<QString> &failure() const { return m_failure; }
-    ChangeReviewModel *review() const { return m_reviews.review(m_campaignID); }
+    ChangeReviewModel *review() const { return m_reviews.review(m_reviewKey); }
     const std::optional<AdChanges::Change> &result() const { return m_result; }
     const std::optional<AdChanges::AccountChoice> &accountChoice() const { return m_accountChoice; }
 
@@ -57,20 +62,20 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // A review opened, before the model listens to it. The review outlives the model while
-    // it applies, so its outcome is heard also after the model went away.
-    void reviewOpened(ChangeReviewModel *review);
 
 private:
     QCoro::Task<std::optional<AdChanges::AccountChoice>> readAccountChoice();
     QCoro::Task<> start(QString path, QByteArray body);
     QCoro::Task<> finished(AdChanges::Change change);
     void dropReview();
+    void dropIdleReview();
     QJsonObject campaignBody(AdChanges::Action action) const;
 
+    ChangeReviews &m_reviews;
     APIWriting &m_api;
     QString m_brandID;
     QString m_campaignID;
+    QString m_reviewKey;
 
     std::optional<AdChanges::Target> m_target;
     std::optional<QString> m_targetProblem;
@@ -79,8 +84,6 @@ private:
     QString m_amount;
     bool m_busy = false;
     std::optional<QString> m_failure;
-    // The one open review, under the campaign's id.
-    ChangeReviews m_reviews;
     std::optional<AdChanges::Change> m_result;
     std::optional<AdChanges::AccountChoice> m_accountChoice;
 };

@@ -7,9 +7,11 @@
 
 namespace kivo {
 
-// The open reviews of one owner, each under a key: the one place a review is made, wired to
-// its owner and dropped. A review dropped while a request of it runs lives on until that
-// request ends, so whoever else listens to it still hears the outcome. Main thread only.
+// The open reviews of the business's changes, each under a key: the one place a review is
+// made, held and dropped, and the one way its outcome travels (the log's undos and the
+// campaign panels' changes alike). A review dropped while a request of it runs lives on
+// until that request ends, so whoever else listens to it still hears the outcome. Main
+// thread only.
 class ChangeReviews : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,7 @@ public:
     explicit ChangeReviews(APIWriting &api, QObject *parent = nullptr);
     ~ChangeReviews() override;
 
+    APIWriting &api() const { return m_api; }
     ChangeReviewModel *review(const QString &key) const { return m_reviews.value(key); }
     const QHash<QString, ChangeReviewModel *> &reviews() const { return m_reviews; }
 

@@ -184,10 +184,18 @@ HomeSnapshot HomeSnapshot::make(const HomeInputs &inputs, std::function<QDateTim
     }
     snapshot.storefront =
         StorefrontDisplay::Card::make(inputs.storefront, StorefrontDisplay::Words::live(currency, std::move(now)));
+    snapshot.storefrontAnswer = inputs.storefront;
+    snapshot.currency = currency;
     snapshot.chart = inputs.chart;
     snapshot.showsSalesLine = authoritative && inputs.chart && inputs.chart->salesAreAuthoritative;
     snapshot.sources = inputs.sources;
     return snapshot;
+}
+
+std::optional<StorefrontDisplay::Card> HomeSnapshot::storefrontAt(const QDateTime &now) const
+{
+    return StorefrontDisplay::Card::make(storefrontAnswer,
+                                         StorefrontDisplay::Words::live(currency, [now] { return now; }));
 }
 
 QString HomeSnapshot::periodLabel(int days)

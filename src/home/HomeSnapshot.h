@@ -82,8 +82,14 @@ struct HomeSnapshot
     QList<SourceStatus> sources;
     std::optional<GoalsPace::Card> goals;
     std::optional<StorefrontDisplay::Card> storefront;
+    // What the store card is worded from, so its ages can follow the clock.
+    std::optional<QJsonValue> storefrontAnswer;
+    std::optional<QString> currency;
 
     bool operator==(const HomeSnapshot &) const = default;
+
+    // The store card worded again with its ages taken at `now`.
+    std::optional<StorefrontDisplay::Card> storefrontAt(const QDateTime &now) const;
 
     // Words one load's answers; `now` dates the store check's times (the system clock
     // when empty).

@@ -38,11 +38,12 @@ bool AskStore::needsSetup() const
     return m_problem && m_problem->code == u"ai_not_connected";
 }
 
-QCoro::Task<> AskStore::open(QString brandID)
+QCoro::Task<> AskStore::open(QString brandID, QString userID)
 {
-    if (m_brandID != brandID) {
+    if (!holds(userID, brandID)) {
         m_brandID = brandID;
-        m_turns = m_saved->turns(brandID);
+        m_userID = userID;
+        m_turns = m_saved->turns(userID, brandID);
         m_problem.reset();
         m_connection.reset();
         Q_EMIT changed();
@@ -56,38 +57,42 @@ void AskStore::clear()
     m_connectionReads.drop();
     m_questions.drop();
     m_brandID.reset();
+    m_userID.reset();
     m_turns.clear();
     m_connection.reset();
+    m_connectionFailed = false;
     m_problem.reset();
+    // No header goes on telling the age of a conversation nobody holds.
+    m_updatedAt.reset();
     Q_EMIT changed();
 }
 
 QCoro::Task<> AskStore::send(QString text)
 {
     const QString question = AskKivoAI::question(text);
-    if (!m_brandID || question.isEmpty() || pending())
+    if (!m_brandID || !m_userID || question.isEmpty() || pending())
         co_return;
     QList<AskKivoAI::Turn> turns = m_turns;
     turns.append(AskKivoAI::Turn{AskKivoAI::Role::user, question, std::nullopt, std::nullopt});
-    auto task = ask(std::move(turns), *m_brandID);
+    auto task = ask(std::move(turns), *m_userID, *m_brandID);
     co_await std::move(task);
 }
 
 QCoro::Task<> AskStore::retry()
 {
-    if (!m_brandID || m_turns.isEmpty() || m_turns.last().role == AskKivoAI::Role::assistant || pending())
+    if (!m_brandID || !m_userID || m_turns.isEmpty() || m_turns.last().role == AskKivoAI::Role::assistant || pending())
         co_return;
-    auto task = ask(m_turns, *m_brandID);
+    auto task = ask(m_turns, *m_userID, *m_brandID);
     co_await std::move(task);
 }
 
 void AskStore::startOver()
 {
-    if (!m_brandID || pending())
+    if (!m_brandID || !m_userID || pending())
         return;
     m_turns.clear();
     m_problem.reset();
-    m_saved->save({}, *m_brandID);
+    m_saved->save({}, *m_userID, *m_brandID);
     Q_EMIT changed();
 }
 
@@ -115,14 +120,14 @@ QCoro::Task<> AskStore::loadConnection(QString brandID, LoadGeneration::Number n
     Q_EMIT changed();
 }
 
-QCoro::Task<> AskStore::ask(QList<AskKivoAI::Turn> turns, QString brandID)
+QCoro::Task<> AskStore::ask(QList<AskKivoAI::Turn> turns, QString userID, QString brandID)
 {
     QPointer<AskStore> self(this);
     const LoadGeneration::Number number = m_questions.join();
     // Saved before sending, so a question that never got its answer survives a restart.
     m_turns = turns;
-    m_saved->save(turns, brandID);
-    m_asking.insert(brandID);
+    m_saved->save(turns, userID, brandID);
+    m_asking.insert({userID, brandID});
     m_problem.reset();
     Q_EMIT changed();
     const qint64 startMs = m_clock.monotonicMs();
@@ -141,15 +146,15 @@ QCoro::Task<> AskStore::ask(QList<AskKivoAI::Turn> turns, QString brandID)
     }
     if (!self)
         co_return;
-    m_asking.remove(brandID);
-    // After a clear (a sign-out) the answer is kept with its business but not shown.
-    const bool shown = holds(brandID) && m_questions.isCurrent(number);
+    m_asking.remove({userID, brandID});
+    // After a clear (a sign-out) the answer is kept with its user and business but not shown.
+    const bool shown = holds(userID, brandID) && m_questions.isCurrent(number);
 
     if (answer) {
         QList<AskKivoAI::Turn> conversation = turns;
         conversation.append(*answer);
-        // The answer belongs to its business even when the user has moved on.
-        m_saved->save(conversation, brandID);
+        // The answer belongs to the one who asked even when they have moved on.
+        m_saved->save(conversation, userID, brandID);
         if (shown)
             m_turns = conversation;
         const qint64 seconds = (m_clock.monotonicMs() - startMs) / 1000;

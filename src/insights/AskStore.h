@@ -19,11 +19,12 @@ namespace kivo {
 
 using namespace Qt::Literals::StringLiterals;
 
-// The Ask section's conversation with the service's AI for the business it holds: the
-// turns, the business's AI connection, whether a question waits and why the last one
-// got no answer. Every business's conversation is kept in the saved-turns store. Main
-// thread only; no operation throws, every outcome lands in the fields. A result is
-// applied only while its business is still held; a chat answer is saved regardless.
+// The Ask section's conversation with the service's AI for the user and business it
+// holds: the turns, the business's AI connection, whether a question waits and why the
+// last one got no answer. Every user's conversation with every business is kept in the
+// saved-turns store. Main thread only; no operation throws, every outcome lands in the
+// fields. A result is applied only while its user and business are still held; a chat
+// answer is saved for the user who asked regardless.
 class AskStore : public QObject
 {
     Q_OBJECT
@@ -38,12 +39,13 @@ public:
     ~AskStore() override;
 
     const std::optional<QString> &brandID() const { return m_brandID; }
+    const std::optional<QString> &userID() const { return m_userID; }
     const QList<AskKivoAI::Turn> &turns() const { return m_turns; }
     const std::optional<AskKivoAI::Connection> &connection() const { return m_connection; }
     bool connectionFailed() const { return m_connectionFailed; }
-    // A question of the held business waits for its answer, also one asked before the
-    // user switched away and back.
-    bool pending() const { return m_brandID && m_asking.contains(*m_brandID); }
+    // A question of the held user and business waits for its answer, also one asked
+    // before the user switched away and back.
+    bool pending() const { return m_brandID && m_userID && m_asking.contains({*m_userID, *m_brandID}); }
     const std::optional<AskKivoAI::Problem> &problem() const { return m_problem; }
     // When the connection was last read successfully.
     const std::optional<QDateTime> &updatedAt() const { return m_updatedAt; }
@@ -52,10 +54,10 @@ public:
 
     AskTurnsStoring &saved() const { return *m_saved; }
 
-    // Shows the business's conversation (kept as it is when already held) and reads
-    // its AI connection again.
-    QCoro::Task<> open(QString brandID);
-    // Forgets the held business; the saved conversations stay.
+    // Shows the user's conversation with the business (kept as it is when already held)
+    // and reads the business's AI connection again.
+    QCoro::Task<> open(QString brandID, QString userID);
+    // Forgets the held user and business; the saved conversations stay.
     void clear();
     // Asks a new question: trimmed, cut to 6000 characters; nothing when blank, when no
     // business is held or while a question waits.
@@ -74,19 +76,24 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> loadConnection(QString brandID, LoadGeneration::Number number);
-    QCoro::Task<> ask(QList<AskKivoAI::Turn> turns, QString brandID);
+    QCoro::Task<> ask(QList<AskKivoAI::Turn> turns, QString userID, QString brandID);
     bool holds(const QString &brandID) const { return m_brandID == brandID; }
+    bool holds(const QString &userID, const QString &brandID) const
+    {
+        return m_userID == userID && m_brandID == brandID;
+    }
 
     APIWriting &m_api;
     std::unique_ptr<AskTurnsStoring> m_saved;
     Clock &m_clock;
 
     std::optional<QString> m_brandID;
+    std::optional<QString> m_userID;
     QList<AskKivoAI::Turn> m_turns;
     std::optional<AskKivoAI::Connection> m_connection;
     bool m_connectionFailed = false;
-    // Businesses with a question in flight: one at a time each, whatever the switching.
-    QSet<QString> m_asking;
+    // (user, business) with a question in flight: one at a time each, whatever the switching.
+    QSet<QPair<QString, QString>> m_asking;
     std::optional<AskKivoAI::Problem> m_problem;
     std::optional<QDateTime> m_updatedAt;
     // Connection reads: the newest counts, a clear drops them all.

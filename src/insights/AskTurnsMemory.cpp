@@ -2,15 +2,18 @@
 
 namespace kivo {
 
-QList<AskKivoAI::Turn> AskTurnsMemory::turns(const QString &brandID) const
+QList<AskKivoAI::Turn> AskTurnsMemory::turns(const QString &userID, const QString &brandID)
 {
-    return store.value(brandID);
+    return store.value({userID, brandID});
 }
 
-void AskTurnsMemory::save(const QList<AskKivoAI::Turn> &turns, const QString &brandID)
+void AskTurnsMemory::save(const QList<AskKivoAI::Turn> &turns, const QString &userID, const QString &brandID)
 {
     const qsizetype keep = AskKivoAI::savedTurns;
-    store.insert(brandID, turns.size() <= keep ? turns : turns.sliced(turns.size() - keep));
+    if (turns.isEmpty())
+        store.remove({userID, brandID});
+    else
+        store.insert({userID, brandID}, turns.size() <= keep ? turns : turns.sliced(turns.size() - keep));
 }
 
 } // namespace kivo

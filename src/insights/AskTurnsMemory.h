@@ -3,6 +3,7 @@
 #include "insights/AskTurnsStoring.h"
 
 #include <QMap>
+#include <QPair>
 
 namespace kivo {
 
@@ -10,10 +11,11 @@ namespace kivo {
 class AskTurnsMemory : public AskTurnsStoring
 {
 public:
-    QList<AskKivoAI::Turn> turns(const QString &brandID) const override;
-    void save(const QList<AskKivoAI::Turn> &turns, const QString &brandID) override;
+    QList<AskKivoAI::Turn> turns(const QString &userID, const QString &brandID) override;
+    void save(const QList<AskKivoAI::Turn> &turns, const QString &userID, const QString &brandID) override;
 
-    QMap<QString, QList<AskKivoAI::Turn>> store;
+    // Under (user id, business id).
+    QMap<QPair<QString, QString>, QList<AskKivoAI::Turn>> store;
 };
 
 } // namespace kivo

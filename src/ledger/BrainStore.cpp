@@ -95,6 +95,7 @@ const Overview *BrainStore::availableOverview() const
 QCoro::Task<> BrainStore::load(QString brandID)
 {
     const LoadGeneration::Number run = m_generation.begin();
+    m_outdated = false;
     if (m_brandID != brandID) {
         m_brandID = brandID;
         m_overview.reset();
@@ -240,6 +241,12 @@ QCoro::Task<> BrainStore::showMore()
     Q_EMIT changed();
     const QString brandID = *m_brandID;
     co_await loadLog(brandID, run);
+}
+
+void BrainStore::outdate(const QString &brandID)
+{
+    if (m_brandID == brandID)
+        m_outdated = true;
 }
 
 void BrainStore::clear()

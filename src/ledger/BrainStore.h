@@ -44,6 +44,10 @@ public:
     bool loading() const { return m_loading; }
     bool logLoading() const { return m_logLoading; }
     const std::optional<QDateTime> &updatedAt() const { return m_updatedAt; }
+    // A decision recorded elsewhere changed what the held ledger counts: the next show
+    // reads it again, however young it is.
+    bool outdated() const { return m_outdated; }
+    void outdate(const QString &brandID);
     BrainLedger::Range range() const { return m_range; }
     const BrainLedger::Filters &filters() const { return m_filters; }
     int shown() const { return m_shown; }
@@ -95,6 +99,7 @@ private:
     bool m_loading = false;
     bool m_logLoading = false;
     std::optional<QDateTime> m_updatedAt;
+    bool m_outdated = false;
     BrainLedger::Range m_range = BrainLedger::Range::all;
     BrainLedger::Filters m_filters = defaultFilters();
     int m_shown = pageStep;

@@ -22,6 +22,7 @@ LoadGeneration::Number ScreenStoreBase::begin(const QString &brandID, int days)
         m_problem.reset();
     }
     m_loadedKey = newKey;
+    m_brandID = brandID;
     const LoadGeneration::Number number = m_generation.begin();
     m_loading = true;
     Q_EMIT changed();
@@ -67,6 +68,7 @@ void ScreenStoreBase::clear()
     m_problem.reset();
     m_loading = false;
     m_loadedKey.reset();
+    m_brandID.reset();
     Q_EMIT changed();
 }
 

@@ -31,6 +31,8 @@ public:
     const std::optional<QDateTime> &updatedAt() const { return m_updatedAt; }
     bool loading() const { return m_loading; }
     const std::optional<QString> &problem() const { return m_problem; }
+    // The business of the snapshot held or loading.
+    const std::optional<QString> &brandID() const { return m_brandID; }
     virtual bool hasSnapshot() const = 0;
 
     // Loads the snapshot of one business and day count. Never throws: every outcome
@@ -51,6 +53,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The snapshot held was edited in place (see ScreenStore::amend); its time and load
+    // state are those of its load.
+    void amended();
 
 protected:
     ScreenStoreBase(APIReading &api, Clock &clock, QObject *parent);
@@ -73,6 +78,7 @@ private:
     std::optional<QString> m_problem;
     LoadGeneration m_generation;
     std::optional<QString> m_loadedKey;
+    std::optional<QString> m_brandID;
 };
 
 // The loader and cache of one data screen's snapshot for one business and period.
@@ -91,12 +97,13 @@ public:
     const std::optional<Snapshot> &snapshot() const { return m_snapshot; }
     bool hasSnapshot() const override { return m_snapshot.has_value(); }
 
-    // Edits the snapshot held, as when a confirmed write says what it changed; its time
-    // and load state stay. Tells the screens when the edit changed something.
-    void amend(const std::function<bool(Snapshot &)> &edit)
+    // Edits the snapshot held of the business, as when a confirmed write says what it
+    // changed; its time and load state stay. Tells the screens when the edit changed
+    // something.
+    void amend(const QString &brandID, const std::function<bool(Snapshot &)> &edit)
     {
-        if (m_snapshot && edit(*m_snapshot))
-            Q_EMIT changed();
+        if (m_snapshot && this->brandID() == brandID && edit(*m_snapshot))
+            Q_EMIT amended();
     }
 
     std::optional<ConnectionDot> health() const override

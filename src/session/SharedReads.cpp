@@ -5,10 +5,10 @@
 
 namespace kivo {
 
-QString SharedReads::key(const QString &path, const QueryItems &query)
+QString SharedReads::key(quint64 session, const QString &path, const QueryItems &query)
 {
     // Encoded, so no name or value can pass for a separator.
-    QString text = QString::fromLatin1(QUrl::toPercentEncoding(path));
+    QString text = QString::number(session) + QLatin1Char('|') + QString::fromLatin1(QUrl::toPercentEncoding(path));
     for (auto it = query.cbegin(); it != query.cend(); ++it) {
         text += QLatin1Char('&');
         text += QString::fromLatin1(QUrl::toPercentEncoding(it.key()));
@@ -29,7 +29,7 @@ QCoro::Task<APIResponse> SharedReads::forward(std::shared_ptr<InFlight> inFlight
 
 QCoro::Task<APIResponse> SharedReads::response(QString path, QueryItems query)
 {
-    const QString readKey = key(path, query);
+    const QString readKey = key(m_session, path, query);
     SharedTask<APIResponse> shared = m_inFlight->value(readKey);
     if (!shared.isValid()) {
         shared = SharedTask<APIResponse>::start(forward(m_inFlight, readKey, m_api.response(path, query)));

@@ -359,4 +359,7 @@ void SectionHost::sectionUpdatedAt(Section, std::optional<QDateTime> &) const
 void SectionHost::clearSections()
 {}
 
+void SectionHost::outdate(Section, const QString &)
+{}
+
 } // namespace kivo

@@ -111,6 +111,9 @@ public:
     QCoro::Task<> reload(bool force);
     // On activation: a forced reload when the current section's data is over 300 s old.
     QCoro::Task<> reloadIfStale();
+    // A write the service confirmed in one section changed what another section shows
+    // of the business: that section reads again when next shown, even while fresh.
+    virtual void outdate(Section section, const QString &brandID);
 
     // The window's views are on screen (or not). The model runs the reload its key needs:
     // at the first showing, and on every change of the key while shown or when the

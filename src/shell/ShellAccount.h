@@ -29,6 +29,9 @@ public:
     virtual bool hasUser() const = 0;
     // The signed-in user's name, while a user is known.
     virtual std::optional<QString> userName() const = 0;
+    // The signed-in user's id, while a user is known: what is kept on this computer for
+    // one user is kept under it.
+    virtual std::optional<QString> userID() const = 0;
     // The user's businesses in the server's order; empty before sign-in.
     virtual QList<Brand> brands() const = 0;
     // The reader every store of the window reads through.

@@ -5,9 +5,27 @@ namespace kivo {
 SignedInShellAccount::SignedInShellAccount(PelorinAccount &account, QObject *parent)
     : ShellAccount(parent), m_account(account), m_client(account), m_reads(account.requests())
 {
+    // First, so the window's stores hear of a new session only once its reads are apart.
+    for (auto signal : {&PelorinAccount::userChanged, &PelorinAccount::sessionStateChanged})
+        connect(&m_account, signal, this, &SignedInShellAccount::sessionMayHaveEnded);
     for (auto signal :
          {&PelorinAccount::userChanged, &PelorinAccount::brandsChanged, &PelorinAccount::sessionStateChanged})
         connect(&m_account, signal, this, &ShellAccount::changed);
+    m_sessionUser = userID();
+}
+
+void SignedInShellAccount::sessionMayHaveEnded()
+{
+    const auto user = userID();
+    if (user != m_sessionUser || m_account.sessionState() == AccountSessionState::signedOut)
+        m_reads.endSession();
+    m_sessionUser = user;
+}
+
+std::optional<QString> SignedInShellAccount::userID() const
+{
+    const auto &user = m_account.user();
+    return user ? std::optional<QString>(user->id) : std::nullopt;
 }
 
 AccountSessionState SignedInShellAccount::sessionState() const

@@ -19,6 +19,7 @@ public:
     AccountSessionState sessionState() const override;
     bool hasUser() const override;
     std::optional<QString> userName() const override;
+    std::optional<QString> userID() const override;
     QList<Brand> brands() const override;
     // Every store's reader: equal reads in flight are joined.
     APIWriting &api() override;
@@ -29,6 +30,8 @@ public:
     void prepareAccount() override;
 
 private:
+    void sessionMayHaveEnded();
+
     // Reads straight through the account's session client.
     class ClientReader final : public APIReading
     {
@@ -45,6 +48,8 @@ private:
     // The window's stores and the tray read through this, so equal reads out at once
     // are made once.
     SharedReads m_reads;
+    // The user whose session the reads out belong to.
+    std::optional<QString> m_sessionUser;
 };
 
 } // namespace kivo

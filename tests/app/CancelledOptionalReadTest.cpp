@@ -68,7 +68,8 @@ TEST(CancelledOptionalReadTest, EndsTheLoadInsteadOfCountingAsAbsent)
              api.fail(
                  CampaignChangeModel::targetPath,
                  std::make_exception_ptr(WriteRefusal(409, u"one_explicit_meta_account_required"_s, std::nullopt)));
-             CampaignChangeModel model(api, u"b1"_s, u"12345"_s);
+             ChangeReviews reviews(api);
+             CampaignChangeModel model(reviews, u"b1"_s, u"12345"_s);
              runTask(model.load());
              // Shown as a cancelled campaign read, not as "no account to offer".
              EXPECT_EQ(model.targetProblem(), AdChanges::failureText(std::make_exception_ptr(CancelledError())));

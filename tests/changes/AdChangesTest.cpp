@@ -289,3 +289,33 @@ TEST(AdChangesWordingTest, LiveLineLabelsAmountsAndUndoBody)
     EXPECT_EQ(AdChanges::undoBody(u"b1"_s, AdChanges::Entry::Source::assistant, u"c9"_s),
               QByteArray(R"({"brand_id":"b1","id":"c9","source":"assistant"})"));
 }
+
+TEST(AdChangesReadBackTest, OnlyAConfirmedDailyBudgetInTheRowsCurrencyIsWritten)
+{
+    AdChanges::Change change;
+    change.action = AdChanges::Action::budget;
+    change.targetID = u"c1"_s;
+    change.status = u"succeeded"_s;
+    change.currency = u"INR"_s;
+    change.after = AdChanges::Budget{AdChanges::Budget::Kind::daily, 1000};
+    QList<AdRow> rows(2);
+    rows[0].id = u"c1"_s;
+    rows[0].dailyBudget = 1200;
+    rows[1].id = u"c2"_s;
+    rows[1].dailyBudget = 1200;
+
+    QList<AdRow> other = rows;
+    EXPECT_FALSE(AdChanges::readBack(change, other, u"USD"_s));
+    AdChanges::Change lifetime = change;
+    lifetime.after->kind = AdChanges::Budget::Kind::lifetime;
+    EXPECT_FALSE(AdChanges::readBack(lifetime, other, u"INR"_s));
+    AdChanges::Change unconfirmed = change;
+    unconfirmed.status = u"outcome_unknown"_s;
+    EXPECT_FALSE(AdChanges::readBack(unconfirmed, other, u"INR"_s));
+    EXPECT_EQ(other, rows);
+
+    EXPECT_TRUE(AdChanges::readBack(change, rows, u"INR"_s));
+    EXPECT_EQ(rows[0].dailyBudget, 1000.0);
+    EXPECT_EQ(rows[1].dailyBudget, 1200.0);
+    EXPECT_FALSE(AdChanges::readBack(change, rows, u"INR"_s));
+}

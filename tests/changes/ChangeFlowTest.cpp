@@ -118,7 +118,8 @@ TEST(CampaignChangeModelTest, ReadsTheCampaignAndOffersTheAccountWhenAsked)
     FakeAPI api;
     api.fail(CampaignChangeModel::targetPath, refusal(409, u"one_explicit_meta_account_required"_s));
     api.answer(CampaignChangeModel::accountsPath, R"({"data":{"selected_account_ids":["act_12345"]}})");
-    CampaignChangeModel model(api, u"b1"_s, u"12345"_s);
+    ChangeReviews reviews(api);
+    CampaignChangeModel model(reviews, u"b1"_s, u"12345"_s);
     runTask(model.load());
     EXPECT_FALSE(model.target());
     EXPECT_EQ(model.accountChoice(), (AdChanges::AccountChoice{u"act_12345"_s, u"act_12345"_s}));
@@ -145,7 +146,8 @@ TEST(CampaignChangeModelTest, ReadsTheCampaignAndOffersTheAccountWhenAsked)
 TEST(CampaignChangeModelTest, AmountValue)
 {
     FakeAPI api;
-    CampaignChangeModel model(api, u"b1"_s, u"12345"_s);
+    ChangeReviews reviews(api);
+    CampaignChangeModel model(reviews, u"b1"_s, u"12345"_s);
     const QList<std::pair<QString, std::optional<double>>> cases = {
         {u"  12.5\t"_s, 12.5},      {u""_s, std::nullopt},     {u"0"_s, std::nullopt},   {u"-3"_s, std::nullopt},
         {u"1,000"_s, std::nullopt}, {u"12 5"_s, std::nullopt}, {u"abc"_s, std::nullopt}, {u"inf"_s, std::nullopt},
@@ -167,11 +169,10 @@ TEST(CampaignChangeModelTest, PreviewApplyReadBackAndUndo)
         R"({"data":{"target_id":"12345","name":"S","status":"ACTIVE","budget":500,"budget_field":"daily_budget"}})");
     // What the change log hears of the model's applies.
     int logChanged = 0;
-    CampaignChangeModel model(api, u"b1"_s, u"12345"_s);
-    QObject::connect(&model, &CampaignChangeModel::reviewOpened, [&logChanged](ChangeReviewModel *review) {
-        QObject::connect(review, &ChangeReviewModel::applied, [&logChanged] { ++logChanged; });
-        QObject::connect(review, &ChangeReviewModel::unconfirmed, [&logChanged] { ++logChanged; });
-    });
+    ChangeReviews reviews(api);
+    CampaignChangeModel model(reviews, u"b1"_s, u"12345"_s);
+    QObject::connect(&reviews, &ChangeReviews::applied, [&logChanged] { ++logChanged; });
+    QObject::connect(&reviews, &ChangeReviews::unconfirmed, [&logChanged] { ++logChanged; });
     runTask(model.load());
     runTask(model.preview(AdChanges::Action::budget));
     EXPECT_EQ(sent(api, CampaignChangeModel::previewPath), 0);
@@ -225,7 +226,7 @@ class AdChangesStoreTest : public ::testing::Test
 protected:
     FakeAPI api;
     ManualClock clock;
-    AdChangesStore store{api, clock};
+    AdChangesStore store{api, nullptr, clock};
 
     int logReads() const { return sent(api, AdChangesStore::logPath); }
 };

@@ -140,12 +140,12 @@ TEST(AskDisplayTest, TheFrameShowsUpdatingOnlyWhileTheFirstCheckRuns)
         if (store.brandID() && !store.connectionFailed())
             checkingWhileOpening = AskDisplay::checkingConnection(store);
     });
-    test::runTask(store.open(u"b1"_s));
+    test::runTask(store.open(u"b1"_s, u"u1"_s));
     EXPECT_TRUE(checkingWhileOpening);
     EXPECT_FALSE(AskDisplay::checkingConnection(store)); // failed
 
     api.answer(u"/ai/connection"_s, R"({"ready":true})");
-    test::runTask(store.open(u"b1"_s));
+    test::runTask(store.open(u"b1"_s, u"u1"_s));
     EXPECT_FALSE(AskDisplay::checkingConnection(store));
     EXPECT_EQ(AskDisplay::of(store).connection, (Connection{true, u"Kivo AI"_s, std::nullopt}));
 }

@@ -106,6 +106,54 @@ TEST_F(AskShellTest, ConversationsGoToTheUserDefaults)
     account.backend.answer(u"/ai/chat"_s, R"({"reply":"Fine."})");
     reload();
     test::runTask(shell.ask().send(u"How are we doing?"_s));
-    const QJsonObject saved = defaults.values.value(u"ask.turns.v1"_s).toObject();
-    EXPECT_EQ(saved.keys(), QStringList{u"b1"_s});
+    const QJsonObject saved = defaults.values.value(u"ask.turns.v2"_s).toObject();
+    EXPECT_EQ(saved.keys(), QStringList{account.id});
+    EXPECT_EQ(saved.value(account.id).toObject().keys(), QStringList{u"b1"_s});
+}
+
+TEST_F(AskShellTest, EachUserOnOneBusinessSeesOnlyTheirOwnConversation)
+{
+    const auto signInAs = [this](const QString &id) {
+        account.set(AccountSessionState::signedOut, false, {});
+        reload();
+        account.id = id;
+        account.signIn({one});
+        reload();
+    };
+    account.id = u"usr_asha"_s;
+    account.signIn({one});
+    account.backend.answer(u"/ai/chat"_s, R"({"reply":"Fine."})");
+    reload();
+    test::runTask(shell.ask().send(u"How are we doing?"_s));
+    ASSERT_EQ(shell.ask().turns().size(), 2);
+
+    // Her second question is still out when she signs out.
+    account.backend.hold(u"/ai/chat"_s);
+    auto second = shell.ask().send(u"And ads?"_s);
+    account.set(AccountSessionState::signedOut, false, {});
+    reload();
+    // No age of her conversation stays above the sign-in gate.
+    EXPECT_EQ(shell.ask().updatedAt(), std::nullopt);
+
+    account.id = u"usr_bina"_s;
+    account.signIn({one});
+    reload();
+    EXPECT_TRUE(shell.ask().turns().isEmpty());
+    EXPECT_FALSE(shell.ask().pending());
+    // Her answer comes while he looks: it is hers, kept for her, and not shown to him.
+    account.backend.release(u"/ai/chat"_s);
+    test::runTask(std::move(second));
+    EXPECT_TRUE(shell.ask().turns().isEmpty());
+    test::runTask(shell.ask().send(u"Mine?"_s));
+    EXPECT_EQ(shell.ask().turns().size(), 2);
+
+    signInAs(u"usr_asha"_s);
+    ASSERT_EQ(shell.ask().turns().size(), 4);
+    EXPECT_EQ(shell.ask().turns()[0].content, u"How are we doing?"_s);
+    EXPECT_EQ(shell.ask().turns()[2].content, u"And ads?"_s);
+    EXPECT_EQ(shell.ask().turns()[3].content, u"Fine."_s);
+
+    signInAs(u"usr_bina"_s);
+    ASSERT_EQ(shell.ask().turns().size(), 2);
+    EXPECT_EQ(shell.ask().turns()[0].content, u"Mine?"_s);
 }

@@ -41,7 +41,7 @@ protected:
         api.answer(u"/ai/chat"_s, goodAnswer);
     }
 
-    void open(const QString &brandID) { test::runTask(store->open(brandID)); }
+    void open(const QString &brandID) { test::runTask(store->open(brandID, user)); }
     void send(const QString &text) { test::runTask(store->send(text)); }
 
     QList<test::FakeAPI::Request> chats() const
@@ -56,6 +56,7 @@ protected:
 
     test::FakeAPI api;
     test::ManualClock clock;
+    const QString user = u"u1"_s;
     AskTurnsMemory *saved = nullptr;
     std::unique_ptr<AskStore> store;
 };
@@ -64,7 +65,7 @@ protected:
 
 TEST_F(AskStoreTest, OpenShowsTheSavedConversationAndReadsTheConnection)
 {
-    saved->save({asked(u"Old?"_s), answer(u"Old."_s)}, u"b1"_s);
+    saved->save({asked(u"Old?"_s), answer(u"Old."_s)}, user, u"b1"_s);
     int changed = 0;
     QObject::connect(store.get(), &AskStore::changed, [&] { ++changed; });
     open(u"b1"_s);
@@ -87,7 +88,7 @@ TEST_F(AskStoreTest, AQuestionIsSavedSentAndAnswered)
 
     const QList<Turn> expected{asked(u"How are sales?"_s), answer(u"Spend rose."_s, {u"Why?"_s})};
     EXPECT_EQ(store->turns(), expected);
-    EXPECT_EQ(saved->turns(u"b1"_s), expected);
+    EXPECT_EQ(saved->turns(user, u"b1"_s), expected);
     EXPECT_FALSE(store->pending());
     EXPECT_EQ(store->problem(), std::nullopt);
     ASSERT_EQ(chats().size(), 1);
@@ -124,7 +125,7 @@ TEST_F(AskStoreTest, OneQuestionAtATime)
     auto first = store->send(u"First"_s);
     ASSERT_TRUE(store->pending());
     EXPECT_EQ(store->turns(), QList<Turn>{asked(u"First"_s)});
-    EXPECT_EQ(saved->turns(u"b1"_s), QList<Turn>{asked(u"First"_s)});
+    EXPECT_EQ(saved->turns(user, u"b1"_s), QList<Turn>{asked(u"First"_s)});
 
     test::runTask(store->send(u"Second"_s));
     test::runTask(store->retry());
@@ -145,7 +146,7 @@ TEST_F(AskStoreTest, ABadAnswerLeavesTheQuestionForRetry)
     send(u"Q1"_s);
     EXPECT_EQ(store->problem(), (Problem{u"Something went wrong. Try again."_s, u"invalid_output"_s}));
     EXPECT_EQ(store->turns(), QList<Turn>{asked(u"Q1"_s)});
-    EXPECT_EQ(saved->turns(u"b1"_s), QList<Turn>{asked(u"Q1"_s)});
+    EXPECT_EQ(saved->turns(user, u"b1"_s), QList<Turn>{asked(u"Q1"_s)});
 
     api.answer(u"/ai/chat"_s, goodAnswer);
     test::runTask(store->retry());
@@ -207,11 +208,11 @@ TEST_F(AskStoreTest, NeedsSetupFollowsTheConnection)
 
 TEST_F(AskStoreTest, AnAnswerForABusinessNoLongerShownIsSavedUnderItsOwn)
 {
-    saved->save({asked(u"B2 old"_s), answer(u"B2 answer"_s)}, u"b2"_s);
+    saved->save({asked(u"B2 old"_s), answer(u"B2 answer"_s)}, user, u"b2"_s);
     open(u"b1"_s);
     api.holdAll();
     auto asking = store->send(u"For b1"_s);
-    auto opening = store->open(u"b2"_s);
+    auto opening = store->open(u"b2"_s, user);
 
     // The new business shows its own conversation and can be asked at once.
     EXPECT_EQ(store->brandID(), u"b2"_s);
@@ -223,23 +224,23 @@ TEST_F(AskStoreTest, AnAnswerForABusinessNoLongerShownIsSavedUnderItsOwn)
     test::runTask(std::move(asking));
     EXPECT_EQ(store->turns().size(), 2);
     EXPECT_FALSE(store->pending());
-    EXPECT_EQ(saved->turns(u"b1"_s), (QList<Turn>{asked(u"For b1"_s), answer(u"Spend rose."_s, {u"Why?"_s})}));
+    EXPECT_EQ(saved->turns(user, u"b1"_s), (QList<Turn>{asked(u"For b1"_s), answer(u"Spend rose."_s, {u"Why?"_s})}));
 
     api.releaseOldest(); // the connection of b2
     test::runTask(std::move(opening));
     api.stopHolding();
     open(u"b1"_s);
-    EXPECT_EQ(store->turns(), saved->turns(u"b1"_s));
+    EXPECT_EQ(store->turns(), saved->turns(user, u"b1"_s));
 }
 
 TEST_F(AskStoreTest, AQuestionStillWaitsAfterSwitchingAwayAndBack)
 {
-    saved->save({asked(u"B2 old"_s)}, u"b2"_s);
+    saved->save({asked(u"B2 old"_s)}, user, u"b2"_s);
     open(u"b1"_s);
     api.holdAll();
     auto asking = store->send(u"First"_s);
-    auto toB2 = store->open(u"b2"_s);
-    auto backToB1 = store->open(u"b1"_s);
+    auto toB2 = store->open(u"b2"_s, user);
+    auto backToB1 = store->open(u"b1"_s, user);
     EXPECT_EQ(api.waiting(), 3);
 
     EXPECT_TRUE(store->pending());
@@ -249,15 +250,15 @@ TEST_F(AskStoreTest, AQuestionStillWaitsAfterSwitchingAwayAndBack)
     store->startOver();
     EXPECT_EQ(api.waiting(), 3); // nothing more went out
     EXPECT_EQ(store->turns(), QList<Turn>{asked(u"First"_s)});
-    EXPECT_EQ(saved->turns(u"b1"_s), QList<Turn>{asked(u"First"_s)});
+    EXPECT_EQ(saved->turns(user, u"b1"_s), QList<Turn>{asked(u"First"_s)});
 
     api.releaseOldest(); // the answer to "First"
     test::runTask(std::move(asking));
     const QList<Turn> conversation{asked(u"First"_s), answer(u"Spend rose."_s, {u"Why?"_s})};
     EXPECT_FALSE(store->pending());
     EXPECT_EQ(store->turns(), conversation);
-    EXPECT_EQ(saved->turns(u"b1"_s), conversation);
-    EXPECT_EQ(saved->turns(u"b2"_s), QList<Turn>{asked(u"B2 old"_s)});
+    EXPECT_EQ(saved->turns(user, u"b1"_s), conversation);
+    EXPECT_EQ(saved->turns(user, u"b2"_s), QList<Turn>{asked(u"B2 old"_s)});
 
     api.stopHolding();
     api.releaseOldest();
@@ -275,7 +276,7 @@ TEST_F(AskStoreTest, AFailureForABusinessNoLongerShownChangesNothing)
     api.fail(u"/ai/chat"_s, std::make_exception_ptr(SessionError::unconfirmed()));
     api.holdAll();
     auto asking = store->send(u"For b1"_s);
-    auto opening = store->open(u"b2"_s);
+    auto opening = store->open(u"b2"_s, user);
     api.releaseOldest();
     test::runTask(std::move(asking));
     EXPECT_EQ(store->problem(), std::nullopt);
@@ -306,13 +307,14 @@ TEST_F(AskStoreTest, ConnectionReadsApplyOnlyToTheHeldBusiness)
     // An answer that arrives after the business changed is dropped.
     api.answer(u"/ai/connection"_s, notConnected);
     api.holdAll();
-    auto late = store->open(u"b1"_s);
+    auto late = store->open(u"b1"_s, user);
     store->clear();
     api.releaseOldest();
     test::runTask(std::move(late));
+    // As the clear left it: nothing of the dropped business, its age included.
     EXPECT_EQ(store->connection(), std::nullopt);
-    EXPECT_TRUE(store->connectionFailed());
-    EXPECT_EQ(store->updatedAt(), firstRead);
+    EXPECT_FALSE(store->connectionFailed());
+    EXPECT_EQ(store->updatedAt(), std::nullopt);
 }
 
 TEST_F(AskStoreTest, OpeningTheHeldBusinessAgainKeepsTheConversation)
@@ -330,12 +332,12 @@ TEST_F(AskStoreTest, OpeningTheHeldBusinessAgainKeepsTheConversation)
 
 TEST_F(AskStoreTest, StartOverAndClear)
 {
-    saved->save({asked(u"Q"_s), answer(u"A"_s)}, u"b2"_s);
+    saved->save({asked(u"Q"_s), answer(u"A"_s)}, user, u"b2"_s);
     open(u"b1"_s);
     send(u"Q"_s);
     store->startOver();
     EXPECT_TRUE(store->turns().isEmpty());
-    EXPECT_TRUE(saved->turns(u"b1"_s).isEmpty());
+    EXPECT_TRUE(saved->turns(user, u"b1"_s).isEmpty());
     EXPECT_TRUE(store->connection().has_value());
 
     open(u"b2"_s);
@@ -343,7 +345,7 @@ TEST_F(AskStoreTest, StartOverAndClear)
     EXPECT_EQ(store->brandID(), std::nullopt);
     EXPECT_TRUE(store->turns().isEmpty());
     EXPECT_EQ(store->connection(), std::nullopt);
-    EXPECT_TRUE(store->updatedAt().has_value());
+    EXPECT_EQ(store->updatedAt(), std::nullopt);
     store->startOver(); // nothing held: the saved conversation stays
     open(u"b2"_s);
     EXPECT_EQ(store->turns(), (QList<Turn>{asked(u"Q"_s), answer(u"A"_s)}));

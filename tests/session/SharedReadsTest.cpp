@@ -92,3 +92,33 @@ TEST_F(SharedReadsTest, WritesAlwaysGoOut)
     test::runTask(std::move(first));
     test::runTask(std::move(second));
 }
+
+TEST_F(SharedReadsTest, AReadOfAnEndedSessionIsJoinedByNoNewOne)
+{
+    backend.hold(u"/goals"_s);
+    Outcome old, fresh, joined;
+    readInto(reads, u"/goals"_s, {{u"brand_id"_s, u"b1"_s}}, old);
+    reads.endSession();
+    readInto(reads, u"/goals"_s, {{u"brand_id"_s, u"b1"_s}}, fresh);
+    // Reads of the new session still join each other.
+    readInto(reads, u"/goals"_s, {{u"brand_id"_s, u"b1"_s}}, joined);
+    ASSERT_EQ(backend.heldCount(), 2);
+    EXPECT_EQ(reads.inFlight(), 2);
+
+    // The old read ends first and must not take the new one's place with it.
+    backend.held(0).answer("old user");
+    test::drainEvents();
+    EXPECT_EQ(old.body, QByteArray("old user"));
+    EXPECT_FALSE(fresh.body);
+    EXPECT_EQ(reads.inFlight(), 1);
+    Outcome later;
+    readInto(reads, u"/goals"_s, {{u"brand_id"_s, u"b1"_s}}, later);
+    EXPECT_EQ(backend.heldCount(), 2);
+
+    backend.held(1).answer("new user");
+    test::drainEvents();
+    EXPECT_EQ(fresh.body, QByteArray("new user"));
+    EXPECT_EQ(joined.body, QByteArray("new user"));
+    EXPECT_EQ(later.body, QByteArray("new user"));
+    EXPECT_EQ(reads.inFlight(), 0);
+}

@@ -459,6 +459,66 @@ TEST(StandInModelTest, ReportsLedgerAndAlertsSayTheFiguresTheOtherScreensShow)
     }
 }
 
+TEST(StandInModelTest, TheLedgerAnswersTheDaysAskedAndTheyAddUp)
+{
+    StandIn standIn(at("2026-12-16T09:30:00Z"));
+    const std::string brand = "?brand_id=brand_saffron";
+    const auto overview = [&](const std::string &range) {
+        return dataOf(standIn.get("/brain/ledger/overview" + brand + range));
+    };
+    const QJsonObject all = overview("");
+    const QDate last = QDate::fromString(all[u"last_day"_s].toString(), Qt::ISODate);
+    ASSERT_TRUE(last.isValid());
+    const auto days = [&](int count) { return "&from=" + iso(last.addDays(1 - count)) + "&to=" + iso(last); };
+    const QJsonObject week = overview(days(7));
+    const QJsonObject quarter = overview(days(90));
+    const QJsonObject before = overview("&from=" + iso(last.addDays(-89)) + "&to=" + iso(last.addDays(-7)));
+
+    const auto calls = [](const QJsonObject &data) { return data[u"calls"_s].toInt(-1); };
+    EXPECT_GT(calls(week), 0);
+    EXPECT_LT(calls(week), calls(quarter));
+    EXPECT_LT(calls(quarter), calls(all));
+    EXPECT_EQ(week[u"range"_s][u"from"_s].toString(), QString::fromStdString(iso(last.addDays(-6))));
+    EXPECT_TRUE(all[u"range"_s][u"from"_s].isNull());
+    for (const char *key : {"calls", "changes", "graded", "right", "wrong"}) {
+        const QString name = QString::fromLatin1(key);
+        EXPECT_EQ(week[name].toInt() + before[name].toInt(), quarter[name].toInt()) << key;
+    }
+    EXPECT_NEAR(week[u"rs_saved"_s].toDouble() + before[u"rs_saved"_s].toDouble(), quarter[u"rs_saved"_s].toDouble(),
+                0.001);
+    // The last seven days are not graded yet.
+    EXPECT_EQ(week[u"graded"_s].toInt(-1), 0);
+
+    // Within one answer: the lessons, the sources and the weeks add up to its totals.
+    for (const QJsonObject &data : {quarter, all}) {
+        int decisions = 0, right = 0, graded = 0;
+        for (const QJsonValue lesson : data[u"lessons"_s].toArray()) {
+            decisions += lesson[u"decisions"_s].toInt();
+            right += lesson[u"right"_s].toInt();
+        }
+        for (const QJsonValue bar : data[u"weeks"_s].toArray())
+            graded += bar[u"graded"_s].toInt();
+        EXPECT_EQ(decisions, calls(data));
+        EXPECT_EQ(right, data[u"right"_s].toInt(-1));
+        EXPECT_EQ(data[u"right"_s].toInt() + data[u"wrong"_s].toInt(), data[u"graded"_s].toInt(-1));
+        EXPECT_EQ(data[u"sources"_s][u"test"_s][u"calls"_s].toInt()
+                      + data[u"sources"_s][u"replay"_s][u"calls"_s].toInt(),
+                  calls(data));
+        EXPECT_LE(data[u"weeks"_s].toArray().size(), 12);
+        if (data[u"weeks"_s].toArray().size() < 12)
+            EXPECT_EQ(graded, data[u"graded"_s].toInt(-1));
+    }
+
+    // The cross-check and the log count the same calls for the range.
+    const QJsonObject cross =
+        dataOf(standIn.get("/brain/ledger/crosscheck" + brand + days(90)))[u"autopilot"_s].toObject();
+    EXPECT_EQ(cross[u"followed"_s][u"calls"_s].toInt() + cross[u"ignored"_s][u"calls"_s].toInt(), calls(quarter));
+    const QJsonObject log = dataOf(standIn.get("/brain/ledger/decisions" + brand + days(7)));
+    for (const QJsonValue row : log[u"rows"_s].toArray())
+        EXPECT_GE(row[u"day"_s].toString(), QString::fromStdString(iso(last.addDays(-6))));
+    standIn.get("/brain/ledger/overview" + brand + "&from=2026-13-01&to=" + iso(last), 422);
+}
+
 TEST(StandInModelTest, WritesOutlastARestartOnTheSameFolder)
 {
     QTemporaryDir folder;

@@ -19,6 +19,7 @@ public:
     AccountSessionState sessionState() const override { return m_state; }
     bool hasUser() const override { return m_user; }
     std::optional<QString> userName() const override { return m_user ? std::optional<QString>(name) : std::nullopt; }
+    std::optional<QString> userID() const override { return m_user ? std::optional<QString>(id) : std::nullopt; }
     QList<Brand> brands() const override { return m_brands; }
     APIWriting &api() override { return sharedReads ? static_cast<APIWriting &>(reads) : backend; }
     APIReading *client() override { return clientReader; }
@@ -59,6 +60,7 @@ public:
     bool sharedReads = false;
     // The signed-in user's name.
     QString name = u"Asha Rao"_s;
+    QString id = u"usr_asha"_s;
     // The plan read goes here; none until the session client exists.
     APIReading *clientReader = &backend;
     int restores = 0;

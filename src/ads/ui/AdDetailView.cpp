@@ -76,6 +76,7 @@ AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &curre
                            std::shared_ptr<QObject> flow, QWidget *parent)
     : QDialog(parent)
     , m_row(row)
+    , m_currency(currency)
     , m_subline(Theme::label(AdsDisplay::subline(row), FontToken::caption, ColorToken::textSecondary))
     , m_done(new QPushButton(localizedText(u"Done"_s), this))
 {
@@ -125,7 +126,8 @@ AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &curre
             m_flow.reset();
     }
 
-    stack->addWidget(new FactsGrid(AdsTable::sheetFacts(row, currency), this));
+    m_facts = new FactsGrid(AdsTable::sheetFacts(row, currency), this);
+    stack->addWidget(m_facts);
 
     QLabel *help = Theme::label(AdsDisplay::reportedHelp(), FontToken::caption, ColorToken::textTertiary, this);
     help->setWordWrap(true);
@@ -141,12 +143,19 @@ AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &curre
     fitHeight();
 }
 
-void AdDetailView::setStatus(std::optional<AdRow::Status> status)
+void AdDetailView::setRow(const AdRow &row)
 {
-    if (status == m_row.status)
+    if (row == m_row)
         return;
-    m_row.status = status;
+    const bool newFacts = AdsTable::sheetFacts(row, m_currency) != AdsTable::sheetFacts(m_row, m_currency);
+    m_row = row;
     m_subline->setText(AdsDisplay::subline(m_row));
+    if (newFacts) {
+        auto *facts = new FactsGrid(AdsTable::sheetFacts(m_row, m_currency), this);
+        delete layout()->replaceWidget(m_facts, facts);
+        delete m_facts;
+        m_facts = facts;
+    }
 }
 
 bool AdDetailView::event(QEvent *event)

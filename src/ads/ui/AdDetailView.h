@@ -32,8 +32,8 @@ public:
                  const AdManagerHosts &hosts = {}, std::shared_ptr<QObject> flow = {}, QWidget *parent = nullptr);
 
     const AdRow &row() const { return m_row; }
-    // The campaign's status as a confirmed change read it back.
-    void setStatus(std::optional<AdRow::Status> status);
+    // The campaign as a confirmed change read it back: its status and figures.
+    void setRow(const AdRow &row);
     QLabel *sublineLabel() const { return m_subline; }
     QPushButton *doneButton() const { return m_done; }
     ExternalButton *managerButton() const { return m_manager; }
@@ -54,7 +54,9 @@ private:
     void fitHeight();
 
     AdRow m_row;
+    std::optional<QString> m_currency;
     QLabel *m_subline;
+    QWidget *m_facts = nullptr;
     QPushButton *m_done;
     ExternalButton *m_manager = nullptr;
     QWidget *m_panel = nullptr;

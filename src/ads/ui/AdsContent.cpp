@@ -129,10 +129,10 @@ void AdsContent::amendRows(const AdsScreenData &data)
                                   [&id](const AdRow &candidate) { return candidate.id == id; });
     if (row == m_data.view.rows.cend())
         return;
-    m_sheet->setStatus(row->status);
+    m_sheet->setRow(*row);
     // The sheet built again for these choices shows it too.
     if (m_choices->open && m_choices->open->id == id)
-        m_choices->open->status = row->status;
+        m_choices->open = *row;
 }
 
 void AdsContent::setFilter(AdsDisplay::Filter filter)

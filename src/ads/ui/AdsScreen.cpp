@@ -19,6 +19,12 @@ AdsScreen::AdsScreen(SectionHost &shell, Store &store, AdChangeSlots changes, QW
 {
     start();
     refresh();
+    // What a confirmed change read back: the rows and an open sheet show it, the choices
+    // on screen stay.
+    connect(&m_store, &ScreenStoreBase::amended, this, [this] {
+        if (m_content && m_store.snapshot())
+            m_content->amendRows(*m_store.snapshot());
+    });
 }
 
 QWidget *AdsScreen::make(SectionHost &shell, const AdChangeSlots &changes)
@@ -59,10 +65,6 @@ void AdsScreen::refresh()
         // A reload of the same business and period: the choices on screen stay.
         m_content->setData(*snapshot);
         m_shownUpdate = m_store.updatedAt();
-    } else if (snapshot->view.rows != m_content->data().view.rows) {
-        // The same answer with what a confirmed change read back: the rows and an open
-        // sheet show it.
-        m_content->amendRows(*snapshot);
     }
     state->setStatus(m_store.status(), snapshot.has_value());
 }

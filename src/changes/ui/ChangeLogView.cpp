@@ -26,18 +26,60 @@ ChangeLogView::ChangeLogView(AdChangesStore *store, QWidget *parent)
     auto *holderLayout = new QVBoxLayout(holder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
     setContent(holder);
-    connect(store, &AdChangesStore::changed, this, &ChangeLogView::rebuild);
+    connect(store, &AdChangesStore::changed, this, &ChangeLogView::update);
     rebuild();
 }
 
 QPushButton *ChangeLogView::undoButton(const QString &key) const
 {
-    return m_rows ? m_rows->findChild<QPushButton *>(u"undo:"_s + key) : nullptr;
+    const QWidget *row = rowView(key);
+    return row ? row->findChild<QPushButton *>(u"undo:"_s + key) : nullptr;
 }
 
-int ChangeLogView::dividerCount() const
+ChangeLogView::RowState ChangeLogView::rowState(const AdChanges::Entry &entry) const
 {
-    return m_rows ? int(m_rows->findChildren<QWidget *>(u"changeLogDivider"_s).size()) : 0;
+    const AdChangesStore &store = *m_store;
+    const QString key = entry.key();
+    RowState state{entry, store.undoing().contains(key), store.review(key), std::nullopt, std::nullopt};
+    if (const auto found = store.results().constFind(key); found != store.results().cend())
+        state.result = *found;
+    if (const auto found = store.failures().constFind(key); found != store.failures().cend())
+        state.failure = *found;
+    return state;
+}
+
+void ChangeLogView::update()
+{
+    if (!m_store)
+        return;
+    const AdChangesStore &store = *m_store;
+    std::optional<QStringList> keys;
+    if (store.entries()) {
+        keys.emplace();
+        for (const AdChanges::Entry &entry : *store.entries())
+            keys->append(entry.key());
+    }
+    if (store.problem() != m_shownProblem || keys != m_shownKeys || !m_rows) {
+        rebuild();
+        return;
+    }
+    if (!store.entries())
+        return;
+    // The same entries in the same order: only the rows whose state moved are drawn anew.
+    for (const AdChanges::Entry &entry : *store.entries()) {
+        const QString key = entry.key();
+        RowState state = rowState(entry);
+        if (m_rowStates.value(key) == state)
+            continue;
+        QWidget *fresh = row(state);
+        QWidget *old = m_rowViews.value(key);
+        delete m_rows->layout()->replaceWidget(old, fresh);
+        fresh->show();
+        old->hide();
+        old->deleteLater();
+        m_rowViews.insert(key, fresh);
+        m_rowStates.insert(key, std::move(state));
+    }
 }
 
 void ChangeLogView::rebuild()
@@ -49,21 +91,29 @@ void ChangeLogView::rebuild()
     auto *layout = new QVBoxLayout(stack);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    m_rowStates.clear();
+    m_rowViews.clear();
+    m_shownProblem = store.problem();
+    m_shownKeys.reset();
 
     if (store.problem()) {
         layout->addWidget(Theme::wrappedLabel(*store.problem(), FontToken::body, ColorToken::textPrimary));
         layout->addSpacing(8);
     }
     if (const auto &entries = store.entries()) {
+        m_shownKeys.emplace();
         if (entries->isEmpty())
             layout->addWidget(Theme::wrappedLabel(AdChanges::emptyLog(), FontToken::body, ColorToken::textSecondary));
-        for (int i = 0; i < entries->size(); ++i) {
-            layout->addWidget(row(i));
-            if (i + 1 < entries->size()) {
-                auto *rule = new HairlineRule;
-                rule->setObjectName(u"changeLogDivider"_s);
-                layout->addWidget(rule);
-            }
+        for (qsizetype i = 0; i < entries->size(); ++i) {
+            RowState state = rowState(entries->at(i));
+            const QString key = state.entry.key();
+            QWidget *view = row(state);
+            layout->addWidget(view);
+            m_shownKeys->append(key);
+            m_rowViews.insert(key, view);
+            m_rowStates.insert(key, std::move(state));
+            if (i + 1 < entries->size())
+                layout->addWidget(new HairlineRule);
         }
     } else if (!store.problem()) {
         layout->addWidget(Theme::label(localizedText("Loading changes…"), FontToken::body, ColorToken::textSecondary));
@@ -71,10 +121,9 @@ void ChangeLogView::rebuild()
     swapIn(content()->layout(), m_rows, stack);
 }
 
-QWidget *ChangeLogView::row(int index)
+QWidget *ChangeLogView::row(const RowState &state)
 {
-    const AdChangesStore &store = *m_store;
-    const AdChanges::Entry entry = store.entries()->at(index);
+    const AdChanges::Entry &entry = state.entry;
     const QString key = entry.key();
 
     auto *block = new QWidget;
@@ -95,11 +144,11 @@ QWidget *ChangeLogView::row(int index)
                                   FontToken::caption, ColorToken::textSecondary));
     head->addLayout(texts, 1);
     head->addSpacing(8);
-    if (entry.canUndo && !store.reviews().contains(key) && !store.results().contains(key)) {
+    if (entry.canUndo && !state.review && !state.result) {
         auto *undo = new QPushButton(localizedText("Undo"));
         undo->setObjectName(u"undo:"_s + key);
         Theme::setButtonStyle(undo, inlineButtonStyle(false));
-        undo->setEnabled(!store.undoing().contains(key));
+        undo->setEnabled(!state.undoing);
         connect(undo, &QPushButton::clicked, this, [this, entry] {
             if (m_store)
                 m_store->undo(entry);
@@ -108,12 +157,12 @@ QWidget *ChangeLogView::row(int index)
     }
     layout->addLayout(head);
 
-    if (auto *review = store.review(key))
-        layout->addWidget(new ChangeReviewView(review));
-    if (store.results().contains(key))
-        layout->addWidget(new ChangeResultView(store.results().value(key), false));
-    if (store.failures().contains(key))
-        layout->addWidget(Theme::wrappedLabel(store.failures().value(key), FontToken::caption, ColorToken::negative));
+    if (state.review)
+        layout->addWidget(new ChangeReviewView(state.review));
+    if (state.result)
+        layout->addWidget(new ChangeResultView(*state.result, false));
+    if (state.failure)
+        layout->addWidget(Theme::wrappedLabel(*state.failure, FontToken::caption, ColorToken::negative));
     return block;
 }
 

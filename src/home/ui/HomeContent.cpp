@@ -39,9 +39,29 @@ void HomeContent::setState(const std::optional<HomeSnapshot> &snapshot, const Sc
     m_state->setStatus(status, snapshot.has_value());
 }
 
+void HomeContent::retime(const QDateTime &now)
+{
+    if (!m_shown || !m_shownCard)
+        return;
+    const auto card = m_shown->storefrontAt(now);
+    if (!card || card == m_shownCard)
+        return;
+    m_shownCard = card;
+    // Time moves no row between problems and health, so the card keeps its place.
+    for (StorefrontCardView **slot : {&m_parts.storeAbove, &m_parts.storeBelow}) {
+        if (!*slot)
+            continue;
+        auto *fresh = new StorefrontCardView(*card);
+        delete m_page->layout()->replaceWidget(*slot, fresh);
+        delete *slot;
+        *slot = fresh;
+    }
+}
+
 void HomeContent::show(const HomeSnapshot &snapshot)
 {
     m_shown = snapshot;
+    m_shownCard = snapshot.storefront;
     m_parts = {};
     delete m_page;
     m_page = new QWidget;

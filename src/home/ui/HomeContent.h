@@ -32,6 +32,8 @@ public:
     explicit HomeContent(QWidget *parent = nullptr);
 
     void setState(const std::optional<HomeSnapshot> &snapshot, const ScreenStatus &status);
+    // The store card's ages worded again at `now`; nothing else is drawn anew.
+    void retime(const QDateTime &now);
 
     ScreenStateView *stateView() const { return m_state; }
 
@@ -68,6 +70,8 @@ private:
     QVBoxLayout *m_loadedStack;
     QPointer<QWidget> m_page;
     std::optional<HomeSnapshot> m_shown;
+    // The store card as drawn, which the minute tick words again.
+    std::optional<StorefrontDisplay::Card> m_shownCard;
     Parts m_parts;
 };
 

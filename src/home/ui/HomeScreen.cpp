@@ -12,6 +12,10 @@ HomeScreen::HomeScreen(SectionHost &shell, ScreenStore<HomeSnapshot> &store, QWi
     : SectionScreen(shell, store, parent), m_store(store)
 {
     start();
+    connect(frame(), &SectionView::minuteTicked, this, [this] {
+        if (m_content)
+            m_content->retime(m_shell.clock().now());
+    });
 }
 
 QWidget *HomeScreen::buildBody()

@@ -95,6 +95,8 @@ QCoro::Task<std::optional<QString>> InsightsScreen::review(InsightsDisplay::Prop
     std::optional<QString> problem = co_await std::move(submit);
     if (problem)
         co_return problem;
+    // The ledger counts what the owner decided.
+    shell.outdate(ShellSection::brain, *brandID);
     auto reload = shell.reload(true);
     co_await std::move(reload);
     co_return std::nullopt;

@@ -1,4 +1,5 @@
 #include "ads/ui/AdsScreen.h"
+#include "ads/AdsTable.h"
 #include "ads/ui/AdDetailView.h"
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsRowView.h"
@@ -300,5 +301,107 @@ TEST_F(AdsScreenTest, AConfirmedChangeShowsInTheRowsAndTheOpenSheetOnce)
     EXPECT_EQ(statusShown(content), AdRow::Status::active);
     EXPECT_EQ(content.sheet()->sublineLabel()->text(), u"Meta · Active"_s);
     EXPECT_EQ(shell.screenStore<AdsScreenData>(ShellSection::ads)->snapshot()->view.rows, content.data().view.rows);
+    EXPECT_EQ(account.backend.reads(AdsScreenData::metaPath), reads) << "the read-back is shown, not read again";
+}
+
+namespace {
+
+// A budget change of the campaign, previewed or read back, from one daily budget to another.
+QByteArray budgetChange(const QString &id, const char *status, double before, double after,
+                        const std::optional<QString> &currency)
+{
+    return test::previewWith({{u"id"_s, id},
+                              {u"action"_s, u"BUDGET"_s},
+                              {u"status"_s, QString::fromLatin1(status)},
+                              {u"currency"_s, currency ? QJsonValue(*currency) : QJsonValue(QJsonValue::Undefined)},
+                              {u"before"_s, QJsonObject{{u"amount"_s, before}, {u"daily_budget"_s, before * 100}}},
+                              {u"after"_s, QJsonObject{{u"amount"_s, after}, {u"daily_budget"_s, after * 100}}}});
+}
+
+// The sheet's texts, and the "Daily budget" fact as the sheet words it for that amount.
+QStringList sheetTexts(const QWidget *sheet)
+{
+    QStringList texts;
+    for (const QLabel *label : sheet->findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts;
+}
+
+QString budgetFact(const AdRow &row, double amount, const std::optional<QString> &currency)
+{
+    AdRow budgeted = row;
+    budgeted.dailyBudget = amount;
+    for (const auto &fact : AdsTable::sheetFacts(budgeted, currency))
+        if (fact.label == u"Daily budget"_s)
+            return fact.value;
+    return {};
+}
+
+} // namespace
+
+TEST_F(AdsScreenTest, AConfirmedBudgetUndoShowsInTheRowsAndTheOpenSheet)
+{
+    account.backend.answer(AdChangesStore::logPath, test::logOf(""));
+    AdsScreen &ads = show(adChangeViews(shell.changes()));
+    reload();
+    ASSERT_TRUE(ads.content());
+    ASSERT_TRUE(shell.changes().enabled());
+    AdsContent &content = *ads.content();
+    const auto *store = shell.screenStore<AdsScreenData>(ShellSection::ads);
+    const std::optional<QString> currency = store->snapshot()->currency;
+    const auto rowNow = [&content]() -> std::optional<AdRow> {
+        for (const AdRow &row : content.data().view.rows)
+            if (row.id == campaign)
+                return row;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(rowNow());
+    content.openSheet(*rowNow());
+    ASSERT_TRUE(content.sheet());
+    const int reads = account.backend.reads(AdsScreenData::metaPath);
+
+    // "Daily budget ₹1,000 → ₹1,200" from the campaign's panel.
+    const QString raiseID = u"chg_raise_0123456789"_s;
+    std::unique_ptr<CampaignChangeModel> flow(shell.changes().campaign(campaign, test::adsBrand));
+    account.backend.answer(CampaignChangeModel::previewPath, budgetChange(raiseID, "previewed", 1000, 1200, currency));
+    flow->setAmount(u"1200"_s);
+    test::runTask(flow->reviewBudget());
+    ASSERT_TRUE(flow->review());
+    const QByteArray raised =
+        uR"({"id":"log_raise_000000001","source":"you","action":"BUDGET","object_type":"campaign",)"
+        R"("status":"succeeded","undone":false,"can_undo":true,"target_id":"%1",)"
+        R"("target_name":"Diwali Sale","before":{"amount":1000},"after":{"amount":1200}})"_s.arg(campaign)
+            .toUtf8();
+    account.backend.answer(AdChangesStore::logPath, test::logOf(raised));
+    account.backend.answer(u"/connect/changes/"_s + raiseID + u"/apply"_s,
+                           budgetChange(raiseID, "succeeded", 1000, 1200, currency));
+    flow->review()->setConfirmed(true);
+    test::runTask(flow->review()->apply());
+    test::drainEvents();
+    EXPECT_EQ(rowNow()->dailyBudget, 1200.0);
+    EXPECT_TRUE(sheetTexts(content.sheet()).contains(budgetFact(*rowNow(), 1200, currency)));
+
+    // Undone from the log: Meta reads the budget back as ₹1,000.
+    const QString undoID = u"chg_lower_0123456789"_s;
+    account.backend.answer(AdChangesStore::undoPath, budgetChange(undoID, "previewed", 1200, 1000, currency));
+    ASSERT_TRUE(shell.changes().entries());
+    const AdChanges::Entry entry = shell.changes().entries()->first();
+    test::runTask(shell.changes().undo(entry));
+    ChangeReviewModel *undo = shell.changes().review(entry.key());
+    ASSERT_TRUE(undo);
+    account.backend.answer(u"/connect/changes/"_s + undoID + u"/apply"_s,
+                           budgetChange(undoID, "succeeded", 1200, 1000, currency));
+    undo->setConfirmed(true);
+    test::runTask(undo->apply());
+    test::drainEvents();
+    EXPECT_EQ(rowNow()->dailyBudget, 1000.0);
+    EXPECT_EQ(store->snapshot()->view.rows, content.data().view.rows);
+    const QStringList open = sheetTexts(content.sheet());
+    EXPECT_TRUE(open.contains(budgetFact(*rowNow(), 1000, currency))) << open.join(u" | "_s).toStdString();
+    EXPECT_FALSE(open.contains(budgetFact(*rowNow(), 1200, currency)));
+
+    // A sheet opened afterwards says the same.
+    content.openSheet(*rowNow());
+    EXPECT_TRUE(sheetTexts(content.sheet()).contains(budgetFact(*rowNow(), 1000, currency)));
     EXPECT_EQ(account.backend.reads(AdsScreenData::metaPath), reads) << "the read-back is shown, not read again";
 }

@@ -13,6 +13,7 @@
 #include "menubar/TodayTogether.h"
 #include "menubar/ui/MenuBarTray.h"
 #include "platform/NotificationService.h"
+#include "platform/Preferences.h"
 #include "shell/ShellFakes.h"
 #include "shell/ui/AppShellView.h"
 #include "support/FakeLoginItem.h"
@@ -354,6 +355,23 @@ TEST_F(StoresTogetherTest, LaunchSendsEachEqualReadOnce)
     EXPECT_TRUE(shell.salesLine().line());
     EXPECT_TRUE(tray->store().data());
     EXPECT_TRUE(shell.screenStore(ShellSection::home)->hasSnapshot());
+}
+
+TEST_F(StoresTogetherTest, ADisplayCurrencyChangeReadsEachAlertListOnce)
+{
+    view.show();
+    account.signIn({one, two});
+    settle();
+    account.backend.requests.clear();
+
+    // As on a real service, answers come late: reads out together are made once.
+    account.backend.holdAll();
+    Preferences(defaults).setDisplayCurrency(u"EUR"_s);
+    settle();
+    const auto counts = readCounts();
+    EXPECT_EQ(counts.value(u"/alerts brand_id=b1"_s), 1);
+    EXPECT_EQ(counts.value(u"/alerts brand_id=b2"_s), 1);
+    EXPECT_EQ(repeated(counts).join(u", "_s).toStdString(), "");
 }
 
 } // namespace

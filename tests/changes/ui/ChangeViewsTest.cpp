@@ -121,7 +121,7 @@ TEST(ChangeLogViewTest, TheEntrysDateIsEnglishInTheUsersRegionsStyle)
     ThemeScope theme;
     FakeAPI api;
     ManualClock clock;
-    AdChangesStore store{api, clock};
+    AdChangesStore store{api, nullptr, clock};
     QByteArray entry = logEntry(u"log_pause_0000000001"_s);
     entry.insert(entry.size() - 1, R"(,"at":"2026-12-13T11:55:00Z")");
     api.answer(AdChangesStore::logPath, logOf(entry));
@@ -146,4 +146,46 @@ TEST(ChangeLogViewTest, TheEntrysDateIsEnglishInTheUsersRegionsStyle)
         EXPECT_TRUE(shown.contains(u"Dec"_s)) << shown.toStdString();
         EXPECT_FALSE(hasForeignScript(shown)) << shown.toStdString();
     }
+}
+
+TEST(ChangeLogViewTest, AnUndoRedrawsOnlyItsOwnRow)
+{
+    ThemeScope theme;
+    FakeAPI api;
+    ManualClock clock;
+    AdChangesStore store(api, nullptr, clock);
+    const QByteArray log = logOf(logEntry(u"1"_s) + "," + logEntry(u"2"_s));
+    api.answer(AdChangesStore::logPath, log);
+    runTask(store.open(u"b1"_s, true, false));
+    ChangeLogView view(&store);
+    view.resize(600, 600);
+    view.show();
+    QApplication::processEvents();
+    QWidget *first = view.rowView(u"you:1"_s);
+    QWidget *second = view.rowView(u"you:2"_s);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(view.undoButton(u"you:1"_s));
+
+    // The undo's preview, review, apply and the log read again: the other row stays as drawn.
+    api.answer(AdChangesStore::undoPath, changesFixture(u"preview.json"_s));
+    view.undoButton(u"you:1"_s)->click();
+    test::drainEvents();
+    ASSERT_TRUE(store.review(u"you:1"_s));
+    EXPECT_NE(view.rowView(u"you:1"_s), first);
+    EXPECT_FALSE(view.undoButton(u"you:1"_s));
+    api.answer(applyPath, previewWith({{u"status"_s, u"succeeded"_s}}));
+    store.review(u"you:1"_s)->setConfirmed(true);
+    runTask(store.review(u"you:1"_s)->apply());
+    test::drainEvents();
+    ASSERT_TRUE(store.results().contains(u"you:1"_s));
+    EXPECT_TRUE(shows(view.rowView(u"you:1"_s), AdChanges::resultText(store.results().value(u"you:1"_s))));
+    EXPECT_EQ(view.rowView(u"you:2"_s), second);
+    EXPECT_TRUE(view.undoButton(u"you:2"_s));
+
+    // A log with other entries is drawn anew.
+    api.answer(AdChangesStore::logPath, logOf(logEntry(u"3"_s) + "," + logEntry(u"2"_s)));
+    runTask(store.reload());
+    EXPECT_TRUE(view.rowView(u"you:3"_s));
+    EXPECT_FALSE(view.rowView(u"you:1"_s));
 }

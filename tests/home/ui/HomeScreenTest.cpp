@@ -142,6 +142,37 @@ TEST_F(HomeScreenTest, FailuresShowTheNoticeOrTheBanner)
     screenshot(screen, u"home-stale"_s);
 }
 
+TEST_F(HomeScreenTest, TheStoreCardsAgesFollowTheClock)
+{
+    HomeScreen screen(shell, store());
+    reload();
+    ASSERT_TRUE(screen.content());
+    const auto texts = [&screen] {
+        QStringList all;
+        const StorefrontCardView *card = screen.content()->parts().storeAbove;
+        if (!card)
+            return all;
+        all.append(card->checkedLabel() ? card->checkedLabel()->text() : QString());
+        for (const StoreRowView *row : card->rowViews())
+            all.append(row->row().detail);
+        return all;
+    };
+    const auto lastEvents = [](const QStringList &all) { return all.filter(u"Last events"_s).value(0); };
+    const QStringList before = texts();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_FALSE(lastEvents(before).isEmpty()) << before.join(u" | "_s).toStdString();
+    const QStringList requests = account.backend.paths();
+
+    // Hours after the check, with nothing read again.
+    clock.advance(std::chrono::hours(8));
+    test::drainEvents();
+    const QStringList after = texts();
+    EXPECT_EQ(after.value(0), u"Checked "_s + StorefrontDisplay::ago(u"2024-03-10T05:40:00Z"_s, clock.now()));
+    EXPECT_EQ(lastEvents(after), u"Last events "_s + StorefrontDisplay::ago(u"2024-03-10T05:35:00Z"_s, clock.now()));
+    EXPECT_NE(after, before);
+    EXPECT_EQ(account.backend.paths(), requests);
+}
+
 TEST(HomeContentTest, QuietSnapshotLeavesPartsOut)
 {
     test::ThemeScope theme;

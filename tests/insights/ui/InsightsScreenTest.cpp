@@ -8,6 +8,7 @@
 #include "kit/ui/RowButton.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SectionBox.h"
+#include "ledger/BrainStore.h"
 #include "session/SessionError.h"
 #include "shell/ui/ShellViewFixture.h"
 #include "support/CutLabels.h"
@@ -130,6 +131,35 @@ TEST_F(InsightsScreenTest, ARecordedDecisionReloadsBeforeTheCardHears)
     const auto cards = insights.content()->panel()->findChildren<SuggestionCard *>();
     EXPECT_EQ(cards.first()->badge()->text(), u"Approved"_s);
     EXPECT_FALSE(cards.first()->controls());
+}
+
+TEST_F(InsightsScreenTest, ADecisionIsCountedByBrainOnItsNextShow)
+{
+    for (const auto &[path, name] : {std::pair{u"/brain/ledger/overview"_s, u"overview.json"_s},
+                                     {u"/brain/ledger/crosscheck"_s, u"crosscheck.json"_s},
+                                     {u"/brain/ledger/decisions"_s, u"decisions.json"_s}})
+        account.backend.answer(path, test::fixture(u"ledger"_s, name));
+    InsightsScreen &insights = show();
+    reload();
+    // Brain read its ledger a moment ago.
+    test::runTask(shell.brain().load(test::shopOne.brandID));
+    ASSERT_TRUE(shell.brainFresh(test::shopOne.brandID));
+    const int ledgerReads = reads(u"/brain/ledger/overview"_s);
+
+    // Within its two minutes, a suggestion is decided in Insights.
+    account.backend.answer(u"/brain/recovery/proposals/p1/review"_s, "{}");
+    SuggestionCard *card = insights.content()->panel()->findChildren<SuggestionCard *>().first();
+    card->setNote(u"Not now"_s);
+    clock.setNow(clock.now().addSecs(5));
+    card->approveButton()->click();
+    test::drainEvents();
+    ASSERT_EQ(reads(u"/brain/recovery/proposals/p1/review"_s), 1);
+
+    clock.setNow(clock.now().addSecs(5));
+    shell.setSection(ShellSection::brain);
+    reload();
+    EXPECT_EQ(reads(u"/brain/ledger/overview"_s), ledgerReads + 1);
+    EXPECT_TRUE(shell.brainFresh(test::shopOne.brandID));
 }
 
 TEST_F(InsightsScreenTest, ARefusedDecisionShowsItsSentenceAndKeepsTheNote)

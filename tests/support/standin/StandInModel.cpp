@@ -51,10 +51,13 @@ std::optional<StandInModel::Reply> StandInModel::read(const std::string &apiPath
             return own;
         return d->texts("brain/recovery/cycles/_id_", brandID, now);
     }
-    for (const char *path : {"/brain/recovery/latest", "/brain/recovery/history", "/brain/ledger/overview",
-                             "/brain/ledger/crosscheck", "/brain/ledger/decisions"}) {
+    for (const char *path : {"/brain/recovery/latest", "/brain/recovery/history"}) {
         if (apiPath == path)
             return d->texts(apiPath.substr(1), brandID, now);
+    }
+    for (const char *path : {"/brain/ledger/overview", "/brain/ledger/crosscheck", "/brain/ledger/decisions"}) {
+        if (apiPath == path)
+            return d->ledger(apiPath.substr(1), brandID, query, now);
     }
     return std::nullopt;
 }

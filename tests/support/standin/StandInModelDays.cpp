@@ -178,7 +178,7 @@ Sum StandInModel::Impl::sum(Business &business, const QDate &first, const QDate 
 std::optional<std::pair<QDate, QDate>> StandInModel::Impl::window(const Business &business, const Query &query,
                                                                   TimePoint now, int defaultDays) const
 {
-    for (const auto &[startKey, endKey] : {std::pair{"start_date", "end_date"}, std::pair{"from_date", "to_date"}}) {
+    for (const auto &[startKey, endKey] : dayKeys) {
         const auto start = param(query, startKey);
         const auto end = param(query, endKey);
         if (!start && !end)

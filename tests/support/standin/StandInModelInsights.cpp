@@ -88,3 +88,275 @@ std::optional<StandInModel::Reply> StandInModel::Impl::chat(const std::string &b
 }
 
 } // namespace kivo::test
+
+namespace kivo::test {
+
+namespace {
+
+// One autopilot call of the seeded ledger.
+struct LedgerCall
+{
+    int action = 0; // an index into ledgerActions
+    bool graded = false;
+    bool right = false;
+    double saved = 0;  // a right change's money
+    double missed = 0; // a wrong change's money
+    bool followed = false;
+    bool test = false;
+};
+
+const char *const ledgerActions[] = {"scale", "pause", "cut", "hold"};
+
+// What the business's fixture says of its whole ledger, which the seeded days spread out.
+struct LedgerShape
+{
+    QDate first;
+    QDate last;
+    QDate testFrom;
+    double perDay = 0;
+    double share[4] = {};      // of the calls, by action
+    double gradedShare = 0;    // of the calls
+    double rightShare[4] = {}; // of the graded, by action
+    double saved[4] = {};      // per right call, by action
+    double missed[4] = {};     // per wrong call, by action
+};
+
+std::optional<LedgerShape> ledgerShape(const QJsonObject &overview)
+{
+    LedgerShape shape;
+    const auto date = [](const QJsonValue &value) { return isoDate(value.toString().toStdString()); };
+    const auto first = date(overview[u"range"_s][u"first_call"_s]);
+    const auto last = date(overview[u"last_day"_s]);
+    const double calls = overview[u"calls"_s].toDouble();
+    if (!first || !last || *last < *first || calls <= 0)
+        return std::nullopt;
+    shape.first = *first;
+    shape.last = *last;
+    shape.testFrom = date(overview[u"sources"_s][u"test"_s][u"first_day"_s]).value_or(*first);
+    shape.perDay = calls / double(first->daysTo(*last) + 1);
+    shape.gradedShare = overview[u"graded"_s].toDouble() / calls;
+    for (const QJsonValue value : overview[u"lessons"_s].toArray()) {
+        const QJsonObject lesson = value.toObject();
+        for (int i = 0; i < 4; ++i) {
+            if (lesson[u"action"_s].toString() != qs(ledgerActions[i]))
+                continue;
+            const double decisions = lesson[u"decisions"_s].toDouble();
+            const double right = lesson[u"right"_s].toDouble();
+            const double wrong = lesson[u"wrong"_s].toDouble();
+            shape.share[i] = decisions / calls;
+            shape.rightShare[i] = right + wrong > 0 ? right / (right + wrong) : 0;
+            shape.saved[i] = right > 0 ? lesson[u"rs_saved"_s].toDouble() / right : 0;
+            shape.missed[i] = wrong > 0 ? lesson[u"rs_blunders"_s].toDouble() / wrong : 0;
+        }
+    }
+    return shape;
+}
+
+// A number in [0, 1) of the business, the day and what is drawn.
+double draw(const std::string &brandID, const QDate &day, int index, const char *what)
+{
+    const std::string text = brandID + '|' + isoText(day) + '|' + std::to_string(index) + '|' + what;
+    return double(fnv1a(text) % 1000000) / 1000000.0;
+}
+
+// The calls of one day, the same on every read. Calls of the last seven days are not
+// graded yet.
+std::vector<LedgerCall> ledgerDay(const std::string &brandID, const LedgerShape &shape, const QDate &day)
+{
+    std::vector<LedgerCall> calls;
+    const int count = int(std::floor(shape.perDay * (0.5 + draw(brandID, day, 0, "calls")) + 0.5));
+    for (int i = 0; i < count; ++i) {
+        LedgerCall call;
+        double pick = draw(brandID, day, i, "action");
+        call.action = 3;
+        for (int a = 0; a < 4; ++a) {
+            if (pick < shape.share[a]) {
+                call.action = a;
+                break;
+            }
+            pick -= shape.share[a];
+        }
+        call.graded = day.daysTo(shape.last) >= 7 && draw(brandID, day, i, "graded") < shape.gradedShare * 1.1;
+        call.right = call.graded && draw(brandID, day, i, "right") < shape.rightShare[call.action];
+        if (call.graded && call.right)
+            call.saved = std::round(shape.saved[call.action] * (0.5 + draw(brandID, day, i, "money")));
+        if (call.graded && !call.right)
+            call.missed = std::round(shape.missed[call.action] * (0.5 + draw(brandID, day, i, "money")));
+        call.followed = draw(brandID, day, i, "followed") < 0.27;
+        call.test = day >= shape.testFrom;
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+int percent(long part, long whole)
+{
+    return whole > 0 ? int(std::lround(100.0 * double(part) / double(whole))) : 0;
+}
+
+} // namespace
+
+std::optional<StandInModel::Reply> StandInModel::Impl::ledger(const std::string &fixtureName,
+                                                              const std::string &brandID, const Query &query,
+                                                              TimePoint now)
+{
+    const Start s = start(fixtureName, brandID, now);
+    if (!s.go)
+        return s.otherwise;
+    // The days asked, else the whole ledger.
+    std::optional<std::pair<QDate, QDate>> asked;
+    if (namesDays(query)) {
+        asked = window(*s.business, query, now, 0);
+        if (!asked)
+            return refusal(422, "Unsupported date range");
+    }
+    QJsonObject data = s.answer[qs("data")].toObject();
+    const QJsonObject overview =
+        fixtureName == "brain/ledger/overview"
+            ? data
+            : withFigures(*s.business,
+                          fixture("brain/ledger/overview", brandID, now).value_or(QJsonObject()).value(qs("data")), now)
+                  .toObject();
+    const auto shape = ledgerShape(overview);
+    if (!data[qs("available")].toBool() || !shape)
+        return ok(s.answer);
+
+    // The seeded days the range asks for, summed as the service sums them.
+    const QDate first = asked ? std::max(shape->first, asked->first) : shape->first;
+    const QDate last = asked ? std::min(shape->last, asked->second) : shape->last;
+    long calls = 0, changes = 0, graded = 0, right = 0, testCalls = 0, followedCalls = 0, followedGraded = 0,
+         followedRight = 0, ignoredGraded = 0, ignoredRight = 0;
+    double saved = 0, missed = 0;
+    long lessonCalls[4] = {}, lessonRight[4] = {}, lessonWrong[4] = {};
+    double lessonSaved[4] = {}, lessonMissed[4] = {};
+    std::optional<QDate> firstTest, lastTest, firstReplay, lastReplay;
+    std::map<qint64, std::pair<long, long>> weeks; // Monday's Julian day: graded, right
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
+        for (const LedgerCall &call : ledgerDay(brandID, *shape, day)) {
+            ++calls;
+            changes += call.action != 3;
+            auto [firstSeen, lastSeen] = call.test ? std::tie(firstTest, lastTest) : std::tie(firstReplay, lastReplay);
+            if (!firstSeen)
+                firstSeen = day;
+            lastSeen = day;
+            testCalls += call.test;
+            ++lessonCalls[call.action];
+            followedCalls += call.followed;
+            if (call.graded) {
+                ++graded;
+                right += call.right;
+                lessonRight[call.action] += call.right;
+                lessonWrong[call.action] += !call.right;
+                (call.followed ? followedGraded : ignoredGraded) += 1;
+                (call.followed ? followedRight : ignoredRight) += call.right;
+                auto &week = weeks[day.addDays(1 - day.dayOfWeek()).toJulianDay()];
+                ++week.first;
+                week.second += call.right;
+            }
+            saved += call.saved;
+            missed += call.missed;
+            lessonSaved[call.action] += call.saved;
+            lessonMissed[call.action] += call.missed;
+        }
+    }
+    const QJsonValue from = asked ? QJsonValue(qs(isoText(first))) : QJsonValue(QJsonValue::Null);
+    const QJsonValue to = qs(isoText(last));
+
+    if (fixtureName == "brain/ledger/overview") {
+        data[qs("calls")] = double(calls);
+        data[qs("changes")] = double(changes);
+        data[qs("graded")] = double(graded);
+        data[qs("right")] = double(right);
+        data[qs("wrong")] = double(graded - right);
+        data[qs("right_pct")] = percent(right, graded);
+        data[qs("rs_saved")] = saved;
+        data[qs("rs_missed")] = missed;
+        QJsonObject range = data[qs("range")].toObject();
+        range[qs("from")] = from;
+        range[qs("to")] = to;
+        data[qs("range")] = range;
+        const auto source = [](long count, const std::optional<QDate> &firstDay, const std::optional<QDate> &lastDay) {
+            QJsonObject object{{qs("calls"), double(count)}};
+            if (firstDay && lastDay) {
+                object[qs("first_day")] = qs(isoText(*firstDay));
+                object[qs("last_day")] = qs(isoText(*lastDay));
+            }
+            return object;
+        };
+        data[qs("sources")] = QJsonObject{{qs("test"), source(testCalls, firstTest, lastTest)},
+                                          {qs("replay"), source(calls - testCalls, firstReplay, lastReplay)}};
+        QJsonArray weekList;
+        for (const auto &[monday, week] : weeks) {
+            weekList.append(QJsonObject{{qs("week_start"), qs(isoText(QDate::fromJulianDay(monday)))},
+                                        {qs("graded"), double(week.first)},
+                                        {qs("right"), double(week.second)},
+                                        {qs("wrong"), double(week.first - week.second)},
+                                        {qs("right_pct"), percent(week.second, week.first)}});
+        }
+        // The bars show the last twelve weeks at most.
+        while (weekList.size() > 12)
+            weekList.removeFirst();
+        data[qs("weeks")] = weekList;
+        QJsonArray lessons;
+        for (const QJsonValue value : data[qs("lessons")].toArray()) {
+            QJsonObject lesson = value.toObject();
+            for (int a = 0; a < 4; ++a) {
+                if (lesson[qs("action")].toString() != qs(ledgerActions[a]))
+                    continue;
+                lesson[qs("decisions")] = double(lessonCalls[a]);
+                lesson[qs("right")] = double(lessonRight[a]);
+                lesson[qs("wrong")] = double(lessonWrong[a]);
+                lesson[qs("right_pct")] = percent(lessonRight[a], lessonRight[a] + lessonWrong[a]);
+                if (lesson.contains(qs("rs_saved")))
+                    lesson[qs("rs_saved")] = lessonSaved[a];
+                if (lesson.contains(qs("rs_blunders")))
+                    lesson[qs("rs_blunders")] = lessonMissed[a];
+            }
+            lessons.append(lesson);
+        }
+        data[qs("lessons")] = lessons;
+    } else if (fixtureName == "brain/ledger/crosscheck") {
+        data[qs("range")] = QJsonObject{{qs("from"), qs(isoText(first))}, {qs("to"), to}};
+        QJsonObject autopilot = data[qs("autopilot")].toObject();
+        QJsonObject followed = autopilot[qs("followed")].toObject();
+        followed[qs("calls")] = double(followedCalls);
+        followed[qs("count")] = double(followedCalls);
+        followed[qs("graded")] = double(followedGraded);
+        followed[qs("right_pct")] = percent(followedRight, followedGraded);
+        followed[qs("measured")] = double(std::min(followed[qs("measured")].toDouble(), double(followedGraded)));
+        QJsonObject ignored = autopilot[qs("ignored")].toObject();
+        ignored[qs("calls")] = double(calls - followedCalls);
+        ignored[qs("graded")] = double(ignoredGraded);
+        ignored[qs("right_pct")] = percent(ignoredRight, ignoredGraded);
+        autopilot[qs("followed")] = followed;
+        autopilot[qs("ignored")] = ignored;
+        autopilot[qs("test_mode_calls")] = double(testCalls);
+        autopilot[qs("replay_calls")] = double(calls - testCalls);
+        data[qs("autopilot")] = autopilot;
+    } else {
+        data[qs("range")] = QJsonObject{{qs("from"), qs(isoText(first))}, {qs("to"), to}};
+        // Every change is one row of the log; what the owner decided keeps its counts, and
+        // the total is the sum of them all.
+        QJsonObject counts = data[qs("counts")].toObject();
+        QJsonObject what = counts[qs("what")].toObject();
+        double decided = 0;
+        for (const char *key : {"carried_out", "rejected", "expired", "waiting"})
+            decided += what[qs(key)].toDouble();
+        what[qs("not_done")] = std::max(0.0, double(changes) - decided);
+        data[qs("total")] = std::max(double(changes), decided);
+        counts[qs("what")] = what;
+        data[qs("counts")] = counts;
+        QJsonArray rows;
+        for (const QJsonValue value : data[qs("rows")].toArray()) {
+            const auto day = isoDate(value[qs("day")].toString().toStdString());
+            if (!day || (*day >= first && *day <= last))
+                rows.append(value);
+        }
+        data[qs("rows")] = rows;
+    }
+    QJsonObject answer = s.answer;
+    answer[qs("data")] = data;
+    return ok(answer);
+}
+
+} // namespace kivo::test

@@ -112,6 +112,17 @@ inline std::optional<std::string> param(const StandInModel::Query &query, const 
     return found->second;
 }
 
+// The pairs of query keys that name a range of days, first and last.
+inline constexpr std::pair<const char *, const char *> dayKeys[] = {
+    {"start_date", "end_date"}, {"from_date", "to_date"}, {"from", "to"}};
+
+// The query names a range of days by one of the pairs.
+inline bool namesDays(const StandInModel::Query &query)
+{
+    return std::any_of(std::begin(dayKeys), std::end(dayKeys),
+                       [&query](const auto &keys) { return param(query, keys.first) || param(query, keys.second); });
+}
+
 inline std::optional<std::string> readFile(const std::filesystem::path &path)
 {
     std::error_code error;
@@ -358,6 +369,10 @@ struct StandInModel::Impl
     std::optional<Figure> figure(Business &business, const QString &name, TimePoint now);
     QJsonValue withFigures(Business &business, const QJsonValue &value, TimePoint now);
     std::optional<Reply> texts(const std::string &fixtureName, const std::string &brandID, TimePoint now);
+    // A ledger answer ("brain/ledger/overview", "…/crosscheck" or "…/decisions") for the
+    // days asked, summed from the business's seeded calls.
+    std::optional<Reply> ledger(const std::string &fixtureName, const std::string &brandID, const Query &query,
+                                TimePoint now);
 
     std::optional<Reply> metrics(const std::string &brandID, const Query &query, TimePoint now);
     std::optional<Reply> chart(const std::string &brandID, const Query &query, TimePoint now);
