@@ -59,7 +59,10 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Platfor
     m_changes = std::make_unique<AdChangesStore>(account.api(), screenStore<AdsScreenData>(Section::ads), clock);
 }
 
-ShellModel::~ShellModel() = default;
+ShellModel::~ShellModel()
+{
+    forgetScreenStates();
+}
 
 void ShellModel::clearSections()
 {

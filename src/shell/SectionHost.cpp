@@ -249,6 +249,9 @@ void SectionHost::clearAll()
     for (const auto &[section, store] : m_screenStores)
         store->clear();
     clearSections();
+    // What was typed or chosen on a screen is the signed-out account's too.
+    forgetScreenStates();
+    m_switcherDraft = {};
     // Also drops a load of the line under way.
     m_salesLine->load(std::nullopt);
     setPlan(std::nullopt);

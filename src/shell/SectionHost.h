@@ -165,6 +165,9 @@ protected:
     virtual void sectionUpdatedAt(Section section, std::optional<QDateTime> &updatedAt) const;
     // Signed out or without a business: every section's own data goes.
     virtual void clearSections();
+    // A kept screen state may point into a section's own data (a sheet's change flow
+    // into its reviews), so a model that owns such data lets the states go first.
+    void forgetScreenStates() { m_screenStates.clear(); }
 
 private:
     void businessMayHaveChanged();

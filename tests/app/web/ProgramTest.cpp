@@ -236,7 +236,8 @@ TEST_F(SmallScreenProgramTest, AGoKeyFromTheSettingsSheetClosesItAndTheWindowTak
     start();
     const QString id = desktopWindow();
     ASSERT_FALSE(id.isEmpty()) << output().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return framed(id).has_value(); })) << "the window manager never framed the window";
+    ASSERT_TRUE(waitUntil([&] { return display.framed(id).has_value(); }))
+        << "the window manager never framed the window";
     ASSERT_TRUE(display.run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, id}));
     // On a fresh X server the first synthetic key can be lost: pressed until the sheet shows.
     bool opened = false;
@@ -330,7 +331,7 @@ TEST_F(WaylandSessionProgramTest, TheClientRunsOnX11QuietlyAndATrayThatComesLate
     ASSERT_TRUE(waitUntil([&] { return output().contains("no tray on this desktop"_L1); })) << output().toStdString();
 
     // A tray host that starts once the client runs without one.
-    const QString panelID = startTrayHost(display);
+    const QString panelID = display.startTrayHost();
     ASSERT_FALSE(panelID.isEmpty()) << "the tray host did not come up";
     EXPECT_TRUE(iconInTray(panelID)) << output().toStdString();
 

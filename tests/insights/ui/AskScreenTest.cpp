@@ -167,7 +167,7 @@ TEST_F(AskScreenTest, TryAgainAsksTheUnansweredQuestionAgain)
 
 // The window lets its screens go in the tray: the next Ask screen shows the question being
 // typed; leaving the section starts the next visit with an empty one.
-TEST_F(AskScreenTest, TheDraftOutlivesTheScreenButNotALeftSection)
+TEST_F(AskScreenTest, TheDraftOutlivesTheScreenButNotALeftSectionOrASignOut)
 {
     signInAndOpen();
     auto view = screen();
@@ -179,6 +179,16 @@ TEST_F(AskScreenTest, TheDraftOutlivesTheScreenButNotALeftSection)
     view.reset();
     shell.setSection(ShellSection::home);
     shell.setSection(ShellSection::ask);
+    view = screen();
+    EXPECT_EQ(view->composer()->draft(), QString());
+
+    // Nor a sign-out: the next user on this computer sees nothing the last one typed.
+    view->composer()->setDraft(u"What did I spend on ads?"_s);
+    view.reset();
+    account.set(AccountSessionState::signedOut, false, {});
+    test::runTask(shell.reload(false));
+    account.id = u"usr_ravi"_s;
+    signInAndOpen();
     view = screen();
     EXPECT_EQ(view->composer()->draft(), QString());
 }
