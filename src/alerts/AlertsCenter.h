@@ -4,6 +4,7 @@
 #include "alerts/AlertsList.h"
 #include "alerts/AlertsSeenStoring.h"
 #include "kit/LoadGeneration.h"
+#include "kit/StateLog.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"
 
@@ -86,6 +87,8 @@ private:
     QHash<QString, QString> m_problems;
     QHash<QString, QDateTime> m_updatedAt;
     LoadGeneration m_generation;
+    // The states logged, so each is logged once when it changes.
+    StateLog m_states;
 };
 
 } // namespace kivo

@@ -15,6 +15,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace kivo {
 
 ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, PlatformSeams seams, Clock &clock,
@@ -26,11 +28,19 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Platfor
     , m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
     , m_changes(std::make_unique<AdChangesStore>(account.api(), clock))
 {
-    addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(account.api(), &HomeLoader::load, clock));
+    // Each loader owns what it logged; a load in flight holds its own copy of the loader.
+    addScreenStore(Section::home,
+                   std::make_unique<ScreenStore<HomeSnapshot>>(
+                       account.api(),
+                       [states = std::make_shared<StateLog>()](APIReading &api, QString brandID, int days) {
+                           return HomeLoader::load(api, std::move(brandID), days, *states);
+                       },
+                       clock));
     addScreenStore(Section::ads, std::make_unique<ScreenStore<AdsScreenData>>(
                                      account.api(),
-                                     [&defaults = seams.defaults](APIReading &api, QString brandID, int days) {
-                                         return AdsScreenData::fetch(api, std::move(brandID), days,
+                                     [&defaults = seams.defaults, states = std::make_shared<StateLog>()](
+                                         APIReading &api, QString brandID, int days) {
+                                         return AdsScreenData::fetch(api, std::move(brandID), days, *states,
                                                                      ExchangeRateStore::savedTable(defaults));
                                      },
                                      clock));

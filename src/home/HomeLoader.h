@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home/HomeSnapshot.h"
+#include "kit/StateLog.h"
 #include "session/APIReading.h"
 
 #include <QCoroTask>
@@ -13,7 +14,8 @@ namespace kivo {
 namespace HomeLoader {
 
 // Throws what the fetch throws.
-QCoro::Task<HomeSnapshot> load(APIReading &api, QString brandID, int days);
+// `states` remembers what was logged, so a state is logged once when it changes.
+QCoro::Task<HomeSnapshot> load(APIReading &api, QString brandID, int days, StateLog &states);
 
 // The two words of the log line: "hidden", "invite", "month failed" or
 // "3 lines, 1 off pace"; "hidden", "waiting for first check" or "9 rows, 0 problems".

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/StateLog.h"
 #include "menubar/MenuBarAlerts.h"
 #include "menubar/PopoverStore.h"
 #include "platform/Preferences.h"
@@ -35,6 +36,8 @@ private:
     Preferences &m_preferences;
     QPointer<MenuBarAlerts> m_alerts;
     PopoverState m_state;
+    // The states logged, so each is logged once when it changes.
+    StateLog m_states;
     int m_unreadAlerts = 0;
 };
 

@@ -39,7 +39,8 @@ AdsScreenData loaded()
     test::MemoryDefaults defaults(test::MemoryDefaults::Install::asStandard);
     test::FakeAPI api;
     test::answerAdsReads(api);
-    return test::runTask(AdsScreenData::fetch(api, test::adsBrand, 7));
+    StateLog states;
+    return test::runTask(AdsScreenData::fetch(api, test::adsBrand, 7, states));
 }
 
 QStringList names(const QList<AdRow> &rows)
