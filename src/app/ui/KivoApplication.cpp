@@ -135,11 +135,10 @@ std::optional<int> KivoApplication::launch()
         return fail(QString::fromLocal8Bit(error.what()));
     }
 
-    // The process's one settings store, handed to the window and the tray.
-    Defaults &defaults = Defaults::standard();
-    m_desktopWindow = std::make_unique<DesktopWindowController>(
-        std::move(store), PlatformSeams{*m_loginItem, *m_urlOpener, m_preferences, m_notifications, defaults},
-        *m_notifier, m_unplacedMenu.release());
+    // The process's one set of seams, handed to the window and the tray.
+    const PlatformSeams seams{*m_loginItem, *m_urlOpener, m_preferences, m_notifications, Defaults::standard()};
+    m_desktopWindow =
+        std::make_unique<DesktopWindowController>(std::move(store), seams, *m_notifier, m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
                                                                 &m_desktopWindow->shell().account().api());
@@ -147,13 +146,8 @@ std::optional<int> KivoApplication::launch()
     // The tray shares the window's alerts centre.
     m_menuBarAlerts = std::make_unique<MenuBarAlertsCenter>(
         m_desktopWindow->shell().alerts(), [notifier = m_notifier.get()](bool on) { return notifier->setEnabled(on); });
-    MenuBarTray::Environment tray;
-    tray.defaults = &defaults;
-    tray.loginItem = m_loginItem;
-    tray.urlOpener = m_urlOpener;
-    tray.notifications = &m_notifications;
-    m_menuBar =
-        std::make_unique<MenuBarTray>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get(), std::move(tray));
+    m_menuBar = std::make_unique<MenuBarTray>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get(), seams,
+                                              MenuBarTray::Environment{});
     connect(m_menuBar.get(), &MenuBarTray::windowRequested, this, &KivoApplication::openDesktopWindow);
     MenuBarRefreshTimer *refresher = &m_menuBar->refresher();
     refreshTogether(

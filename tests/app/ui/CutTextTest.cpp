@@ -141,7 +141,8 @@ protected:
     FixtureAccount account;
     test::ManualClock clock{QDateTime::currentDateTimeUtc()};
     NotificationService notifications;
-    SystemAlertNotifier notifier{notifications, Preferences(defaults)};
+    Preferences preferences{defaults};
+    SystemAlertNotifier notifier{notifications, preferences};
     test::TestSeams seams;
     ShellModel shell{workspace, account, seams, clock};
     DesktopWindow window{defaults};

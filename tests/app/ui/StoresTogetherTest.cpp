@@ -102,14 +102,12 @@ protected:
         item = statusItem.get();
         environment.statusItem = std::move(statusItem);
         environment.reader = std::make_unique<PopoverBackend>(trayAccount.api(), &defaults, clock);
-        environment.defaults = &defaults;
         environment.clock = &clock;
-        environment.urlOpener = &opener;
-        environment.loginItem = &login;
-        environment.notifications = &notifications;
-        environment.notifications = &notifications;
         environment.quit = [] {};
-        tray = std::make_unique<MenuBarTray>(trayAccount, trayWindow, &trayAlerts, std::move(environment));
+        // The window's preferences, as in the application.
+        tray = std::make_unique<MenuBarTray>(trayAccount, trayWindow, &trayAlerts,
+                                             PlatformSeams{login, opener, seams.preferences, notifications, defaults},
+                                             std::move(environment));
         MenuBarTray *controller = tray.get();
         refreshTogether(
             shell, tray->store(), [controller] { controller->refresher().refresh(); }, &wiring);

@@ -88,14 +88,11 @@ protected:
         reader = fakeReader.get();
         reader->answer = storeSales(1234);
         environment.reader = std::move(fakeReader);
-        environment.defaults = &defaults;
         environment.clock = &clock;
-        environment.urlOpener = &opener;
-        environment.loginItem = &login;
-        environment.notifications = &notifications;
         environment.quit = [this] { ++quits; };
-        controller =
-            std::make_unique<MenuBarTray>(account, window, withAlerts ? &alerts : nullptr, std::move(environment));
+        controller = std::make_unique<MenuBarTray>(account, window, withAlerts ? &alerts : nullptr,
+                                                   PlatformSeams{login, opener, preferences, notifications, defaults},
+                                                   std::move(environment));
         QObject::connect(controller.get(), &MenuBarTray::windowRequested, [this] { ++windowsOpened; });
         test::drainEvents();
         return *controller;
@@ -111,6 +108,7 @@ protected:
     }
 
     test::MemoryDefaults defaults;
+    Preferences preferences{defaults};
     test::ManualClock clock;
     test::RecordingUrlOpener opener;
     test::FakeLoginItem login;
@@ -171,7 +169,7 @@ TEST_F(MenuBarTrayTest, UnreadDotAndLabel)
 {
     signedIn();
     alerts.setUnread(3);
-    Preferences(defaults).setShowRevenueInMenuBar(false);
+    preferences.setShowRevenueInMenuBar(false);
     test::drainEvents();
     controller->presenter().update();
     EXPECT_EQ(item->title, QString());
@@ -255,7 +253,7 @@ TEST_F(MenuBarTrayTest, WithoutAnAlertsCentreThereIsNoDot)
 
 TEST_F(MenuBarTrayTest, TimerTicksAtTheChosenInterval)
 {
-    Preferences(defaults).setRefreshMinutes(7);
+    preferences.setRefreshMinutes(7);
     signedIn();
     EXPECT_EQ(controller->refresher().timerMinutes(), 5);
     clock.advance(299s);
@@ -280,7 +278,7 @@ TEST_F(MenuBarTrayTest, DisplayCurrencyChangeEmptiesAndReloads)
 {
     signedIn();
     reader->hold = true;
-    Preferences(defaults).setDisplayCurrency(u"EUR"_s);
+    preferences.setDisplayCurrency(u"EUR"_s);
     test::drainEvents();
     EXPECT_FALSE(controller->store().data());
     EXPECT_EQ(item->title, u" \u2026"_s);
@@ -496,7 +494,7 @@ TEST_F(MenuBarTrayTest, SettingsMenu)
 TEST_F(MenuBarTrayTest, TheSettingsMenuSaysWhenNotificationsHaveNoService)
 {
     signedIn();
-    Preferences(defaults).setNotifyAlerts(true);
+    preferences.setNotifyAlerts(true);
     notifications.setRunning(false);
     std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
     const QStringList all = titles(menu.get());
