@@ -39,7 +39,6 @@ protected:
 
     AdsScreenData fetch(int days = 7) { return runTask(AdsScreenData::fetch(api, test::adsBrand, days, states)); }
 
-    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
     FakeAPI api;
     StateLog states;
 };

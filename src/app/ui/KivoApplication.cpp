@@ -64,7 +64,11 @@ KivoApplication::Options KivoApplication::standardOptions()
 }
 
 KivoApplication::KivoApplication(Options options, QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_preferences(Defaults::standard())
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_ownDefaults(m_options.defaults ? nullptr : std::make_unique<JsonFileDefaults>(JsonFileDefaults::standardPath()))
+    , m_defaults(m_options.defaults ? *m_options.defaults : *m_ownDefaults)
+    , m_preferences(m_defaults)
 {
     if (!m_options.loginItem)
         m_ownLoginItem = std::make_unique<AutostartLoginItem>();
@@ -136,7 +140,7 @@ std::optional<int> KivoApplication::launch()
     }
 
     // The process's one set of seams, handed to the window and the tray.
-    const PlatformSeams seams{*m_loginItem, *m_urlOpener, m_preferences, m_notifications, Defaults::standard()};
+    const PlatformSeams seams{*m_loginItem, *m_urlOpener, m_preferences, m_notifications, m_defaults};
     m_desktopWindow =
         std::make_unique<DesktopWindowController>(std::move(store), seams, *m_notifier, m_unplacedMenu.release());
 

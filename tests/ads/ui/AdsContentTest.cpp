@@ -36,7 +36,6 @@ const QUrl origin(u"https://kivo.localhost"_s);
 
 AdsScreenData loaded()
 {
-    test::MemoryDefaults defaults(test::MemoryDefaults::Install::asStandard);
     test::FakeAPI api;
     test::answerAdsReads(api);
     StateLog states;

@@ -175,7 +175,7 @@ protected:
         return data && data->revenue ? std::optional<double>(data->revenue->value) : std::nullopt;
     }
 
-    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
+    test::MemoryDefaults defaults;
     test::ManualClock clock{test::homeServerTime()};
     test::RecordingUrlOpener opener;
     test::FakeLoginItem login;
@@ -185,7 +185,7 @@ protected:
     // Before the stores take the account's reader, as in the application.
     const bool sharedReads = (account.sharedReads = true);
     RecordingNotifier notifier;
-    test::TestSeams seams;
+    test::TestSeams seams{defaults};
     ShellModel shell{workspace, account, seams, clock};
     AppShellView view{shell};
     TrayAccount trayAccount{account};
