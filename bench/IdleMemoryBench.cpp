@@ -20,6 +20,7 @@
 #include "kit/ui/Theme.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/Defaults.h"
+#include "platform/JsonFileDefaults.h"
 #include "platform/NotificationService.h"
 #include "platform/PlatformSeams.h"
 #include "platform/ui/DesktopUrlOpener.h"
@@ -88,13 +89,14 @@ int runChild(const char *kind, int argc, char **argv)
         applyTheme(app);
         saveSession();
         NotificationService notifications;
-        Preferences preferences(Defaults::standard());
+        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+        Preferences preferences(defaults);
         SystemAlertNotifier notifier(notifications, preferences);
         AutostartLoginItem loginItem;
         DesktopUrlOpener urlOpener;
         auto controller = std::make_unique<DesktopWindowController>(
             std::make_unique<DesktopStore>(data),
-            PlatformSeams{loginItem, urlOpener, preferences, notifications, Defaults::standard()}, notifier, nullptr);
+            PlatformSeams{loginItem, urlOpener, preferences, notifications, defaults}, notifier, nullptr);
         if (bench::waitUntil([&] { return !controller->model().account().brands().isEmpty(); })) {
             idle(settleMs);
             reportIdleAndWait();

@@ -1,7 +1,6 @@
 #include "ads/AdsExtras.h"
 
 #include "kit/Log.h"
-#include "kit/StateLog.h"
 #include "kit/ViewJSON.h"
 #include "session/BrandQuery.h"
 #include "session/OptionalRead.h"
@@ -46,7 +45,7 @@ bool changesEnabledIn(const QByteArray &body)
 
 } // namespace
 
-QCoro::Task<AdsExtras> AdsExtras::fetch(APIReading &api, QString brandID)
+QCoro::Task<AdsExtras> AdsExtras::fetch(APIReading &api, QString brandID, StateLog &states)
 {
     AdsExtras extras;
 
@@ -76,8 +75,7 @@ QCoro::Task<AdsExtras> AdsExtras::fetch(APIReading &api, QString brandID)
         extras.changesEnabled = false;
     }
 
-    static StateLog logged;
-    if (const QString line = extras.logLine(); logged.changed(brandID, line))
+    if (const QString line = extras.logLine(); states.changed(brandID, line))
         qCInfo(logAds, "%s", qUtf8Printable(line));
     co_return extras;
 }

@@ -3,6 +3,7 @@
 #include "ads/AIHealthDisplay.h"
 #include "ads/AudienceRow.h"
 #include "ads/WeekdayDisplay.h"
+#include "kit/StateLog.h"
 #include "session/APIReading.h"
 
 #include <QCoroTask>
@@ -32,8 +33,9 @@ struct AdsExtras
     static inline const QString audiencesPath = u"/overview/top-interests"_s;
     static inline const QString changesStatusPath = u"/connect/status"_s;
 
-    // Four reads one after another. Never throws; logs one line of what came back.
-    static QCoro::Task<AdsExtras> fetch(APIReading &api, QString brandID);
+    // Four reads one after another. Never throws; logs one line of what came back when
+    // it differs from the one `states` last saw for the business.
+    static QCoro::Task<AdsExtras> fetch(APIReading &api, QString brandID, StateLog &states);
 
     // "ads extras: AI status shown, weekdays no spend, audiences 3, changes on"
     QString logLine() const;

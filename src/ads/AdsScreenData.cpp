@@ -36,7 +36,7 @@ QString AdsScreenData::leadLabel() const
     return localizedText(u"Campaigns · %@"_s, {periodText});
 }
 
-QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID, int days,
+QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID, int days, StateLog &states,
                                                 std::optional<ExchangeTable> rates)
 {
     auto periodRead = BusinessPeriod::fetch(api, brandID, days);
@@ -61,7 +61,7 @@ QCoro::Task<AdsScreenData> AdsScreenData::fetch(APIReading &api, QString brandID
     auto statusRead = optionalRead(api, statusPath, brandQuery(brandID), brandID);
     const std::optional<QJsonValue> status = co_await std::move(statusRead);
 
-    auto extrasRead = AdsExtras::fetch(api, brandID);
+    auto extrasRead = AdsExtras::fetch(api, brandID, states);
     AdsExtras extras = co_await std::move(extrasRead);
 
     AdsScreenData data;

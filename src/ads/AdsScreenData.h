@@ -36,8 +36,9 @@ struct AdsScreenData
     // Reads the business period, both platforms' campaigns, the Meta statuses and the
     // side panels, one after another. Throws when the period cannot be read or verified,
     // and the Meta read's error when neither platform's campaigns could be read. `rates`
-    // are the last saved exchange rates, for the verdicts' limits.
-    static QCoro::Task<AdsScreenData> fetch(APIReading &api, QString brandID, int days,
+    // are the last saved exchange rates, for the verdicts' limits; `states` is handed to
+    // the side panels' read.
+    static QCoro::Task<AdsScreenData> fetch(APIReading &api, QString brandID, int days, StateLog &states,
                                             std::optional<ExchangeTable> rates = {});
 };
 

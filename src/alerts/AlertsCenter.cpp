@@ -3,7 +3,6 @@
 #include "kit/Error.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
-#include "kit/StateLog.h"
 #include "session/BrandQuery.h"
 #include "session/JSONBody.h"
 
@@ -18,13 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace kivo {
 
 namespace {
-
-// The states this part logged, once per process as the part is.
-StateLog &alertStates()
-{
-    static StateLog states;
-    return states;
-}
 
 QByteArray readBody(bool all, const QStringList &ids)
 {
@@ -81,7 +73,7 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
 
     if (!list) {
         m_problems.insert(brandID, loadProblem());
-        if (alertStates().changed(brandID, u"couldn't load"_s))
+        if (m_states.changed(brandID, u"couldn't load"_s))
             qCInfo(logAlerts, "alerts: couldn't load");
         m_loading.remove(brandID);
         Q_EMIT changed();
@@ -110,7 +102,7 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
                               .arg(undeliverable ? u"on, no service"_s
                                    : announcing  ? u"on"_s
                                                  : u"off"_s);
-    if (alertStates().changed(brandID, state))
+    if (m_states.changed(brandID, state))
         qCInfo(logAlerts, "alerts: %s", qUtf8Printable(state));
     if (announcing && !undeliverable) {
         const QString subtitle = name.value_or(fallbackName());

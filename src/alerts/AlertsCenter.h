@@ -4,6 +4,7 @@
 #include "alerts/AlertsList.h"
 #include "alerts/AlertsSeenStoring.h"
 #include "kit/LoadGeneration.h"
+#include "kit/StateLog.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"
 
@@ -93,6 +94,8 @@ private:
     LoadGeneration m_generation;
     // Alerts handed to the notifier whose answer has not come yet, by business and id.
     std::set<std::pair<QString, QString>> m_announcing;
+    // The states logged, so each is logged once when it changes.
+    StateLog m_states;
 };
 
 } // namespace kivo

@@ -16,7 +16,7 @@ constexpr qsizetype bodyLimit = 600;
 
 } // namespace
 
-SystemAlertNotifier::SystemAlertNotifier(NotificationService &service, Preferences preferences)
+SystemAlertNotifier::SystemAlertNotifier(NotificationService &service, Preferences &preferences)
     : m_service(service), m_preferences(preferences)
 {}
 

@@ -27,8 +27,8 @@ class SystemAlertNotifier : public QObject, public AlertNotifying
 
 public:
     // Tells `service` whether the desktop's service can be reached; it must outlive the
-    // notifier. `preferences` hold the "notifyAlerts" switch.
-    SystemAlertNotifier(NotificationService &service, Preferences preferences);
+    // notifier. `preferences` hold the "notifyAlerts" switch and outlive the notifier too.
+    SystemAlertNotifier(NotificationService &service, Preferences &preferences);
 
     // The "notifyAlerts" preference.
     bool enabled() const override;
@@ -67,7 +67,7 @@ private:
     void availabilityChanged();
 
     NotificationService &m_service;
-    Preferences m_preferences;
+    Preferences &m_preferences;
     std::unique_ptr<NotificationCenter> m_center;
     // Our notifications still on screen: the service's id and the business id it carries.
     std::map<quint32, QString> m_posted;

@@ -15,6 +15,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace kivo {
 
 ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, PlatformSeams seams, Clock &clock,
@@ -25,17 +27,20 @@ ShellModel::ShellModel(ShellWorkspace &workspace, ShellAccount &account, Platfor
     , m_alertsSeen(std::make_unique<AlertsSeenDefaults>(seams.defaults))
     , m_alerts(std::make_unique<AlertsCenter>(account.api(), *m_alertsSeen, nullptr, clock))
 {
-    // Home's goals are read once for it and the tray.
+    // Home's goals are read once for it and the tray. Each loader owns what it logged; a
+    // load in flight holds its own copy of the loader.
     addScreenStore(Section::home, std::make_unique<ScreenStore<HomeSnapshot>>(
                                       account.api(),
-                                      [&goals = account.goals()](APIReading &api, QString brandID, int days) {
-                                          return HomeLoader::load(api, std::move(brandID), days, &goals);
+                                      [&goals = account.goals(), states = std::make_shared<StateLog>()](
+                                          APIReading &api, QString brandID, int days) {
+                                          return HomeLoader::load(api, std::move(brandID), days, *states, &goals);
                                       },
                                       clock));
     addScreenStore(Section::ads, std::make_unique<ScreenStore<AdsScreenData>>(
                                      account.api(),
-                                     [&defaults = seams.defaults](APIReading &api, QString brandID, int days) {
-                                         return AdsScreenData::fetch(api, std::move(brandID), days,
+                                     [&defaults = seams.defaults, states = std::make_shared<StateLog>()](
+                                         APIReading &api, QString brandID, int days) {
+                                         return AdsScreenData::fetch(api, std::move(brandID), days, *states,
                                                                      ExchangeRateStore::savedTable(defaults));
                                      },
                                      clock));

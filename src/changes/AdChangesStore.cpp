@@ -1,7 +1,6 @@
 #include "changes/AdChangesStore.h"
 
 #include "kit/Log.h"
-#include "kit/StateLog.h"
 #include "session/BrandQuery.h"
 
 #include <QPointer>
@@ -9,17 +8,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
-
-namespace {
-
-// The states this part logged, once per process as the part is.
-StateLog &changeStates()
-{
-    static StateLog states;
-    return states;
-}
-
-} // namespace
 
 AdChangesStore::AdChangesStore(APIWriting &api, ScreenStore<AdsScreenData> *rows, Clock &clock, QObject *parent)
     : QObject(parent), m_api(api), m_rows(rows), m_clock(clock), m_reviews(api)
@@ -93,7 +81,7 @@ QCoro::Task<> AdChangesStore::reload()
             m_entries = log->mid(0, logLength);
             m_problem.reset();
             m_updatedAt = m_clock.now();
-            if (const QString state = u"log shows %1"_s.arg(m_entries->size()); changeStates().changed(brandID, state))
+            if (const QString state = u"log shows %1"_s.arg(m_entries->size()); m_states.changed(brandID, state))
                 qCInfo(logChanges, "changes: %s", qUtf8Printable(state));
             Q_EMIT changed();
             co_return;
@@ -105,7 +93,7 @@ QCoro::Task<> AdChangesStore::reload()
     if (!current())
         co_return;
     m_problem = AdChanges::failureText(error);
-    if (changeStates().changed(brandID, u"log not read"_s))
+    if (m_states.changed(brandID, u"log not read"_s))
         qCInfo(logChanges, "changes: log not read");
     Q_EMIT changed();
 }

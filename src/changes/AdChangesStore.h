@@ -5,6 +5,7 @@
 #include "changes/CampaignChangeModel.h"
 #include "changes/ChangeReviews.h"
 #include "kit/LoadGeneration.h"
+#include "kit/StateLog.h"
 #include "platform/Clock.h"
 #include "session/APIReading.h"
 #include "session/ScreenStore.h"
@@ -82,6 +83,8 @@ private:
     std::optional<QDateTime> m_updatedAt;
     // Only the answer of the latest log read is taken; a clear drops them all.
     LoadGeneration m_logReads;
+    // The states logged, so each is logged once when it changes.
+    StateLog m_states;
 };
 
 } // namespace kivo

@@ -2,20 +2,18 @@
 
 #include "home/HomeInputs.h"
 #include "kit/Log.h"
-#include "kit/StateLog.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo::HomeLoader {
 
-QCoro::Task<HomeSnapshot> load(APIReading &api, QString brandID, int days, SharedGoals *goals)
+QCoro::Task<HomeSnapshot> load(APIReading &api, QString brandID, int days, StateLog &states, SharedGoals *goals)
 {
     auto fetching = HomeInputs::fetch(api, brandID, days, goals);
     const HomeInputs inputs = co_await std::move(fetching);
     HomeSnapshot snapshot = HomeSnapshot::make(inputs);
-    static StateLog logged;
     const QString state = u"goals %1, store check %2"_s.arg(goalsWord(snapshot), storeCheckWord(snapshot));
-    if (logged.changed(brandID + u'/' + QString::number(days), state))
+    if (states.changed(brandID + u'/' + QString::number(days), state))
         qCInfo(logHome, "home: %s", qUtf8Printable(state));
     co_return snapshot;
 }

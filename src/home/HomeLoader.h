@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home/HomeSnapshot.h"
+#include "kit/StateLog.h"
 #include "metrics/SharedGoals.h"
 #include "session/APIReading.h"
 
@@ -13,8 +14,10 @@ namespace kivo {
 // store card show.
 namespace HomeLoader {
 
-// Throws what the fetch throws. The goals come through `goals` when given.
-QCoro::Task<HomeSnapshot> load(APIReading &api, QString brandID, int days, SharedGoals *goals = nullptr);
+// Throws what the fetch throws. `states` remembers what was logged, so a state is logged
+// once when it changes. The goals come through `goals` when given.
+QCoro::Task<HomeSnapshot> load(APIReading &api, QString brandID, int days, StateLog &states,
+                               SharedGoals *goals = nullptr);
 
 // The two words of the log line: "hidden", "invite", "month failed" or
 // "3 lines, 1 off pace"; "hidden", "waiting for first check" or "9 rows, 0 problems".

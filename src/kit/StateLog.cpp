@@ -4,7 +4,6 @@ namespace kivo {
 
 bool StateLog::changed(const QString &subject, const QString &line)
 {
-    const QMutexLocker lock(&m_mutex);
     const auto found = m_last.constFind(subject);
     if (found != m_last.cend() && *found == line)
         return false;

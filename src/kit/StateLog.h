@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QHash>
-#include <QMutex>
 #include <QString>
 
 namespace kivo {
 
 // The line last logged for each subject (a business, the session, the tray), so that a
 // state is logged once when it changes rather than again at every load that finds it as
-// it was.
+// it was. Each one belongs to the part whose states it logs.
 class StateLog
 {
 public:
@@ -16,7 +15,6 @@ public:
     bool changed(const QString &subject, const QString &line);
 
 private:
-    QMutex m_mutex;
     QHash<QString, QString> m_last;
 };
 

@@ -1,7 +1,6 @@
 #include "ledger/BrainStore.h"
 
 #include "kit/Log.h"
-#include "kit/StateLog.h"
 #include "kit/ViewJSON.h"
 #include "metrics/Money.h"
 #include "metrics/ReportWindow.h"
@@ -20,13 +19,6 @@ namespace kivo {
 using namespace BrainLedger;
 
 namespace {
-
-// The states this part logged, once per process as the part is.
-StateLog &brainStates()
-{
-    static StateLog states;
-    return states;
-}
 
 // Built outside the coroutines: string literals do not compile inside them.
 QString readinessPath()
@@ -118,7 +110,7 @@ QCoro::Task<> BrainStore::load(QString brandID)
             co_return;
         if (current(run)) {
             m_updatedAt = m_clock.now();
-            if (const QString summary = logSummary(m_overview, m_page); brainStates().changed(brandID, summary))
+            if (const QString summary = logSummary(m_overview, m_page); m_states.changed(brandID, summary))
                 qCInfo(logBrain, "brain: %s", qUtf8Printable(summary));
         }
     }

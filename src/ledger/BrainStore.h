@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/LoadGeneration.h"
+#include "kit/StateLog.h"
 #include "ledger/BrainLedger.h"
 #include "ledger/BrainLedgerDays.h"
 #include "ledger/BrainLedgerText.h"
@@ -105,6 +106,8 @@ private:
     int m_shown = pageStep;
     LoadGeneration m_generation;
     QString m_today;
+    // The states logged, so each is logged once when it changes.
+    StateLog m_states;
 };
 
 } // namespace kivo

@@ -1,23 +1,11 @@
 #include "menubar/MenuBarPresenter.h"
 
 #include "kit/Log.h"
-#include "kit/StateLog.h"
 #include "menubar/MenuBarTitle.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
-
-namespace {
-
-// The states this part logged, once per process as the part is.
-StateLog &trayStates()
-{
-    static StateLog states;
-    return states;
-}
-
-} // namespace
 
 MenuBarPresenter::MenuBarPresenter(StatusItem &item, PopoverStore &store, Preferences &preferences,
                                    MenuBarAlerts *alerts, QObject *parent)
@@ -63,7 +51,7 @@ void MenuBarPresenter::update()
     // Whether the tray shows a figure, never the figure itself; bench/second-run waits for it.
     const QString figure = title.text.trimmed();
     const bool shown = !figure.isEmpty() && figure != u"\u2026" && figure != u"\u2014";
-    if (trayStates().changed(u"figure"_s, shown ? u"shown"_s : u"none"_s))
+    if (m_states.changed(u"figure"_s, shown ? u"shown"_s : u"none"_s))
         qCInfo(logMenubar, "menu bar figure: %s", shown ? "shown" : "none");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/StateLog.h"
 #include "menubar/MenuBarAlerts.h"
 #include "menubar/PopoverStore.h"
 #include "platform/Preferences.h"
@@ -36,6 +37,8 @@ private:
     QPointer<MenuBarAlerts> m_alerts;
     PopoverStore &m_store;
     PopoverState m_state;
+    // The states logged, so each is logged once when it changes.
+    StateLog m_states;
     int m_unreadAlerts = 0;
 };
 

@@ -20,7 +20,7 @@ MenuBarRefreshTimer::MenuBarRefreshTimer(MenuBarAccount &account, MenuBarWindow 
     QMetaObject::invokeMethod(this, &MenuBarRefreshTimer::accountChanged, Qt::QueuedConnection);
     scheduleTimer();
     connect(
-        Preferences::notifier(), &PreferencesNotifier::displayCurrencyChanged, this,
+        &m_preferences, &Preferences::displayCurrencyChanged, this,
         [this] {
             // The old currency's figures go at once; the title shows "…" until the new ones.
             m_store.clear();

@@ -4,7 +4,6 @@
 #include "kit/Formatters.h"
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
-#include "kit/StateLog.h"
 #include "menubar/PopoverSelection.h"
 #include "metrics/DisplayCurrencyChoices.h"
 #include "platform/Preferences.h"
@@ -18,13 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace kivo {
 
 namespace {
-
-// The states this part logged, once per process as the part is.
-StateLog &popoverStates()
-{
-    static StateLog states;
-    return states;
-}
 
 const char *goalLogText(const std::optional<GoalsPace::MenuLine> &line)
 {
@@ -284,7 +276,7 @@ QCoro::Task<> PopoverStore::loadGoal()
     if (!self || !m_generation.isCurrent(generation))
         co_return;
     m_goal = line;
-    if (popoverStates().changed(*m_selection, QString::fromUtf8(goalLogText(line))))
+    if (m_states.changed(*m_selection, QString::fromUtf8(goalLogText(line))))
         qCInfo(logMenubar, "menu bar goals line: %s", goalLogText(line));
     announce();
 }

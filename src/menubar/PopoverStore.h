@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/LoadGeneration.h"
+#include "kit/StateLog.h"
 #include "menubar/MenuBarAccount.h"
 #include "menubar/PopoverPhase.h"
 #include "menubar/PopoverReader.h"
@@ -147,6 +148,8 @@ private:
 
     LoadGeneration m_generation;
     std::optional<QString> m_loadedKey;
+    // The states logged, so each is logged once when it changes.
+    StateLog m_states;
 };
 
 } // namespace kivo

@@ -16,12 +16,6 @@ public:
     virtual QJsonValue value(const QString &key) const = 0;
     virtual void setValue(const QString &key, const QJsonValue &value) = 0;
     virtual void remove(const QString &key) = 0;
-
-    // The process-wide store: the file in the user's config folder unless replaced.
-    static Defaults &standard();
-    // Replaces the process-wide store (tests); nullptr brings the file back. The caller
-    // keeps ownership and keeps the object alive while it is installed.
-    static void setStandard(Defaults *defaults);
 };
 
 } // namespace kivo

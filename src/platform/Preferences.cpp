@@ -27,7 +27,7 @@ bool isBlank(QChar c)
 
 } // namespace
 
-Preferences::Preferences(Defaults &defaults) : m_defaults(&defaults)
+Preferences::Preferences(Defaults &defaults, QObject *parent) : QObject(parent), m_defaults(&defaults)
 {}
 
 const QUrl &Preferences::websiteURL()
@@ -39,12 +39,6 @@ const QUrl &Preferences::websiteURL()
         return url;
     }();
     return origin;
-}
-
-PreferencesNotifier *Preferences::notifier()
-{
-    static PreferencesNotifier notifier;
-    return &notifier;
 }
 
 Defaults &Preferences::defaults() const
@@ -112,7 +106,7 @@ void Preferences::setDisplayCurrency(const std::optional<QString> &code)
         defaults().setValue(displayCurrencyKey, *normalized);
     else
         defaults().remove(displayCurrencyKey);
-    Q_EMIT notifier()->displayCurrencyChanged();
+    Q_EMIT displayCurrencyChanged();
 }
 
 bool Preferences::notifyAlerts() const

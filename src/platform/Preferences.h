@@ -11,27 +11,20 @@
 
 namespace kivo {
 
-// Announces process-wide changes of the preferences to whoever listens.
-class PreferencesNotifier : public QObject
-{
-    Q_OBJECT
-Q_SIGNALS:
-    // Emitted on every set of the display currency, changed or not, valid or not.
-    void displayCurrencyChanged();
-};
-
 // The user's settings in the defaults. Nothing is cached: every read goes to the
 // store, so a value written by anyone under the same key is seen at the next read.
 // A stored value of the wrong kind (a text under an integer key) reads as the default.
-class Preferences
+// The application makes one and hands it down, so its signals reach every listener.
+class Preferences : public QObject
 {
+    Q_OBJECT
+
 public:
     // Works on the given store, which outlives this.
-    explicit Preferences(Defaults &defaults);
+    explicit Preferences(Defaults &defaults, QObject *parent = nullptr);
 
     // The service's web origin: https and a host, fixed by the build.
     static const QUrl &websiteURL();
-    static PreferencesNotifier *notifier();
 
     // "metricPeriod": the menu bar's period, today when missing or unknown.
     MetricPeriod period() const;
@@ -61,6 +54,10 @@ public:
     // A currency text trimmed of spaces and tabs and upper-cased, when that is
     // three letters A to Z.
     static std::optional<QString> normalizedCurrency(const QString &text);
+
+Q_SIGNALS:
+    // Emitted on every set of the display currency, changed or not, valid or not.
+    void displayCurrencyChanged();
 
 private:
     Defaults &defaults() const;

@@ -2,7 +2,6 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
-#include "kit/StateLog.h"
 #include "platform/Clock.h"
 #include "session/AccountPage.h"
 #include "session/DesktopRuntime.h"
@@ -14,13 +13,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace kivo {
 
 namespace {
-
-// The states this part logged, once per process as the part is.
-StateLog &sessionStates()
-{
-    static StateLog states;
-    return states;
-}
 
 using namespace std::chrono_literals;
 
@@ -270,7 +262,7 @@ QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
         m_lastRestored = m_clock.now();
         cancelRetry();
         m_retryWaits.reset();
-        if (sessionStates().changed(u"session"_s, u"restored"_s))
+        if (m_states.changed(u"session"_s, u"restored"_s))
             qCInfo(logSession, "Kivo Ads session: restored");
     } catch (const SessionError &error) {
         signedOut = error.kind() == SessionError::Kind::signedOut;
@@ -294,7 +286,7 @@ void PelorinAccount::becomeUnavailable(const QString &message, const char *note)
 {
     setSessionState(AccountSessionState::unavailable);
     setError(message);
-    if (sessionStates().changed(u"session"_s, QString::fromUtf8(note)))
+    if (m_states.changed(u"session"_s, QString::fromUtf8(note)))
         qCInfo(logSession, "Kivo Ads session: %s", note);
     scheduleRetry();
 }
@@ -334,7 +326,7 @@ void PelorinAccount::markSignedOut()
     setError(SessionError::signedOut().description());
     cancelRetry();
     m_retryWaits.reset();
-    if (sessionStates().changed(u"session"_s, u"server requires sign-in"_s))
+    if (m_states.changed(u"session"_s, u"server requires sign-in"_s))
         qCInfo(logSession, "Kivo Ads session: server requires sign-in");
 }
 

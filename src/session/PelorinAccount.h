@@ -2,6 +2,7 @@
 
 #include "kit/OneShot.h"
 #include "kit/SharedTask.h"
+#include "kit/StateLog.h"
 #include "session/AccountRequests.h"
 #include "session/AccountStatus.h"
 #include "session/Brand.h"
@@ -135,6 +136,8 @@ private:
     quint64 m_retryGeneration = 0;
     bool m_retryPending = false;
     RetryBackoff m_retryWaits;
+    // The states logged, so each is logged once when it changes.
+    StateLog m_states;
     // Ends of the web content process since a page last finished loading.
     int m_processEndsInARow = 0;
 };

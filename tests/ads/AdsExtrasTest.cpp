@@ -5,6 +5,8 @@
 
 #include "AdsFixtures.h"
 
+#include <QLoggingCategory>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,7 +18,15 @@ namespace {
 
 AdsExtras fetch(FakeAPI &api)
 {
-    return runTask(AdsExtras::fetch(api, test::adsBrand));
+    StateLog states;
+    return runTask(AdsExtras::fetch(api, test::adsBrand, states));
+}
+
+QStringList loggedLines;
+
+void keepLine(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    loggedLines << message;
 }
 
 std::exception_ptr serverError()
@@ -53,6 +63,25 @@ TEST(AdsExtrasTest, ReadsTheFourPartsInOrderWithTheirQueries)
     EXPECT_FALSE(extras.aiHealthFailed || extras.weekdaysFailed || extras.audiencesFailed);
     EXPECT_TRUE(extras.changesEnabled);
     EXPECT_EQ(extras.logLine(), u"ads extras: AI status shown, weekdays shown, audiences 4, changes on"_s);
+}
+
+TEST(AdsExtrasTest, EachOwnerLogsAStateOnceAndNoOtherOwnerHidesIt)
+{
+    FakeAPI api;
+    test::answerAdsReads(api);
+    QLoggingCategory::setFilterRules(u"com.pelorin.desktop.ads.info=true"_s);
+    loggedLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLine);
+    StateLog first;
+    StateLog second;
+    runTask(AdsExtras::fetch(api, test::adsBrand, first));
+    runTask(AdsExtras::fetch(api, test::adsBrand, first));
+    runTask(AdsExtras::fetch(api, test::adsBrand, second));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    const QString line = u"ads extras: AI status shown, weekdays shown, audiences 4, changes on"_s;
+    EXPECT_EQ(loggedLines, (QStringList{line, line}));
 }
 
 TEST(AdsExtrasTest, EveryReadFailingFailsEveryPanelButNeverTheFetch)

@@ -37,10 +37,10 @@ class AdsScreenDataTest : public ::testing::Test
 protected:
     AdsScreenDataTest() { test::answerAdsReads(api); }
 
-    AdsScreenData fetch(int days = 7) { return runTask(AdsScreenData::fetch(api, test::adsBrand, days)); }
+    AdsScreenData fetch(int days = 7) { return runTask(AdsScreenData::fetch(api, test::adsBrand, days, states)); }
 
-    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
     FakeAPI api;
+    StateLog states;
 };
 
 } // namespace
@@ -155,5 +155,5 @@ TEST_F(AdsScreenDataTest, AnUnverifiedBusinessReadsNothingElse)
     FakeAPI offline;
     for (const QString &path : {u"/brain/recovery/readiness"_s})
         offline.fail(path, std::make_exception_ptr(SessionError::notReady()));
-    EXPECT_THROW(runTask(AdsScreenData::fetch(offline, test::adsBrand, 7)), SessionError);
+    EXPECT_THROW(runTask(AdsScreenData::fetch(offline, test::adsBrand, 7, states)), SessionError);
 }

@@ -41,11 +41,11 @@ protected:
         return count;
     }
 
-    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
+    test::MemoryDefaults defaults;
     test::FakeShellWorkspace workspace;
     test::FakeShellAccount account;
     test::ManualClock clock;
-    test::TestSeams seams;
+    test::TestSeams seams{defaults};
     ShellModel shell{workspace, account, seams, clock};
 };
 

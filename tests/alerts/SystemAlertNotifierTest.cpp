@@ -68,7 +68,8 @@ protected:
 
     NotificationService service;
     test::MemoryDefaults defaults;
-    SystemAlertNotifier notifier{service, Preferences(defaults)};
+    Preferences preferences{defaults};
+    SystemAlertNotifier notifier{service, preferences};
     FakeCenter *center = nullptr;
     QStringList opened;
 };
@@ -103,7 +104,7 @@ TEST_F(SystemAlertNotifierTest, WithoutAHandlerOrAServiceNothingHappens)
     notifier.notify(u"a"_s, {}, u"brand_acme"_s);
     center->click(41);
 
-    SystemAlertNotifier alone{service, Preferences(defaults)};
+    SystemAlertNotifier alone{service, preferences};
     EXPECT_EQ(alone.center(), nullptr);
     alone.notify(u"a"_s, {}, u"brand_acme"_s); // nothing to show it
 }
@@ -142,8 +143,9 @@ protected:
     QJsonValue stored() const { return defaults.value(u"notifyAlerts"_s); }
 
     test::MemoryDefaults defaults;
+    Preferences preferences{defaults};
     NotificationService service;
-    SystemAlertNotifier notifier{service, Preferences(defaults)};
+    SystemAlertNotifier notifier{service, preferences};
     FakeCenter *center = nullptr;
     QStringList opened;
     AlertItem alert;

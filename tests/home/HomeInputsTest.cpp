@@ -156,8 +156,9 @@ TEST(HomeInputsTest, ACancelledOptionalReadEndsTheFetch)
 TEST(HomeInputsTest, LoaderBuildsTheSnapshotAndItsLogWords)
 {
     FakeAPI api;
+    StateLog states;
     answerHome(api);
-    const auto snapshot = runTask(HomeLoader::load(api, u"b1"_s, 7));
+    const auto snapshot = runTask(HomeLoader::load(api, u"b1"_s, 7, states));
     EXPECT_EQ(snapshot.headline.value, u"\u20B915,000"_s);
     EXPECT_EQ(snapshot.channels.size(), 3);
     EXPECT_EQ(snapshot.changes.size(), 3);
@@ -171,7 +172,7 @@ TEST(HomeInputsTest, LoaderBuildsTheSnapshotAndItsLogWords)
     // No goals set, and the watchdog has not looked yet.
     api.answer(u"/goals"_s, R"({"data":{"currency":"INR","today":"2024-03-10","storage_ready":true}})");
     api.answer(u"/storefront"_s, R"({"data":{"storage_ready":true,"check":null}})");
-    const auto fresh = runTask(HomeLoader::load(api, u"b1"_s, 7));
+    const auto fresh = runTask(HomeLoader::load(api, u"b1"_s, 7, states));
     EXPECT_EQ(HomeLoader::goalsWord(fresh), u"invite"_s);
     EXPECT_EQ(HomeLoader::storeCheckWord(fresh), u"waiting for first check"_s);
 

@@ -36,11 +36,11 @@ protected:
 
     void reload(bool force = false) { test::runTask(shell.reload(force)); }
 
-    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
+    test::MemoryDefaults defaults;
     test::FakeShellAccount account;
     test::FakeShellWorkspace workspace;
     test::ManualClock clock;
-    test::TestSeams seams;
+    test::TestSeams seams{defaults};
     ShellModel shell{workspace, account, seams, clock};
 };
 

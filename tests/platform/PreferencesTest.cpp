@@ -92,13 +92,16 @@ TEST(PreferencesTest, DisplayCurrencyIsNormalisedAndEverySetIsAnnounced)
         test::MemoryDefaults defaults;
         defaults.setValue(u"displayCurrency"_s, u"GBP"_s);
         Preferences preferences(defaults);
+        Preferences elsewhere(defaults);
         int announced = 0;
-        const auto connection = QObject::connect(Preferences::notifier(), &PreferencesNotifier::displayCurrencyChanged,
-                                                 [&announced] { ++announced; });
+        int announcedElsewhere = 0;
+        QObject::connect(&preferences, &Preferences::displayCurrencyChanged, [&announced] { ++announced; });
+        QObject::connect(&elsewhere, &Preferences::displayCurrencyChanged,
+                         [&announcedElsewhere] { ++announcedElsewhere; });
         preferences.setDisplayCurrency(c.input);
-        QObject::disconnect(connection);
         const QString label = c.input.value_or(u"<nothing>"_s);
         EXPECT_EQ(announced, 1) << qPrintable(label);
+        EXPECT_EQ(announcedElsewhere, 0) << "only the owner's listeners hear a set";
         EXPECT_EQ(preferences.displayCurrency(), c.stored) << qPrintable(label);
         if (c.stored) {
             EXPECT_EQ(defaults.values.value(u"displayCurrency"_s).toString(), *c.stored);

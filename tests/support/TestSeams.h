@@ -4,31 +4,28 @@
 #include "platform/PlatformSeams.h"
 #include "platform/Preferences.h"
 #include "support/FakeLoginItem.h"
+#include "support/MemoryDefaults.h"
 #include "support/RecordingUrlOpener.h"
 
 namespace kivo::test {
 
-// The store installed as the standard one at each call, so a fixture may install its
-// own after making the seams.
-class InstalledDefaults final : public Defaults
-{
-public:
-    QJsonValue value(const QString &key) const override { return Defaults::standard().value(key); }
-    void setValue(const QString &key, const QJsonValue &value) override { Defaults::standard().setValue(key, value); }
-    void remove(const QString &key) override { Defaults::standard().remove(key); }
-};
-
 // A stand-in for every desktop seam the window reaches, handed on as the application's;
-// its defaults are whichever store the test has installed as the standard one.
+// its defaults are the test's store when given, else its own in memory.
 struct TestSeams
 {
+    TestSeams() : defaults(ownDefaults) {}
+    explicit TestSeams(Defaults &given) : defaults(given) {}
+    TestSeams(const TestSeams &) = delete;
+    TestSeams &operator=(const TestSeams &) = delete;
+
+    MemoryDefaults ownDefaults;
+    Defaults &defaults;
     FakeLoginItem loginItem;
     RecordingUrlOpener urlOpener;
-    InstalledDefaults installed;
-    Preferences preferences{installed};
+    Preferences preferences{defaults};
     NotificationService notifications;
 
-    operator PlatformSeams() { return {loginItem, urlOpener, preferences, notifications, installed}; }
+    operator PlatformSeams() { return {loginItem, urlOpener, preferences, notifications, defaults}; }
 };
 
 } // namespace kivo::test

@@ -64,7 +64,11 @@ KivoApplication::Options KivoApplication::standardOptions()
 }
 
 KivoApplication::KivoApplication(Options options, QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_preferences(Defaults::standard())
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_ownDefaults(m_options.defaults ? nullptr : std::make_unique<JsonFileDefaults>(JsonFileDefaults::standardPath()))
+    , m_defaults(m_options.defaults ? *m_options.defaults : *m_ownDefaults)
+    , m_preferences(m_defaults)
 {
     if (!m_options.loginItem)
         m_ownLoginItem = std::make_unique<AutostartLoginItem>();
@@ -138,11 +142,10 @@ std::optional<int> KivoApplication::launch()
         return fail(QString::fromLocal8Bit(error.what()));
     }
 
-    // The process's one settings store, handed to the window and the tray.
-    Defaults &defaults = Defaults::standard();
-    m_desktopWindow = std::make_unique<DesktopWindowController>(
-        std::move(store), PlatformSeams{*m_loginItem, *m_urlOpener, m_preferences, m_notifications, defaults},
-        *m_notifier, m_unplacedMenu.release());
+    // The process's one set of seams, handed to the window and the tray.
+    const PlatformSeams seams{*m_loginItem, *m_urlOpener, m_preferences, m_notifications, m_defaults};
+    m_desktopWindow =
+        std::make_unique<DesktopWindowController>(std::move(store), seams, *m_notifier, m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
                                                                 &m_desktopWindow->shell().account().api());
@@ -151,13 +154,9 @@ std::optional<int> KivoApplication::launch()
     m_menuBarAlerts = std::make_unique<MenuBarAlertsCenter>(
         m_desktopWindow->shell().alerts(), [notifier = m_notifier.get()](bool on) { return notifier->setEnabled(on); });
     MenuBarTray::Environment tray;
-    tray.defaults = &defaults;
-    tray.loginItem = m_loginItem;
-    tray.urlOpener = m_urlOpener;
-    tray.notifications = &m_notifications;
     tray.goals = &m_desktopWindow->shell().account().goals();
-    m_menuBar =
-        std::make_unique<MenuBarTray>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get(), std::move(tray));
+    m_menuBar = std::make_unique<MenuBarTray>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get(), seams,
+                                              std::move(tray));
     connect(m_menuBar.get(), &MenuBarTray::windowRequested, this, &KivoApplication::openDesktopWindow);
     MenuBarRefreshTimer *refresher = &m_menuBar->refresher();
     refreshTogether(

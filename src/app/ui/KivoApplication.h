@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Defaults.h"
 #include "platform/NotificationService.h"
 #include "platform/Preferences.h"
 
@@ -50,6 +51,8 @@ public:
         LoginItem *loginItem = nullptr;
         // Opens addresses; nullptr: the desktop's browser, made here.
         UrlOpener *urlOpener = nullptr;
+        // The settings store; nullptr: the file in the user's config folder, made here.
+        Defaults *defaults = nullptr;
     };
 
     // The build's application id, the standard folders and a modal alert.
@@ -94,6 +97,9 @@ private:
     LoginItem *m_loginItem = nullptr;
     std::unique_ptr<UrlOpener> m_ownUrlOpener;
     UrlOpener *m_urlOpener = nullptr;
+    std::unique_ptr<Defaults> m_ownDefaults;
+    // The process's one settings store.
+    Defaults &m_defaults;
     Preferences m_preferences;
     // Whether a notification service runs, as the notifier last saw; read by the settings and the tray.
     NotificationService m_notifications;

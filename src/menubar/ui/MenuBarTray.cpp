@@ -23,14 +23,14 @@ const QString selectedBrandKey = u"selectedBrandId"_s;
 
 } // namespace
 
-MenuBarTray::MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts, Environment environment,
-                         QObject *parent)
+MenuBarTray::MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts, PlatformSeams seams,
+                         Environment environment, QObject *parent)
     : QObject(parent)
-    , m_defaults(*environment.defaults)
+    , m_defaults(seams.defaults)
     , m_clock(environment.clock ? *environment.clock : Clock::system())
-    , m_urlOpener(*environment.urlOpener)
-    , m_loginItem(*environment.loginItem)
-    , m_preferences(m_defaults)
+    , m_urlOpener(seams.urlOpener)
+    , m_loginItem(seams.loginItem)
+    , m_preferences(seams.preferences)
 {
     // The tray's own icon carries the settings menu; a given item is left as it is.
     TrayStatusItem *ownItem = nullptr;
@@ -67,7 +67,7 @@ MenuBarTray::MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBar
     if (!quit)
         quit = [] { QCoreApplication::quit(); };
     m_menus = std::make_unique<MenuBarMenus>(*m_store, *m_refresher, *m_presenter, *m_panel, alerts, m_preferences,
-                                             *environment.notifications, m_loginItem, m_urlOpener, std::move(quit));
+                                             seams.notifications, m_loginItem, m_urlOpener, std::move(quit));
 
     connect(m_panel.get(), &MenuBarPanelController::windowRequested, this, &MenuBarTray::windowRequested);
     connect(m_statusItem.get(), &StatusItem::clicked, m_panel.get(), &MenuBarPanelController::togglePanel);

@@ -5,11 +5,8 @@
 #include "menubar/MenuBarWindow.h"
 #include "menubar/PopoverReader.h"
 #include "platform/Clock.h"
-#include "platform/Defaults.h"
-#include "platform/LoginItem.h"
-#include "platform/Preferences.h"
+#include "platform/PlatformSeams.h"
 #include "platform/StatusItem.h"
-#include "platform/UrlOpener.h"
 
 #include <QObject>
 
@@ -22,7 +19,6 @@ class MenuBarMenus;
 class MenuBarPanelController;
 class MenuBarPresenter;
 class MenuBarRefreshTimer;
-class NotificationService;
 class PopoverStore;
 class SharedGoals;
 
@@ -34,25 +30,20 @@ class MenuBarTray : public QObject
     Q_OBJECT
 
 public:
-    // The platform pieces; each left empty but the opener and the login item, which the
-    // application hands in, is the application's own.
+    // The tray's own pieces; each left empty is made here.
     struct Environment
     {
-        std::unique_ptr<StatusItem> statusItem;       // a TrayStatusItem
-        std::unique_ptr<PopoverReader> reader;        // the backend, through the account
-        Defaults *defaults = nullptr;                 // required
-        Clock *clock = nullptr;                       // Clock::system()
-        UrlOpener *urlOpener = nullptr;               // required
-        LoginItem *loginItem = nullptr;               // required
-        NotificationService *notifications = nullptr; // required
-        std::function<void()> quit;                   // QCoreApplication::quit
-        SharedGoals *goals = nullptr;                 // goals shared with Home; none
+        std::unique_ptr<StatusItem> statusItem; // a TrayStatusItem
+        std::unique_ptr<PopoverReader> reader;  // the backend, through the account
+        Clock *clock = nullptr;                 // Clock::system()
+        std::function<void()> quit;             // QCoreApplication::quit
+        SharedGoals *goals = nullptr;           // goals shared with Home; none
     };
 
-    // `account`, `window` and `alerts` must outlive the tray; without `alerts` the item
-    // has no unread dot and the alerts are not refreshed.
-    MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts, Environment environment,
-                QObject *parent = nullptr);
+    // `account`, `window`, `alerts` and the application's `seams` must outlive the tray;
+    // without `alerts` the item has no unread dot and the alerts are not refreshed.
+    MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts, PlatformSeams seams,
+                Environment environment, QObject *parent = nullptr);
     ~MenuBarTray() override;
 
     StatusItem &statusItem() { return *m_statusItem; }
@@ -71,7 +62,7 @@ private:
     Clock &m_clock;
     UrlOpener &m_urlOpener;
     LoginItem &m_loginItem;
-    Preferences m_preferences;
+    Preferences &m_preferences;
 
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<PopoverReader> m_reader;

@@ -59,7 +59,7 @@ SidebarSalesView::SidebarSalesView(SidebarSalesStore &store, Preferences &prefer
     row->addWidget(m_menu, 0, Qt::AlignBottom);
 
     connect(&m_store, &SidebarSalesStore::lineChanged, this, &SidebarSalesView::redraw);
-    connect(Preferences::notifier(), &PreferencesNotifier::displayCurrencyChanged, this, [this] { reloadNow(this); });
+    connect(&m_preferences, &Preferences::displayCurrencyChanged, this, [this] { reloadNow(this); });
     redraw();
 }
 

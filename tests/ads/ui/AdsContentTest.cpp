@@ -36,10 +36,10 @@ const QUrl origin(u"https://kivo.localhost"_s);
 
 AdsScreenData loaded()
 {
-    test::MemoryDefaults defaults(test::MemoryDefaults::Install::asStandard);
     test::FakeAPI api;
     test::answerAdsReads(api);
-    return test::runTask(AdsScreenData::fetch(api, test::adsBrand, 7));
+    StateLog states;
+    return test::runTask(AdsScreenData::fetch(api, test::adsBrand, 7, states));
 }
 
 QStringList names(const QList<AdRow> &rows)

@@ -62,7 +62,6 @@ protected:
 
     void reload(bool force = false) { test::runTask(shell.reload(force)); }
 
-    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
     std::unique_ptr<AdsScreen> screen;
 };
 

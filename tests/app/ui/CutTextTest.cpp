@@ -146,13 +146,14 @@ protected:
     }
 
     test::ThemeScope theme;
-    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
+    test::MemoryDefaults defaults;
     test::FakeShellWorkspace workspace;
     FixtureAccount account;
     test::ManualClock clock{QDateTime::currentDateTimeUtc()};
     NotificationService notifications;
-    SystemAlertNotifier notifier{notifications, Preferences(defaults)};
-    test::TestSeams seams;
+    Preferences preferences{defaults};
+    SystemAlertNotifier notifier{notifications, preferences};
+    test::TestSeams seams{defaults};
     ShellModel shell{workspace, account, seams, clock};
     DesktopWindow window{defaults};
     AppShellView *view = nullptr;

@@ -272,10 +272,11 @@ TEST_F(ProgramLifeTest, APipeOrADeviceAtTheLockPathIsMovedAsideAndTheClientRuns)
     for (const bool pipe : {true, false}) {
         for (const QString &entry : runtimeEntries())
             QFile::remove(runtimeFolder() + u'/' + entry);
-        if (pipe)
+        if (pipe) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
-        else
+        } else {
             ASSERT_TRUE(QFile::link(u"/dev/zero"_s, lock));
+        }
         log.clear();
         start();
         ASSERT_TRUE(running()) << "pipe " << pipe << output().toStdString();

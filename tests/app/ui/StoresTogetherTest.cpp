@@ -107,14 +107,12 @@ protected:
         item = statusItem.get();
         environment.statusItem = std::move(statusItem);
         environment.reader = std::make_unique<PopoverBackend>(trayAccount.api(), &defaults, clock, &account.goals());
-        environment.defaults = &defaults;
         environment.clock = &clock;
-        environment.urlOpener = &opener;
-        environment.loginItem = &login;
-        environment.notifications = &notifications;
-        environment.notifications = &notifications;
         environment.quit = [] {};
-        tray = std::make_unique<MenuBarTray>(trayAccount, trayWindow, &trayAlerts, std::move(environment));
+        // The window's preferences, as in the application.
+        tray = std::make_unique<MenuBarTray>(trayAccount, trayWindow, &trayAlerts,
+                                             PlatformSeams{login, opener, seams.preferences, notifications, defaults},
+                                             std::move(environment));
         MenuBarTray *controller = tray.get();
         refreshTogether(
             shell, tray->store(), [controller] { controller->refresher().refresh(); }, &wiring);
@@ -182,7 +180,7 @@ protected:
         return data && data->revenue ? std::optional<double>(data->revenue->value) : std::nullopt;
     }
 
-    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
+    test::MemoryDefaults defaults;
     test::ManualClock clock{test::homeServerTime()};
     test::RecordingUrlOpener opener;
     test::FakeLoginItem login;
@@ -192,7 +190,7 @@ protected:
     // Before the stores take the account's reader, as in the application.
     const bool sharedReads = (account.sharedReads = true);
     RecordingNotifier notifier;
-    test::TestSeams seams;
+    test::TestSeams seams{defaults};
     ShellModel shell{workspace, account, seams, clock};
     AppShellView view{shell};
     TrayAccount trayAccount{account};

@@ -169,6 +169,7 @@ protected:
         options.showFailure = [this](const QString &description) { failures << description; };
         options.loginItem = &loginItem;
         options.urlOpener = &opener;
+        options.defaults = &defaults;
         delegate = std::make_unique<KivoApplication>(options);
         ASSERT_EQ(delegate->launch(), std::nullopt);
         ASSERT_NE(delegate->desktopWindow(), nullptr);
@@ -204,7 +205,7 @@ protected:
     StandInService service;
     QTemporaryDir folder;
     QString data;
-    MemoryDefaults defaults{MemoryDefaults::Install::asStandard};
+    MemoryDefaults defaults;
     FakeLoginItem loginItem;
     RecordingUrlOpener opener;
     QStringList failures;

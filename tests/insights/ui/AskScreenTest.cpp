@@ -53,8 +53,6 @@ protected:
         return static_cast<int>(std::count_if(account.backend.requests.cbegin(), account.backend.requests.cend(),
                                               [](const auto &request) { return request.path == u"/ai/chat"; }));
     }
-
-    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
 };
 
 } // namespace

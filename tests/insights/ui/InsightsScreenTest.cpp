@@ -75,7 +75,6 @@ protected:
 
     int reads(const QString &path) const { return account.backend.reads(path); }
 
-    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
     std::unique_ptr<InsightsScreen> screen;
 };
 

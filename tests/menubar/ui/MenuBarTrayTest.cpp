@@ -94,14 +94,11 @@ protected:
         reader = fakeReader.get();
         reader->answer = storeSales(1234);
         environment.reader = std::move(fakeReader);
-        environment.defaults = &defaults;
         environment.clock = &clock;
-        environment.urlOpener = &opener;
-        environment.loginItem = &login;
-        environment.notifications = &notifications;
         environment.quit = [this] { ++quits; };
-        controller =
-            std::make_unique<MenuBarTray>(account, window, withAlerts ? &alerts : nullptr, std::move(environment));
+        controller = std::make_unique<MenuBarTray>(account, window, withAlerts ? &alerts : nullptr,
+                                                   PlatformSeams{login, opener, preferences, notifications, defaults},
+                                                   std::move(environment));
         QObject::connect(controller.get(), &MenuBarTray::windowRequested, [this] { ++windowsOpened; });
         test::drainEvents();
         return *controller;
@@ -117,6 +114,7 @@ protected:
     }
 
     test::MemoryDefaults defaults;
+    Preferences preferences{defaults};
     test::ManualClock clock;
     test::RecordingUrlOpener opener;
     test::FakeLoginItem login;
@@ -177,7 +175,7 @@ TEST_F(MenuBarTrayTest, UnreadDotAndLabel)
 {
     signedIn();
     alerts.setUnread(3);
-    Preferences(defaults).setShowRevenueInMenuBar(false);
+    preferences.setShowRevenueInMenuBar(false);
     test::drainEvents();
     controller->presenter().update();
     EXPECT_EQ(item->title, QString());
@@ -263,7 +261,7 @@ TEST_F(MenuBarTrayTest, WithoutAnAlertsCentreThereIsNoDot)
 
 TEST_F(MenuBarTrayTest, TimerTicksAtTheChosenInterval)
 {
-    Preferences(defaults).setRefreshMinutes(7);
+    preferences.setRefreshMinutes(7);
     signedIn();
     EXPECT_EQ(controller->refresher().timerMinutes(), 5);
     clock.advance(299s);
@@ -288,7 +286,7 @@ TEST_F(MenuBarTrayTest, DisplayCurrencyChangeEmptiesAndReloads)
 {
     signedIn();
     reader->hold = true;
-    Preferences(defaults).setDisplayCurrency(u"EUR"_s);
+    preferences.setDisplayCurrency(u"EUR"_s);
     test::drainEvents();
     EXPECT_FALSE(controller->store().data());
     EXPECT_EQ(item->title, u" \u2026"_s);
@@ -509,7 +507,7 @@ TEST_F(MenuBarTrayTest, TheSettingsMenuSaysWhenNotificationsHaveNoService)
     std::unique_ptr<QMenu> menu;
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "on" : "off");
-        Preferences(defaults).setNotifyAlerts(on);
+        preferences.setNotifyAlerts(on);
         menu.reset(controller->menus().buildSettingsMenu());
         const QStringList all = titles(menu.get());
         const auto at = all.indexOf(on ? u"Notify me about new alerts [x]"_s : u"Notify me about new alerts"_s);

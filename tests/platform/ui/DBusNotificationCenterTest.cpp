@@ -246,8 +246,9 @@ TEST_F(DBusNotificationCenterTest, ANewAlertIsPostedOnceAndItsClickOpensItsBusin
 {
     makeCenter();
     test::MemoryDefaults defaults;
+    Preferences preferences(defaults);
     NotificationService running;
-    SystemAlertNotifier notifier{running, Preferences(defaults)};
+    SystemAlertNotifier notifier{running, preferences};
     notifier.setCenter(std::move(center));
     QStringList opened;
     QObject::connect(&notifier, &SystemAlertNotifier::openRequested,
@@ -281,9 +282,10 @@ TEST_F(DBusNotificationCenterTest, AlertsThatFoundNoServiceAreShownWhenOneStarts
 {
     // The client starts first, with notifications on from an earlier run.
     test::MemoryDefaults defaults;
-    Preferences(defaults).setNotifyAlerts(true);
+    Preferences preferences(defaults);
+    preferences.setNotifyAlerts(true);
     NotificationService running;
-    SystemAlertNotifier notifier{running, Preferences(defaults)};
+    SystemAlertNotifier notifier{running, preferences};
     notifier.setCenter(DBusNotificationCenter::create(*clientBus, u"Kivo Ads"_s, {}, {}));
     ASSERT_NE(notifier.center(), nullptr);
     EXPECT_FALSE(running.running());

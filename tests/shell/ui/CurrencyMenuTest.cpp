@@ -95,8 +95,7 @@ TEST_F(CurrencyMenuTest, ChecksFollowTheStoredCurrencyOutsideTheFullList)
 TEST_F(CurrencyMenuTest, EveryChoiceWritesThePreferenceAndIsAnnounced)
 {
     int announced = 0;
-    QObject::connect(Preferences::notifier(), &PreferencesNotifier::displayCurrencyChanged, &menu,
-                     [&announced] { ++announced; });
+    QObject::connect(&preferences, &Preferences::displayCurrencyChanged, &menu, [&announced] { ++announced; });
     std::unique_ptr<QMenu> built(menu.buildMenu());
     QAction *own = built->actions().at(0);
     QAction *usd = nullptr;

@@ -64,7 +64,6 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
 
-    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
     test::FakeLoginItem &loginItem = seams.loginItem;
 };
 

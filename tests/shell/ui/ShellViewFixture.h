@@ -52,7 +52,8 @@ protected:
     FakeShellWorkspace workspace;
     FakeShellAccount account;
     ManualClock clock{QDateTime::currentDateTimeUtc()};
-    test::TestSeams seams;
+    test::MemoryDefaults defaults;
+    test::TestSeams seams{defaults};
     RecordingUrlOpener &opener = seams.urlOpener;
     ShellModel shell{workspace, account, seams, clock};
     int homeLoads = 0;

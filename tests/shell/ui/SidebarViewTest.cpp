@@ -67,9 +67,6 @@ protected:
     void reload() { test::runTask(shell.reload(false)); }
 
     int reads(const QString &path) const { return account.backend.reads(path); }
-
-    // Before the sidebar, which makes its rate store on the standard defaults.
-    test::MemoryDefaults defaults{test::MemoryDefaults::Install::asStandard};
 };
 
 } // namespace

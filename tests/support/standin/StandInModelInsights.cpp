@@ -38,7 +38,7 @@ std::optional<StandInModel::Reply> StandInModel::Impl::review(const std::string 
         const QJsonObject proposal = value.toObject();
         if (proposal.value(qs("proposal_id")).toString() == proposalID)
             current =
-                Proposal{proposal.value(qs("state")).toString(), qint64(proposal.value(qs("version")).toDouble())};
+                Proposal{proposal.value(qs("state")).toString(), qint64(proposal.value(qs("version")).toDouble()), {}};
     }
     if (!current)
         return std::nullopt;
