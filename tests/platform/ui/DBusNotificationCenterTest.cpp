@@ -343,9 +343,10 @@ protected:
 TEST_F(FailingActivationTest, AnAlertTheServiceCouldNotShowWaitsForOneThatAnswers)
 {
     test::MemoryDefaults defaults;
-    Preferences(defaults).setNotifyAlerts(true);
+    Preferences preferences(defaults);
+    preferences.setNotifyAlerts(true);
     NotificationService running;
-    SystemAlertNotifier notifier{running, Preferences(defaults)};
+    SystemAlertNotifier notifier{running, preferences};
     notifier.setCenter(DBusNotificationCenter::create(*clientBus, u"Kivo Ads"_s, {}, {}));
     ASSERT_NE(notifier.center(), nullptr);
     // Offered on demand, so taken to be there until a post says otherwise.
