@@ -364,7 +364,7 @@ TEST_F(StoresTogetherTest, ADisplayCurrencyChangeReadsEachAlertListOnce)
 
     // As on a real service, answers come late: reads out together are made once.
     account.backend.holdAll();
-    Preferences(defaults).setDisplayCurrency(u"EUR"_s);
+    seams.preferences.setDisplayCurrency(u"EUR"_s);
     settle();
     const auto counts = readCounts();
     EXPECT_EQ(counts.value(u"/alerts brand_id=b1"_s), 1);
