@@ -1,5 +1,7 @@
 #include "support/WestonSession.h"
 
+#include "support/TestCopy.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -114,24 +116,6 @@ QByteArray WestonSession::screenshot(const QProcessEnvironment &client)
     return picture.open(QIODevice::ReadOnly) ? picture.readAll() : QByteArray();
 }
 
-std::optional<std::pair<int, QString>> WestonSession::runThisTestIn(const QProcessEnvironment &environment)
-{
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess copy;
-    copy.setProcessEnvironment(environment);
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(QCoreApplication::applicationFilePath(),
-               {u"--gtest_filter=%1.%2"_s.arg(QString::fromLatin1(test->test_suite_name()),
-                                              QString::fromLatin1(test->name()))});
-    if (!copy.waitForFinished(240000)) {
-        copy.kill();
-        copy.waitForFinished(5000);
-        return std::nullopt;
-    }
-    return std::pair{copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1,
-                     QString::fromLocal8Bit(copy.readAll())};
-}
-
 bool WestonSession::onWayland()
 {
     return qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("wayland"_L1);
@@ -144,7 +128,7 @@ std::optional<std::string> WestonSession::runThisTestNatively()
         return u"no Wayland session here: %1"_s.arg(session.error()).toStdString();
     QProcessEnvironment environment = session.environment(QProcessEnvironment::systemEnvironment());
     environment.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
-    const auto run = runThisTestIn(environment);
+    const auto run = runInCopy(environment, 240000);
     if (!run) {
         ADD_FAILURE() << "the copy on Wayland did not end";
         return std::nullopt;

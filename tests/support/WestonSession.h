@@ -39,10 +39,6 @@ public:
     // is `client` (this process's own when it is one); empty when none could be taken.
     static QByteArray screenshot(const QProcessEnvironment &client = QProcessEnvironment::systemEnvironment());
 
-    // Runs the test that is running now again, in a copy of this test program started with
-    // `environment`; its exit code and output, or nothing when it did not end in time.
-    static std::optional<std::pair<int, QString>> runThisTestIn(const QProcessEnvironment &environment);
-
     // Whether this program was started to draw on Wayland.
     static bool onWayland();
     // For a test that must run natively on Wayland, called where it does not: runs it again
