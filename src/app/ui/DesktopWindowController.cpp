@@ -22,6 +22,7 @@
 #include "kit/ui/ScreenStateView.h"
 #include "ledger/ui/BrainContent.h"
 #include "ledger/ui/BrainScreen.h"
+#include "platform/FreedMemory.h"
 #include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
 #include "shell/DesktopShellWorkspace.h"
@@ -40,10 +41,6 @@
 #include <QMenuBar>
 #include <QPixmapCache>
 #include <QTimer>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace kivo {
 
@@ -144,9 +141,7 @@ void DesktopWindowController::releaseClosedWindow()
     // What the widgets and the drawing surface freed goes back to the system, not only
     // to the allocator.
     QPixmapCache::clear();
-#ifdef __GLIBC__
-    ::malloc_trim(0);
-#endif
+    giveFreedMemoryBack();
 }
 
 void DesktopWindowController::showWindow()

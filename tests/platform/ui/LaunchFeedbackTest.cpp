@@ -1,4 +1,4 @@
-#include "app/ui/LaunchFeedback.h"
+#include "platform/ui/LaunchFeedback.h"
 #include "platform/ui/DesktopUrlOpener.h"
 #include "support/RootMessages.h"
 #include "support/WaitUntil.h"

@@ -1,4 +1,4 @@
-#include "app/ui/LaunchFeedback.h"
+#include "platform/ui/LaunchFeedback.h"
 
 #include <QGuiApplication>
 #include <QWidget>
