@@ -25,6 +25,7 @@
 #include "BenchPage.h"
 #include "BenchRatios.h"
 #include "StandInService.h"
+#include "Timing.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -65,14 +66,6 @@ std::string sessionToken;
 QString savedStore;
 
 // The shared monotonic clock, in milliseconds: the parent and its children read the same.
-double monotonicMs()
-{
-    return double(
-               std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                   .count())
-           / 1e6;
-}
-
 using bench::saveSession;
 using bench::showsFigure;
 
@@ -127,11 +120,11 @@ int runLaunch(int argc, char **argv)
     std::optional<double> ready;
     const auto figureShown = [&] {
         if (!ready && delegate->desktopWindow()->model().account().isDocumentReady())
-            ready = monotonicMs();
+            ready = kivo::bench::monotonicMs();
         return showsFigure(delegate->menuBar());
     };
     if (!delegate->launch() && bench::waitUntil(figureShown) && ready) {
-        std::printf("%.3f %.3f\n", monotonicMs(), *ready);
+        std::printf("%.3f %.3f\n", kivo::bench::monotonicMs(), *ready);
         status = 0;
     }
     std::fflush(stdout);
@@ -166,7 +159,7 @@ std::optional<QList<double>> childMilliseconds(const char *kind, const QJsonArra
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const double spawned = monotonicMs();
+    const double spawned = kivo::bench::monotonicMs();
     const bool plain = std::strcmp(kind, "--plain") == 0;
     child.start(plain ? bench::plainPageProgram() : self, {QString::fromLatin1(plain ? "--launch" : kind)});
     if (whileHeld) {

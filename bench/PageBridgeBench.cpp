@@ -18,6 +18,7 @@
 #include "BenchPage.h"
 #include "BenchRatios.h"
 #include "StandInService.h"
+#include "Timing.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -46,14 +47,6 @@ using namespace std::chrono_literals;
 PelorinAccount *account = nullptr;
 WebAccountPage *page = nullptr;
 QWebEnginePage *bare = nullptr;
-
-double nowMs()
-{
-    return double(
-               std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                   .count())
-           / 1e6;
-}
 
 // Runs the event loop until the task ends; true when it ended without an error. The
 // loop sleeps while it waits, so the page's threads have the machine to themselves.
@@ -90,10 +83,10 @@ QString mePath()
 // One admitted read, in milliseconds from the client; none when it failed.
 std::optional<double> admittedRead()
 {
-    const double started = nowMs();
+    const double started = kivo::bench::monotonicMs();
     if (!finishes(account->requests().response(mePath(), {})))
         return std::nullopt;
-    return nowMs() - started;
+    return kivo::bench::monotonicMs() - started;
 }
 
 // The bare page's answers, through a web channel object in the application world as the
@@ -120,11 +113,6 @@ std::optional<QJsonValue> bareAnswer(const QString &id, const QString &script)
     return answer;
 }
 
-QString literal(const QString &text)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
-
 // The fetch through a bare call on the bare page: milliseconds from the client and as
 // the page timed the fetch itself.
 std::optional<std::pair<double, double>> bareFetch()
@@ -140,11 +128,12 @@ std::optional<std::pair<double, double>> bareFetch()
                            "  await response.text();\n"
                            "  return performance.now() - started;\n"
                            "})().then((took) => %2, () => %3);"_s.arg(
-                               literal(endpoint), kivo::bench::BareReplies::replyWith(literal(id), u"took"_s),
-                               kivo::bench::BareReplies::replyWith(literal(id), u"null"_s));
-    const double started = nowMs();
+                               kivo::bench::jsonLiteral(endpoint),
+                               kivo::bench::BareReplies::replyWith(kivo::bench::jsonLiteral(id), u"took"_s),
+                               kivo::bench::BareReplies::replyWith(kivo::bench::jsonLiteral(id), u"null"_s));
+    const double started = kivo::bench::monotonicMs();
     const std::optional<QJsonValue> inPage = bareAnswer(id, script);
-    const double took = nowMs() - started;
+    const double took = kivo::bench::monotonicMs() - started;
     if (!inPage || !inPage->isDouble())
         return std::nullopt;
     return std::pair{took, inPage->toDouble()};
@@ -153,10 +142,10 @@ std::optional<std::pair<double, double>> bareFetch()
 // The round trip alone: a script that answers at once, through the client's script call.
 std::optional<double> emptyCall()
 {
-    const double started = nowMs();
+    const double started = kivo::bench::monotonicMs();
     if (!finishes(page->runScript(u"return 1;"_s, {}, 20s)))
         return std::nullopt;
-    return nowMs() - started;
+    return kivo::bench::monotonicMs() - started;
 }
 
 // The same through a bare call on the bare page, answered through the channel.
@@ -164,10 +153,10 @@ std::optional<double> bareEmptyCall()
 {
     static int calls = 0;
     const QString id = u"empty "_s + QString::number(++calls);
-    const double started = nowMs();
-    if (!bareAnswer(id, kivo::bench::BareReplies::replyWith(literal(id), u"1"_s) + u";"_s))
+    const double started = kivo::bench::monotonicMs();
+    if (!bareAnswer(id, kivo::bench::BareReplies::replyWith(kivo::bench::jsonLiteral(id), u"1"_s) + u";"_s))
         return std::nullopt;
-    return nowMs() - started;
+    return kivo::bench::monotonicMs() - started;
 }
 
 // The ratio of medians block by block: how far the ratio itself moves within the run.

@@ -28,6 +28,7 @@
 #include "BenchPage.h"
 #include "BenchRatios.h"
 #include "StandInService.h"
+#include "Timing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,19 +50,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using namespace kivo;
-
-double nowMs()
-{
-    return double(
-               std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                   .count())
-           / 1e6;
-}
-
-QString literal(const QJsonValue &value)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
 
 // The reads a switch made, as paths under /api/v1 with their queries, in order.
 QJsonArray readsSince(test::StandInService &service, std::size_t from)
@@ -95,7 +83,7 @@ std::optional<double> switchTo(DesktopWindowController &window, const QString &b
     if (!row)
         return std::nullopt;
     auto *home = window.shell().screenStore<HomeSnapshot>(ShellSection::home);
-    const double started = nowMs();
+    const double started = kivo::bench::monotonicMs();
     row->click();
     // Shown once the store holds the new business's snapshot and the loop has drawn it
     // (the wait ends only when the loop is about to sleep, paint events done).
@@ -104,7 +92,7 @@ std::optional<double> switchTo(DesktopWindowController &window, const QString &b
                    && window.shell().business()->brandID == brandID;
         }))
         return std::nullopt;
-    return nowMs() - started;
+    return kivo::bench::monotonicMs() - started;
 }
 
 // The reads one after another on the bare page, each awaited; milliseconds from here,
@@ -131,13 +119,13 @@ std::optional<std::pair<double, double>> bareReads(QWebEnginePage &page, bench::
         "  return performance.now() - started;\n"
         "})().then((took) => %3, () => %4);"_s.arg(
             QString::fromUtf8(QJsonDocument(reads).toJson(QJsonDocument::Compact)),
-            literal(QString::fromLatin1(build::webOrigin) + u"/api/v1"_s),
-            bench::BareReplies::replyWith(literal(id), u"took"_s),
-            bench::BareReplies::replyWith(literal(id), u"null"_s));
-    const double started = nowMs();
+            kivo::bench::jsonLiteral(QString::fromLatin1(build::webOrigin) + u"/api/v1"_s),
+            bench::BareReplies::replyWith(kivo::bench::jsonLiteral(id), u"took"_s),
+            bench::BareReplies::replyWith(kivo::bench::jsonLiteral(id), u"null"_s));
+    const double started = kivo::bench::monotonicMs();
     page.runJavaScript(script, QWebEngineScript::ApplicationWorld);
     const bool came = bench::waitUntil([&] { return answer.has_value(); });
-    const double took = nowMs() - started;
+    const double took = kivo::bench::monotonicMs() - started;
     QObject::disconnect(connection);
     if (!came || !answer->isDouble())
         return std::nullopt;

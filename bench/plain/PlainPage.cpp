@@ -10,6 +10,7 @@
 // KIVO_BENCH_ORIGIN is the origin, KIVO_BENCH_COOKIE the session cookie as "name=value".
 #include "../support/BareReplies.h"
 #include "../support/EventWait.h"
+#include "../support/Timing.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -29,19 +30,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-double monotonicMs()
-{
-    return double(
-               std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                   .count())
-           / 1e6;
-}
-
-QString literal(const QJsonValue &value)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
-
 // The reads all at once, as plain fetches; true once every answer has been read.
 bool makeReads(QWebEnginePage &page, kivo::bench::BareReplies &replies, const QString &origin, const QJsonArray &reads)
 {
@@ -57,7 +45,8 @@ bool makeReads(QWebEnginePage &page, kivo::bench::BareReplies &replies, const QS
         "  headers: { \"Content-Type\": \"application/json\" }, redirect: \"error\", cache: \"no-store\" })\n"
         "  .then(response => response.text())))\n"
         ".then(() => true, () => false).then((ok) => %3);"_s.arg(
-            QString::fromUtf8(QJsonDocument(reads).toJson(QJsonDocument::Compact)), literal(origin + u"/api/v1"_s),
+            QString::fromUtf8(QJsonDocument(reads).toJson(QJsonDocument::Compact)),
+            kivo::bench::jsonLiteral(origin + u"/api/v1"_s),
             kivo::bench::BareReplies::replyWith(u"\"reads\""_s, u"ok"_s));
     page.runJavaScript(script, QWebEngineScript::ApplicationWorld);
     return kivo::bench::waitUntil([&] { return done.has_value(); }) && *done;
@@ -94,11 +83,11 @@ int main(int argc, char **argv)
     page->load(QUrl(origin + u"/api/v1/health"_s));
     int status = 1;
     if (kivo::bench::waitUntil([&] { return loaded; })) {
-        const double loadedAt = monotonicMs();
+        const double loadedAt = kivo::bench::monotonicMs();
         if (launch) {
             const QJsonArray reads = QJsonDocument::fromJson(qgetenv("KIVO_BENCH_READS")).array();
             if (makeReads(*page, *replies, origin, reads)) {
-                std::printf("%.3f %.3f\n", monotonicMs(), loadedAt);
+                std::printf("%.3f %.3f\n", kivo::bench::monotonicMs(), loadedAt);
                 status = 0;
             }
         } else {
