@@ -3,14 +3,13 @@
 #include "kit/ui/Symbol.h"
 #include "kit/ui/ThemeScope.h"
 #include "support/RunTask.h"
+#include "support/WaitUntil.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -118,11 +117,7 @@ TEST_F(SuggestionCardTest, SendingDisablesEverythingAndAProblemStaysUntilTheNext
     EXPECT_EQ(held.lastNote, u" Worth it "_s); // the review trims, not the card
 
     *held.answer = std::optional<QString>(u"Your decision wasn’t saved. Try again."_s);
-    for (int i = 0; i < 500 && card.working(); ++i) {
-        QThread::msleep(2);
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(card.working(), std::nullopt);
+    EXPECT_TRUE(test::waitUntil([&] { return !card.working(); }));
     EXPECT_EQ(card.problem(), u"Your decision wasn’t saved. Try again."_s);
     EXPECT_EQ(card.note(), u" Worth it "_s);
     EXPECT_TRUE(card.approveButton()->isEnabled());

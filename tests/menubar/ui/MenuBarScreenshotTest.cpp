@@ -13,6 +13,7 @@
 #include "support/MemoryDefaults.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
+#include "support/WaitUntil.h"
 
 #include <QCursor>
 #include <QDeadlineTimer>
@@ -55,7 +56,8 @@ PopoverReader::Figures dayOfFigures()
     return figures;
 }
 
-// Lets the event loop run for a while (the fade, a tray host embedding the icon).
+// Lets the event loop run for a while before a picture is kept (a tray host embedding the
+// icon, a tooltip coming up), which nothing here signals.
 void settle(int ms)
 {
     const QDeadlineTimer deadline(ms);
@@ -100,7 +102,8 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     ASSERT_TRUE(screen);
     const QRect area = screen->availableGeometry();
     controller.panelController().openPanel(QPoint(area.right() - 60, screen->geometry().top() + 12));
-    settle(400);
+    MenuBarPanel &shown = controller.panelController().panel();
+    ASSERT_TRUE(test::waitUntil([&] { return shown.isVisible() && shown.windowOpacity() == 1.0; }));
     ASSERT_TRUE(controller.panelController().isPanelOpen());
     EXPECT_EQ(controller.panelController().panel().width(), PopoverView::width);
     EXPECT_TRUE(controller.panelController().popover().figures()->isVisible());

@@ -7,6 +7,7 @@
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
 #include "support/Screenshot.h"
+#include "support/WaitUntil.h"
 #include "support/WindowKeys.h"
 
 #include <QLabel>
@@ -53,15 +54,6 @@ protected:
         painter.drawPixmap(at, sheet.grab());
         painter.end();
         EXPECT_TRUE(test::saveScreenshot(picture, name));
-    }
-
-    // A button's shortcut clicks it the way a press looks: after a short animation.
-    static void pressShortcut(QWidget *window, int key, Qt::KeyboardModifiers modifiers)
-    {
-        test::typeKey(window, key, modifiers);
-        const QDeadlineTimer animation(300);
-        while (!animation.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
 
     test::FakeLoginItem &loginItem = seams.loginItem;
@@ -150,7 +142,9 @@ TEST_F(ShellSheetsTest, APaletteLeftOpenComesBackWithItsQueryAndHighlight)
 TEST_F(ShellSheetsTest, SettingsOpenWithCtrlCommaAndCloseWithEscape)
 {
     auto view = window();
-    pressShortcut(view.get(), Qt::Key_Comma, Qt::ControlModifier);
+    // The shortcut clicks the button the way a press looks: after a short animation.
+    test::typeKey(view.get(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::waitUntil([&] { return view->settingsSheet() && view->settingsSheet()->isVisible(); }));
     EXPECT_TRUE(workspace.showingSettings());
     SettingsSheet *sheet = view->settingsSheet();
     ASSERT_TRUE(sheet);
@@ -166,8 +160,8 @@ TEST_F(ShellSheetsTest, SettingsOpenWithCtrlCommaAndCloseWithEscape)
     shell.setSection(ShellSection::openIn);
     test::drainEvents();
     ASSERT_TRUE(test::activate(view.get()));
-    pressShortcut(view.get(), Qt::Key_Comma, Qt::ControlModifier);
-    ASSERT_TRUE(view->settingsSheet());
+    test::typeKey(view.get(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::waitUntil([&] { return view->settingsSheet() != nullptr; }));
     view->settingsSheet()->doneButton()->click();
     test::drainEvents();
     EXPECT_FALSE(workspace.showingSettings());

@@ -42,12 +42,6 @@ using namespace kivo::test;
 
 namespace {
 
-// Lets pages paint.
-void settle(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
-
 class OpenInScreenshotTest : public ::testing::Test
 {
 protected:
@@ -77,11 +71,15 @@ protected:
 
     void save(QWidget *widget, const char *name)
     {
+        const QString folder = qEnvironmentVariable("KIVO_SCREENSHOT_DIR");
+        if (folder.isEmpty()) {
+            EXPECT_FALSE(widget->grab().isNull());
+            return;
+        }
+        // A picture to keep waits for the pages to paint, which nothing signals.
+        waitUntil([] { return false; }, 500);
         const QPixmap picture = widget->grab();
         EXPECT_FALSE(picture.isNull());
-        const QString folder = qEnvironmentVariable("KIVO_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
         QDir().mkpath(folder);
         EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + QLatin1String(name)));
     }
@@ -114,7 +112,6 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
     ASSERT_NE(view->pane(), nullptr);
     WorkspaceBrowser *browser = view->pane()->browser();
     ASSERT_TRUE(waitUntil([&] { return browser->url().path() == u"/"_s && !browser->loading(); }));
-    settle(500);
 
     // The layout the section is drawn to.
     EXPECT_EQ(view->workspaceRows().size(), 2);
@@ -127,7 +124,6 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
     // A refused link shows the banner over the page.
     browser->runJavaScript(u"location.href = 'mailto:someone@example.com';"_s);
     ASSERT_TRUE(waitUntil([&] { return browser->error().has_value(); }));
-    settle(300);
     save(&window, "openin-refused-link.png");
 
     // A workspace without web pages shows the notice.
@@ -137,7 +133,6 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
             model->close(tab.id);
     }
     ASSERT_EQ(view->pane(), nullptr);
-    settle(300);
     save(&window, "openin-no-pages.png");
 
     // The account sheet on the login page, then signed in on the dashboard.
@@ -151,14 +146,12 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
     ASSERT_TRUE(activate(&sheet));
     auto *page = qobject_cast<WebAccountPage *>(account.page())->webPage();
     ASSERT_TRUE(waitUntil([&] { return page->url().path() == u"/login"_s && !page->isLoading(); }));
-    settle(500);
     save(&sheet, "account-sheet-login.png");
 
     page->runJavaScript(u"document.querySelector('input[name=email]').value = 'asha@example.com';"
                         "document.querySelector('input[name=password]').value = 'secret';"
                         "document.forms[0].submit();"_s);
     ASSERT_TRUE(waitUntil([&] { return account.sessionState() == AccountSessionState::signedIn; }));
-    settle(500);
     save(&sheet, "account-sheet-signed-in.png");
     sheet.doneButton()->click();
     EXPECT_FALSE(sheet.isVisible());
