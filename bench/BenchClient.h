@@ -24,9 +24,9 @@ using namespace Qt::Literals::StringLiterals;
 inline const char *const sessionVariable = "KIVO_BENCH_SESSION";
 
 // The session saved by an earlier run, in the account's browser store.
-inline void saveSession()
+inline void saveSession(WorkspaceStorage &storage)
 {
-    bench::saveSession(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()), qgetenv(sessionVariable));
+    bench::saveSession(storage.persistent(WorkspaceStorage::pelorinAccountID()), qgetenv(sessionVariable));
 }
 
 // The figure in the tray's tooltip, once there is one: after the label ("Kivo Ads: ₹4.8L")

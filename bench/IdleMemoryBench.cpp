@@ -84,10 +84,12 @@ int runChild(const char *kind, int argc, char **argv)
     QApplication app(argc, argv);
     const QString data = QDir::home().filePath(u"data"_s);
     int status = 1;
+    // Outlives every page of the child.
+    WorkspaceStorage storage;
     if (std::strcmp(kind, "--never-shown") == 0) {
         // What launch makes behind the window, the window itself left unshown.
         applyTheme(app);
-        saveSession();
+        saveSession(storage);
         NotificationService notifications;
         JsonFileDefaults defaults(JsonFileDefaults::standardPath());
         Preferences preferences(defaults);
@@ -96,7 +98,7 @@ int runChild(const char *kind, int argc, char **argv)
         DesktopUrlOpener urlOpener;
         auto controller = std::make_unique<DesktopWindowController>(
             std::make_unique<DesktopStore>(data),
-            PlatformSeams{loginItem, urlOpener, preferences, notifications, defaults}, notifier, nullptr);
+            PlatformSeams{loginItem, urlOpener, preferences, notifications, defaults}, notifier, storage, nullptr);
         if (bench::waitUntil([&] { return !controller->model().account().brands().isEmpty(); })) {
             idle(settleMs);
             reportIdleAndWait();
@@ -105,9 +107,10 @@ int runChild(const char *kind, int argc, char **argv)
         controller.reset();
     } else {
         applyTheme(app);
-        saveSession();
+        saveSession(storage);
         KivoApplication::Options options;
         options.dataDirectory = data;
+        options.storage = &storage;
         auto delegate = std::make_unique<KivoApplication>(options);
         if (!delegate->launch() && bench::waitUntil([&] { return showsFigure(delegate->menuBar()); })) {
             // The first section draws its data, then the window closes to the tray.
@@ -121,7 +124,6 @@ int runChild(const char *kind, int argc, char **argv)
         delegate.reset();
     }
     std::fflush(stdout);
-    WorkspaceStorage::releaseAll();
     return status;
 }
 

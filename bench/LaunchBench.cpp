@@ -88,7 +88,8 @@ int keepSessionAndEnd(int argc, char **argv)
     session.setSecure(true);
     session.setHttpOnly(true);
     session.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
-    QWebEngineProfile *profile = WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID());
+    WorkspaceStorage storage;
+    QWebEngineProfile *profile = storage.persistent(WorkspaceStorage::pelorinAccountID());
     profile->cookieStore()->setCookie(session, QUrl(QString::fromLatin1(build::webOrigin)));
     // The store opens its file only once a page uses it, and writes it as the page goes.
     auto page = std::make_unique<QWebEnginePage>(profile);
@@ -98,7 +99,6 @@ int keepSessionAndEnd(int argc, char **argv)
     bench::waitUntil([&] { return loaded; });
     bench::waitUntil([] { return false; }, 1000);
     page.reset();
-    WorkspaceStorage::releaseAll();
     return 0;
 }
 
@@ -113,9 +113,11 @@ int runLaunch(int argc, char **argv)
     const QString data = QDir::home().filePath(u"data"_s);
     int status = 1;
     applyTheme(app);
-    saveSession();
+    WorkspaceStorage storage;
+    saveSession(storage);
     KivoApplication::Options options;
     options.dataDirectory = data;
+    options.storage = &storage;
     auto delegate = std::make_unique<KivoApplication>(options);
     std::optional<double> ready;
     const auto figureShown = [&] {
@@ -132,7 +134,6 @@ int runLaunch(int argc, char **argv)
     if (qEnvironmentVariableIsSet(holdVariable))
         bench::waitForInputToEnd();
     delegate.reset();
-    WorkspaceStorage::releaseAll();
     return status;
 }
 

@@ -153,10 +153,13 @@ int runOnDesktop(int switches, int argc, char **argv)
     test::StandInService service;
     if (!bench::startStandIn(service, "SwitchBench"))
         return 1;
-    bench::saveSession(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()),
+    // Outlives the client's pages and the bare page.
+    WorkspaceStorage storage;
+    bench::saveSession(storage.persistent(WorkspaceStorage::pelorinAccountID()),
                        QByteArray::fromStdString(service.openSession()));
     KivoApplication::Options options;
     options.dataDirectory = QDir(home.path()).filePath(u"data"_s);
+    options.storage = &storage;
     auto client = std::make_unique<KivoApplication>(options);
     DesktopWindowController *window = nullptr;
     if (client->launch() || !(window = client->desktopWindow()) || !window->view()
@@ -166,7 +169,7 @@ int runOnDesktop(int switches, int argc, char **argv)
     }
     const QList<Brand> brands = window->model().account().brands();
     // The bare page: the same browser store, so the same session.
-    auto page = std::make_unique<QWebEnginePage>(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()));
+    auto page = std::make_unique<QWebEnginePage>(storage.persistent(WorkspaceStorage::pelorinAccountID()));
     auto *replies = new bench::BareReplies(page.get());
     bool loaded = false;
     QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
@@ -228,7 +231,6 @@ int runOnDesktop(int switches, int argc, char **argv)
     bench::printSpread("  the same, switch by switch", bench::pairedRatios(client_, bare), "", 3);
     page.reset();
     client.reset();
-    WorkspaceStorage::releaseAll();
     return client_.empty() ? 1 : 0;
 }
 

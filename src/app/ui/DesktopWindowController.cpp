@@ -45,9 +45,10 @@
 namespace kivo {
 
 DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> store, PlatformSeams seams,
-                                                 SystemAlertNotifier &notifier, QMenuBar *mainMenu, QObject *parent)
+                                                 SystemAlertNotifier &notifier, WorkspaceStorage &storage,
+                                                 QMenuBar *mainMenu, QObject *parent)
     : QObject(parent)
-    , m_browsers(std::make_unique<WorkspaceBrowserFactory>())
+    , m_browsers(std::make_unique<WorkspaceBrowserFactory>(storage))
     , m_namePrompt(std::make_unique<WorkspaceNameDialog>())
     , m_defaults(seams.defaults)
     , m_notifier(notifier)
@@ -56,8 +57,7 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
 {
     // The account starts loading its bootstrap page here.
     m_account = std::make_unique<PelorinAccount>(
-        new WebAccountPage(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID())),
-        PelorinAccount::SessionTiming{});
+        new WebAccountPage(storage.persistent(WorkspaceStorage::pelorinAccountID())), PelorinAccount::SessionTiming{});
     WorkspaceModel::Services services;
     services.browsers = m_browsers.get();
     services.namePrompt = m_namePrompt.get();

@@ -24,6 +24,7 @@ class SystemAlertNotifier;
 class WorkspaceBrowserFactory;
 class WorkspaceModel;
 class WorkspaceNameDialog;
+class WorkspaceStorage;
 
 // The desktop window with everything behind it: the signed-in account, the workspace
 // model, the shell model and the window with the shell's root view.
@@ -39,9 +40,10 @@ class DesktopWindowController : public QObject
 
 public:
     // The window takes the main menu as its menu bar; its frame is kept in the seams' defaults. The
-    // alerts are announced through `notifier`, which must outlive the controller.
+    // alerts are announced through `notifier`; the account's and the tabs' pages are on the
+    // stores of `storage`. Both must outlive the controller.
     DesktopWindowController(std::unique_ptr<DesktopStore> store, PlatformSeams seams, SystemAlertNotifier &notifier,
-                            QMenuBar *mainMenu, QObject *parent = nullptr);
+                            WorkspaceStorage &storage, QMenuBar *mainMenu, QObject *parent = nullptr);
     ~DesktopWindowController() override;
 
     WorkspaceModel &model() const { return *m_model; }

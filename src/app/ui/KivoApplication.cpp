@@ -34,6 +34,7 @@
 #include "shell/ShellSection.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/WorkspaceModel.h"
+#include "workspaces/web/WorkspaceStorage.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -68,6 +69,8 @@ KivoApplication::KivoApplication(Options options, QObject *parent)
     , m_options(std::move(options))
     , m_ownDefaults(m_options.defaults ? nullptr : std::make_unique<JsonFileDefaults>(JsonFileDefaults::standardPath()))
     , m_defaults(m_options.defaults ? *m_options.defaults : *m_ownDefaults)
+    , m_ownStorage(m_options.storage ? nullptr : std::make_unique<WorkspaceStorage>())
+    , m_storage(m_options.storage ? *m_options.storage : *m_ownStorage)
     , m_preferences(m_defaults)
 {
     if (!m_options.loginItem)
@@ -144,8 +147,8 @@ std::optional<int> KivoApplication::launch()
 
     // The process's one set of seams, handed to the window and the tray.
     const PlatformSeams seams{*m_loginItem, *m_urlOpener, m_preferences, m_notifications, m_defaults};
-    m_desktopWindow =
-        std::make_unique<DesktopWindowController>(std::move(store), seams, *m_notifier, m_unplacedMenu.release());
+    m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(store), seams, *m_notifier, m_storage,
+                                                                m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
                                                                 &m_desktopWindow->shell().account().api());

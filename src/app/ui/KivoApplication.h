@@ -24,6 +24,7 @@ class SignedInMenuBarAccount;
 class ShellMenuBarWindow;
 class SingleInstance;
 class UrlOpener;
+class WorkspaceStorage;
 
 // Builds the running client at launch, in a fixed order, and owns what it built for
 // the life of the process: the single-instance guard, the main menu, the desktop
@@ -53,6 +54,8 @@ public:
         UrlOpener *urlOpener = nullptr;
         // The settings store; nullptr: the file in the user's config folder, made here.
         Defaults *defaults = nullptr;
+        // The browser stores, which must outlive the application; nullptr: made here.
+        WorkspaceStorage *storage = nullptr;
     };
 
     // The build's application id, the standard folders and a modal alert.
@@ -100,6 +103,9 @@ private:
     std::unique_ptr<Defaults> m_ownDefaults;
     // The process's one settings store.
     Defaults &m_defaults;
+    // Before the window and the tray: their pages go before the stores.
+    std::unique_ptr<WorkspaceStorage> m_ownStorage;
+    WorkspaceStorage &m_storage;
     Preferences m_preferences;
     // Whether a notification service runs, as the notifier last saw; read by the settings and the tray.
     NotificationService m_notifications;

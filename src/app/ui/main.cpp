@@ -45,12 +45,15 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(u":/app/com.pelorin.desktop.svg"_s));
 
     kivo::QuitSignals quitSignals;
+    // Outlives every page the delegate makes; goes before the application object.
+    kivo::WorkspaceStorage storage;
 
     int status = 0;
     {
         kivo::KivoApplication::Options options = kivo::KivoApplication::standardOptions();
         options.startupID = startupID;
         options.activationToken = activationToken;
+        options.storage = &storage;
         kivo::KivoApplication delegate(options);
         const std::optional<int> early = delegate.launch();
         // The launcher's token went to the first window; nothing started later may carry it.
@@ -62,7 +65,5 @@ int main(int argc, char *argv[])
             status = app.exec();
         }
     }
-    // Every page went with the delegate; the stores go before the application object.
-    kivo::WorkspaceStorage::releaseAll();
     return status;
 }

@@ -23,29 +23,32 @@ constexpr int abortedLoad = -3;
 
 std::optional<QUuid> ProfileConfiguration::storeIdentifier() const
 {
-    const QUuid id = m_profile ? WorkspaceStorage::identifierOf(m_profile) : QUuid();
+    const QUuid id = m_profile ? m_storage.identifierOf(m_profile) : QUuid();
     if (id.isNull())
         return std::nullopt;
     return id;
 }
 
 WorkspaceBrowser::WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner,
-                                   const OutsideHosts &hosts, QObject *parent)
-    : WorkspaceBrowser(workspace, tab, owner, hosts, WorkspaceStorage::persistent(workspace), false, parent)
+                                   const OutsideHosts &hosts, WorkspaceStorage &storage, QObject *parent)
+    : WorkspaceBrowser(workspace, tab, owner, hosts, storage, storage.persistent(workspace), false, parent)
 {}
 
 WorkspaceBrowser::WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner,
-                                   const OutsideHosts &hosts, QWebEngineProfile *profile, QObject *parent)
-    : WorkspaceBrowser(workspace, tab, owner, hosts, profile, true, parent)
+                                   const OutsideHosts &hosts, WorkspaceStorage &storage, QWebEngineProfile *profile,
+                                   QObject *parent)
+    : WorkspaceBrowser(workspace, tab, owner, hosts, storage, profile, true, parent)
 {}
 
 WorkspaceBrowser::WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner,
-                                   const OutsideHosts &hosts, QWebEngineProfile *profile, bool popup, QObject *parent)
+                                   const OutsideHosts &hosts, WorkspaceStorage &storage, QWebEngineProfile *profile,
+                                   bool popup, QObject *parent)
     : QWebEnginePage(profile, parent)
     , m_workspaceID(workspace)
     , m_tabID(tab.id)
     , m_owner(owner)
     , m_hosts(hosts)
+    , m_storage(storage)
     , m_loginState(BrowserPolicy::initialSessionLabel())
 {
     // Every address the engine would pass to another application comes to the policy
@@ -188,7 +191,7 @@ void WorkspaceBrowser::newWindowAsked(QWebEngineNewWindowRequest &request)
     if (!m_owner)
         return;
     const QUrl requested = request.requestedUrl();
-    const ProfileConfiguration configuration(profile());
+    const ProfileConfiguration configuration(profile(), m_storage);
     TabBrowser *made = m_owner->popup(
         m_workspaceID, requested.isEmpty() ? std::nullopt : std::optional<QUrl>(requested), configuration);
     if (auto *page = dynamic_cast<WorkspaceBrowser *>(made))

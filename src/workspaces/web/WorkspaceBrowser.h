@@ -21,17 +21,21 @@ class QWebEngineProfile;
 namespace kivo {
 
 class WorkspaceModel;
+class WorkspaceStorage;
 
 // The opening page's store, as a popup request supplies it to the workspace model.
 class ProfileConfiguration : public BrowserConfiguration
 {
 public:
-    explicit ProfileConfiguration(QWebEngineProfile *profile) : m_profile(profile) {}
+    ProfileConfiguration(QWebEngineProfile *profile, const WorkspaceStorage &storage)
+        : m_profile(profile), m_storage(storage)
+    {}
     QWebEngineProfile *profile() const { return m_profile; }
     std::optional<QUuid> storeIdentifier() const override;
 
 private:
     QWebEngineProfile *m_profile;
+    const WorkspaceStorage &m_storage;
 };
 
 // One web tab of a login workspace: a page on the workspace's persistent store that lets
@@ -42,13 +46,13 @@ class WorkspaceBrowser : public QWebEnginePage, public TabBrowser
     Q_OBJECT
 
 public:
-    // A tab being shown: on the workspace's own store; loads the tab's address (the Ads
-    // Manager start page when it has none).
+    // A tab being shown: on the workspace's own store in `storage`; loads the tab's address
+    // (the Ads Manager start page when it has none). `storage` must outlive the page.
     WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner, const OutsideHosts &hosts,
-                     QObject *parent = nullptr);
+                     WorkspaceStorage &storage, QObject *parent = nullptr);
     // A popup: on the profile the opening page supplied; the engine loads its first page.
     WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner, const OutsideHosts &hosts,
-                     QWebEngineProfile *profile, QObject *parent = nullptr);
+                     WorkspaceStorage &storage, QWebEngineProfile *profile, QObject *parent = nullptr);
     ~WorkspaceBrowser() override;
 
     QUuid workspaceID() const override { return m_workspaceID; }
@@ -84,7 +88,7 @@ protected:
 
 private:
     WorkspaceBrowser(const QUuid &workspace, const WorkspaceTab &tab, WorkspaceModel *owner, const OutsideHosts &hosts,
-                     QWebEngineProfile *profile, bool popup, QObject *parent);
+                     WorkspaceStorage &storage, QWebEngineProfile *profile, bool popup, QObject *parent);
 
     void loadingChangedTo(const QWebEngineLoadingInfo &info);
     void newWindowAsked(QWebEngineNewWindowRequest &request);
@@ -96,6 +100,8 @@ private:
     QUuid m_tabID;
     QPointer<WorkspaceModel> m_owner;
     OutsideHosts m_hosts;
+    // Tells a popup's opener store apart from another workspace's.
+    const WorkspaceStorage &m_storage;
     QString m_address;
     QString m_draftAddress;
     bool m_loading = false;

@@ -8,7 +8,7 @@ namespace kivo {
 std::unique_ptr<TabBrowser> WorkspaceBrowserFactory::make(const QUuid &workspace, const WorkspaceTab &tab,
                                                           WorkspaceModel &owner)
 {
-    return std::make_unique<WorkspaceBrowser>(workspace, tab, &owner, owner.hosts());
+    return std::make_unique<WorkspaceBrowser>(workspace, tab, &owner, owner.hosts(), m_storage);
 }
 
 std::unique_ptr<TabBrowser> WorkspaceBrowserFactory::makePopup(const QUuid &workspace, const WorkspaceTab &tab,
@@ -16,7 +16,7 @@ std::unique_ptr<TabBrowser> WorkspaceBrowserFactory::makePopup(const QUuid &work
                                                                const BrowserConfiguration &configuration)
 {
     const auto &opener = dynamic_cast<const ProfileConfiguration &>(configuration);
-    return std::make_unique<WorkspaceBrowser>(workspace, tab, &owner, owner.hosts(), opener.profile());
+    return std::make_unique<WorkspaceBrowser>(workspace, tab, &owner, owner.hosts(), m_storage, opener.profile());
 }
 
 } // namespace kivo

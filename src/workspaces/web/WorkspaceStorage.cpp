@@ -1,30 +1,19 @@
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QRegularExpression>
 #include <QWebEngineProfile>
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace kivo::WorkspaceStorage {
+namespace kivo {
 
-namespace {
-
-QHash<QUuid, QWebEngineProfile *> &stores()
-{
-    static QHash<QUuid, QWebEngineProfile *> profiles;
-    return profiles;
-}
-
-} // namespace
-
-QUuid pelorinAccountID()
+QUuid WorkspaceStorage::pelorinAccountID()
 {
     return pelorinAccountID(QProcessEnvironment::systemEnvironment());
 }
 
-QUuid pelorinAccountID(const QProcessEnvironment &environment)
+QUuid WorkspaceStorage::pelorinAccountID(const QProcessEnvironment &environment)
 {
     const QString testVariable = u"PELORIN_TEST_ACCOUNT_ID"_s;
     if (!environment.contains(u"PELORIN_DESKTOP_DATA"_s) || !environment.contains(testVariable))
@@ -38,39 +27,36 @@ QUuid pelorinAccountID(const QProcessEnvironment &environment)
     return QUuid::fromString(text);
 }
 
-QString storageName(const QUuid &identifier)
+QString WorkspaceStorage::storageName(const QUuid &identifier)
 {
     return identifier.toString(QUuid::WithoutBraces).toUpper();
 }
 
-QWebEngineProfile *persistent(const QUuid &identifier)
+WorkspaceStorage::~WorkspaceStorage()
 {
-    auto &profiles = stores();
-    if (auto *profile = profiles.value(identifier))
+    qDeleteAll(m_profiles);
+}
+
+QWebEngineProfile *WorkspaceStorage::persistent(const QUuid &identifier)
+{
+    if (auto *profile = m_profiles.value(identifier))
         return profile;
     // A profile made before the name is set would keep its data where the next run
     // does not look, and the user's logins would seem lost.
     if (QCoreApplication::applicationName().isEmpty())
         qFatal("Kivo Ads: browser store asked for before the application name was set");
     auto *profile = new QWebEngineProfile(storageName(identifier));
-    profiles.insert(identifier, profile);
+    m_profiles.insert(identifier, profile);
     return profile;
 }
 
-QUuid identifierOf(const QWebEngineProfile *profile)
+QUuid WorkspaceStorage::identifierOf(const QWebEngineProfile *profile) const
 {
-    const auto &profiles = stores();
-    for (auto it = profiles.cbegin(); it != profiles.cend(); ++it) {
+    for (auto it = m_profiles.cbegin(); it != m_profiles.cend(); ++it) {
         if (it.value() == profile)
             return it.key();
     }
     return {};
 }
 
-void releaseAll()
-{
-    const auto profiles = std::exchange(stores(), {});
-    qDeleteAll(profiles);
-}
-
-} // namespace kivo::WorkspaceStorage
+} // namespace kivo

@@ -150,13 +150,12 @@ protected:
     {
         // Every page goes with the delegate, before the browser stores.
         delegate.reset();
-        WorkspaceStorage::releaseAll();
     }
 
     // A session signed in on an earlier run, kept in the account's browser store.
     void saveSession()
     {
-        keepSession(WorkspaceStorage::persistent(WorkspaceStorage::pelorinAccountID()),
+        keepSession(storage.persistent(WorkspaceStorage::pelorinAccountID()),
                     QByteArray::fromStdString(service.openSession()), QUrl(u"https://kivo.localhost"_s),
                     u"kivo.localhost"_s);
     }
@@ -170,6 +169,7 @@ protected:
         options.loginItem = &loginItem;
         options.urlOpener = &opener;
         options.defaults = &defaults;
+        options.storage = &storage;
         delegate = std::make_unique<KivoApplication>(options);
         ASSERT_EQ(delegate->launch(), std::nullopt);
         ASSERT_NE(delegate->desktopWindow(), nullptr);
@@ -209,6 +209,8 @@ protected:
     FakeLoginItem loginItem;
     RecordingUrlOpener opener;
     QStringList failures;
+    // One per process, as in the program: every copy launched here shares it.
+    WorkspaceStorage storage;
     std::unique_ptr<KivoApplication> delegate;
 };
 
@@ -259,6 +261,7 @@ TEST_F(LaunchTest, UnderAnotherApplicationIdOrNoneTheLoginItemIsLeftAlone)
     options.dataDirectory = folder.filePath(u"second"_s);
     options.loginItem = &loginItem;
     options.urlOpener = &opener;
+    options.storage = &storage;
     KivoApplication second(options);
     EXPECT_EQ(second.launch(), std::nullopt);
 }

@@ -76,7 +76,6 @@ protected:
     {
         delete pane;
         model.reset(); // pages before their profiles
-        WorkspaceStorage::releaseAll();
     }
 
     // A pane on a new tab of that address, shown in the active window.
@@ -105,7 +104,9 @@ protected:
     QString origin;
     QTemporaryDir dir;
     ManualClock clock;
-    WorkspaceBrowserFactory factory;
+    // Outlives the model and its pages.
+    WorkspaceStorage storage;
+    WorkspaceBrowserFactory factory{storage};
     std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<WorkspaceModel> model;
     AddressFocusRequest request;

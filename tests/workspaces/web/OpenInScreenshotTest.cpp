@@ -65,7 +65,6 @@ protected:
     {
         model.reset(); // pages before their profiles
         account.reset();
-        WorkspaceStorage::releaseAll();
         delete accountProfile;
     }
 
@@ -88,7 +87,9 @@ protected:
     StandInService service;
     QTemporaryDir dir;
     QWebEngineProfile *accountProfile = nullptr;
-    WorkspaceBrowserFactory factory;
+    // Outlives the model and its pages.
+    WorkspaceStorage storage;
+    WorkspaceBrowserFactory factory{storage};
     std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<WorkspaceModel> model;
 };

@@ -83,7 +83,6 @@ protected:
     {
         delete view;
         model.reset(); // pages before their profiles
-        WorkspaceStorage::releaseAll();
     }
 
     WorkspaceBrowser *shownBrowser() const { return view->pane() ? view->pane()->browser() : nullptr; }
@@ -116,7 +115,9 @@ protected:
     StandInService service{anyPort()};
     QTemporaryDir dir;
     ManualClock clock;
-    WorkspaceBrowserFactory factory;
+    // Outlives the model and its pages.
+    WorkspaceStorage storage;
+    WorkspaceBrowserFactory factory{storage};
     std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<WorkspaceModel> model;
     QWidget window;

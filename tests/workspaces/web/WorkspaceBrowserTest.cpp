@@ -77,7 +77,6 @@ protected:
     {
         // Pages go before their profiles.
         model.reset();
-        WorkspaceStorage::releaseAll();
     }
 
     // A blank page of the selected workspace, loaded.
@@ -123,7 +122,9 @@ protected:
 
     QTemporaryDir dir;
     test::ManualClock clock;
-    WorkspaceBrowserFactory factory;
+    // Outlives the model and its pages.
+    WorkspaceStorage storage;
+    WorkspaceBrowserFactory factory{storage};
     std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<WorkspaceModel> model;
 };
@@ -216,7 +217,7 @@ TEST_F(WorkspaceBrowserTest, PopupsOpenOnTheWorkspacesOwnStoreAsANewTab)
     WorkspaceBrowser *opener = blankPage();
     ASSERT_NE(opener, nullptr);
     const QUuid workspace = model->store().selected().id;
-    EXPECT_EQ(opener->profile(), WorkspaceStorage::persistent(workspace));
+    EXPECT_EQ(opener->profile(), storage.persistent(workspace));
     const qsizetype tabs = model->store().selected().tabs.size();
 
     run(opener, u"window.open('about:blank', '_blank');"_s);
@@ -242,9 +243,9 @@ TEST_F(WorkspaceBrowserTest, PopupsFromAnotherWorkspacesStoreAreBlocked)
     const QUuid workspace = model->store().selected().id;
     model->openWeb(u"about:blank"_s, u"Blank"_s);
     const WorkspaceTab tab = model->active();
-    QWebEngineProfile *foreign = WorkspaceStorage::persistent(QUuid::createUuid());
+    QWebEngineProfile *foreign = storage.persistent(QUuid::createUuid());
     // A page of this workspace that somehow runs on another workspace's store.
-    WorkspaceBrowser stray(workspace, tab, model.get(), model->hosts(), foreign);
+    WorkspaceBrowser stray(workspace, tab, model.get(), model->hosts(), storage, foreign);
     stray.load(QUrl(u"about:blank"_s));
     ASSERT_TRUE(finished(&stray));
     const qsizetype tabs = model->store().selected().tabs.size();
@@ -362,7 +363,7 @@ TEST_F(WorkspaceBrowserTest, EndedContentProcessShowsTheBannerAndKeepsTheStore)
     EXPECT_EQ(browser->error(), u"The page stopped responding. Reload to continue with your saved session."_s);
     EXPECT_FALSE(browser->loading());
     EXPECT_TRUE(logged.contains(u"Kivo Ads browser: web engine render process ended; persistent store retained"_s));
-    EXPECT_EQ(browser->profile(), WorkspaceStorage::persistent(browser->workspaceID()));
+    EXPECT_EQ(browser->profile(), storage.persistent(browser->workspaceID()));
 }
 
 #include "WorkspaceBrowserTest.moc"

@@ -1,5 +1,6 @@
 #include "workspaces/web/WorkspaceStorage.h"
 
+#include <QPointer>
 #include <QWebEngineProfile>
 
 #include <gtest/gtest.h>
@@ -47,17 +48,22 @@ TEST(WorkspaceStorageTest, OnePersistentProfilePerIdentifier)
               u"32B24D23-2F50-4CE2-A826-61C90850D217"_s);
 
     const QUuid workspace(u"6a1f6c1e-35c4-4bde-9d43-0d1f2b3c4d5e"_s);
-    QWebEngineProfile *account = WorkspaceStorage::persistent(WorkspaceStorage::installedAccountID);
-    QWebEngineProfile *browser = WorkspaceStorage::persistent(workspace);
-    EXPECT_EQ(WorkspaceStorage::persistent(WorkspaceStorage::installedAccountID), account);
-    EXPECT_EQ(WorkspaceStorage::persistent(workspace), browser);
-    EXPECT_NE(account, browser);
+    QPointer<QWebEngineProfile> handedOut;
+    {
+        WorkspaceStorage storage;
+        QWebEngineProfile *account = storage.persistent(WorkspaceStorage::installedAccountID);
+        QWebEngineProfile *browser = storage.persistent(workspace);
+        EXPECT_EQ(storage.persistent(WorkspaceStorage::installedAccountID), account);
+        EXPECT_EQ(storage.persistent(workspace), browser);
+        EXPECT_NE(account, browser);
 
-    EXPECT_FALSE(browser->isOffTheRecord());
-    EXPECT_EQ(browser->storageName(), u"6A1F6C1E-35C4-4BDE-9D43-0D1F2B3C4D5E"_s);
-    EXPECT_NE(account->persistentStoragePath(), browser->persistentStoragePath());
-    EXPECT_EQ(WorkspaceStorage::identifierOf(browser), workspace);
-    EXPECT_TRUE(WorkspaceStorage::identifierOf(QWebEngineProfile::defaultProfile()).isNull());
-
-    WorkspaceStorage::releaseAll();
+        EXPECT_FALSE(browser->isOffTheRecord());
+        EXPECT_EQ(browser->storageName(), u"6A1F6C1E-35C4-4BDE-9D43-0D1F2B3C4D5E"_s);
+        EXPECT_NE(account->persistentStoragePath(), browser->persistentStoragePath());
+        EXPECT_EQ(storage.identifierOf(browser), workspace);
+        EXPECT_TRUE(storage.identifierOf(QWebEngineProfile::defaultProfile()).isNull());
+        handedOut = browser;
+    }
+    // The owner takes its profiles with it, flushing their stores.
+    EXPECT_TRUE(handedOut.isNull());
 }
