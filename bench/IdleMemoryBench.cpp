@@ -19,6 +19,7 @@
 #include "app/ui/KivoApplication.h"
 #include "kit/ui/Theme.h"
 #include "platform/AutostartLoginItem.h"
+#include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/JsonFileDefaults.h"
 #include "platform/NotificationService.h"
@@ -94,9 +95,10 @@ int runChild(const char *kind, int argc, char **argv)
         SystemAlertNotifier notifier(notifications, preferences);
         AutostartLoginItem loginItem;
         DesktopUrlOpener urlOpener;
+        SystemClock clock;
         auto controller = std::make_unique<DesktopWindowController>(
             std::make_unique<DesktopStore>(data),
-            PlatformSeams{loginItem, urlOpener, preferences, notifications, defaults}, notifier, nullptr);
+            PlatformSeams{loginItem, urlOpener, preferences, notifications, defaults}, clock, notifier, nullptr);
         if (bench::waitUntil([&] { return !controller->model().account().brands().isEmpty(); })) {
             idle(settleMs);
             reportIdleAndWait();

@@ -12,6 +12,7 @@ namespace kivo {
 
 class AccountSheet;
 class AppShellView;
+class Clock;
 class Defaults;
 class DesktopShellWorkspace;
 class DesktopStore;
@@ -39,9 +40,9 @@ class DesktopWindowController : public QObject
 
 public:
     // The window takes the main menu as its menu bar; its frame is kept in the seams' defaults. The
-    // alerts are announced through `notifier`, which must outlive the controller.
-    DesktopWindowController(std::unique_ptr<DesktopStore> store, PlatformSeams seams, SystemAlertNotifier &notifier,
-                            QMenuBar *mainMenu, QObject *parent = nullptr);
+    // alerts are announced through `notifier`; it and `clock` must outlive the controller.
+    DesktopWindowController(std::unique_ptr<DesktopStore> store, PlatformSeams seams, Clock &clock,
+                            SystemAlertNotifier &notifier, QMenuBar *mainMenu, QObject *parent = nullptr);
     ~DesktopWindowController() override;
 
     WorkspaceModel &model() const { return *m_model; }

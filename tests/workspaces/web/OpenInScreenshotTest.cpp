@@ -56,7 +56,8 @@ protected:
         if (!service.start())
             GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
         accountProfile = new QWebEngineProfile;
-        account = std::make_unique<PelorinAccount>(new WebAccountPage(accountProfile), PelorinAccount::SessionTiming{});
+        account = std::make_unique<PelorinAccount>(new WebAccountPage(accountProfile), PelorinAccount::SessionTiming{},
+                                                   clock);
         WorkspaceModel::Services services;
         services.browsers = &factory;
         // Every outside page comes from the stand-in.
@@ -64,7 +65,7 @@ protected:
         services.hosts.businessSuite = u"kivo.localhost"_s;
         services.hosts.facebook = u"kivo.localhost"_s;
         model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)), *account,
-                                                 std::move(services));
+                                                 clock, std::move(services));
     }
 
     void TearDown() override
@@ -91,6 +92,7 @@ protected:
     QTemporaryDir dir;
     QWebEngineProfile *accountProfile = nullptr;
     WorkspaceBrowserFactory factory;
+    SystemClock clock; // real pages: the account's restore waits on the wall clock
     std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<WorkspaceModel> model;
 };
