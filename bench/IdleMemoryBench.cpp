@@ -19,6 +19,7 @@
 #include "app/ui/KivoApplication.h"
 #include "kit/ui/Theme.h"
 #include "platform/AutostartLoginItem.h"
+#include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/JsonFileDefaults.h"
 #include "platform/NotificationService.h"
@@ -96,9 +97,11 @@ int runChild(const char *kind, int argc, char **argv)
         SystemAlertNotifier notifier(notifications, preferences);
         AutostartLoginItem loginItem;
         DesktopUrlOpener urlOpener;
+        SystemClock clock;
         auto controller = std::make_unique<DesktopWindowController>(
             std::make_unique<DesktopStore>(data),
-            PlatformSeams{loginItem, urlOpener, preferences, notifications, defaults}, notifier, storage, nullptr);
+            PlatformSeams{loginItem, urlOpener, preferences, notifications, defaults}, clock, notifier, storage,
+            nullptr);
         if (bench::waitUntil([&] { return !controller->model().account().brands().isEmpty(); })) {
             idle(settleMs);
             reportIdleAndWait();

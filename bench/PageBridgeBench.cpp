@@ -11,6 +11,7 @@
 // namespace, so run it from the source folder after a build as
 //   scripts/in-private-net build-rel/bench/PageBridgeBench [calls]
 #include "BuildSettings.h"
+#include "platform/Clock.h"
 #include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
 
@@ -188,7 +189,8 @@ int main(int argc, char **argv)
     kivo::bench::saveSession(profile.get(), QByteArray::fromStdString(service.openSession()));
 
     page = new WebAccountPage(profile.get());
-    auto signedIn = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{});
+    kivo::SystemClock clock;
+    auto signedIn = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{}, clock);
     account = signedIn.get();
     auto barePage = std::make_unique<QWebEnginePage>(profile.get());
     bare = barePage.get();

@@ -5,6 +5,7 @@
 #include "menubar/PopoverBackend.h"
 #include "menubar/PopoverStore.h"
 #include "metrics/PopoverMetrics.h"
+#include "platform/Clock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -106,10 +107,11 @@ void run(benchmark::State &state, const QString &selection, int businesses)
     for (int i = 0; i < businesses; ++i)
         brands.append(Brand{u"b%1"_s.arg(i), u"Shop %1"_s.arg(i), {}, {}});
     InstantBackend api(brands);
-    PopoverBackend backend(api, nullptr);
+    SystemClock clock;
+    PopoverBackend backend(api, nullptr, clock);
     PopoverStore store(
         backend, selection, MetricPeriod::week, [] { return std::optional<QString>(); },
-        [](const std::optional<QString> &, MetricPeriod) {}, [] { return std::optional<QString>(); });
+        [](const std::optional<QString> &, MetricPeriod) {}, [] { return std::optional<QString>(); }, clock);
     store.update(AccountSessionState::signedIn, brands, std::nullopt);
 
     // The goal line's log line would be written once per refresh.

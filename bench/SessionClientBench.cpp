@@ -1,5 +1,6 @@
 // The session client's own cost of one admitted request: the allow-list or route check,
 // the call into the page and the judging of its answer, with a page that answers at once.
+#include "platform/Clock.h"
 #include "session/SessionClient.h"
 
 #include <benchmark/benchmark.h>
@@ -21,10 +22,10 @@ QCoro::Task<SessionResponse> instant(int status)
     co_return SessionResponse{status, QByteArrayLiteral("{\"data\":{}}"), std::nullopt};
 }
 
-SessionClient instantClient()
+SessionClient instantClient(kivo::Clock &clock)
 {
     return SessionClient([](QString, QueryItems, bool) { return instant(200); },
-                         [](WriteRequest) { return instant(200); });
+                         [](WriteRequest) { return instant(200); }, clock);
 }
 
 // The page answers at once, so the whole call has ended when this returns.
@@ -35,7 +36,8 @@ QCoro::Task<> consume(QCoro::Task<APIResponse> task, qsizetype &bytes)
 
 void run(benchmark::State &state, const std::function<QCoro::Task<APIResponse>(SessionClient &)> &call)
 {
-    auto client = instantClient();
+    kivo::SystemClock clock;
+    auto client = instantClient(clock);
     qsizetype bytes = 0;
     for (auto _ : state)
         consume(call(client), bytes);

@@ -35,7 +35,7 @@ public:
     static inline const QString readPath = u"/alerts/read"_s;
 
     // `notifier` may be null: no announcements. The centre keeps references only.
-    AlertsCenter(APIWriting &api, AlertsSeenStoring &seen, AlertNotifying *notifier, Clock &clock = Clock::system(),
+    AlertsCenter(APIWriting &api, AlertsSeenStoring &seen, AlertNotifying *notifier, Clock &clock,
                  QObject *parent = nullptr);
     ~AlertsCenter() override;
 

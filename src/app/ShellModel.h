@@ -19,7 +19,7 @@ class ShellModel : public SectionHost
     Q_OBJECT
 
 public:
-    ShellModel(ShellWorkspace &workspace, ShellAccount &account, PlatformSeams seams, Clock &clock = Clock::system(),
+    ShellModel(ShellWorkspace &workspace, ShellAccount &account, PlatformSeams seams, Clock &clock,
                QObject *parent = nullptr);
     ~ShellModel() override;
 

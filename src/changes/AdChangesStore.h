@@ -36,8 +36,7 @@ public:
     static constexpr int logLength = 10;
 
     // The api and the Ads rows' store (none: no rows to amend) must outlive the store.
-    AdChangesStore(APIWriting &api, ScreenStore<AdsScreenData> *rows, Clock &clock = Clock::system(),
-                   QObject *parent = nullptr);
+    AdChangesStore(APIWriting &api, ScreenStore<AdsScreenData> *rows, Clock &clock, QObject *parent = nullptr);
 
     const std::optional<QString> &brandID() const { return m_brandID; }
     bool enabled() const { return m_enabled; }

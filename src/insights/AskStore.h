@@ -34,8 +34,7 @@ public:
     static inline const QString chatPath = u"/ai/chat"_s;
 
     // The conversations are kept in `saved`. The api must outlive the store.
-    AskStore(APIWriting &api, std::unique_ptr<AskTurnsStoring> saved, Clock &clock = Clock::system(),
-             QObject *parent = nullptr);
+    AskStore(APIWriting &api, std::unique_ptr<AskTurnsStoring> saved, Clock &clock, QObject *parent = nullptr);
     ~AskStore() override;
 
     const std::optional<QString> &brandID() const { return m_brandID; }

@@ -29,7 +29,7 @@ public:
     static constexpr int pageStep = 25;
     static constexpr int maxShown = 200;
 
-    BrainStore(APIReading &api, Clock &clock = Clock::system(), QObject *parent = nullptr);
+    BrainStore(APIReading &api, Clock &clock, QObject *parent = nullptr);
 
     // What every change of business returns the filters to.
     static BrainLedger::Filters defaultFilters();

@@ -14,8 +14,7 @@ class PopoverBackend final : public PopoverReader
 public:
     // `api`, `defaults`, `clock` and `goals` must outlive the backend and every read it
     // starts. The goal line's reads go through `goals` when given, shared with Home.
-    explicit PopoverBackend(APIReading &api, Defaults *defaults, const Clock &clock = Clock::system(),
-                            SharedGoals *goals = nullptr);
+    explicit PopoverBackend(APIReading &api, Defaults *defaults, const Clock &clock, SharedGoals *goals = nullptr);
 
     QCoro::Task<Figures> figures(QString selection, QList<Brand> brands, MetricPeriod period,
                                  std::optional<QString> displayCurrency,

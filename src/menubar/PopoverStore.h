@@ -64,10 +64,9 @@ public:
     // Saves the choice: the selection (none removes it) and the period.
     using Persist = std::function<void(const std::optional<QString> &, MetricPeriod)>;
 
-    // `reader` must outlive the store and every load it starts.
+    // `reader` and `clock` must outlive the store and every load it starts.
     PopoverStore(PopoverReader &reader, std::optional<QString> savedSelection, MetricPeriod period,
-                 CurrencySource displayCurrency, Persist persist,
-                 CurrencySource viewerCurrency = &PopoverStore::localeCurrency, Clock &clock = Clock::system(),
+                 CurrencySource displayCurrency, Persist persist, CurrencySource viewerCurrency, Clock &clock,
                  QObject *parent = nullptr);
 
     const std::optional<MetricsData> &data() const { return m_data; }

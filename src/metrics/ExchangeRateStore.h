@@ -28,7 +28,7 @@ public:
 
     // Without defaults nothing is read from or written to them. Both must outlive the
     // store and every read it has started.
-    explicit ExchangeRateStore(Defaults *defaults, const Clock &clock = Clock::system());
+    ExchangeRateStore(Defaults *defaults, const Clock &clock);
     ExchangeRateStore(const ExchangeRateStore &) = delete;
     ExchangeRateStore &operator=(const ExchangeRateStore &) = delete;
 

@@ -57,7 +57,7 @@ struct Conversion
 // badServerResponse for an answer that names another business, and DecodingError.
 // A business without a verified context is read in the local zone, currency unknown.
 QCoro::Task<Result> single(APIReading &api, QString brandID, MetricPeriod period, BusinessContexts &contexts,
-                           const Clock &clock = Clock::system());
+                           const Clock &clock);
 
 // One business (any id, listed or not) converted when a factor is at hand, else in its
 // own currency; or, for `allBrandsSelection`, every business of `brands` read one after
@@ -65,8 +65,7 @@ QCoro::Task<Result> single(APIReading &api, QString brandID, MetricPeriod period
 // answered, cancellation ends the fetch at once, and MixedCurrenciesError is thrown
 // rather than a sum across currencies.
 QCoro::Task<Result> fetch(APIReading &api, QString selection, QList<Brand> brands, MetricPeriod period,
-                          BusinessContexts &contexts, std::optional<Conversion> conversion,
-                          const Clock &clock = Clock::system());
+                          BusinessContexts &contexts, std::optional<Conversion> conversion, const Clock &clock);
 
 } // namespace PopoverMetrics
 } // namespace kivo

@@ -1,36 +1,31 @@
 #include "platform/Clock.h"
 
 #include <QCoroTimer>
-#include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace kivo {
 
-namespace {
-
-class SystemClock final : public Clock
-{
-public:
-    SystemClock() { m_started.start(); }
-
-    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
-    qint64 monotonicMs() const override { return m_started.elapsed(); }
-    QCoro::Task<> sleep(std::chrono::milliseconds duration) override
-    {
-        co_await QCoro::sleepFor(std::max(duration, std::chrono::milliseconds(0)));
-    }
-
-private:
-    QElapsedTimer m_started;
-};
-
-} // namespace
-
 Clock::~Clock() = default;
 
-Clock &Clock::system()
+SystemClock::SystemClock()
 {
-    static SystemClock clock;
-    return clock;
+    m_started.start();
+}
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+qint64 SystemClock::monotonicMs() const
+{
+    return m_started.elapsed();
+}
+
+QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration)
+{
+    co_await QCoro::sleepFor(std::max(duration, std::chrono::milliseconds(0)));
 }
 
 } // namespace kivo

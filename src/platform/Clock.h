@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include <chrono>
 
@@ -19,9 +20,20 @@ public:
     // Resumes on the calling (main) thread once the time has passed. Dropping the task
     // does not stop it: callers check after the await whether they still care.
     virtual QCoro::Task<> sleep(std::chrono::milliseconds duration) = 0;
+};
 
-    // The real clocks and a Qt timer.
-    static Clock &system();
+// The real clocks and a Qt timer. The application owns one and hands it down.
+class SystemClock final : public Clock
+{
+public:
+    SystemClock();
+
+    QDateTime now() const override;
+    qint64 monotonicMs() const override;
+    QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
+
+private:
+    QElapsedTimer m_started;
 };
 
 } // namespace kivo

@@ -24,10 +24,6 @@ const QLatin1String bootstrapPath("/api/v1/health");
 
 } // namespace
 
-PelorinAccount::PelorinAccount(AccountPage *page, SessionTiming timing, QObject *parent)
-    : PelorinAccount(page, std::move(timing), Clock::system(), parent)
-{}
-
 PelorinAccount::PelorinAccount(AccountPage *page, SessionTiming timing, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_page(page)

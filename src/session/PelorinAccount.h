@@ -49,7 +49,6 @@ public:
     // Takes the page over (it becomes a child of the account) and starts loading the
     // bootstrap page at once. The clock must outlive the account.
     PelorinAccount(AccountPage *page, SessionTiming timing, Clock &clock, QObject *parent = nullptr);
-    PelorinAccount(AccountPage *page, SessionTiming timing, QObject *parent = nullptr);
     ~PelorinAccount() override;
 
     const std::optional<User> &user() const { return m_user; }

@@ -90,7 +90,7 @@ public:
     // Reads and builds one snapshot: (reader, business id, day count).
     using Loader = std::function<QCoro::Task<Snapshot>(APIReading &, QString, int)>;
 
-    ScreenStore(APIReading &api, Loader loader, Clock &clock = Clock::system(), QObject *parent = nullptr)
+    ScreenStore(APIReading &api, Loader loader, Clock &clock, QObject *parent = nullptr)
         : ScreenStoreBase(api, clock, parent), m_loader(std::move(loader))
     {}
 

@@ -65,10 +65,6 @@ constexpr qint64 failedRenewalStandsMs = 1000;
 
 } // namespace
 
-SessionClient::SessionClient(Transport transport, Sender sender)
-    : SessionClient(std::move(transport), std::move(sender), Clock::system())
-{}
-
 SessionClient::SessionClient(Transport transport, Sender sender, Clock &clock)
     : m_state(std::make_shared<State>(State{std::move(transport), std::move(sender), &clock, {}, 0, 0, {}}))
 {}

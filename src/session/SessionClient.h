@@ -31,7 +31,6 @@ public:
     using Sender = std::function<QCoro::Task<SessionResponse>(WriteRequest write)>;
 
     // The clock times how long a failed renewal stands for later callers.
-    SessionClient(Transport transport, Sender sender);
     SessionClient(Transport transport, Sender sender, Clock &clock);
     SessionClient(const SessionClient &) = delete;
     SessionClient &operator=(const SessionClient &) = delete;

@@ -40,7 +40,7 @@ public:
     static constexpr double staleSeconds = 300;
     static inline const QString planPath = u"/billing/entitlement"_s;
 
-    SectionHost(ShellWorkspace &workspace, ShellAccount &account, PlatformSeams seams, Clock &clock = Clock::system(),
+    SectionHost(ShellWorkspace &workspace, ShellAccount &account, PlatformSeams seams, Clock &clock,
                 QObject *parent = nullptr);
     ~SectionHost() override;
 

@@ -36,7 +36,7 @@ public:
     // contexts live as long as a load that uses them. The display currency is asked at
     // each load.
     SidebarSalesStore(APIReading &api, std::shared_ptr<ExchangeRateStore> rates, CurrencySource displayCurrency,
-                      Clock &clock = Clock::system(), QObject *parent = nullptr);
+                      Clock &clock, QObject *parent = nullptr);
 
     const std::optional<SidebarSalesLine> &line() const { return m_line; }
     const std::optional<QString> &shownBrand() const { return m_shownBrand; }

@@ -18,9 +18,9 @@ WorkspaceTab webTab(const QString &title, const QString &address)
 
 } // namespace
 
-WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, PelorinAccount &account, Services services,
-                               QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_services(std::move(services)), m_account(account)
+WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, PelorinAccount &account, Clock &clock,
+                               Services services, QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_services(std::move(services)), m_account(account), m_clock(clock)
 {
     // Every workspace shows at least one tab; a failed save of the repair is not worth a
     // message at start, the next save writes it.
@@ -224,7 +224,7 @@ void WorkspaceModel::browserFinished(QUuid workspaceID, QUuid tabID, const QUrl 
         tab->url = *safe;
         if (title && !title->isEmpty())
             tab->title = UserCharacters::prefix(*title, longestTitle);
-        workspace->lastOpened = m_services.clock->now();
+        workspace->lastOpened = m_clock.now();
     }
     saveAndAnnounce();
 }

@@ -31,12 +31,11 @@ public:
         TabBrowserFactory *browsers = nullptr;
         WorkspaceNamePrompt *namePrompt = nullptr;
         OutsideHosts hosts;
-        Clock *clock = &Clock::system();
     };
 
-    // Gives every workspace without tabs the initial tabs. The account must outlive the
-    // model.
-    WorkspaceModel(std::unique_ptr<DesktopStore> store, PelorinAccount &account, Services services,
+    // Gives every workspace without tabs the initial tabs. The account and the clock must
+    // outlive the model.
+    WorkspaceModel(std::unique_ptr<DesktopStore> store, PelorinAccount &account, Clock &clock, Services services,
                    QObject *parent = nullptr);
     ~WorkspaceModel() override;
 
@@ -96,6 +95,7 @@ private:
     std::unique_ptr<DesktopStore> m_store;
     Services m_services;
     PelorinAccount &m_account;
+    Clock &m_clock;
     std::optional<QString> m_error;
     std::map<QUuid, std::unique_ptr<TabBrowser>> m_browsers;
 };

@@ -447,7 +447,8 @@ QStringList announcedAfterLaunch(test::MemoryDefaults &defaults, const QByteArra
     AlertsSeenDefaults store(defaults);
     test::FakeAPI api;
     RecordingNotifier notifier;
-    AlertsCenter center(api, store, &notifier);
+    test::ManualClock clock;
+    AlertsCenter center(api, store, &notifier, clock);
     api.answer(u"/alerts"_s, body);
     test::runTask(center.load(u"b1"_s));
     return idsOf(notifier.posted);
@@ -466,7 +467,8 @@ TEST(AlertsSeenDefaultsTest, AnAlertStillListedIsAnnouncedOnceAcrossLoadsAndLaun
 
     test::FakeAPI api;
     RecordingNotifier notifier;
-    AlertsCenter center(api, store, &notifier);
+    test::ManualClock clock;
+    AlertsCenter center(api, store, &notifier, clock);
     // id-000 sorts below the 300 ids already seen.
     api.answer(u"/alerts"_s, unreadAnswer({u"id-000"_s, u"id-150"_s}));
     test::runTask(center.load(u"b1"_s));

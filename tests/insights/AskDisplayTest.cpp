@@ -4,6 +4,7 @@
 #include "insights/AskTurnsMemory.h"
 #include "session/SessionError.h"
 #include "support/FakeAPI.h"
+#include "support/ManualClock.h"
 #include "support/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,8 @@ TEST(AskDisplayTest, FollowUpsUnderTheLastAnswerOnly)
 TEST(AskDisplayTest, TheFrameShowsUpdatingOnlyWhileTheFirstCheckRuns)
 {
     test::FakeAPI api;
-    AskStore store(api, std::make_unique<AskTurnsMemory>());
+    test::ManualClock clock;
+    AskStore store(api, std::make_unique<AskTurnsMemory>(), clock);
     EXPECT_FALSE(AskDisplay::checkingConnection(store)); // no business
 
     api.fail(u"/ai/connection"_s, std::make_exception_ptr(SessionError::notReady()));

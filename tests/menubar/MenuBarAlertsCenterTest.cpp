@@ -2,6 +2,7 @@
 
 #include "alerts/AlertsSeenMemory.h"
 #include "support/FakeAPI.h"
+#include "support/ManualClock.h"
 #include "support/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@ TEST(MenuBarAlertsCenterTest, CountsRefreshesAndSwitchesThroughTheCentre)
 {
     test::FakeAPI api;
     AlertsSeenMemory seen;
-    AlertsCenter center(api, seen, nullptr);
+    test::ManualClock clock;
+    AlertsCenter center(api, seen, nullptr, clock);
     QList<bool> asked;
     MenuBarAlertsCenter menuBar(center, [&asked](bool on) -> QCoro::Task<bool> {
         asked.append(on);

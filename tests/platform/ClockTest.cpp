@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 
 TEST(ClockTest, SystemClockIsUtcAndSleeps)
 {
-    Clock &clock = Clock::system();
+    SystemClock clock;
     EXPECT_EQ(clock.now().timeSpec(), Qt::UTC);
     const qint64 before = clock.monotonicMs();
     test::runTask(clock.sleep(5ms));

@@ -591,7 +591,8 @@ TEST_F(SingleInstanceTest, AFloodOfIdleConnectionsLeavesTheFirstCopyListening)
 {
     if (qEnvironmentVariableIsSet(floodFolder)) {
         // The running copy of a real start, on the real clock.
-        SingleInstance first(appID, qEnvironmentVariable(floodFolder), kivo::Clock::system());
+        kivo::SystemClock clock;
+        SingleInstance first(appID, qEnvironmentVariable(floodFolder), clock);
         ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
         Heard shown(first);
         rlimit limit = {};

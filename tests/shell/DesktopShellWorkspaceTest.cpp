@@ -37,9 +37,9 @@ protected:
                                          R"({"data":[{"brand_id":"b1","name":"One"},{"brand_id":"b2","name":"Two"}]})");
             return std::nullopt;
         };
-        services.clock = &clock;
         pelorin = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{}, clock);
-        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), *pelorin, std::move(services));
+        model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), *pelorin, clock,
+                                                 std::move(services));
         workspace = std::make_unique<DesktopShellWorkspace>(*model);
         account = std::make_unique<SignedInShellAccount>(*pelorin);
         shell = std::make_unique<ShellModel>(*workspace, *account, seams, clock);

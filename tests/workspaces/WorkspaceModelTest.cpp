@@ -77,9 +77,8 @@ protected:
         services.namePrompt = &prompt;
         services.hosts.adsManager = u"ads.example.com"_s;
         services.hosts.facebook = u"social.example.com"_s;
-        services.clock = &clock;
-        auto made =
-            std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), account, std::move(services));
+        auto made = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(root()), account, clock,
+                                                     std::move(services));
         changeCount = 0;
         QObject::connect(made.get(), &WorkspaceModel::changed, [this] { ++changeCount; });
         return made;
@@ -132,7 +131,7 @@ TEST_F(WorkspaceModelTest, FailedRepairAtStartIsNoError)
     // A store whose folder vanished after opening cannot save the repaired tabs.
     auto store = std::make_unique<DesktopStore>(dir.filePath(u"other"_s));
     ASSERT_TRUE(QDir(dir.filePath(u"other"_s)).removeRecursively());
-    WorkspaceModel other(std::move(store), account, {});
+    WorkspaceModel other(std::move(store), account, clock, {});
     EXPECT_EQ(other.error(), std::nullopt);
     EXPECT_EQ(other.store().selected().tabs.size(), 5);
 }

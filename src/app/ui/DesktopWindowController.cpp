@@ -44,7 +44,7 @@
 
 namespace kivo {
 
-DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> store, PlatformSeams seams,
+DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> store, PlatformSeams seams, Clock &clock,
                                                  SystemAlertNotifier &notifier, WorkspaceStorage &storage,
                                                  QMenuBar *mainMenu, QObject *parent)
     : QObject(parent)
@@ -56,16 +56,17 @@ DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> s
     , m_mainMenu(mainMenu)
 {
     // The account starts loading its bootstrap page here.
-    m_account = std::make_unique<PelorinAccount>(
-        new WebAccountPage(storage.persistent(WorkspaceStorage::pelorinAccountID())), PelorinAccount::SessionTiming{});
+    m_account =
+        std::make_unique<PelorinAccount>(new WebAccountPage(storage.persistent(WorkspaceStorage::pelorinAccountID())),
+                                         PelorinAccount::SessionTiming{}, clock);
     WorkspaceModel::Services services;
     services.browsers = m_browsers.get();
     services.namePrompt = m_namePrompt.get();
-    m_model = std::make_unique<WorkspaceModel>(std::move(store), *m_account, std::move(services));
+    m_model = std::make_unique<WorkspaceModel>(std::move(store), *m_account, clock, std::move(services));
 
     m_shellWorkspace = std::make_unique<DesktopShellWorkspace>(*m_model);
     m_shellAccount = std::make_unique<SignedInShellAccount>(*m_account);
-    m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount, seams);
+    m_shell = std::make_unique<ShellModel>(*m_shellWorkspace, *m_shellAccount, seams, clock);
     m_shell->alerts().setNotifier(&m_notifier);
 
     connect(&m_shellWorkspace->sheets(), &SheetFlags::showingAccountChanged, this,

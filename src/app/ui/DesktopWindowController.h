@@ -12,6 +12,7 @@ namespace kivo {
 
 class AccountSheet;
 class AppShellView;
+class Clock;
 class Defaults;
 class DesktopShellWorkspace;
 class DesktopStore;
@@ -41,9 +42,10 @@ class DesktopWindowController : public QObject
 public:
     // The window takes the main menu as its menu bar; its frame is kept in the seams' defaults. The
     // alerts are announced through `notifier`; the account's and the tabs' pages are on the
-    // stores of `storage`. Both must outlive the controller.
-    DesktopWindowController(std::unique_ptr<DesktopStore> store, PlatformSeams seams, SystemAlertNotifier &notifier,
-                            WorkspaceStorage &storage, QMenuBar *mainMenu, QObject *parent = nullptr);
+    // stores of `storage`. These and `clock` must outlive the controller.
+    DesktopWindowController(std::unique_ptr<DesktopStore> store, PlatformSeams seams, Clock &clock,
+                            SystemAlertNotifier &notifier, WorkspaceStorage &storage, QMenuBar *mainMenu,
+                            QObject *parent = nullptr);
     ~DesktopWindowController() override;
 
     WorkspaceModel &model() const { return *m_model; }

@@ -99,7 +99,7 @@ KivoApplication::~KivoApplication()
 std::optional<int> KivoApplication::launch()
 {
     if (!m_options.appID.isEmpty()) {
-        m_instance = std::make_unique<SingleInstance>(m_options.appID, m_options.runtimeFolder, Clock::system());
+        m_instance = std::make_unique<SingleInstance>(m_options.appID, m_options.runtimeFolder, m_clock);
         m_instance->setLaunchToken({m_options.startupID, m_options.activationToken});
         switch (m_instance->claim()) {
         case SingleInstance::Claim::first: break;
@@ -147,8 +147,8 @@ std::optional<int> KivoApplication::launch()
 
     // The process's one set of seams, handed to the window and the tray.
     const PlatformSeams seams{*m_loginItem, *m_urlOpener, m_preferences, m_notifications, m_defaults};
-    m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(store), seams, *m_notifier, m_storage,
-                                                                m_unplacedMenu.release());
+    m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(store), seams, m_clock, *m_notifier,
+                                                                m_storage, m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
                                                                 &m_desktopWindow->shell().account().api());
@@ -159,7 +159,7 @@ std::optional<int> KivoApplication::launch()
     MenuBarTray::Environment tray;
     tray.goals = &m_desktopWindow->shell().account().goals();
     m_menuBar = std::make_unique<MenuBarTray>(*m_menuBarAccount, *m_menuBarWindow, m_menuBarAlerts.get(), seams,
-                                              std::move(tray));
+                                              m_clock, std::move(tray));
     connect(m_menuBar.get(), &MenuBarTray::windowRequested, this, &KivoApplication::openDesktopWindow);
     MenuBarRefreshTimer *refresher = &m_menuBar->refresher();
     refreshTogether(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationService.h"
 #include "platform/Preferences.h"
@@ -96,6 +97,8 @@ private:
     void removeLeftoverWrites(const QString &root);
 
     Options m_options;
+    // The process's one clock; declared before everything handed it, so it outlives them.
+    SystemClock m_clock;
     std::unique_ptr<LoginItem> m_ownLoginItem;
     LoginItem *m_loginItem = nullptr;
     std::unique_ptr<UrlOpener> m_ownUrlOpener;

@@ -24,10 +24,10 @@ const QString selectedBrandKey = u"selectedBrandId"_s;
 } // namespace
 
 MenuBarTray::MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts, PlatformSeams seams,
-                         Environment environment, QObject *parent)
+                         Clock &clock, Environment environment, QObject *parent)
     : QObject(parent)
     , m_defaults(seams.defaults)
-    , m_clock(environment.clock ? *environment.clock : Clock::system())
+    , m_clock(clock)
     , m_urlOpener(seams.urlOpener)
     , m_loginItem(seams.loginItem)
     , m_preferences(seams.preferences)

@@ -35,15 +35,14 @@ public:
     {
         std::unique_ptr<StatusItem> statusItem; // a TrayStatusItem
         std::unique_ptr<PopoverReader> reader;  // the backend, through the account
-        Clock *clock = nullptr;                 // Clock::system()
         std::function<void()> quit;             // QCoreApplication::quit
         SharedGoals *goals = nullptr;           // goals shared with Home; none
     };
 
-    // `account`, `window`, `alerts` and the application's `seams` must outlive the tray;
-    // without `alerts` the item has no unread dot and the alerts are not refreshed.
+    // `account`, `window`, `alerts`, the application's `seams` and `clock` must outlive the
+    // tray; without `alerts` the item has no unread dot and the alerts are not refreshed.
     MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBarAlerts *alerts, PlatformSeams seams,
-                Environment environment, QObject *parent = nullptr);
+                Clock &clock, Environment environment, QObject *parent = nullptr);
     ~MenuBarTray() override;
 
     StatusItem &statusItem() { return *m_statusItem; }

@@ -102,7 +102,8 @@ protected:
                            || ::lstat(QFile::encodeName(lockPath(lockFolder)).constData(), &info) != 0
                            || !S_ISREG(info.st_mode))
                            return program.state() != QProcess::Running;
-                       SingleInstance later(QString::fromLatin1(kivo::build::appID), lockFolder, kivo::Clock::system());
+                       kivo::SystemClock clock;
+                       SingleInstance later(QString::fromLatin1(kivo::build::appID), lockFolder, clock);
                        return later.claim() == SingleInstance::Claim::handedOver;
                    },
                    90000)

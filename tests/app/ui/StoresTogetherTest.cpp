@@ -107,12 +107,11 @@ protected:
         item = statusItem.get();
         environment.statusItem = std::move(statusItem);
         environment.reader = std::make_unique<PopoverBackend>(trayAccount.api(), &defaults, clock, &account.goals());
-        environment.clock = &clock;
         environment.quit = [] {};
         // The window's preferences, as in the application.
         tray = std::make_unique<MenuBarTray>(trayAccount, trayWindow, &trayAlerts,
                                              PlatformSeams{login, opener, seams.preferences, notifications, defaults},
-                                             std::move(environment));
+                                             clock, std::move(environment));
         MenuBarTray *controller = tray.get();
         refreshTogether(
             shell, tray->store(), [controller] { controller->refresher().refresh(); }, &wiring);

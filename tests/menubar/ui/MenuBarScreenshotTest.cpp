@@ -83,10 +83,9 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     figures.answer = dayOfFigures();
     figures.goal = GoalsPace::MenuLine{u"Sales: on pace for $1.2M of $1.5M this month"_s, GoalsPace::Tone::bad};
     environment.reader = std::move(reader);
-    environment.clock = &clock;
     Preferences preferences(defaults);
     MenuBarTray controller(account, window, &alerts, PlatformSeams{login, opener, preferences, notifications, defaults},
-                           std::move(environment));
+                           clock, std::move(environment));
 
     account.set(AccountSessionState::signedIn,
                 {Brand{u"b1"_s, u"Acme & Co"_s, {}, {}}, Brand{u"b2"_s, u"Second Shop"_s, {}, {}}});

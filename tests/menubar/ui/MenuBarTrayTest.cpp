@@ -94,11 +94,10 @@ protected:
         reader = fakeReader.get();
         reader->answer = storeSales(1234);
         environment.reader = std::move(fakeReader);
-        environment.clock = &clock;
         environment.quit = [this] { ++quits; };
         controller = std::make_unique<MenuBarTray>(account, window, withAlerts ? &alerts : nullptr,
                                                    PlatformSeams{login, opener, preferences, notifications, defaults},
-                                                   std::move(environment));
+                                                   clock, std::move(environment));
         QObject::connect(controller.get(), &MenuBarTray::windowRequested, [this] { ++windowsOpened; });
         test::drainEvents();
         return *controller;

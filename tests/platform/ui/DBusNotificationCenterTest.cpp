@@ -5,6 +5,7 @@
 #include "alerts/SystemAlertNotifier.h"
 #include "platform/NotificationService.h"
 #include "support/FakeAPI.h"
+#include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
 #include "support/WaitUntil.h"
@@ -258,7 +259,8 @@ TEST_F(DBusNotificationCenterTest, ANewAlertIsPostedOnceAndItsClickOpensItsBusin
     test::FakeAPI api;
     AlertsSeenMemory seen;
     seen.save({u"old"_s}, u"b1"_s);
-    AlertsCenter alerts(api, seen, &notifier);
+    test::ManualClock clock;
+    AlertsCenter alerts(api, seen, &notifier, clock);
     api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
         {"alert_id":"new","title":"Meta spend is up","body":"Three campaigns spent faster."},
         {"alert_id":"read","title":"Already read","read":true}]})");
@@ -296,7 +298,8 @@ TEST_F(DBusNotificationCenterTest, AlertsThatFoundNoServiceAreShownWhenOneStarts
     test::FakeAPI api;
     AlertsSeenMemory seen;
     seen.save({u"old"_s}, u"b1"_s);
-    AlertsCenter alerts(api, seen, &notifier);
+    test::ManualClock clock;
+    AlertsCenter alerts(api, seen, &notifier, clock);
     api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
         {"alert_id":"new","title":"Meta spend is up"}]})");
     test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
@@ -355,7 +358,8 @@ TEST_F(FailingActivationTest, AnAlertTheServiceCouldNotShowWaitsForOneThatAnswer
     test::FakeAPI api;
     AlertsSeenMemory seen;
     seen.save({u"old"_s}, u"b1"_s);
-    AlertsCenter alerts(api, seen, &notifier);
+    test::ManualClock clock;
+    AlertsCenter alerts(api, seen, &notifier, clock);
     api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
         {"alert_id":"new","title":"Meta spend is up"}]})");
     test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));

@@ -58,8 +58,9 @@ protected:
             GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
     }
 
-    // The account starts loading its bootstrap page at once.
-    void start(PelorinAccount::SessionTiming timing = {}, Clock &time = Clock::system())
+    // The account starts loading its bootstrap page at once; on the wall clock unless given one.
+    void start(PelorinAccount::SessionTiming timing = {}) { start(std::move(timing), wallClock); }
+    void start(PelorinAccount::SessionTiming timing, Clock &time)
     {
         page = new WebAccountPage(profile.get());
         account = std::make_unique<PelorinAccount>(page, std::move(timing), time);
@@ -105,7 +106,9 @@ protected:
     StandInService service;
     std::unique_ptr<QWebEngineProfile> profile = std::make_unique<QWebEngineProfile>(); // off the record
     WebAccountPage *page = nullptr;
-    ManualClock clock; // outlives the account
+    // Both outlive the account.
+    SystemClock wallClock;
+    ManualClock clock;
     std::unique_ptr<PelorinAccount> account;
     QList<AccountSessionState> states;
 };

@@ -3,6 +3,7 @@
 #include "shell/ui/AccountSheet.h"
 #include "kit/ui/ProgressSpinner.h"
 #include "kit/ui/WebSurface.h"
+#include "platform/Clock.h"
 #include "session/PelorinAccount.h"
 #include "session/web/WebAccountPage.h"
 #include "shell/SheetFlags.h"
@@ -40,7 +41,7 @@ protected:
         if (!service.start())
             GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
         page = new WebAccountPage(&profile);
-        account = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{});
+        account = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{}, clock);
         sheet = std::make_unique<AccountSheet>(sheets, *account);
     }
 
@@ -85,6 +86,7 @@ protected:
     QWebEngineProfile profile; // off the record
     WebAccountPage *page = nullptr;
     SheetFlags sheets;
+    SystemClock clock; // real pages: the account's restore waits on the wall clock
     std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<AccountSheet> sheet;
 };

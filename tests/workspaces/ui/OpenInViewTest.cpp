@@ -2,6 +2,7 @@
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ScreenHeader.h"
 #include "support/FakeAccountPage.h"
+#include "support/ManualClock.h"
 #include "support/WindowKeys.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/ui/AddressFocusRequest.h"
@@ -63,7 +64,7 @@ class OpenInViewTest : public ::testing::Test
 protected:
     OpenInViewTest()
     {
-        account = std::make_unique<PelorinAccount>(new FakeAccountPage, PelorinAccount::SessionTiming{});
+        account = std::make_unique<PelorinAccount>(new FakeAccountPage, PelorinAccount::SessionTiming{}, clock);
         WorkspaceModel::Services services;
         services.browsers = &factory;
         services.namePrompt = &prompt;
@@ -71,7 +72,7 @@ protected:
         services.hosts.businessSuite = u"suite.invalid"_s;
         services.hosts.facebook = u"social.invalid"_s;
         model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)), *account,
-                                                 std::move(services));
+                                                 clock, std::move(services));
         window.resize(1100, 700);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -118,6 +119,7 @@ protected:
     QTemporaryDir dir;
     FakeFactory factory;
     FakePrompt prompt;
+    test::ManualClock clock;
     std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<WorkspaceModel> model;
     QWidget window;

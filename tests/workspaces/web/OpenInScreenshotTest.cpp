@@ -50,7 +50,8 @@ protected:
         if (!service.start())
             GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
         accountProfile = new QWebEngineProfile;
-        account = std::make_unique<PelorinAccount>(new WebAccountPage(accountProfile), PelorinAccount::SessionTiming{});
+        account = std::make_unique<PelorinAccount>(new WebAccountPage(accountProfile), PelorinAccount::SessionTiming{},
+                                                   clock);
         WorkspaceModel::Services services;
         services.browsers = &factory;
         // Every outside page comes from the stand-in.
@@ -58,7 +59,7 @@ protected:
         services.hosts.businessSuite = u"kivo.localhost"_s;
         services.hosts.facebook = u"kivo.localhost"_s;
         model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)), *account,
-                                                 std::move(services));
+                                                 clock, std::move(services));
     }
 
     void TearDown() override
@@ -90,6 +91,7 @@ protected:
     // Outlives the model and its pages.
     WorkspaceStorage storage;
     WorkspaceBrowserFactory factory{storage};
+    SystemClock clock; // real pages: the account's restore waits on the wall clock
     std::unique_ptr<PelorinAccount> account;
     std::unique_ptr<WorkspaceModel> model;
 };

@@ -57,13 +57,12 @@ protected:
         account = std::make_unique<PelorinAccount>(new FakeAccountPage, PelorinAccount::SessionTiming{}, clock);
         WorkspaceModel::Services services;
         services.browsers = &factory;
-        services.clock = &clock;
         // The outside hosts lead nowhere; pages come from the stand-in on a loopback port.
         services.hosts.adsManager = u"ads.invalid"_s;
         services.hosts.businessSuite = u"suite.invalid"_s;
         services.hosts.facebook = u"social.invalid"_s;
         model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)), *account,
-                                                 std::move(services));
+                                                 clock, std::move(services));
         window.resize(1100, 700);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);

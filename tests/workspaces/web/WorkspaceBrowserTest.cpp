@@ -64,13 +64,12 @@ protected:
         account = std::make_unique<PelorinAccount>(new test::FakeAccountPage, PelorinAccount::SessionTiming{}, clock);
         WorkspaceModel::Services services;
         services.browsers = &factory;
-        services.clock = &clock;
         // Nothing here may reach the network.
         services.hosts.adsManager = u"ads.invalid"_s;
         services.hosts.businessSuite = u"suite.invalid"_s;
         services.hosts.facebook = u"social.invalid"_s;
         model = std::make_unique<WorkspaceModel>(std::make_unique<DesktopStore>(dir.filePath(u"data"_s)), *account,
-                                                 std::move(services));
+                                                 clock, std::move(services));
     }
 
     ~WorkspaceBrowserTest() override
