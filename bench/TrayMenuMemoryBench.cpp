@@ -9,6 +9,7 @@
 //   xvfb-run -a build-rel/bench/TrayMenuMemoryBench [openings]
 
 #include "support/EventWait.h"
+#include "support/TrayWatcher.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -33,53 +34,6 @@ using kivo::bench::waitUntil;
 
 namespace {
 
-// The desktop's side: says a host shows items, and keeps the ones that register.
-class Watcher : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredItems)
-
-public:
-    bool isHostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-    QStringList registeredItems() const { return items; }
-
-    QStringList items;
-
-public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString &service, const QDBusMessage &message)
-    {
-        items << (service.startsWith(QLatin1Char('/')) ? message.service() : service);
-        Q_EMIT StatusNotifierItemRegistered(items.constLast());
-    }
-    void RegisterStatusNotifierHost(const QString &) {}
-
-Q_SIGNALS:
-    void StatusNotifierItemRegistered(const QString &service);
-    void StatusNotifierHostRegistered();
-};
-
-// The item's label and id, depth first, from a com.canonical.dbusmenu layout.
-void collect(const QDBusArgument &node, QList<std::pair<int, QString>> &items)
-{
-    int id = 0;
-    QVariantMap properties;
-    node.beginStructure();
-    node >> id >> properties;
-    node.beginArray();
-    while (!node.atEnd()) {
-        QDBusVariant child;
-        node >> child;
-        collect(child.variant().value<QDBusArgument>(), items);
-    }
-    node.endArray();
-    node.endStructure();
-    items.append({id, properties.value(u"label"_s).toString()});
-}
-
 // Kilobytes of anonymous memory of the process, or nothing.
 std::optional<qint64> anonymousKiB(qint64 pid)
 {
@@ -96,15 +50,14 @@ std::optional<qint64> anonymousKiB(qint64 pid)
 class Client
 {
 public:
-    explicit Client(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    explicit Client(const kivo::test::TrayWatcherBus &bus) : m_bus(bus) {}
 
     QDBusMessage call(const QString &path, const QString &interface, const QString &method,
                       const QVariantList &arguments)
     {
         QDBusMessage message = QDBusMessage::createMethodCall(item, path, interface, method);
         message.setArguments(arguments);
-        // The client may be asking the watcher something meanwhile: ours keeps answering.
-        return m_bus.call(message, QDBus::BlockWithGui, 20000);
+        return m_bus.call(message);
     }
 
     // What a host does as the user opens the menu; the layout's items.
@@ -114,8 +67,10 @@ public:
         const QDBusMessage reply =
             call(menuPath, u"com.canonical.dbusmenu"_s, u"GetLayout"_s, {0, -1, QStringList{u"label"_s}});
         QList<std::pair<int, QString>> items;
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            collect(reply.arguments().value(1).value<QDBusArgument>(), items);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return items;
+        for (const auto &[id, properties] : kivo::test::menuItems(reply.arguments().value(1).value<QDBusArgument>()))
+            items.append({id, properties.value(u"label"_s).toString()});
         return items;
     }
 
@@ -129,7 +84,7 @@ public:
     QString menuPath;
 
 private:
-    QDBusConnection m_bus;
+    const kivo::test::TrayWatcherBus &m_bus;
 };
 
 } // namespace
@@ -143,23 +98,12 @@ int main(int argc, char **argv)
         return 2;
     }
     QTemporaryDir home;
-    QProcess daemon;
-    daemon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
-    if (!daemon.waitForStarted(10000)
-        || !waitUntil([&] { return daemon.canReadLine() || !daemon.waitForReadyRead(50); }) || !daemon.canReadLine()) {
-        std::fprintf(stderr, "dbus-daemon did not start\n");
+    kivo::test::TrayWatcherBus bus(u"bench-watcher"_s);
+    if (const QString failed = bus.start(); !failed.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failed));
         return 2;
     }
-    const QString address = QString::fromLatin1(daemon.readLine().trimmed());
-    QDBusConnection bus = QDBusConnection::connectToBus(address, u"bench-watcher"_s);
-    Watcher watcher;
-    if (!bus.registerService(u"org.kde.StatusNotifierWatcher"_s)
-        || !bus.registerObject(u"/StatusNotifierWatcher"_s, &watcher,
-                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
-                                   | QDBusConnection::ExportAllSignals)) {
-        std::fprintf(stderr, "the watcher could not register\n");
-        return 2;
-    }
+    const kivo::test::StatusNotifierWatcher &watcher = bus.watcher;
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QDir root(home.path());
@@ -169,7 +113,7 @@ int main(int argc, char **argv)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment.insert(QString::fromLatin1(name), folder);
     }
-    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
     environment.insert(u"PELORIN_DESKTOP_DATA"_s, root.filePath(u"data"_s));
     environment.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
     QProcess client;
@@ -234,10 +178,5 @@ int main(int argc, char **argv)
 
     ::kill(pid_t(pid), SIGTERM);
     client.waitForFinished(30000);
-    QDBusConnection::disconnectFromBus(u"bench-watcher"_s);
-    daemon.terminate();
-    daemon.waitForFinished(5000);
     return 0;
 }
-
-#include "TrayMenuMemoryBench.moc"

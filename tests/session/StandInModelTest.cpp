@@ -505,8 +505,9 @@ TEST(StandInModelTest, TheLedgerAnswersTheDaysAskedAndTheyAddUp)
                       + data[u"sources"_s][u"replay"_s][u"calls"_s].toInt(),
                   calls(data));
         EXPECT_LE(data[u"weeks"_s].toArray().size(), 12);
-        if (data[u"weeks"_s].toArray().size() < 12)
+        if (data[u"weeks"_s].toArray().size() < 12) {
             EXPECT_EQ(graded, data[u"graded"_s].toInt(-1));
+        }
     }
 
     // The cross-check and the log count the same calls for the range.
@@ -596,10 +597,12 @@ TEST(StandInModelTest, WritesOutlastARestartOnTheSameFolder)
     EXPECT_EQ(dataOf(second.get("/brain/ledger/crosscheck" + saffron))[u"suggestions"_s][u"waiting"_s].toInt(-1), 0);
 
     for (const QJsonValue row : second.get("/campaigns" + saffron)[u"data"_s].toArray()) {
-        if (row[u"campaign_id"_s] == budgeted)
+        if (row[u"campaign_id"_s] == budgeted) {
             EXPECT_EQ(row[u"daily_budget"_s].toDouble(), 1234);
-        if (row[u"campaign_id"_s] == paused)
+        }
+        if (row[u"campaign_id"_s] == paused) {
             EXPECT_EQ(row[u"status"_s].toString(), u"active"_s);
+        }
     }
     const QJsonArray log = dataOf(second.get("/connect/changes" + saffron))[u"changes"_s].toArray();
     ASSERT_GE(log.size(), 3);
