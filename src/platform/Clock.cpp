@@ -16,7 +16,9 @@ public:
     qint64 monotonicMs() const override { return m_started.elapsed(); }
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override
     {
-        co_await QCoro::sleepFor(std::max(duration, std::chrono::milliseconds(0)));
+        const std::chrono::milliseconds wait = std::max(duration, std::chrono::milliseconds(0));
+        auto sleeping = QCoro::sleepFor(wait);
+        co_await std::move(sleeping);
     }
 
 private:
