@@ -85,7 +85,6 @@ struct ConnectionsDisplay
     // The long age texts of the cards ("just now", "%@ min ago", "1 hour ago",
     // "%@ hours ago" up to 47, then "%@ days ago"); nothing for an unreadable time.
     static std::optional<QString> ago(const std::optional<QString> &time, const QDateTime &now);
-    static ConnectionDot health(const QList<SourceStatus> &statuses) { return connectionHealth(statuses); }
     static QString partialNote();
 
     // The card whose button is the screen's main call to action: the first required one

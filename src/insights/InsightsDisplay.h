@@ -144,7 +144,6 @@ struct InsightsDisplay
     // true, false or unknown.
     static std::optional<bool> isFreePlan(const QJsonValue &entitlement);
 
-    static std::optional<QDateTime> parseDate(const QString &text) { return BackendTimestamp::parseDate(text); }
     static QString when(const std::optional<QString> &text, const std::optional<QString> &zoneID)
     {
         return BackendTimestamp::when(text, zoneID);

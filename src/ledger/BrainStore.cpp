@@ -101,11 +101,13 @@ QCoro::Task<> BrainStore::load(QString brandID)
     Q_EMIT changed();
 
     const QPointer<BrainStore> self(this);
-    co_await readReadiness(brandID, run);
+    auto readiness = readReadiness(brandID, run);
+    co_await std::move(readiness);
     if (!self)
         co_return;
     if (current(run)) {
-        co_await loadOverview(brandID, run);
+        auto overviewLoad = loadOverview(brandID, run);
+        co_await std::move(overviewLoad);
         if (!self)
             co_return;
         if (current(run)) {
@@ -174,7 +176,8 @@ QCoro::Task<> BrainStore::loadOverview(QString brandID, LoadGeneration::Number r
     m_crossCheckFailed = !m_crossCheck;
     Q_EMIT changed();
 
-    co_await loadLog(brandID, run);
+    auto logLoad = loadLog(brandID, run);
+    co_await std::move(logLoad);
 }
 
 QCoro::Task<> BrainStore::loadLog(QString brandID, LoadGeneration::Number run)
@@ -209,7 +212,8 @@ QCoro::Task<> BrainStore::setRange(Range range)
     const LoadGeneration::Number run = m_generation.begin();
     Q_EMIT changed();
     const QString brandID = *m_brandID;
-    co_await loadOverview(brandID, run);
+    auto overviewLoad = loadOverview(brandID, run);
+    co_await std::move(overviewLoad);
 }
 
 QCoro::Task<> BrainStore::setFilters(Filters filters)
@@ -221,7 +225,8 @@ QCoro::Task<> BrainStore::setFilters(Filters filters)
     const LoadGeneration::Number run = m_generation.begin();
     Q_EMIT changed();
     const QString brandID = *m_brandID;
-    co_await loadLog(brandID, run);
+    auto logLoad = loadLog(brandID, run);
+    co_await std::move(logLoad);
 }
 
 QCoro::Task<> BrainStore::showMore()
@@ -232,7 +237,8 @@ QCoro::Task<> BrainStore::showMore()
     const LoadGeneration::Number run = m_generation.begin();
     Q_EMIT changed();
     const QString brandID = *m_brandID;
-    co_await loadLog(brandID, run);
+    auto logLoad = loadLog(brandID, run);
+    co_await std::move(logLoad);
 }
 
 void BrainStore::outdate(const QString &brandID)

@@ -143,7 +143,8 @@ QCoro::Task<std::optional<FetchResult>> fetch(APIReading &api, QString brandID)
     monthQuery.insert(u"start_date"_s, month->start);
     monthQuery.insert(u"end_date"_s, view->today);
     try {
-        const APIResponse answer = co_await api.response(u"/overview/metrics"_s, monthQuery);
+        auto monthRead = api.response(u"/overview/metrics"_s, monthQuery);
+        const APIResponse answer = co_await std::move(monthRead);
         if (APIEnvelope::metaBrandID(answer.data) != brandID)
             throw URLError(URLError::Code::badServerResponse);
         result.month = Month::from(MetricsEnvelope::decode(answer.data));

@@ -25,7 +25,9 @@ qint64 SystemClock::monotonicMs() const
 
 QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration)
 {
-    co_await QCoro::sleepFor(std::max(duration, std::chrono::milliseconds(0)));
+    const std::chrono::milliseconds wait = std::max(duration, std::chrono::milliseconds(0));
+    auto sleeping = QCoro::sleepFor(wait);
+    co_await std::move(sleeping);
 }
 
 } // namespace kivo

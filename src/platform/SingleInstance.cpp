@@ -423,7 +423,8 @@ QCoro::Task<> SingleInstance::pauseListening()
 {
     const QPointer<QSocketNotifier> listening = m_listening;
     listening->setEnabled(false);
-    co_await m_clock.sleep(std::chrono::milliseconds(pauseMs));
+    auto pause = m_clock.sleep(std::chrono::milliseconds(pauseMs));
+    co_await std::move(pause);
     if (listening)
         listening->setEnabled(true);
 }
@@ -500,7 +501,8 @@ void SingleInstance::drop(quint64 id)
 QCoro::Task<> SingleInstance::dropWhenIdle(quint64 id)
 {
     const QPointer<SingleInstance> self = this;
-    co_await m_clock.sleep(std::chrono::milliseconds(idleMs));
+    auto idle = m_clock.sleep(std::chrono::milliseconds(idleMs));
+    co_await std::move(idle);
     // Nothing happens for a connection that has already gone, nor after we have.
     if (self)
         self->drop(id);

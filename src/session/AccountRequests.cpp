@@ -23,14 +23,16 @@ QCoro::Task<SessionResponse> transportOf(QPointer<AccountRequests> requests, QSt
 {
     if (!requests)
         throw CancelledError();
-    co_return co_await requests->transport(std::move(path), std::move(query), post);
+    auto sending = requests->transport(std::move(path), std::move(query), post);
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<SessionResponse> postOf(QPointer<AccountRequests> requests, WriteRequest write)
 {
     if (!requests)
         throw CancelledError();
-    co_return co_await requests->post(std::move(write));
+    auto sending = requests->post(std::move(write));
+    co_return co_await std::move(sending);
 }
 
 } // namespace
@@ -77,9 +79,9 @@ QString AccountRequests::readyEndpoint(const QString &path, const QueryItems &qu
 QCoro::Task<SessionResponse> AccountRequests::transport(QString path, QueryItems query, bool post)
 {
     const QString endpoint = readyEndpoint(path, query);
-    const QJsonValue result =
-        co_await m_page.runScript(PageFetch::readScript(), PageFetch::readArguments(origin(), endpoint, post),
-                                  PageFetch::readLimit + PageFetch::answerGrace);
+    auto running = m_page.runScript(PageFetch::readScript(), PageFetch::readArguments(origin(), endpoint, post),
+                                    PageFetch::readLimit + PageFetch::answerGrace);
+    const QJsonValue result = co_await std::move(running);
     const auto answer = PageFetch::response(result);
     if (!answer)
         throw URLError(URLError::Code::badServerResponse);
@@ -98,10 +100,11 @@ QCoro::Task<SessionResponse> AccountRequests::post(WriteRequest write)
     const std::chrono::milliseconds limit = std::chrono::seconds(write.timeoutSeconds);
     QJsonValue result;
     try {
-        result = co_await m_page.runScript(
+        auto running = m_page.runScript(
             PageFetch::writeScript(),
             PageFetch::writeArguments(origin(), endpoint, payload, write.headers, write.timeoutSeconds),
             limit + PageFetch::answerGrace);
+        result = co_await std::move(running);
     } catch (const Error &) {
         // It may or may not have reached the service; it is never sent again here.
         qCInfo(logSession, "Kivo Ads write: no answer for %s", qUtf8Printable(write.path));

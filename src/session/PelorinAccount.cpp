@@ -78,7 +78,8 @@ void PelorinAccount::cancelLoadWatchdog()
 QCoro::Task<> PelorinAccount::runLoadWatchdog(quint64 generation)
 {
     const QPointer<PelorinAccount> self(this);
-    co_await m_clock.sleep(m_timing.load);
+    auto waiting = m_clock.sleep(m_timing.load);
+    co_await std::move(waiting);
     if (!self || generation != m_watchdogGeneration || m_documentReady)
         co_return;
     m_page->stop();
@@ -198,11 +199,13 @@ void PelorinAccount::scheduleRestore()
 QCoro::Task<> PelorinAccount::runScheduledRestore(quint64 generation)
 {
     const QPointer<PelorinAccount> self(this);
-    co_await m_clock.sleep(debounce);
+    auto waiting = m_clock.sleep(debounce);
+    co_await std::move(waiting);
     if (!self || generation != m_scheduledRestoreGeneration)
         co_return;
     m_restoreScheduled = false;
-    co_await restore();
+    auto restoring = restore();
+    co_await std::move(restoring);
 }
 
 QCoro::Task<> PelorinAccount::restore()
@@ -242,14 +245,16 @@ QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
     bool signedOut = false;
     try {
         setSessionState(AccountSessionState::restoring);
-        User user = co_await RestoreReads::user(*m_requests, m_clock, m_timing.read);
+        auto userRead = RestoreReads::user(*m_requests, m_clock, m_timing.read);
+        User user = co_await std::move(userRead);
         if (!self)
             co_return;
         if (!m_user || m_user->id != user.id)
             setBrands({});
         setUser(std::move(user));
 
-        QList<Brand> brands = co_await RestoreReads::activeBrands(*m_requests, m_clock, m_timing.read);
+        auto brandsRead = RestoreReads::activeBrands(*m_requests, m_clock, m_timing.read);
+        QList<Brand> brands = co_await std::move(brandsRead);
         if (!self)
             co_return;
         setBrands(std::move(brands));
@@ -307,11 +312,13 @@ void PelorinAccount::cancelRetry()
 QCoro::Task<> PelorinAccount::runRetry(quint64 generation, std::chrono::milliseconds delay)
 {
     const QPointer<PelorinAccount> self(this);
-    co_await m_clock.sleep(delay);
+    auto waiting = m_clock.sleep(delay);
+    co_await std::move(waiting);
     if (!self || generation != m_retryGeneration)
         co_return;
     m_retryPending = false;
-    co_await restore();
+    auto restoring = restore();
+    co_await std::move(restoring);
 }
 
 void PelorinAccount::markSignedOut()

@@ -31,14 +31,17 @@ User userFrom(const QByteArray &body)
 
 QCoro::Task<> expire(Clock &clock, std::chrono::milliseconds after, OneShot<QByteArray> once)
 {
-    co_await clock.sleep(after);
+    auto waiting = clock.sleep(after);
+    co_await std::move(waiting);
     once.fail(URLError(URLError::Code::timedOut));
 }
 
 QCoro::Task<> readInto(OneShot<QByteArray> once, APIReading &api, QString path)
 {
     try {
-        const APIResponse answer = co_await api.response(std::move(path), {});
+        const QueryItems query;
+        auto reading = api.response(std::move(path), query);
+        const APIResponse answer = co_await std::move(reading);
         once.resolve(answer.data);
     } catch (const Error &) {
         once.reject(std::current_exception());
@@ -62,12 +65,15 @@ QCoro::Task<QByteArray> boundedRead(APIReading &api, Clock &clock, std::chrono::
 
 QCoro::Task<User> user(APIReading &api, Clock &clock, std::chrono::milliseconds limit)
 {
-    co_return userFrom(co_await boundedRead(api, clock, limit, u"/auth/me"_s));
+    auto reading = boundedRead(api, clock, limit, u"/auth/me"_s);
+    const QByteArray body = co_await std::move(reading);
+    co_return userFrom(body);
 }
 
 QCoro::Task<QList<Brand>> activeBrands(APIReading &api, Clock &clock, std::chrono::milliseconds limit)
 {
-    const QByteArray body = co_await boundedRead(api, clock, limit, u"/brands"_s);
+    auto reading = boundedRead(api, clock, limit, u"/brands"_s);
+    const QByteArray body = co_await std::move(reading);
     QList<Brand> kept;
     for (const Brand &brand : BrandsEnvelope::decode(body).data) {
         if (!brand.status || *brand.status == "active"_L1)

@@ -121,7 +121,8 @@ public:
         const Loader loader = m_loader;
         QPointer<ScreenStoreBase> self(this);
         try {
-            Snapshot result = co_await loader(m_api, brandID, days);
+            auto loading = loader(m_api, brandID, days);
+            Snapshot result = co_await std::move(loading);
             if (self && isCurrent(number)) {
                 m_snapshot = std::move(result);
                 succeeded();

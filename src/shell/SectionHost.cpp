@@ -301,8 +301,10 @@ QCoro::Task<> SectionHost::reload(bool force)
         const int days = storeDays(section);
         QPointer<ScreenStoreBase> guard(store);
         // A load of the same business and period under way brings what a new one would.
-        if (force || (!store->isFresh(id, days, freshSeconds, m_clock.now()) && !store->isLoading(id, days)))
-            co_await store->load(id, days);
+        if (force || (!store->isFresh(id, days, freshSeconds, m_clock.now()) && !store->isLoading(id, days))) {
+            auto loading = store->load(id, days);
+            co_await std::move(loading);
+        }
         if (!self || !guard)
             co_return;
         if (const auto health = store->health(); health && stillSelected(id))
@@ -347,8 +349,10 @@ QCoro::Task<> SectionHost::reloadIfStale()
     sectionUpdatedAt(m_section, updatedAt);
     if (!updatedAt)
         co_return;
-    if (static_cast<double>(updatedAt->msecsTo(m_clock.now())) / 1000.0 > staleSeconds)
-        co_await reload(true);
+    if (static_cast<double>(updatedAt->msecsTo(m_clock.now())) / 1000.0 > staleSeconds) {
+        auto reloading = reload(true);
+        co_await std::move(reloading);
+    }
 }
 
 QCoro::Task<> SectionHost::reloadSection(Section, QString, bool)

@@ -30,7 +30,7 @@ FitLabel *sentence(const QString &text, QWidget *parent)
 
 } // namespace
 
-AIHealthStrip::AIHealthStrip(const AIHealthDisplay &view, QWidget *parent) : QFrame(parent), m_view(view)
+AIHealthStrip::AIHealthStrip(const AIHealthDisplay &view, QWidget *parent) : QFrame(parent)
 {
     Theme::setSurface(this, Theme::Surface::outline);
     setAccessibleName(localizedText(u"AI status"_s));

@@ -20,7 +20,6 @@ class AIHealthStrip : public QFrame
 public:
     explicit AIHealthStrip(const AIHealthDisplay &view, QWidget *parent = nullptr);
 
-    const AIHealthDisplay &view() const { return m_view; }
     ExternalButton *reviewButton() const { return m_review; }
 
 Q_SIGNALS:
@@ -28,7 +27,6 @@ Q_SIGNALS:
     void reviewRequested(const QString &path);
 
 private:
-    AIHealthDisplay m_view;
     ExternalButton *m_review = nullptr;
 };
 

@@ -43,7 +43,6 @@ public:
     explicit AlertsContent(QWidget *parent = nullptr);
 
     void setState(const State &state);
-    const State &state() const { return m_state; }
 
     LeadBlock *lead() const { return m_lead; }
     QCheckBox *notifySwitch() const { return m_switch; }

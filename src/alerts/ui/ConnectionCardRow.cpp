@@ -16,7 +16,6 @@ namespace kivo {
 ConnectionCardRow::ConnectionCardRow(const ConnectionsDisplay::Card &card, bool primary, QWidget *parent)
     : QWidget(parent)
     , m_card(card)
-    , m_primary(primary)
     , m_dot(new StatusDot(card.state, 8, this))
     , m_name(Theme::label(card.name, FontToken::bodyMedium, ColorToken::textPrimary, this))
     , m_details(Theme::label(ConnectionsDisplay::details(card), FontToken::caption, ColorToken::textSecondary, this))

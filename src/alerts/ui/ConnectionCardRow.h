@@ -23,21 +23,18 @@ public:
     ConnectionCardRow(const ConnectionsDisplay::Card &card, bool primary, QWidget *parent = nullptr);
 
     const ConnectionsDisplay::Card &card() const { return m_card; }
-    StatusDot *dot() const { return m_dot; }
     QLabel *nameLabel() const { return m_name; }
     QLabel *neededLabel() const { return m_needed; }
     QLabel *detailsLabel() const { return m_details; }
     QLabel *statusLabel() const { return m_status; }
     // Null when the card has no action.
     ExternalButton *actionButton() const { return m_action; }
-    bool primary() const { return m_primary; }
 
 Q_SIGNALS:
     void openRequested(const QUrl &url);
 
 private:
     ConnectionsDisplay::Card m_card;
-    bool m_primary;
     StatusDot *m_dot;
     QLabel *m_name;
     QLabel *m_needed = nullptr;

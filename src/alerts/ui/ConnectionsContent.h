@@ -28,7 +28,6 @@ public:
 
     LeadBlock *lead() const { return m_lead; }
     QWidget *partialNote() const { return m_partial; }
-    QWidget *box() const { return m_box; }
     QList<ConnectionCardRow *> rows() const { return m_rows; }
     // The hairline under each row but the last.
     QList<QWidget *> separators() const { return m_separators; }

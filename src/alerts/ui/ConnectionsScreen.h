@@ -26,7 +26,6 @@ public:
     // opening addresses in the default browser.
     static QWidget *make(SectionHost &shell);
 
-    SectionView *frame() const { return m_frame; }
     // Null until the section's gate lets the content through.
     ScreenStateView *stateView() const { return m_state; }
     ConnectionsContent *content() const { return m_content; }

@@ -26,7 +26,6 @@ public:
 
     // The widgets a test presses; null while not shown.
     QPushButton *button(const QString &title) const;
-    AmountField *amountField() const { return m_amountField; }
     QString liveText() const;
 
 private:
@@ -51,7 +50,6 @@ class CampaignChangesPanel : public QWidget
 public:
     explicit CampaignChangesPanel(std::shared_ptr<CampaignChangeModel> model, QWidget *parent = nullptr);
     CampaignChangeModel *model() const { return m_model.get(); }
-    CampaignChangesView *view() const { return m_view; }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -15,10 +15,6 @@ class ChannelRowView : public RuledRow
 public:
     explicit ChannelRowView(const HomeSnapshot::Channel &channel, QWidget *parent = nullptr);
 
-    QLabel *nameLabel() const { return m_name; }
-    QLabel *primaryLabel() const { return m_primary; }
-    QLabel *secondaryLabel() const { return m_secondary; }
-
 private:
     QLabel *m_name;
     QLabel *m_primary;

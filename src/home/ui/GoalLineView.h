@@ -40,9 +40,7 @@ public:
 
     void setLine(const GoalsPace::Line &line);
 
-    QLabel *labelLabel() const { return m_label; }
     QLabel *goalLabel() const { return m_goal; }
-    QLabel *actualLabel() const { return m_actual; }
     QLabel *detailLabel() const { return m_detail; }
     GoalBar *bar() const { return m_bar; }
 

@@ -35,7 +35,6 @@ MetricTile::MetricTile(const HomeSnapshot::Tile &tile, QWidget *parent)
 
 void MetricTile::setTile(const HomeSnapshot::Tile &tile)
 {
-    m_tile = tile;
     m_label->setText(tile.label);
     m_value->setText(tile.value);
     m_detail->setText(ViewKit::tileDetail(tile.detail));

@@ -19,14 +19,12 @@ class MetricTile : public QFrame
 public:
     explicit MetricTile(const HomeSnapshot::Tile &tile = {}, QWidget *parent = nullptr);
 
-    const HomeSnapshot::Tile &tile() const { return m_tile; }
     void setTile(const HomeSnapshot::Tile &tile);
 
     FitLabel *valueLabel() const { return m_value; }
     FitLabel *detailLabel() const { return m_detail; }
 
 private:
-    HomeSnapshot::Tile m_tile;
     QLabel *m_label;
     FitLabel *m_value;
     FitLabel *m_detail;

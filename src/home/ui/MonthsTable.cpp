@@ -72,7 +72,6 @@ MonthsTable::MonthsTable(const QList<SalesDisplay::Month> &months, QWidget *pare
                              month.profitTone == Tone::bad ? ColorToken::negative : ColorToken::textPrimary,
                              profitWidth, true));
         stack->addWidget(row);
-        m_rows.append(row);
         m_labels.append(label);
     }
 }

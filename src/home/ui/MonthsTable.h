@@ -18,11 +18,9 @@ class MonthsTable : public QWidget
 public:
     explicit MonthsTable(const QList<SalesDisplay::Month> &months, QWidget *parent = nullptr);
 
-    QList<RuledRow *> monthRows() const { return m_rows; }
     QList<RunsLabel *> monthLabels() const { return m_labels; }
 
 private:
-    QList<RuledRow *> m_rows;
     QList<RunsLabel *> m_labels;
 };
 

@@ -19,8 +19,6 @@ class ReturnsBlock : public QWidget
 public:
     explicit ReturnsBlock(const SalesDisplay::Returns &returns, QWidget *parent = nullptr);
 
-    QLabel *rateLabel() const { return m_rate; }
-    QLabel *sentenceLabel() const { return m_sentence; }
     QList<RuledRow *> paymentRows() const { return m_payments; }
 
 private:

@@ -26,11 +26,9 @@ public:
     // The space between the surface's edge and the legend and plot; 12 unless set.
     void setInset(int inset);
 
-    const QList<ChartMark> &marks() const { return m_marks; }
     QStringList legendTexts() const { return m_legend; }
     // The drawn lines, ad spend first so that sales lie on top.
     QList<QLineSeries *> lines() const { return m_lines; }
-    QChart *chart() const { return m_chart; }
     QChartView *plot() const { return m_view; }
 
 private:

@@ -21,7 +21,6 @@ class StorefrontCardView : public QWidget
 public:
     explicit StorefrontCardView(const StorefrontDisplay::Card &card, QWidget *parent = nullptr);
 
-    SectionBox *box() const { return m_box; }
     QLabel *checkedLabel() const { return m_checked; }
     SymbolView *helpSymbol() const { return m_help; }
     QLabel *noteLabel() const { return m_note; }

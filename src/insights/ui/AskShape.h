@@ -28,8 +28,6 @@ class AskShape : public QWidget
 public:
     explicit AskShape(AskShapeLook look, QWidget *parent = nullptr);
 
-    const AskShapeLook &look() const { return m_look; }
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -39,7 +39,6 @@ public:
     const std::optional<ReportHistory::Past> &past() const { return m_choices->past; }
     const std::optional<QString> &opening() const { return m_choices->opening; }
     const std::optional<QString> &pastProblem() const { return m_choices->pastProblem; }
-    ScreenStateView *state() const { return stateView(); }
     InsightsContent *content() const { return m_content; }
 
 private:

@@ -13,7 +13,6 @@ class ColorDot : public QWidget
 public:
     ColorDot(int diameter, const QColor &color, QWidget *parent = nullptr);
 
-    QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
 protected:

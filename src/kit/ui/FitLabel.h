@@ -18,7 +18,6 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
 
-    int maxLines() const { return m_maxLines; }
     void setMaxLines(int lines);
 
     // 1 by default: no shrinking. Only one-line labels shrink.

@@ -30,7 +30,6 @@ public:
     QPushButton *actionButton() const { return m_button; }
     QLabel *titleLabel() const { return m_title; }
     QLabel *messageLabel() const { return m_message; }
-    SymbolView *symbolView() const { return m_symbol; }
 
 Q_SIGNALS:
     void actionTriggered();

@@ -20,7 +20,6 @@ public:
     QString title() const;
     // The header takes ownership; a new one replaces (and deletes) the old one.
     void setTrailing(QWidget *trailing);
-    QWidget *trailing() const { return m_trailing; }
 
 private:
     QLabel *m_title;

@@ -10,7 +10,6 @@ namespace kivo {
 
 SectionBox::SectionBox(const QString &title, bool padded, QWidget *parent)
     : QFrame(parent)
-    , m_padded(padded)
     , m_title(Theme::label(title, FontToken::bodyMedium, ColorToken::textPrimary, this))
     , m_head(new QHBoxLayout)
     , m_body(new QVBoxLayout)

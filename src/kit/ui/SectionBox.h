@@ -19,7 +19,6 @@ public:
 
     void setTitle(const QString &title);
     QString title() const;
-    bool padded() const { return m_padded; }
 
     // The box takes ownership; a new one replaces (and deletes) the old one.
     void setContent(QWidget *content);
@@ -30,7 +29,6 @@ public:
     QWidget *aside() const { return m_aside; }
 
 private:
-    bool m_padded;
     QLabel *m_title;
     QHBoxLayout *m_head;
     QVBoxLayout *m_body;

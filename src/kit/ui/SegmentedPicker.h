@@ -30,7 +30,6 @@ public:
     explicit SegmentedPicker(QWidget *parent = nullptr) : SegmentedPicker(Look::chips, parent) {}
     explicit SegmentedPicker(Look look, QWidget *parent = nullptr);
 
-    Look look() const { return m_look; }
     void setOptions(const QStringList &titles, int selection);
     // -1 chooses none.
     void setSelection(int index);

@@ -63,7 +63,6 @@ public:
     QLabel *summaryLabel() const { return m_summary; }
     InlineFailure *overviewFailure() const { return m_overviewFailure; }
     // The parts rebuilt with every model; none while they show nothing.
-    QWidget *tiles() const { return m_tiles; }
     QWidget *crossCheckPart() const { return m_crossCheck; }
     SectionBox *weeksBox() const { return m_weeks; }
     SectionBox *lessonsBox() const { return m_lessons; }

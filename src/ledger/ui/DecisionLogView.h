@@ -26,9 +26,6 @@ class DecisionLogView : public SectionBox
 public:
     explicit DecisionLogView(QWidget *parent = nullptr);
 
-    static const QList<BrainDisplay::Option> &whatOptions() { return BrainDisplay::whatOptions(); }
-    static const QList<BrainDisplay::Option> &actionOptions() { return BrainDisplay::actionOptions(); }
-
     // The store's page, its failure and loading flags, filters and row count.
     void setState(const std::optional<BrainLedger::Page> &page, bool failed, bool loading,
                   const BrainLedger::Filters &filters, int shown, const BrainLedger::Cash &cash);

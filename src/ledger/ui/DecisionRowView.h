@@ -20,7 +20,6 @@ public:
 
     QLabel *titleLabel() const { return m_title; }
     QLabel *outcomeLabel() const { return m_outcome; }
-    QLabel *detailLabel() const { return m_detail; }
     // Present only when the row has that line.
     QLabel *reasonLabel() const { return m_reason; }
     QLabel *metaLabel() const { return m_meta; }

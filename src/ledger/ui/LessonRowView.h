@@ -17,12 +17,6 @@ class LessonRowView : public QWidget
 public:
     LessonRowView(const BrainLedger::Lesson &lesson, const BrainLedger::Cash &cash, QWidget *parent = nullptr);
 
-    QLabel *titleLabel() const { return m_title; }
-    QLabel *rightLabel() const { return m_right; }
-    QLabel *sentenceLabel() const { return m_sentence; }
-    // The money line; none when neither amount is above 0.
-    QWidget *moneyLine() const { return m_money; }
-
 private:
     QLabel *m_title;
     QLabel *m_right;

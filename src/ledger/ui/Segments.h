@@ -23,7 +23,6 @@ public:
     // A value that no option has highlights none.
     void setSelected(const QString &value);
 
-    const QList<BrainDisplay::Option> &options() const { return m_options; }
     QString selectedValue() const { return m_selected; }
 
 Q_SIGNALS:

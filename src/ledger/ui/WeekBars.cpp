@@ -100,7 +100,6 @@ WeekBars::WeekBars(const QList<BrainLedger::Week> &weeks, QWidget *parent)
 
 void WeekBars::setWeeks(const QList<BrainLedger::Week> &weeks)
 {
-    m_weeks = weeks;
     qDeleteAll(m_columns);
     m_columns.clear();
     for (const auto &week : weeks) {

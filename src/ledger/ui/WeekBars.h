@@ -19,11 +19,9 @@ public:
     explicit WeekBars(const QList<BrainLedger::Week> &weeks = {}, QWidget *parent = nullptr);
 
     void setWeeks(const QList<BrainLedger::Week> &weeks);
-    const QList<BrainLedger::Week> &weeks() const { return m_weeks; }
     QList<QWidget *> columns() const { return m_columns; }
 
 private:
-    QList<BrainLedger::Week> m_weeks;
     QHBoxLayout *m_row;
     QList<QWidget *> m_columns;
 };

@@ -30,25 +30,14 @@ public:
     explicit PopoverView(QWidget *parent = nullptr);
 
     void setState(const PopoverState &state);
-    const PopoverState &state() const { return m_state; }
 
     // The pieces tests and screen readers reach for.
-    QAbstractButton *businessButton() const { return m_business; }
     QAbstractButton *iconButton(const QString &symbol) const;
     QList<QAbstractButton *> periodSegments() const { return m_segments; }
     NoticeCard *notice() const { return m_notice; }
     QWidget *figures() const { return m_figures; }
-    FitLabel *heroValue() const { return m_heroValue; }
-    QLabel *heroChange() const { return m_heroChange; }
     QWidget *goalLine() const { return m_goal; }
-    QLabel *goalText() const { return m_goalText; }
-    QList<QWidget *> tiles() const { return m_tiles; }
     QLabel *updatedLine() const { return m_updated; }
-    QWidget *failedCard() const { return m_failed; }
-    QLabel *failedText() const { return m_failedText; }
-    QPushButton *retryButton() const { return m_retry; }
-    QLabel *loadingLine() const { return m_loading; }
-    FitLabel *footerText() const { return m_footerText; }
     QAbstractButton *openButton() const { return m_open; }
 
 Q_SIGNALS:

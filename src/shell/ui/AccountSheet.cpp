@@ -37,8 +37,10 @@ QPushButton *quietButton(const QString &title, QWidget *parent)
 QCoro::Task<> restoreFromSheet(QPointer<PelorinAccount> account)
 {
     try {
-        if (account)
-            co_await account->restore();
+        if (account) {
+            auto restoring = account->restore();
+            co_await std::move(restoring);
+        }
     } catch (...) {
         qCWarning(logSession, "Kivo Ads session: refresh from the account sheet failed");
     }

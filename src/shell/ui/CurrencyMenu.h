@@ -28,8 +28,6 @@ public:
 
     // The menu's content as it stands now: the check marks follow the stored preference.
     QMenu *buildMenu();
-    // The menu last opened, while it is open.
-    QMenu *openMenu() const { return m_menu; }
 
 private:
     void choose(const std::optional<QString> &code);

@@ -58,7 +58,6 @@ public:
     // The rows shown now, in rank order.
     QList<QuickSwitcherRow *> rows() const { return m_rows; }
     QLabel *emptyLabel() const { return m_empty; }
-    QScrollArea *list() const { return m_scroll; }
 
     // Return: the highlighted match, else the first; nothing when nothing matches.
     void openSelection();

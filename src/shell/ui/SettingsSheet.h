@@ -29,7 +29,6 @@ public:
     // Goes away without touching the flag (the window cleared it).
     void dismiss();
 
-    QLabel *versionLabel() const { return m_version; }
     QLabel *statusValue() const { return m_status; }
     QLabel *profileValue() const { return m_profile; }
     QLabel *folderValue() const { return m_folder; }

@@ -87,7 +87,6 @@ public:
     void setUnreadCount(UnreadCount count);
     void refreshBadge();
 
-    SidebarSalesStore &salesStore() { return m_shell.salesLine(); }
     BusinessSwitcher *businessSwitcher() const { return m_switcher; }
     SidebarSalesView *salesView() const { return m_salesView; }
     SidebarNavItem *navItem(ShellSection section) const { return m_items.at(section); }

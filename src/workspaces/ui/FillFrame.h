@@ -17,7 +17,6 @@ public:
     explicit FillFrame(QWidget *parent = nullptr);
 
     void setFill(std::optional<QColor> fill);
-    std::optional<QColor> fill() const { return m_fill; }
     void setCornerRadius(qreal radius);
     // A 1-point line along the rounded outline.
     void setOutline(std::optional<QColor> outline);

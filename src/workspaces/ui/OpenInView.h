@@ -50,7 +50,6 @@ public:
     // The pane of the active web tab, none while the notice shows.
     BrowserPane *pane() const { return m_pane; }
     NoticeCard *notice() const { return m_notice; }
-    WorkspaceShortcutMonitor *shortcutMonitor() const { return m_monitor; }
 
     // The context menus as they open; the caller shows and owns them.
     QMenu *tabMenu(const QUuid &tab);
