@@ -177,6 +177,7 @@ int main(int argc, char **argv)
     });
 
     ::kill(pid_t(pid), SIGTERM);
-    client.waitForFinished(30000);
+    // Our watcher answers what the client asks of it as it quits.
+    waitUntil([&] { return client.state() == QProcess::NotRunning; }, 30000);
     return 0;
 }

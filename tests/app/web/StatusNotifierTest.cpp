@@ -122,7 +122,8 @@ TEST_F(StatusNotifierTest, TheItemExportsItsMenuForTheHostToShow)
     EXPECT_TRUE(labels.filter(u"_&"_s).isEmpty()) << labels.filter(u"_&"_s).join(u", ").toStdString();
 
     ::kill(pid_t(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(30000));
+    // The watcher answers what the program asks of it as it quits, so the loop runs meanwhile.
+    ASSERT_TRUE(waitUntil([&] { return program.state() == QProcess::NotRunning; }));
     EXPECT_EQ(program.exitCode(), 0) << program.readAll().constData();
 }
 
