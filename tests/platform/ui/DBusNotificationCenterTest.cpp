@@ -272,7 +272,8 @@ TEST_F(DBusNotificationCenterTest, ANewAlertIsPostedOnceAndItsClickOpensItsBusin
 
     // Once the service has given its id, a click on it opens the business.
     test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
-    waitUntil([] { return false; }, 100);
+    // A call answered after it shows that no second post went out before it.
+    EXPECT_TRUE(test::runTask(notifier.center()->authorize()));
     EXPECT_EQ(service->shown.size(), 1);
     service->emitSignal(u"ActionInvoked"_s, {uint(101), u"default"_s});
     ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
@@ -314,7 +315,8 @@ TEST_F(DBusNotificationCenterTest, AlertsThatFoundNoServiceAreShownWhenOneStarts
 
     // Announced once; a click opens the business and takes the bubble away.
     test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
-    waitUntil([] { return false; }, 100);
+    // A call answered after it shows that no second post went out before it.
+    EXPECT_TRUE(test::runTask(notifier.center()->authorize()));
     EXPECT_EQ(service->shown.size(), 1);
     service->emitSignal(u"ActionInvoked"_s, {uint(101), u"default"_s});
     ASSERT_TRUE(waitUntil([&] { return !service->closedByClient.isEmpty(); }));
