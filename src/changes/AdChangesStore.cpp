@@ -134,7 +134,7 @@ QCoro::Task<> AdChangesStore::confirmed(QString key, AdChanges::Change change)
     if (!key.startsWith(CampaignChangeModel::reviewKey({})))
         m_results.insert(key, change);
     if (m_rows) {
-        m_rows->amend(brandID, [&change](AdsScreenData &data) {
+        m_rows->amend(brandID, [change](AdsScreenData &data) {
             return AdChanges::readBack(change, data.view.rows, data.currency);
         });
     }

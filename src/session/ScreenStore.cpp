@@ -33,6 +33,7 @@ void ScreenStoreBase::succeeded()
 {
     m_updatedAt = m_clock.now();
     m_problem.reset();
+    m_outage.reset();
     Q_EMIT changed();
 }
 
@@ -66,6 +67,7 @@ void ScreenStoreBase::clear()
     dropSnapshot();
     m_updatedAt.reset();
     m_problem.reset();
+    m_outage.reset();
     m_loading = false;
     m_loadedKey.reset();
     m_brandID.reset();
@@ -74,7 +76,15 @@ void ScreenStoreBase::clear()
 
 ScreenStatus ScreenStoreBase::status() const
 {
-    return ScreenStatus::of(hasSnapshot(), m_problem, m_loading);
+    return ScreenStatus::of(hasSnapshot(), m_problem ? m_problem : m_outage, m_loading);
+}
+
+void ScreenStoreBase::setOutage(std::optional<QString> reason)
+{
+    if (reason == m_outage)
+        return;
+    m_outage = std::move(reason);
+    Q_EMIT changed();
 }
 
 } // namespace kivo

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kivo {
 
@@ -46,6 +47,10 @@ public:
     // Empties the store; the outcome of a load under way is dropped.
     void clear();
     ScreenStatus status() const;
+    // The session could not be checked (the service down, an answer not understood): the
+    // snapshot held shows as stale for this reason until the next check succeeds or a
+    // load of its own succeeds. It does not make the data any older.
+    void setOutage(std::optional<QString> reason);
     // The sidebar's dot from the held snapshot's sources; nothing without a snapshot.
     virtual std::optional<ConnectionDot> health() const = 0;
 
@@ -76,6 +81,7 @@ private:
     std::optional<QDateTime> m_updatedAt;
     bool m_loading = false;
     std::optional<QString> m_problem;
+    std::optional<QString> m_outage;
     LoadGeneration m_generation;
     std::optional<QString> m_loadedKey;
     std::optional<QString> m_brandID;
@@ -99,9 +105,13 @@ public:
 
     // Edits the snapshot held of the business, as when a confirmed write says what it
     // changed; its time and load state stay. Tells the screens when the edit changed
-    // something.
-    void amend(const QString &brandID, const std::function<bool(Snapshot &)> &edit)
+    // something. A load of the business under way may have been answered before the
+    // write, so the edit also goes into its answer: the edit must set values, not step
+    // them, and own what it reads.
+    void amend(const QString &brandID, std::function<bool(Snapshot &)> edit)
     {
+        if (loading() && this->brandID() == brandID)
+            m_editsDuringLoad.push_back(edit);
         if (m_snapshot && this->brandID() == brandID && edit(*m_snapshot))
             Q_EMIT amended();
     }
@@ -115,6 +125,10 @@ public:
 
     QCoro::Task<> load(QString brandID, int days) override
     {
+        if (!loading() || this->brandID() != brandID)
+            m_editsDuringLoad.clear();
+        // Edits made before this load began are in what it reads.
+        const std::size_t editsBefore = m_editsDuringLoad.size();
         const LoadGeneration::Number number = begin(brandID, days);
         // The loader runs from this frame, so it outlives neither the store nor its own
         // captures when the store goes away mid-load.
@@ -124,6 +138,8 @@ public:
             auto loading = loader(m_api, brandID, days);
             Snapshot result = co_await std::move(loading);
             if (self && isCurrent(number)) {
+                for (std::size_t i = editsBefore; i < m_editsDuringLoad.size(); ++i)
+                    m_editsDuringLoad[i](result);
                 m_snapshot = std::move(result);
                 succeeded();
             }
@@ -133,6 +149,8 @@ public:
         }
         if (!self)
             co_return;
+        if (isCurrent(number))
+            m_editsDuringLoad.clear();
         ended(number);
     }
 
@@ -142,6 +160,8 @@ protected:
 private:
     Loader m_loader;
     std::optional<Snapshot> m_snapshot;
+    // Confirmed edits made while a load ran, in order, for its answer.
+    std::vector<std::function<bool(Snapshot &)>> m_editsDuringLoad;
 };
 
 } // namespace kivo

@@ -44,7 +44,7 @@ SectionHost::SectionHost(ShellWorkspace &workspace, ShellAccount &account, Platf
     const std::optional<int> saved = m_workspace.savedReportDays();
     m_days = saved && isReportPeriod(*saved) ? *saved : 7;
     m_announcedBusiness = business();
-    m_lastState = m_account.sessionState();
+    m_sessionUser = m_account.userID();
     connect(&m_account, &ShellAccount::changed, this, &SectionHost::sessionMayHaveChanged);
     connect(&m_workspace, &ShellWorkspace::changed, this, &SectionHost::businessMayHaveChanged);
     connect(&m_account, &ShellAccount::changed, this, &SectionHost::businessMayHaveChanged);
@@ -149,23 +149,44 @@ void SectionHost::perform(const QuickSwitcher::Target &target)
 
 void SectionHost::sessionMayHaveChanged()
 {
+    const auto user = m_account.userID();
+    if (user != m_sessionUser) {
+        const bool another = m_sessionUser && user;
+        m_sessionUser = user;
+        // Nothing of one user stays for the next, even when the key comes out the same.
+        if (another) {
+            clearAll();
+            m_runningKey.clear();
+        }
+    }
     const AccountSessionState state = m_account.sessionState();
-    if (state != AccountSessionState::restoring)
-        m_restoringSignedIn = false;
-    else if (m_lastState == AccountSessionState::signedIn)
-        m_restoringSignedIn = true;
-    m_lastState = state;
+    if (m_account.hasUser() && state == AccountSessionState::unavailable)
+        setOutage(m_account.statusDetail());
+    else if (m_outage && state != AccountSessionState::restoring) {
+        setOutage(std::nullopt);
+        // The check succeeded again: what was not read meanwhile is read now.
+        if (m_shown && gateOpen())
+            startReload();
+    }
+}
+
+void SectionHost::setOutage(std::optional<QString> reason)
+{
+    m_outage = reason.has_value();
+    for (const auto &[section, store] : m_screenStores)
+        store->setOutage(reason);
 }
 
 AccountSessionState SectionHost::keyState() const
 {
-    // A signed-in user's session checked again (on activation, after a cookie change)
-    // keeps the window as it is: clearing and reading everything again would repeat
-    // every read of a load under way. A sign-out, another user or a lost business still
-    // changes the key.
-    if (m_restoringSignedIn && m_account.hasUser())
+    // A known user's session checked again (on activation, after a cookie change) or one
+    // that could not be checked (the service down for a moment) keeps the window as it
+    // is: clearing and reading everything again would blank every figure for a hiccup.
+    // Only a confirmed sign-out, another user or a lost business changes the key.
+    const AccountSessionState state = m_account.sessionState();
+    if (m_account.hasUser() && (state == AccountSessionState::restoring || state == AccountSessionState::unavailable))
         return AccountSessionState::signedIn;
-    return m_account.sessionState();
+    return state;
 }
 
 bool SectionHost::gateOpen() const
@@ -250,6 +271,7 @@ void SectionHost::clearAll()
         store->clear();
     clearSections();
     // What was typed or chosen on a screen is the signed-out account's too.
+    const bool held = !m_screenStates.empty() || m_switcherDraft != SwitcherDraft{};
     forgetScreenStates();
     m_switcherDraft = {};
     // Also drops a load of the line under way.
@@ -257,6 +279,8 @@ void SectionHost::clearAll()
     setPlan(std::nullopt);
     setConnectionHealth(std::nullopt);
     m_healthBusinessID.reset();
+    if (held)
+        Q_EMIT screenStatesForgotten();
 }
 
 void SectionHost::setPlan(std::optional<PlanSummary> plan)

@@ -154,6 +154,9 @@ Q_SIGNALS:
     // A forced reload of the selected business began: whatever shows its figures
     // outside the window refreshes with it.
     void refreshStarted(const QString &brandID);
+    // What was typed or chosen on the screens was forgotten (a sign-out, another user):
+    // every screen on show takes its state afresh.
+    void screenStatesForgotten();
 
 protected:
     bool stillSelected(const QString &brandID) const;
@@ -172,6 +175,8 @@ protected:
 private:
     void businessMayHaveChanged();
     void sessionMayHaveChanged();
+    // While a known user's session could not be checked, the screens' figures show as stale.
+    void setOutage(std::optional<QString> reason);
     void keyMayHaveChanged();
     void startReload();
     AccountSessionState keyState() const;
@@ -204,9 +209,9 @@ private:
     bool m_shown = false;
     bool m_everShown = false;
     QString m_runningKey;
-    AccountSessionState m_lastState = AccountSessionState::restoring;
-    // The session is being checked again after it was signed in.
-    bool m_restoringSignedIn = false;
+    // The user whose session the window shows; another one starts afresh.
+    std::optional<QString> m_sessionUser;
+    bool m_outage = false;
 };
 
 } // namespace kivo

@@ -132,8 +132,11 @@ TEST_F(ShellModelTest, ReloadKeyJoinsStateBusinessPeriodAndSection)
     shell.setSection(ShellSection::openIn);
     shell.selectBusiness(u"b2"_s);
     EXPECT_EQ(shell.reloadKey(), u"signedIn|b2|30|openIn"_s);
+    // A known user whose session could not be checked keeps the window as it is.
     account.set(State::unavailable, true, {one, two});
-    EXPECT_EQ(shell.reloadKey(), u"unavailable|b2|30|openIn"_s);
+    EXPECT_EQ(shell.reloadKey(), u"signedIn|b2|30|openIn"_s);
+    account.set(State::unavailable, false, {});
+    EXPECT_EQ(shell.reloadKey(), u"unavailable|-|30|openIn"_s);
     account.set(State::signedOut, false, {});
     EXPECT_EQ(shell.reloadKey(), u"signedOut|-|30|openIn"_s);
 }

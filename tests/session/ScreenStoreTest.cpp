@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -230,4 +231,46 @@ TEST_F(ScreenStoreTest, AStoreDestroyedMidLoadIgnoresTheLateResult)
     doomed.reset();
     calls.back().read->answer("late");
     SUCCEED();
+}
+
+TEST_F(ScreenStoreTest, AConfirmedEditIsNotUndoneByALoadThatStartedBeforeIt)
+{
+    const auto setLabel = [](const char *label) {
+        return [text = QString::fromLatin1(label)](Snap &snap) { return std::exchange(snap.label, text) != text; };
+    };
+    store.load(u"b1"_s, 7);
+    calls[0].read->answer("active");
+
+    // A read under way when the pause and then its undo were confirmed answers what the
+    // service had before both.
+    store.load(u"b1"_s, 7);
+    store.amend(u"b1"_s, setLabel("paused"));
+    EXPECT_EQ(store.snapshot()->label, u"paused"_s);
+    store.amend(u"b1"_s, setLabel("active again"));
+    store.amend(u"b2"_s, setLabel("another business"));
+    calls[1].read->answer("active");
+    EXPECT_EQ(store.snapshot()->label, u"active again"_s);
+
+    // A read that began after the change already has it: what it says stands.
+    store.load(u"b1"_s, 7);
+    calls[2].read->answer("changed on the website");
+    EXPECT_EQ(store.snapshot()->label, u"changed on the website"_s);
+}
+
+TEST_F(ScreenStoreTest, AnOutageShowsTheSnapshotAsStaleWithoutAgingIt)
+{
+    const QString reason = u"Your saved session is retained."_s;
+    store.setOutage(reason);
+    EXPECT_EQ(store.status(), ScreenStatus::failed(reason));
+
+    store.load(u"b1"_s, 7);
+    calls[0].read->answer("one");
+    EXPECT_EQ(store.status(), ScreenStatus::ready());
+
+    store.setOutage(reason);
+    EXPECT_EQ(store.status(), ScreenStatus::stale(reason));
+    EXPECT_EQ(store.snapshot()->label, u"one"_s);
+    EXPECT_TRUE(store.isFresh(u"b1"_s, 7, 120, clock.now()));
+    store.setOutage(std::nullopt);
+    EXPECT_EQ(store.status(), ScreenStatus::ready());
 }

@@ -125,7 +125,7 @@ TEST_F(ShellReloadTest, WithoutASignedInAccountAndABusinessEverythingIsCleared)
     };
     const Case cases[] = {
         {"restoring before a user is known", State::restoring, false, {}},
-        {"unavailable", State::unavailable, true, {one}},
+        {"unavailable before a user is known", State::unavailable, false, {}},
         {"signed out", State::signedOut, false, {}},
         {"signed in without a business", State::signedIn, true, {}},
     };
@@ -154,6 +154,52 @@ TEST_F(ShellReloadTest, WithoutASignedInAccountAndABusinessEverythingIsCleared)
         EXPECT_TRUE(loads.empty());
         EXPECT_EQ(planReads(), readsBefore);
     }
+}
+
+TEST_F(ShellReloadTest, ASessionThatCouldNotBeCheckedKeepsTheFiguresAsStaleUntilTheNextCheck)
+{
+    account.signIn({one});
+    shell.setShown(true);
+    for (const auto section : screenSections) {
+        shell.setSection(section);
+        reload();
+    }
+    shell.setSection(Section::home);
+    ASSERT_TRUE(shell.plan());
+    const QString key = shell.reloadKey();
+    loads.clear();
+
+    // The check fails (a 500, a login page), then is retried and fails again.
+    const std::pair<State, ScreenStatus> steps[] = {
+        {State::restoring, ScreenStatus::ready()},
+        {State::unavailable, ScreenStatus::stale(account.statusDetail())},
+        {State::restoring, ScreenStatus::stale(account.statusDetail())},
+        {State::unavailable, ScreenStatus::stale(account.statusDetail())},
+    };
+    for (const auto &[state, status] : steps) {
+        account.set(state, true, {one});
+        EXPECT_EQ(shell.reloadKey(), key);
+        for (const auto section : screenSections) {
+            EXPECT_TRUE(store(section).hasSnapshot());
+            EXPECT_EQ(store(section).status(), status);
+        }
+        EXPECT_TRUE(shell.plan());
+    }
+    EXPECT_TRUE(loads.empty());
+
+    // The next check succeeds: the notice goes, and the section shown, now older than
+    // two minutes, is read again.
+    clock.advance(150s);
+    account.set(State::restoring, true, {one});
+    account.signIn({one});
+    for (const auto section : screenSections)
+        EXPECT_EQ(store(section).status(), ScreenStatus::ready());
+    EXPECT_EQ(loads.size(), 1u);
+
+    // Only a confirmed sign-out closes the gate.
+    account.set(State::signedOut, false, {});
+    EXPECT_FALSE(store(Section::home).hasSnapshot());
+    EXPECT_FALSE(shell.plan());
 }
 
 TEST_F(ShellReloadTest, OnlyTheCurrentSectionLoadsThenThePlanIsRead)

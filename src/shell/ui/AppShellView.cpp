@@ -60,6 +60,13 @@ AppShellView::AppShellView(SectionHost &shell, QWidget *parent)
         presentSheets();
     });
     connect(&m_shell.account(), &ShellAccount::changed, this, [this] { presentSheets(); });
+    // The screen on show holds what the last user typed in its widgets: it is built anew.
+    connect(&m_shell, &SectionHost::screenStatesForgotten, this, [this] {
+        m_shown.reset();
+        showSection();
+        if (m_switcher)
+            m_switcher->restore({}, std::nullopt);
+    });
     connect(&m_shell.workspace(), &ShellWorkspace::changed, this, [this] {
         showError();
         presentSheets();

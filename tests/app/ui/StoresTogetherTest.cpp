@@ -24,9 +24,19 @@
 #include "support/RunTask.h"
 #include "support/TestSeams.h"
 
+#include "ads/AdsFixtures.h"
+#include "ads/ui/AdsScreen.h"
+#include "changes/ui/AdChangeViews.h"
 #include "home/HomeFixtures.h"
+#include "insights/ui/AskScreen.h"
+#include "insights/ui/InsightsScreen.h"
+#include "ledger/ui/BrainScreen.h"
+#include "shell/ui/QuickSwitcherView.h"
+#include "shell/ui/SidebarView.h"
 
+#include <QLineEdit>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -372,3 +382,101 @@ TEST_F(StoresTogetherTest, ADisplayCurrencyChangeReadsEachAlertListOnce)
 }
 
 } // namespace
+
+// What the merchant can type into: every field of a widget that takes text.
+QStringList typedTexts(QWidget *root)
+{
+    QStringList texts;
+    for (const auto *edit : root->findChildren<QLineEdit *>())
+        texts.append(edit->text());
+    for (const auto *edit : root->findChildren<QPlainTextEdit *>())
+        texts.append(edit->toPlainText());
+    return texts;
+}
+
+TEST_F(StoresTogetherTest, ASignOutEmptiesWhatWasTypedOnTheScreenShownForTheNextUser)
+{
+    // The Ads answers are those of the demo business.
+    const Brand demo{u"brand_demo"_s, u"Demo Store"_s, std::nullopt, std::nullopt};
+    test::answerAdsReads(account.backend);
+    view.setScreen(ShellSection::ads,
+                   [this](SectionHost &host) { return AdsScreen::make(host, adChangeViews(shell.changes())); });
+    view.setScreen(ShellSection::insights, [](SectionHost &host) { return InsightsScreen::make(host); });
+    view.setScreen(ShellSection::ask, [this](SectionHost &host) { return new AskScreen(host, shell.ask()); });
+    view.setScreen(ShellSection::brain, [this](SectionHost &host) { return new BrainScreen(host, shell.brain()); });
+    view.show();
+
+    const ShellSection sections[] = {ShellSection::ads, ShellSection::insights, ShellSection::ask, ShellSection::brain};
+    for (const auto section : sections)
+        for (const bool signOutSeen : {true, false}) {
+            SCOPED_TRACE(sectionID(section).toStdString() + (signOutSeen ? " after a sign-out" : " after a restore"));
+            account.id = u"usr_asha"_s;
+            account.signIn({demo});
+            shell.setSection(section);
+            settle();
+            int typed = 0;
+            for (auto *edit : view.screen()->findChildren<QLineEdit *>()) {
+                edit->setText(u"Asha's words"_s);
+                ++typed;
+            }
+            for (auto *edit : view.screen()->findChildren<QPlainTextEdit *>()) {
+                edit->setPlainText(u"Asha's words"_s);
+                ++typed;
+            }
+            if (section == ShellSection::ads || section == ShellSection::ask)
+                ASSERT_GT(typed, 0);
+            shell.setShowingSwitcher(true);
+            test::drainEvents();
+            ASSERT_TRUE(view.switcher());
+            view.switcher()->queryField()->setText(u"Asha's search"_s);
+
+            // She signs out in the account sheet and Ben signs in on the same business; or a
+            // restore finds him signed in, the sign-out unseen.
+            if (signOutSeen) {
+                account.set(State::signedOut, false, {});
+                test::drainEvents();
+            }
+            account.id = u"usr_ben"_s;
+            account.signIn({demo});
+            settle();
+            EXPECT_FALSE(typedTexts(view.screen()).join(u' ').contains(u"Asha"_s));
+            if (view.switcher())
+                EXPECT_EQ(view.switcher()->queryField()->text(), QString());
+            shell.setShowingSwitcher(false);
+            account.set(State::signedOut, false, {});
+            settle();
+        }
+}
+
+TEST_F(StoresTogetherTest, ASessionCheckThatFailsKeepsEverySurfaceUntilTheNextCheck)
+{
+    account.backend.answer(AlertsCenter::path, alertsWith({u"n1"_s}));
+    account.backend.answer(ShellModel::planPath, R"({"data":{"plan_id":"pro_v1","plan":{"name":"Pro"}}})");
+    view.sidebar()->setUnreadCount([this](const QString &id) { return shell.alerts().unread(id); });
+    view.show();
+    account.signIn({one});
+    settle();
+    const QString sales = sidebarSales();
+    ASSERT_NE(sales, u"(none)"_s);
+    ASSERT_TRUE(shell.plan());
+    ASSERT_EQ(view.sidebar()->unreadBadge()->text(), u"1"_s);
+    const auto *home = shell.screenStore(ShellSection::home);
+
+    // "/auth/me" answers 500 once: the restore goes through restoring to unavailable.
+    account.set(State::restoring, true, {one});
+    account.set(State::unavailable, true, {one});
+    settle();
+    EXPECT_EQ(sidebarSales(), sales);
+    EXPECT_TRUE(shell.plan());
+    EXPECT_EQ(view.sidebar()->unreadBadge()->text(), u"1"_s);
+    EXPECT_TRUE(home->hasSnapshot());
+    EXPECT_EQ(home->status(), ScreenStatus::stale(account.statusDetail()));
+
+    // The retry's check succeeds.
+    account.set(State::restoring, true, {one});
+    account.signIn({one});
+    settle();
+    EXPECT_EQ(home->status(), ScreenStatus::ready());
+    EXPECT_EQ(sidebarSales(), sales);
+    EXPECT_EQ(view.sidebar()->unreadBadge()->text(), u"1"_s);
+}
