@@ -154,6 +154,10 @@ bool AutostartLoginItem::registerItem()
 
 bool AutostartLoginItem::unregisterItem()
 {
+    // An entry the user turned off is theirs, and it is what keeps a system-wide entry of
+    // the same name from starting the program.
+    if (const auto existing = read(); existing && turnedOffByUser(*existing))
+        return true;
     QFile file(entryPath());
     return !file.exists() || file.remove();
 }

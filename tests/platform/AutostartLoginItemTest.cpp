@@ -141,7 +141,7 @@ TEST(AutostartLoginItemTest, StandardEntryIsInTheUsersAutostartFolder)
     EXPECT_TRUE(AutostartLoginItem::standardEntryPath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
 }
 
-TEST(AutostartLoginItemTest, AnEntryTheUserTurnedOffStaysOffAndUntouched)
+TEST(AutostartLoginItemTest, AnEntryTheUserTurnedOffStaysAsItIsThroughTurnOnAndTurnOff)
 {
     QTemporaryDir dir;
     const QString entry = dir.filePath(u"com.pelorin.desktop.desktop"_s);
@@ -165,9 +165,13 @@ TEST(AutostartLoginItemTest, AnEntryTheUserTurnedOffStaysOffAndUntouched)
         EXPECT_EQ(item.status(), LoginItem::Status::requiresApproval);
         EXPECT_EQ(DesktopStartup::loginStatus(item), u"Turned off in your desktop's startup settings"_s);
 
-        // Turning it off here still takes the entry away.
+        // So does "Turn off": without the entry a system-wide one of its name would start the
+        // program at the next login.
         EXPECT_TRUE(LaunchAtLogin::set(false, item, preferences));
-        EXPECT_FALSE(QFileInfo::exists(entry));
+        EXPECT_FALSE(preferences.launchAtLogin());
+        EXPECT_EQ(contentOf(entry), turnedOff) << key.constData();
+        EXPECT_EQ(inodeOf(entry), inode) << key.constData();
+        EXPECT_EQ(item.status(), LoginItem::Status::requiresApproval);
     }
 }
 
