@@ -77,7 +77,7 @@ KivoApplication::KivoApplication(Options options, QObject *parent)
         m_ownLoginItem = std::make_unique<AutostartLoginItem>();
     m_loginItem = m_options.loginItem ? m_options.loginItem : m_ownLoginItem.get();
     if (!m_options.urlOpener)
-        m_ownUrlOpener = std::make_unique<DesktopUrlOpener>();
+        m_ownUrlOpener = std::make_unique<DesktopUrlOpener>(m_clock);
     m_urlOpener = m_options.urlOpener ? m_options.urlOpener : m_ownUrlOpener.get();
 }
 

@@ -2,17 +2,33 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "platform/Clock.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Debian 12's C library declares it without C linkage.
+extern "C" {
+#include <sys/pidfd.h>
+}
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -56,10 +72,103 @@ void showFailure(const QUrl &url, QWidget *over)
     notice->show();
 }
 
+// The launcher's process, given the address as its one argument, its output dropped and
+// its errors on ours, with the signals as a fresh program has them.
+std::optional<pid_t> spawn(const QString &program, const QUrl &url)
+{
+    const QByteArray path = QFile::encodeName(program);
+    QByteArray address = url.toString(QUrl::FullyEncoded).toUtf8();
+    char *arguments[] = {const_cast<char *>(path.constData()), address.data(), nullptr};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    // A launcher that cannot be run (not there, not a program) fails here.
+    const int failed = posix_spawn(&pid, path.constData(), &files, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0)
+        return std::nullopt;
+    return pid;
+}
+
+// One launcher from its start to its end, which it reaps. While watched, an end other
+// than success shows the notice. A plain child, not a QProcess: one of those is ended
+// when it goes, and a launcher that runs the browser must outlive the client.
+class Launch final : public QObject
+{
+public:
+    Launch(pid_t pid, QUrl url, QPointer<QWidget> over, QObject *parent)
+        : QObject(parent), m_pid(pid), m_ended(::pidfd_open(pid, 0)), m_url(std::move(url)), m_over(std::move(over))
+    {
+        if (m_ended < 0)
+            return;
+        m_notifier = new QSocketNotifier(m_ended, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &Launch::reap);
+    }
+
+    ~Launch() override
+    {
+        if (m_ended >= 0)
+            ::close(m_ended);
+    }
+
+    // The launcher is on its own from here: its end is reaped and nothing more.
+    void stopWatching()
+    {
+        reap();
+        m_watched = false;
+        // Without a way to learn of its end it is left as it is.
+        if (m_ended < 0)
+            deleteLater();
+    }
+
+private:
+    void reap()
+    {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+            return;
+        if (m_notifier)
+            m_notifier->setEnabled(false);
+        if (m_watched && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            showFailure(m_url, m_over);
+        m_watched = false;
+        deleteLater();
+    }
+
+    pid_t m_pid;
+    int m_ended;
+    QSocketNotifier *m_notifier = nullptr;
+    QUrl m_url;
+    QPointer<QWidget> m_over;
+    bool m_watched = true;
+};
+
+QCoro::Task<> watch(Clock &clock, QPointer<Launch> launch)
+{
+    auto wait = clock.sleep(DesktopUrlOpener::watchedFor);
+    co_await std::move(wait);
+    if (launch)
+        launch->stopWatching();
+}
+
 } // namespace
 
-DesktopUrlOpener::DesktopUrlOpener(QString launcher) : m_launcher(std::move(launcher))
+DesktopUrlOpener::DesktopUrlOpener(Clock &clock, QString launcher) : m_clock(clock), m_launcher(std::move(launcher))
 {}
+
+DesktopUrlOpener::~DesktopUrlOpener() = default;
 
 QString DesktopUrlOpener::defaultLauncher()
 {
@@ -81,29 +190,12 @@ bool DesktopUrlOpener::open(const QUrl &url)
     // Over the window the click came from; from the tray there is none.
     const QPointer<QWidget> over = QApplication::activeWindow();
     const QString program = QStandardPaths::findExecutable(m_launcher);
-    if (program.isEmpty()) {
+    const auto pid = program.isEmpty() ? std::nullopt : spawn(program, url);
+    if (!pid) {
         showFailure(url, over);
         return false;
     }
-    auto *process = new QProcess(QCoreApplication::instance());
-    process->setProgram(program);
-    process->setArguments({url.toString(QUrl::FullyEncoded)});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, url, over](int code, QProcess::ExitStatus status) {
-                         process->deleteLater();
-                         if (status != QProcess::NormalExit || code != 0)
-                             showFailure(url, over);
-                     });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, url, over](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        process->deleteLater();
-        showFailure(url, over);
-    });
-    process->start();
+    watch(m_clock, new Launch(*pid, url, over, &m_launches));
     return true;
 }
 

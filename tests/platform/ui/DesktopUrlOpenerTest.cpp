@@ -2,6 +2,7 @@
 // and none at all.
 #include "platform/ui/DesktopUrlOpener.h"
 
+#include "support/ManualClock.h"
 #include "support/WaitUntil.h"
 #include "support/WindowKeys.h"
 
@@ -10,10 +11,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/wait.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,19 +46,50 @@ protected:
         QApplication::processEvents();
     }
 
-    // A launcher that writes its arguments, one a line, and ends with `status`.
-    QString launcher(int status)
+    // A launcher that writes its arguments, one a line, and its process id, then ends with
+    // `status`; when `held`, only once the test lets it go.
+    QString launcher(int status, bool held = false)
     {
         const QString path = folder.filePath(u"opener-%1"_s.arg(status));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(u"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1\"\nexit %2\n"_s
-                       .arg(argumentsFile(), QString::number(status))
+        file.write(u"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1\"\necho $$ > \"%2\"\n"_s
+                       .arg(argumentsFile(), pidFile())
                        .toUtf8());
+        if (held)
+            file.write(u"while [ ! -e \"%1\" ]; do sleep 0.05; done\n"_s.arg(releaseFile()).toUtf8());
+        file.write(u"exit %1\n"_s.arg(status).toUtf8());
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
+
+    QString pidFile() const { return folder.filePath(u"pid"_s); }
+    QString releaseFile() const { return folder.filePath(u"release"_s); }
+
+    // The launcher's process id once it wrote it.
+    pid_t launcherPid() const
+    {
+        QFile file(pidFile());
+        pid_t pid = 0;
+        test::waitUntil([&] {
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            pid = pid_t(file.readAll().trimmed().toInt());
+            file.close();
+            return pid > 0;
+        });
+        return pid;
+    }
+
+    void release() const
+    {
+        QFile file(releaseFile());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    // Whether the process ended and was reaped.
+    static bool gone(pid_t pid) { return ::kill(pid, 0) != 0; }
 
     QString argumentsFile() const { return folder.filePath(u"arguments"_s); }
 
@@ -66,6 +101,7 @@ protected:
         return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
+    test::ManualClock clock;
     QTemporaryDir folder;
 };
 
@@ -81,7 +117,7 @@ TEST_F(DesktopUrlOpenerTest, ALauncherThatFailsShowsTheAddressOnOneLine)
         if (fromAWindow) {
             ASSERT_TRUE(test::activate(&window));
         }
-        DesktopUrlOpener opener(launcher(3));
+        DesktopUrlOpener opener(clock, launcher(3));
         EXPECT_TRUE(opener.open(address));
         // The failure comes with the launcher's end.
         ASSERT_TRUE(test::waitUntil([] { return shownNotice() != nullptr; }));
@@ -105,16 +141,57 @@ TEST_F(DesktopUrlOpenerTest, ALauncherThatFailsShowsTheAddressOnOneLine)
 
 TEST_F(DesktopUrlOpenerTest, ALauncherThatSucceedsShowsNothingAndAMissingOneShowsTheNotice)
 {
-    DesktopUrlOpener opener(launcher(0));
+    DesktopUrlOpener opener(clock, launcher(0));
     EXPECT_TRUE(opener.open(address));
-    ASSERT_TRUE(test::waitUntil([this] { return !arguments().isEmpty(); }));
-    // The launcher's process goes once it ended; no notice came with it.
-    ASSERT_TRUE(test::waitUntil([] { return QCoreApplication::instance()->findChildren<QProcess *>().isEmpty(); }));
+    const pid_t pid = launcherPid();
+    ASSERT_GT(pid, 0);
+    // The launcher's process is reaped once it ended; no notice came with it.
+    ASSERT_TRUE(test::waitUntil([pid] { return gone(pid); }));
+    QApplication::processEvents();
     EXPECT_EQ(shownNotice(), nullptr);
 
-    DesktopUrlOpener missing(folder.filePath(u"no-such-opener"_s));
+    DesktopUrlOpener missing(clock, folder.filePath(u"no-such-opener"_s));
     EXPECT_FALSE(missing.open(address));
     ASSERT_NE(shownNotice(), nullptr);
+}
+
+// Where xdg-open runs the browser itself, it ends when the browser does.
+TEST_F(DesktopUrlOpenerTest, ALauncherStillRunningAfterAShortWhileIsTheBrowsersAndOutlivesTheClient)
+{
+    {
+        DesktopUrlOpener opener(clock, launcher(3, true));
+        EXPECT_TRUE(opener.open(address));
+        const pid_t pid = launcherPid();
+        ASSERT_GT(pid, 0);
+        clock.advance(DesktopUrlOpener::watchedFor);
+        // The browser ends with an error long after the link opened: nothing stale comes up.
+        release();
+        ASSERT_TRUE(test::waitUntil([pid] { return gone(pid); }));
+        QApplication::processEvents();
+        EXPECT_EQ(shownNotice(), nullptr);
+    }
+    QFile::remove(releaseFile());
+    QFile::remove(pidFile());
+
+    pid_t pid = 0;
+    {
+        DesktopUrlOpener opener(clock, launcher(0, true));
+        EXPECT_TRUE(opener.open(address));
+        pid = launcherPid();
+        ASSERT_GT(pid, 0);
+    }
+    // The opener went, as at the client's quit; the launcher runs on.
+    QApplication::processEvents();
+    EXPECT_EQ(::kill(pid, 0), 0);
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(stat.readAll().contains(") Z ")) << "the launcher was ended";
+    release();
+    ASSERT_TRUE(test::waitUntil([pid] {
+        QFile state(u"/proc/%1/stat"_s.arg(pid));
+        return state.open(QIODevice::ReadOnly) && state.readAll().contains(") Z ");
+    }));
+    ::waitpid(pid, nullptr, 0);
 }
 
 } // namespace

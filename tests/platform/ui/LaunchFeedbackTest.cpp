@@ -1,5 +1,6 @@
 #include "platform/ui/LaunchFeedback.h"
 #include "platform/ui/DesktopUrlOpener.h"
+#include "support/ManualClock.h"
 #include "support/RootMessages.h"
 #include "support/WaitUntil.h"
 #include "support/WestonSession.h"
@@ -109,7 +110,8 @@ TEST(LaunchFeedbackTest, NativelyOnWaylandNoProgramStartedAfterAHandOverCarriesI
         window.activateWindow();
         return &window;
     });
-    DesktopUrlOpener opener;
+    test::ManualClock clock;
+    DesktopUrlOpener opener(clock);
     ASSERT_TRUE(opener.open(QUrl(u"https://kivo.localhost/dashboard"_s)));
     ASSERT_TRUE(test::waitUntil([&record] { return QFile::exists(record); })) << "the browser never started";
     QFile written(record);
