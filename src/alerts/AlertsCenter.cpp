@@ -43,10 +43,24 @@ int countUnread(const AlertsList &list)
 
 AlertsCenter::AlertsCenter(APIWriting &api, AlertsSeenStoring &seen, AlertNotifying *notifier, Clock &clock,
                            QObject *parent)
-    : QObject(parent), m_api(api), m_seen(seen), m_notifier(notifier), m_clock(clock)
-{}
+    : QObject(parent), m_api(api), m_seen(seen), m_notifier(nullptr), m_clock(clock)
+{
+    setNotifier(notifier);
+}
 
-AlertsCenter::~AlertsCenter() = default;
+AlertsCenter::~AlertsCenter()
+{
+    setNotifier(nullptr);
+}
+
+void AlertsCenter::setNotifier(AlertNotifying *notifier)
+{
+    if (m_notifier)
+        m_notifier->setOnReachable({});
+    m_notifier = notifier;
+    if (m_notifier)
+        m_notifier->setOnReachable([this] { announceWaiting(); });
+}
 
 QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
 {
@@ -104,21 +118,39 @@ QCoro::Task<> AlertsCenter::load(QString brandID, std::optional<QString> name)
                                                  : u"off"_s);
     if (m_states.changed(brandID, state))
         qCInfo(logAlerts, "alerts: %s", qUtf8Printable(state));
-    if (announcing && !undeliverable) {
-        const QString subtitle = name.value_or(fallbackName());
-        for (const auto &item : fresh.notify) {
-            // A post still waiting for its answer is not made twice.
-            if (!m_announcing.insert({brandID, item.id}).second)
-                continue;
-            m_notifier->post(item, subtitle, brandID, [self, brandID, id = item.id](bool accepted) {
-                if (self)
-                    self->announced(brandID, id, accepted);
-            });
-        }
-    }
+    m_names.insert(brandID, name.value_or(fallbackName()));
+    if (announcing && !undeliverable)
+        announce(brandID, fresh.notify);
 
     m_loading.remove(brandID);
     Q_EMIT changed();
+}
+
+void AlertsCenter::announce(const QString &brandID, const QList<AlertItem> &alerts)
+{
+    QPointer<AlertsCenter> self(this);
+    const QString subtitle = m_names.value(brandID, fallbackName());
+    for (const auto &item : alerts) {
+        // A post still waiting for its answer is not made twice.
+        if (!m_announcing.insert({brandID, item.id}).second)
+            continue;
+        m_notifier->post(item, subtitle, brandID, [self, brandID, id = item.id](bool accepted) {
+            if (self)
+                self->announced(brandID, id, accepted);
+        });
+    }
+}
+
+void AlertsCenter::announceWaiting()
+{
+    if (!m_notifier || !m_notifier->enabled())
+        return;
+    for (auto list = m_lists.cbegin(); list != m_lists.cend(); ++list) {
+        // A business never seen before has nothing waiting: its first list only set
+        // what counts as seen.
+        if (const auto seen = m_seen.seen(list.key()))
+            announce(list.key(), AlertsList::fresh(list->alerts, seen).notify);
+    }
 }
 
 void AlertsCenter::announced(const QString &brandID, const QString &alertID, bool accepted)
@@ -149,6 +181,7 @@ QCoro::Task<> AlertsCenter::refresh(QStringList brandIDs, QHash<QString, QString
         if (keep.contains(it.key())) {
             ++it;
         } else {
+            m_names.remove(it.key());
             it = m_lists.erase(it);
             dropped = true;
         }
@@ -188,6 +221,7 @@ void AlertsCenter::clear()
     m_lists.clear();
     m_problems.clear();
     m_updatedAt.clear();
+    m_names.clear();
     // The dropped loads no longer hold their businesses: the next session loads at once.
     m_loading.clear();
     if (hadLists)

@@ -39,8 +39,9 @@ public:
                  QObject *parent = nullptr);
     ~AlertsCenter() override;
 
-    // Where new alerts are announced from now on (null: nowhere).
-    void setNotifier(AlertNotifying *notifier) { m_notifier = notifier; }
+    // Where new alerts are announced from now on (null: nowhere). A service that comes
+    // there is given at once the alerts that waited for one.
+    void setNotifier(AlertNotifying *notifier);
 
     const QHash<QString, AlertsList> &lists() const { return m_lists; }
     const QSet<QString> &loading() const { return m_loading; }
@@ -79,6 +80,10 @@ Q_SIGNALS:
 
 private:
     void storeList(const QString &brandID, const AlertsList &list);
+    // Posts those of the alerts that are not already being posted.
+    void announce(const QString &brandID, const QList<AlertItem> &alerts);
+    // The stored lists' new alerts that no service took yet.
+    void announceWaiting();
     // A post's answer: an accepted alert is seen from now on.
     void announced(const QString &brandID, const QString &alertID, bool accepted);
 
@@ -91,6 +96,8 @@ private:
     QSet<QString> m_loading;
     QHash<QString, QString> m_problems;
     QHash<QString, QDateTime> m_updatedAt;
+    // The name each business's notifications carry.
+    QHash<QString, QString> m_names;
     LoadGeneration m_generation;
     // Alerts handed to the notifier whose answer has not come yet, by business and id.
     std::set<std::pair<QString, QString>> m_announcing;

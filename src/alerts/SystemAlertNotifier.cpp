@@ -35,6 +35,11 @@ QString SystemAlertNotifier::bodyText(const QString &brandName, const QString &b
 
 bool SystemAlertNotifier::reachable() const
 {
+    return m_center && m_center->offered();
+}
+
+bool SystemAlertNotifier::available() const
+{
     return m_center && m_center->available();
 }
 
@@ -79,7 +84,7 @@ void SystemAlertNotifier::setCenter(std::unique_ptr<NotificationCenter> center)
         connect(m_center.get(), &NotificationCenter::availabilityChanged, this,
                 &SystemAlertNotifier::availabilityChanged);
     }
-    m_service.setRunning(reachable());
+    m_service.setRunning(available());
 }
 
 void SystemAlertNotifier::serviceChanged()
@@ -87,17 +92,21 @@ void SystemAlertNotifier::serviceChanged()
     // A new owner knows nothing of the old one's ids, and one that went took its bubbles.
     m_posted.clear();
     m_bubbles.clear();
-    const bool running = reachable();
+    const bool running = available();
     qCInfo(logAlerts, "alerts: notification service %s", running ? "available" : "gone");
     m_service.setRunning(running);
+    if (running)
+        becameReachable();
 }
 
 void SystemAlertNotifier::availabilityChanged()
 {
     // The same service, which failed a post or answered again: its ids stay its own.
-    const bool running = reachable();
+    const bool running = available();
     qCInfo(logAlerts, "alerts: notification service %s", running ? "answers" : "failed");
     m_service.setRunning(running);
+    if (running)
+        becameReachable();
 }
 
 void SystemAlertNotifier::notify(const QString &title, const QString &body, const QString &brandID)

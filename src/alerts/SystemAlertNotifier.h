@@ -32,8 +32,10 @@ public:
 
     // The "notifyAlerts" preference.
     bool enabled() const override;
-    // A service is there to show a notification.
+    // A service is there or may be started: a post is tried, also after one failed.
     bool reachable() const override;
+    // A service is there to show a notification, and its last post did not fail.
+    bool available() const;
     // One notification for a new alert: its title, then the business name and its body.
     // Nothing while notifications are off or without a service (not delivered).
     void post(const AlertItem &alert, const QString &brandName, const QString &brandID, Delivered delivered) override;

@@ -26,6 +26,9 @@ public:
     virtual QCoro::Task<bool> authorize() = 0;
     // Whether a service is there to show a notification now.
     virtual bool available() const = 0;
+    // Whether a post may be tried: a service is there or may be started, also one whose
+    // last post failed (its program may have been mended since).
+    virtual bool offered() const { return available(); }
     // Takes a notification of ours off the screen.
     virtual void close(quint32 id) = 0;
 

@@ -60,7 +60,7 @@ QWidget *AlertsScreen::make(SectionHost &shell, AlertsCenter &alerts, SystemAler
     auto *screen = new AlertsScreen(
         shell, alerts, [&notifier](bool on) { return notifier.setEnabled(on); },
         shell.seams().preferences.notifyAlerts(), shell.seams().urlOpener);
-    screen->setServiceCheck([&notifier] { return notifier.reachable(); });
+    screen->setServiceCheck([&notifier] { return notifier.available(); });
     return screen;
 }
 

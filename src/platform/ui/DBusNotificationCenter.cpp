@@ -114,7 +114,12 @@ QCoro::Task<bool> DBusNotificationCenter::authorize()
 
 bool DBusNotificationCenter::available() const
 {
-    return !m_failed && (m_running || m_activatable);
+    return !m_failed && offered();
+}
+
+bool DBusNotificationCenter::offered() const
+{
+    return m_running || m_activatable;
 }
 
 void DBusNotificationCenter::setFailed(bool failed)

@@ -31,6 +31,8 @@ public:
     QCoro::Task<bool> authorize() override;
     // The service runs, or the bus starts it on demand, and its last post did not fail.
     bool available() const override;
+    // The service runs, or the bus starts it on demand.
+    bool offered() const override;
     void close(quint32 id) override;
 
 private Q_SLOTS:

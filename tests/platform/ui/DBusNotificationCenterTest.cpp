@@ -306,10 +306,10 @@ TEST_F(DBusNotificationCenterTest, AlertsThatFoundNoServiceAreShownWhenOneStarts
     test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
     EXPECT_FALSE(seen.seen(u"b1"_s)->contains(u"new"_s));
 
+    // Shown as the service takes its name, not at the next refresh.
     ASSERT_TRUE(service->publish());
-    ASSERT_TRUE(waitUntil([&running] { return running.running(); }));
-    test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
     ASSERT_TRUE(waitUntil([&] { return !service->shown.isEmpty(); }));
+    EXPECT_TRUE(running.running());
     ASSERT_EQ(service->shown.size(), 1);
     EXPECT_EQ(service->shown.at(0).summary, u"Meta spend is up"_s);
 
@@ -382,6 +382,80 @@ TEST_F(FailingActivationTest, AnAlertTheServiceCouldNotShowWaitsForOneThatAnswer
     // A call answered after it shows that no second post went out before it.
     EXPECT_TRUE(test::runTask(notifier.center()->authorize()));
     EXPECT_EQ(service->shown.size(), 1);
+    notifier.setCenter(nullptr);
+}
+
+// The bus offers a service whose program fails at first and is mended while the client
+// runs, as when the desktop's daemon is installed or fixed.
+class MendedActivationTest : public DBusNotificationCenterTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        QDir(folder.path()).mkdir(u"services"_s);
+        writeProgram("exit 1\n");
+        QFile file(folder.filePath(u"services/org.freedesktop.Notifications.service"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=" + QFile::encodeName(program()) + "\n");
+        file.close();
+        DBusNotificationCenterTest::SetUp();
+    }
+
+    QString program() const { return folder.filePath(u"notifications"_s); }
+    QString mark(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+    void writeProgram(const QByteArray &body) const
+    {
+        QFile file(program());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("#!/bin/sh\n" + body);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+TEST_F(MendedActivationTest, TheNextAlertStartsTheServiceAgainAndWhatWaitedIsShownOnce)
+{
+    test::MemoryDefaults defaults;
+    Preferences preferences(defaults);
+    preferences.setNotifyAlerts(true);
+    NotificationService running;
+    SystemAlertNotifier notifier{running, preferences};
+    notifier.setCenter(DBusNotificationCenter::create(*clientBus, u"Kivo Ads"_s, {}, {}));
+    ASSERT_NE(notifier.center(), nullptr);
+
+    test::FakeAPI api;
+    AlertsSeenMemory seen;
+    seen.save({u"old"_s}, u"b1"_s);
+    test::ManualClock clock;
+    AlertsCenter alerts(api, seen, &notifier, clock);
+    api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
+        {"alert_id":"new","title":"Meta spend is up"}]})");
+    test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
+    ASSERT_TRUE(waitUntil([&running] { return !running.running(); }, 30000));
+
+    // Mended meanwhile: the program stays until a server of the test's takes the name.
+    writeProgram(
+        u"touch '%1'\nwhile [ ! -e '%2' ]; do sleep 0.05; done\n"_s.arg(mark("started"), mark("taken")).toUtf8());
+    api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
+        {"alert_id":"new","title":"Meta spend is up"},{"alert_id":"newer","title":"Google spend is up"}]})");
+    test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
+    ASSERT_TRUE(waitUntil([this] { return QFile::exists(mark("started")); }, 30000))
+        << "the bus was not asked to start the service again";
+    ASSERT_TRUE(service->publish());
+    QFile(mark("taken")).open(QIODevice::WriteOnly);
+
+    ASSERT_TRUE(
+        waitUntil([&] { return seen.seen(u"b1"_s)->contains(u"newer"_s) && seen.seen(u"b1"_s)->contains(u"new"_s); }));
+    EXPECT_TRUE(running.running());
+    // A call answered after them shows that no second post went out before it.
+    EXPECT_TRUE(test::runTask(notifier.center()->authorize()));
+    QStringList summaries;
+    for (const auto &shown : std::as_const(service->shown))
+        summaries << shown.summary;
+    summaries.sort();
+    EXPECT_EQ(summaries, (QStringList{u"Google spend is up"_s, u"Meta spend is up"_s}));
     notifier.setCenter(nullptr);
 }
 
