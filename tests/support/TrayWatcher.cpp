@@ -29,7 +29,7 @@ TrayWatcherBus::~TrayWatcherBus()
     }
 }
 
-QString TrayWatcherBus::start()
+QString TrayWatcherBus::start(bool withWatcher)
 {
     m_daemon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
     if (!m_daemon.waitForStarted(10000))
@@ -42,10 +42,16 @@ QString TrayWatcherBus::start()
     m_connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, m_connectionName));
     if (!m_connection->isConnected())
         return u"could not connect to the bus"_s;
-    if (!m_connection->registerService(u"org.kde.StatusNotifierWatcher"_s)
-        || !m_connection->registerObject(u"/StatusNotifierWatcher"_s, &watcher,
-                                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
-                                             | QDBusConnection::ExportAllSignals))
+    return withWatcher ? addWatcher() : QString();
+}
+
+QString TrayWatcherBus::addWatcher()
+{
+    // The object first: a client that sees the name asks the object at once.
+    if (!m_connection->registerObject(u"/StatusNotifierWatcher"_s, &watcher,
+                                      QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
+                                          | QDBusConnection::ExportAllSignals)
+        || !m_connection->registerService(u"org.kde.StatusNotifierWatcher"_s))
         return u"the watcher could not register"_s;
     return {};
 }

@@ -49,8 +49,11 @@ public:
     explicit TrayWatcherBus(QString connectionName);
     ~TrayWatcherBus();
 
-    // Empty once the bus runs and the watcher is on it; else what failed.
-    QString start();
+    // Empty once the bus runs and, unless told not to, the watcher is on it; else what
+    // failed.
+    QString start(bool withWatcher = true);
+    // Puts the watcher on the running bus, as a desktop's panel that starts late does.
+    QString addWatcher();
 
     QString address() const { return m_address; }
     // Blocks for the answer while the watcher goes on answering: the program may be

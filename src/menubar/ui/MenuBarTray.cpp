@@ -76,8 +76,10 @@ MenuBarTray::MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBar
     connect(&m_panel->popover(), &PopoverView::settingsMenuRequested, m_menus.get(), &MenuBarMenus::showSettingsMenu);
     // The tray's own menu is the settings menu: the desktop shows it where it shows menus.
     if (ownItem) {
-        ownItem->setMenu([menus = m_menus.get()](QMenu *menu) { menus->fillSettingsMenu(menu); });
-        MenuBarMenus::prepareMenu(ownItem->menu());
+        ownItem->setMenu([menus = m_menus.get()](QMenu *menu) {
+            menus->fillSettingsMenu(menu);
+            MenuBarMenus::prepareMenu(menu);
+        });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/LaunchFeedback.h"
 
+#include "platform/ui/X11Atom.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -15,15 +17,6 @@ namespace kivo::LaunchFeedback {
 namespace {
 
 constexpr qsizetype piece = 20;
-
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-}
 
 xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
 {
@@ -48,14 +41,14 @@ void sendX11(xcb_connection_t *connection, quint32 window, const QByteArray &sta
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = window;
-        event.type = atom(connection, "_NET_ACTIVE_WINDOW");
+        event.type = x11Atom(connection, "_NET_ACTIVE_WINDOW");
         event.data.data32[0] = 1; // from an application
         event.data.data32[1] = *time;
         xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char *>(&event));
     }
-    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    const xcb_atom_t begin = x11Atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = x11Atom(connection, "_NET_STARTUP_INFO");
     bool first = true;
     for (const QByteArray &part : removeMessage(startupID)) {
         xcb_client_message_event_t event = {};

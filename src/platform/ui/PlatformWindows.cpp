@@ -23,11 +23,6 @@ bool fadeIn()
     return onX11();
 }
 
-bool findsLaterTray()
-{
-    return onX11();
-}
-
 QRect availableGeometry(const QScreen &screen)
 {
     const QRect reported = screen.availableGeometry();

@@ -12,9 +12,6 @@ namespace PlatformWindows {
 // Whether a window's opacity can be set, so a window may fade in (the X11 client only;
 // the others say they cannot, in a warning at every change).
 bool fadeIn();
-// Whether a tray icon shown with no tray there finds one that comes later (X11, where
-// trays are windows Qt watches for); elsewhere Qt looks for a tray once.
-bool findsLaterTray();
 // The screen's area outside the desktop's bars. Wayland reports the whole output, so
 // there room is left for the bars a desktop usually has.
 QRect availableGeometry(const QScreen &screen);

@@ -2,7 +2,7 @@
 
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Symbol.h"
-#include "platform/ui/PlatformWindows.h"
+#include "platform/ui/TrayHostWatch.h"
 
 #include <QCursor>
 #include <QHash>
@@ -81,44 +81,68 @@ private:
 
 } // namespace
 
-TrayStatusItem::TrayStatusItem(QObject *parent) : StatusItem(parent)
+TrayStatusItem::TrayStatusItem(QObject *parent)
+    : StatusItem(parent), m_hosts(new TrayHostWatch(this)), m_toolTip(u"Kivo Ads"_s)
 {
-    m_tray.setIcon(icon(false));
-    m_tray.setToolTip(u"Kivo Ads"_s);
-    connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (m_hosts->isPresent())
+        makeTray();
+    else
+        connect(m_hosts, &TrayHostWatch::arrived, this, &TrayStatusItem::makeTray);
+}
+
+TrayStatusItem::~TrayStatusItem() = default;
+
+void TrayStatusItem::makeTray()
+{
+    // Qt watches the tray from here on: a host that restarts gets the icon again.
+    m_hosts->deleteLater();
+    m_hosts = nullptr;
+    m_tray = std::make_unique<QSystemTrayIcon>();
+    m_tray->setIcon(icon(m_dot));
+    m_tray->setToolTip(m_toolTip);
+    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // A double click also sends a click first.
         if (reason == QSystemTrayIcon::Trigger)
             Q_EMIT clicked(anchor());
         else if (reason == QSystemTrayIcon::Context && !m_menu)
             Q_EMIT menuRequested(QCursor::pos());
     });
-    // Where Qt looks for a tray only once, an icon shown with none there never appears,
-    // and Qt warns as it gives up on the X11 tray's way in.
-    if (PlatformWindows::findsLaterTray() || QSystemTrayIcon::isSystemTrayAvailable())
-        m_tray.show();
+    // The menu made before knew no tray: it is made again for this one.
+    if (m_fill)
+        makeMenu();
+    m_tray->show();
 }
 
 QPoint TrayStatusItem::anchor() const
 {
-    return clickPoint(m_tray.geometry(), QCursor::pos());
+    return clickPoint(m_tray ? m_tray->geometry() : QRect(), QCursor::pos());
 }
 
 void TrayStatusItem::setMenu(const std::function<void(QMenu *)> &fill)
 {
-    // Made once, before a host reads it (it may read the items before it ever opens the
-    // menu): a menu made anew at each opening leaves memory behind in the export to the
-    // desktop's panel.
-    if (m_menu)
+    // Made once per tray, before a host reads it (it may read the items before it ever
+    // opens the menu): a menu made anew at each opening leaves memory behind in the
+    // export to the desktop's panel.
+    if (m_fill)
         return;
-    m_menu = std::make_unique<QMenu>();
+    m_fill = fill;
+    makeMenu();
+}
+
+void TrayStatusItem::makeMenu()
+{
+    auto menu = std::make_unique<QMenu>();
     // Given to the tray first, so the items are filled knowing whether they are exported.
-    m_tray.setContextMenu(m_menu.get());
-    fill(m_menu.get());
+    if (m_tray)
+        m_tray->setContextMenu(menu.get());
+    m_fill(menu.get());
+    m_menu = std::move(menu);
 }
 
 bool TrayStatusItem::isAvailable() const
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    // Not asked of Qt before an icon is made: the question would settle its answer.
+    return m_tray && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TrayStatusItem::setTitle(const QString &)
@@ -131,7 +155,8 @@ void TrayStatusItem::setUnreadDot(bool shown)
     if (shown == m_dot)
         return;
     m_dot = shown;
-    m_tray.setIcon(icon(shown));
+    if (m_tray)
+        m_tray->setIcon(icon(shown));
 }
 
 void TrayStatusItem::setAccessibleLabel(const QString &)
@@ -144,8 +169,11 @@ void TrayStatusItem::setToolTip(const QString &text)
 {
     // Business names are plain text: one that looks like markup is shown as written.
     const QString shown = Qt::mightBeRichText(text) ? u"<html>"_s + text.toHtmlEscaped() : text;
-    if (shown != m_tray.toolTip())
-        m_tray.setToolTip(shown);
+    if (shown == m_toolTip)
+        return;
+    m_toolTip = shown;
+    if (m_tray)
+        m_tray->setToolTip(shown);
 }
 
 QImage TrayStatusItem::render(int size, bool dot)

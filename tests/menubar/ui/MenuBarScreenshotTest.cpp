@@ -94,7 +94,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
 
     auto *tray = dynamic_cast<TrayStatusItem *>(&controller.statusItem());
     ASSERT_TRUE(tray);
-    EXPECT_EQ(tray->tray().toolTip(),
+    EXPECT_EQ(tray->toolTip(),
               u"Kivo Ads \u00B7 Acme & Co \u00B7 today $48.3K \u00B7 2 unread alerts in all businesses"_s);
 
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -132,7 +132,7 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
         settle(1500);
         save(screen->grabWindow(0), "screen-panel-open.png");
         // The figure is the icon's tooltip: point at the icon and wait for it.
-        const QRect icon = tray->tray().geometry();
+        const QRect icon = tray->tray()->geometry();
         if (icon.isValid()) {
             controller.panelController().closePanel(u"action"_s);
             // Tooltips wake on movement inside the icon, so the pointer arrives, then moves.

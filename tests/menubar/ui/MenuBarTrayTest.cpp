@@ -456,7 +456,7 @@ TEST_F(MenuBarTrayTest, TheTrayItemCarriesTheSettingsMenuBuiltAfreshEachTimeItOp
     test::drainEvents();
     auto *tray = dynamic_cast<TrayStatusItem *>(&controller->statusItem());
     ASSERT_NE(tray, nullptr);
-    QMenu *menu = tray->tray().contextMenu();
+    QMenu *menu = tray->menu();
     ASSERT_NE(menu, nullptr) << "the tray item has no menu for the desktop to show";
 
     Q_EMIT menu->aboutToShow();
