@@ -48,23 +48,26 @@ QString MenuBarRefreshTimer::storeKey() const
 
 void MenuBarRefreshTimer::refresh()
 {
-    runRefresh(QPointer<MenuBarRefreshTimer>(this));
+    runRefresh(QPointer<MenuBarRefreshTimer>(this), ++m_refreshGeneration);
 }
 
-QCoro::Task<> MenuBarRefreshTimer::runRefresh(QPointer<MenuBarRefreshTimer> self)
+QCoro::Task<> MenuBarRefreshTimer::runRefresh(QPointer<MenuBarRefreshTimer> self, quint64 generation)
 {
+    // A refresh a newer one overtook leaves the rest to it: the goal and the alerts are
+    // read once per change.
+    const auto current = [&self, generation] { return self && self->m_refreshGeneration == generation; };
     // Nobody awaits a refresh, so nothing may escape it.
     try {
         if (!self)
             co_return;
         auto load = self->m_store.load();
         co_await std::move(load);
-        if (!self)
+        if (!current())
             co_return;
         // The goal line is read once the new figures are in.
         auto goal = self->m_store.loadGoal();
         co_await std::move(goal);
-        if (!self)
+        if (!current())
             co_return;
         auto alerts = self->refreshAlerts();
         co_await std::move(alerts);

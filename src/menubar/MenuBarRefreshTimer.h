@@ -28,7 +28,8 @@ public:
     MenuBarRefreshTimer(MenuBarAccount &account, MenuBarWindow &window, PopoverStore &store, MenuBarAlerts *alerts,
                         Preferences &preferences, Clock &clock, QObject *parent = nullptr);
 
-    // Starts one refresh: the figures, then the goal line, then every business's alerts.
+    // Starts one refresh: the figures, then the goal line, then every business's alerts;
+    // a refresh started meanwhile takes over after the figures.
     void refresh();
     QCoro::Task<> refreshAlerts();
     // Replaces the timer by one of the current "refreshMinutes" (5 unless 2, 5, 10, 30).
@@ -41,7 +42,7 @@ public:
 private:
     void accountChanged();
 
-    static QCoro::Task<> runRefresh(QPointer<MenuBarRefreshTimer> self);
+    static QCoro::Task<> runRefresh(QPointer<MenuBarRefreshTimer> self, quint64 generation);
     static QCoro::Task<> runTimer(QPointer<MenuBarRefreshTimer> self, quint64 generation, Clock &clock,
                                   std::chrono::milliseconds interval);
 
@@ -53,6 +54,7 @@ private:
     Clock &m_clock;
     int m_timerMinutes = 5;
     quint64 m_timerGeneration = 0;
+    quint64 m_refreshGeneration = 0;
 };
 
 } // namespace kivo

@@ -297,6 +297,27 @@ TEST_F(MenuBarTrayTest, DisplayCurrencyChangeEmptiesAndReloads)
     EXPECT_EQ(item->title, u" \u2248$1.1K"_s);
 }
 
+// The panel's refresh waits for its figures while the display currency changes.
+TEST_F(MenuBarTrayTest, ARefreshOvertakenByACurrencyChangeReadsNoAlerts)
+{
+    signedIn();
+    const qsizetype alertReads = alerts.refreshes.size();
+    const qsizetype goalReads = reader->goalCalls.size();
+    reader->hold = true;
+    controller->refresher().refresh();
+    preferences.setDisplayCurrency(u"EUR"_s);
+    test::drainEvents();
+    ASSERT_EQ(reader->pending.size(), 2);
+    reader->pending[0]->release(storeSales(9000));
+    auto converted = storeSales(1100);
+    converted.converted = true;
+    reader->pending[1]->release(converted);
+    test::drainEvents();
+    EXPECT_EQ(item->title, u" \u2248$1.1K"_s);
+    EXPECT_EQ(alerts.refreshes.size(), alertReads + 1);
+    EXPECT_LE(reader->goalCalls.size(), goalReads + 1);
+}
+
 TEST_F(MenuBarTrayTest, OverlappingRefreshesEndOnTheNewerFigures)
 {
     signedIn();
