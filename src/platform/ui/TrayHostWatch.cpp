@@ -44,10 +44,13 @@ TrayHostWatch::TrayHostWatch(QObject *parent) : QObject(parent), m_bus(QDBusConn
         m_present = m_bus.interface()->isServiceRegistered(watcherService)
                     && watcherHasHost(m_bus.call(hostQuestion(), QDBus::Block, 5000));
     }
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || m_present)
+    // The offscreen platform answers for X11 too, without a connection.
+    const auto *x11 = QGuiApplication::platformName() == "xcb"_L1
+                          ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                          : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || m_present)
         return;
-    xcb_connection_t *connection = x11->connection();
     m_manager = x11Atom(connection, "MANAGER");
     int screen = 0;
     for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection)); roots.rem; xcb_screen_next(&roots)) {
