@@ -29,7 +29,7 @@ QVariant AlertsListModel::data(const QModelIndex &index, int role) const
     case leadsSomewhereRole: return AlertsWording::leadsSomewhere(row.alert);
     case severityRole: return int(row.alert.severity);
     case Qt::AccessibleTextRole: {
-        QStringList spoken{row.title};
+        QStringList spoken{AlertsWording::icon(row.alert.severity).label, row.title};
         if (!row.body.isEmpty())
             spoken.append(row.body);
         if (!row.age.isEmpty())

@@ -45,8 +45,8 @@ void MenuBarPresenter::update()
     m_item.setUnreadDot(title.dot);
     m_item.setAccessibleLabel(title.accessibleLabel);
     // The count is every business's: beside one business's name, the tooltip says so.
-    m_item.setToolTip(MenuBarTitle::toolTip(m_state.business, m_state.period, title.text, m_unreadAlerts,
-                                            m_store.brands().size() > 1 && !m_store.isAllBrands()));
+    m_item.setToolTip(MenuBarTitle::toolTip(title.accessibleLabel, m_state.business, m_state.period, title.text,
+                                            m_unreadAlerts, m_store.brands().size() > 1 && !m_store.isAllBrands()));
 
     // Whether the tray shows a figure, never the figure itself; bench/second-run waits for it.
     const QString figure = title.text.trimmed();

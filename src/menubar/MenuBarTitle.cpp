@@ -29,10 +29,10 @@ MenuBarTitle MenuBarTitle::make(bool showRevenue, const PopoverPhase &phase, con
     return {text, unreadAlerts > 0, label};
 }
 
-QString MenuBarTitle::toolTip(const std::optional<QString> &business, MetricPeriod period, const QString &title,
-                              int unreadAlerts, bool ofAllBusinesses)
+QString MenuBarTitle::toolTip(const QString &label, const std::optional<QString> &business, MetricPeriod period,
+                              const QString &title, int unreadAlerts, bool ofAllBusinesses)
 {
-    QStringList parts{u"Kivo Ads"_s};
+    QStringList parts{label};
     if (business && !business->isEmpty())
         parts.append(*business);
     const QString figure = title.trimmed();
@@ -49,9 +49,6 @@ QString MenuBarTitle::toolTip(const std::optional<QString> &business, MetricPeri
     if (unreadAlerts > 0 && ofAllBusinesses)
         parts.append(localizedText(unreadAlerts == 1 ? u"%@ unread alert in all businesses"_s
                                                      : u"%@ unread alerts in all businesses"_s,
-                                   {QString::number(unreadAlerts)}));
-    else if (unreadAlerts > 0)
-        parts.append(localizedText(unreadAlerts == 1 ? u"%@ unread alert"_s : u"%@ unread alerts"_s,
                                    {QString::number(unreadAlerts)}));
     return parts.join(u" \u00B7 "_s);
 }

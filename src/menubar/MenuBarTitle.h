@@ -26,13 +26,14 @@ struct MenuBarTitle
     // The settings menu's Alerts item, with the unread count when there is one.
     static QString alertsItem(int unreadAlerts);
 
-    // The tray item's tooltip, one sentence that cannot be misread: "Kivo Ads · Saffron &
-    // Sage · today ₹1.7L · 3 unread alerts". The business is left out without one, the
-    // figure while it is loading or cannot be shown (`title` is `text` above), the
-    // alerts when none is unread. `ofAllBusinesses`: the count covers several
-    // businesses, not only the one named ("3 unread alerts in all businesses").
-    static QString toolTip(const std::optional<QString> &business, MetricPeriod period, const QString &title,
-                           int unreadAlerts, bool ofAllBusinesses = false);
+    // The tray item's tooltip, one sentence that cannot be misread, led by the item's
+    // accessibility label, which a tray host reads out as the item's name: "Kivo Ads, 3
+    // unread alerts · Saffron & Sage · today ₹1.7L". The business is left out without
+    // one, the figure while it is loading or cannot be shown (`title` is `text` above).
+    // `ofAllBusinesses`: the count covers several businesses, not only the one named,
+    // and the tooltip says so ("3 unread alerts in all businesses").
+    static QString toolTip(const QString &label, const std::optional<QString> &business, MetricPeriod period,
+                           const QString &title, int unreadAlerts, bool ofAllBusinesses = false);
 
     bool operator==(const MenuBarTitle &) const = default;
 };

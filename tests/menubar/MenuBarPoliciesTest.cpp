@@ -139,25 +139,29 @@ TEST(MenuBarTitleTest, TheTooltipReadsAsOneSentence)
         QString expected;
         bool ofAll = false;
     };
+    const QString three = u"Kivo Ads, 3 unread alerts"_s;
     const Case cases[] = {
         {"everything", name, MetricPeriod::today, u" \u20B91.7L"_s, 3,
-         u"Kivo Ads"_s + dot + name + dot + u"today \u20B91.7L"_s + dot + u"3 unread alerts"_s},
+         three + dot + name + dot + u"today \u20B91.7L"_s},
         {"one alert, yesterday", name, MetricPeriod::yesterday, u" $1.2K"_s, 1,
-         u"Kivo Ads"_s + dot + name + dot + u"yesterday $1.2K"_s + dot + u"1 unread alert"_s},
+         u"Kivo Ads, 1 unread alert"_s + dot + name + dot + u"yesterday $1.2K"_s},
         {"converted month", name, MetricPeriod::month, u" \u2248$1.2K"_s, 0,
          u"Kivo Ads"_s + dot + name + dot + u"last 30 days \u2248$1.2K"_s},
         {"loading", name, MetricPeriod::week, u" \u2026"_s, 0, u"Kivo Ads"_s + dot + name},
-        {"not shown as sales", name, MetricPeriod::week, u" \u2014"_s, 2,
-         u"Kivo Ads"_s + dot + name + dot + u"2 unread alerts"_s},
+        {"not shown as sales", name, MetricPeriod::week, u" \u2014"_s, 3, three + dot + name},
         {"sales turned off", name, MetricPeriod::today, QString(), 0, u"Kivo Ads"_s + dot + name},
         {"no business", std::nullopt, MetricPeriod::today, QString(), 0, u"Kivo Ads"_s},
         {"alerts of several businesses", name, MetricPeriod::today, u" \u20B91.7L"_s, 3,
-         u"Kivo Ads"_s + dot + name + dot + u"today \u20B91.7L"_s + dot + u"3 unread alerts in all businesses"_s, true},
+         three + dot + name + dot + u"today \u20B91.7L"_s + dot + u"3 unread alerts in all businesses"_s, true},
         {"one alert of several businesses", name, MetricPeriod::today, QString(), 1,
-         u"Kivo Ads"_s + dot + name + dot + u"1 unread alert in all businesses"_s, true},
+         u"Kivo Ads, 1 unread alert"_s + dot + name + dot + u"1 unread alert in all businesses"_s, true},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(MenuBarTitle::toolTip(c.business, c.period, c.title, c.unread, c.ofAll), c.expected) << c.name;
+    for (const Case &c : cases) {
+        const QString label =
+            MenuBarTitle::make(true, PopoverPhase::of(PopoverPhase::Kind::ready), c.title, false, c.unread)
+                .accessibleLabel;
+        EXPECT_EQ(MenuBarTitle::toolTip(label, c.business, c.period, c.title, c.unread, c.ofAll), c.expected) << c.name;
+    }
 }
 
 TEST(MenuBarLinksTest, CreateCampaignIsOnTheOrigin)

@@ -46,14 +46,15 @@ TEST(MenuBarPresenterTest, TheStoresStateAndTheUnreadAlertsReachTheItem)
     EXPECT_TRUE(item.dot);
     EXPECT_EQ(item.label, u"Kivo Ads, 2 unread alerts"_s);
     // The count is of both businesses, not only of the one named.
-    EXPECT_EQ(item.toolTip, u"Kivo Ads \u00B7 Beta \u00B7 today $1.2K \u00B7 2 unread alerts in all businesses"_s);
+    EXPECT_EQ(item.toolTip,
+              u"Kivo Ads, 2 unread alerts \u00B7 Beta \u00B7 today $1.2K \u00B7 2 unread alerts in all businesses"_s);
     EXPECT_EQ(presenter.unreadAlerts(), 2);
 
     // The choice of sales in the tray is read at each redraw.
     preferences.setShowRevenueInMenuBar(false);
     presenter.update();
     EXPECT_EQ(item.title, QString());
-    EXPECT_EQ(item.toolTip, u"Kivo Ads \u00B7 Beta \u00B7 2 unread alerts in all businesses"_s);
+    EXPECT_EQ(item.toolTip, u"Kivo Ads, 2 unread alerts \u00B7 Beta \u00B7 2 unread alerts in all businesses"_s);
     store.update(State::signedOut, {}, std::nullopt);
     alerts.setUnread(0);
     test::drainEvents();

@@ -16,6 +16,7 @@
 #include "kit/ui/SearchField.h"
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/SegmentedPicker.h"
+#include "kit/ui/Spoken.h"
 #include "kit/ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -71,6 +72,7 @@ AdsContent::AdsContent(const AdsScreenData &data, AdChangeSlots changes, const Q
 
     Theme::setSurface(m_table, Theme::Surface::box);
     m_table->setAccessibleName(localizedText(u"Campaigns"_s));
+    m_picker->setAccessibleName(localizedText(u"Filter campaigns"_s));
     auto *tableStack = new QVBoxLayout(m_table);
     tableStack->setContentsMargins(0, 0, 0, 0);
     tableStack->setSpacing(0);
@@ -232,6 +234,7 @@ QWidget *AdsContent::headerRow()
         button->setFixedWidth(column.width);
         button->setCheckable(true);
         button->setChecked(active);
+        Spoken::setSelectable(button, QAccessible::PageTab);
         button->setAccessibleName(column.accessibilityLabel);
         Theme::setPlainToolTip(button, column.tooltip);
         const AdsDisplay::SortKey key = column.key;

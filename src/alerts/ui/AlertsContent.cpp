@@ -144,6 +144,7 @@ void AlertsContent::rebuild()
         m_box->setAside(listBoxAside());
         // In the box from the start, like the part itself: moving in would style it again.
         m_list = new AlertsListView(m_model, m_box);
+        m_list->setAccessibleName(localizedText("Alerts"));
         connect(m_list, &AlertsListView::openRequested, this, [this](int row) {
             const AlertItem alert = m_model->alert(row);
             Q_EMIT openRequested(alert);

@@ -8,6 +8,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/FitLabel.h"
+#include "kit/ui/HelpMark.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/LeadBlock.h"
@@ -161,10 +162,8 @@ SectionBox *SalesContent::monthsBox(const SalesScreenData &data)
 {
     auto *box = new SectionBox(localizedText(u"Profit after returns, by month"_s), false);
     m_parts.monthsBox = box;
-    auto *info = new SymbolView(u"info.circle"_s, 12);
-    Theme::setTextColor(info, ColorToken::textSecondary);
-    Theme::setPlainToolTip(info, SalesDisplay::monthsHelp());
-    info->setAccessibleName(SalesDisplay::monthsHelp());
+    auto *info = new HelpMark(u"info.circle"_s, 12, ColorToken::textSecondary, SalesDisplay::monthsHelp(),
+                              SalesDisplay::monthsHelp());
     box->setAside(info);
 
     if (data.failed.contains(Part::months)) {

@@ -118,6 +118,12 @@ SalesSpendChart::SalesSpendChart(const QList<ChartPoint> &points, bool showsSale
     m_view->setBackgroundBrush(Qt::NoBrush);
     m_view->setStyleSheet(u"background: transparent"_s);
     m_view->setFixedHeight(height);
+    // A picture with nothing to do by the keys: no stop of its own, and named by what it draws.
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->viewport()->setFocusPolicy(Qt::NoFocus);
+    m_view->setAccessibleName(showsSales && showsSpend ? localizedText(u"Daily sales and ad spend"_s)
+                              : showsSales             ? localizedText(u"Daily sales"_s)
+                                                       : localizedText(u"Daily ad spend"_s));
 
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(12, 12, 12, 12);

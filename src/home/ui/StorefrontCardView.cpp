@@ -2,6 +2,7 @@
 
 #include "home/ui/StoreRowView.h"
 #include "kit/LocalizedText.h"
+#include "kit/ui/HelpMark.h"
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
@@ -15,7 +16,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace kivo {
 
 StorefrontCardView::StorefrontCardView(const StorefrontDisplay::Card &card, QWidget *parent)
-    : QWidget(parent), m_box(new SectionBox(card.title, true)), m_help(new SymbolView(u"questionmark.circle"_s, 12))
+    : QWidget(parent)
+    , m_box(new SectionBox(card.title, true))
+    , m_help(new HelpMark(u"questionmark.circle"_s, 12, ColorToken::textSecondary, StorefrontDisplay::help(),
+                          localizedText(u"What the watchdog checks"_s)))
 {
     auto *aside = new QWidget;
     auto *asideRow = new QHBoxLayout(aside);
@@ -25,9 +29,6 @@ StorefrontCardView::StorefrontCardView(const StorefrontDisplay::Card &card, QWid
         m_checked = Theme::label(*card.checked, FontToken::caption, ColorToken::textSecondary);
         asideRow->addWidget(m_checked, 0, Qt::AlignVCenter);
     }
-    Theme::setTextColor(m_help, ColorToken::textSecondary);
-    Theme::setPlainToolTip(m_help, StorefrontDisplay::help());
-    m_help->setAccessibleName(localizedText(u"What the watchdog checks"_s));
     asideRow->addWidget(m_help, 0, Qt::AlignVCenter);
     m_box->setAside(aside);
 

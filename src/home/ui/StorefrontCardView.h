@@ -10,7 +10,7 @@ namespace kivo {
 
 class SectionBox;
 class StoreRowView;
-class SymbolView;
+class HelpMark;
 
 // The store watchdog card: its title with the last check's age and a help symbol, then
 // the first-check note or one row per checked thing.
@@ -22,14 +22,14 @@ public:
     explicit StorefrontCardView(const StorefrontDisplay::Card &card, QWidget *parent = nullptr);
 
     QLabel *checkedLabel() const { return m_checked; }
-    SymbolView *helpSymbol() const { return m_help; }
+    HelpMark *helpSymbol() const { return m_help; }
     QLabel *noteLabel() const { return m_note; }
     QList<StoreRowView *> rowViews() const { return m_rows; }
 
 private:
     SectionBox *m_box;
     QLabel *m_checked = nullptr;
-    SymbolView *m_help;
+    HelpMark *m_help;
     QLabel *m_note = nullptr;
     QList<StoreRowView *> m_rows;
 };

@@ -3,6 +3,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/RowButton.h"
+#include "kit/ui/Spoken.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
 
@@ -53,6 +54,7 @@ LimitsDisclosure::LimitsDisclosure(const QStringList &limits, QWidget *parent) :
     title->setFont(Kivo::Fonts::body());
     header->row()->addStretch();
     header->setCheckable(true);
+    Spoken::setSelectable(header, QAccessible::Button);
     m_header = header;
     column->addWidget(header);
 
@@ -75,7 +77,6 @@ LimitsDisclosure::LimitsDisclosure(const QStringList &limits, QWidget *parent) :
 void LimitsDisclosure::setOpen(bool open)
 {
     m_open = open;
-    // Checked carries the "selected" state to screen readers.
     m_header->setChecked(open);
     // The chevron turned a quarter clockwise points down.
     m_chevron->setName(open ? u"chevron.down"_s : u"chevron.right"_s);

@@ -1,5 +1,6 @@
 #include "kit/ui/RowButton.h"
 
+#include "kit/ui/Spoken.h"
 #include "kit/ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@ RowButton::RowButton(QWidget *parent) : QAbstractButton(parent), m_row(new QHBox
     m_row->setSpacing(0);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     Theme::setPlainButton(this);
+    Spoken::installButtonNames();
 }
 
 void RowButton::setButtonStyle(ButtonStyle style)

@@ -28,10 +28,16 @@ SearchField::SearchField(const QString &prompt, QWidget *parent) : QFrame(parent
     auto *clear = new RowButton(this);
     clear->addSymbol(u"xmark.circle.fill"_s, 11, SymbolWeight::regular, ColorToken::textTertiary);
     clear->setAccessibleName(localizedText(u"Clear search"_s));
-    clear->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus in the field.
+    clear->setFocusPolicy(Qt::TabFocus);
     clear->setVisible(false);
     m_clear = clear;
-    connect(clear, &QAbstractButton::clicked, m_edit, &QLineEdit::clear);
+    connect(clear, &QAbstractButton::clicked, this, [this] {
+        // The button goes with the text: the focus it held goes back to the field.
+        if (m_clear->hasFocus())
+            m_edit->setFocus(Qt::OtherFocusReason);
+        m_edit->clear();
+    });
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_clear->setVisible(!text.isEmpty());
         Q_EMIT textChanged(text);

@@ -2,6 +2,7 @@
 
 #include "kit/ui/Card.h"
 #include "kit/ui/Kivo.h"
+#include "kit/ui/Spoken.h"
 #include "kit/ui/Theme.h"
 
 #include <QFontMetricsF>
@@ -19,10 +20,14 @@ namespace {
 
 class Segment : public QPushButton
 {
+    // A class of its own, so that screen readers hear it as the kit says, not as a plain button.
+    Q_OBJECT
+
 public:
     Segment(const QString &title, bool raised, QWidget *parent) : QPushButton(title, parent), m_raised(raised)
     {
         setCheckable(true);
+        Spoken::setSelectable(this, QAccessible::PageTab);
     }
 
     QSize sizeHint() const override
@@ -74,6 +79,7 @@ private:
 SegmentedPicker::SegmentedPicker(Look look, QWidget *parent)
     : QFrame(parent), m_look(look), m_row(new QHBoxLayout(this))
 {
+    Spoken::setRole(this, QAccessible::PageTabList);
     switch (look) {
     case Look::chips:
         Theme::setSurface(this, Theme::Surface::chipRow);
@@ -154,3 +160,5 @@ void SegmentedPicker::paintEvent(QPaintEvent *event)
 }
 
 } // namespace kivo
+
+#include "SegmentedPicker.moc"

@@ -11,8 +11,8 @@ namespace kivo {
 
 // A segmented control: one segment per option, given by their titles in display order
 // and named by index. A click emits activated(index), also for the chosen one; the picker
-// shows what setSelection gives it and never changes that itself. The chosen segment
-// reads as checked to screen readers.
+// shows what setSelection gives it and never changes that itself. Screen readers hear a
+// row of tabs, the chosen one selected.
 class SegmentedPicker : public QFrame
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "kit/ui/Theme.h"
 
 #include "kit/ui/Kivo.h"
+#include "kit/ui/ScreenOrder.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -241,7 +242,11 @@ private:
 class KivoStyle : public QProxyStyle
 {
 public:
-    KivoStyle() : QProxyStyle(QStyleFactory::create(u"Fusion"_s)) { new FocusRings(this); }
+    KivoStyle() : QProxyStyle(QStyleFactory::create(u"Fusion"_s))
+    {
+        new FocusRings(this);
+        new ScreenOrder(this);
+    }
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {

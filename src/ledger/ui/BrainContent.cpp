@@ -3,6 +3,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/ui/ArrowLink.h"
 #include "kit/ui/FitLabel.h"
+#include "kit/ui/HelpMark.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/LeadBlock.h"
@@ -44,14 +45,9 @@ QVBoxLayout *column(QWidget *owner, int spacing, const QMargins &margins = {})
     return layout;
 }
 
-// The small "?" beside a caption whose hover text explains it.
-SymbolView *helpSymbol(const QString &help, const QString &label)
+HelpMark *helpSymbol(const QString &help, const QString &label)
 {
-    auto *symbol = new SymbolView(u"questionmark.circle"_s, 11);
-    Theme::setTextColor(symbol, ColorToken::textTertiary);
-    Theme::setPlainToolTip(symbol, help);
-    symbol->setAccessibleName(label);
-    return symbol;
+    return new HelpMark(u"questionmark.circle"_s, 11, ColorToken::textTertiary, help, label);
 }
 
 // Two boxes of equal width side by side, aligned to the top; where half the width is too

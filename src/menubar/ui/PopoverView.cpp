@@ -308,6 +308,7 @@ QWidget *PopoverView::buildFigures()
 
     m_periods = new SegmentedPicker(SegmentedPicker::Look::raised, body);
     m_periods->setObjectName(u"periodPicker"_s);
+    m_periods->setAccessibleName(localizedText(u"Period"_s));
     QStringList titles;
     for (const MetricPeriod period : MetricPeriods::allCases)
         titles << PopoverState::periodTitle(period);

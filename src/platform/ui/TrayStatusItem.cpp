@@ -161,8 +161,8 @@ void TrayStatusItem::setUnreadDot(bool shown)
 
 void TrayStatusItem::setAccessibleLabel(const QString &)
 {
-    // A tray icon has no name of its own for screen readers beyond its tooltip, which
-    // says all the label does.
+    // A tray icon has no name of its own: its host reads the tooltip out, which leads
+    // with the label.
 }
 
 void TrayStatusItem::setToolTip(const QString &text)

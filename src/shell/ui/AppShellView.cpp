@@ -42,6 +42,8 @@ AppShellView::AppShellView(SectionHost &shell, QWidget *parent)
     sidebarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sidebarScroll->setWidgetResizable(true);
     sidebarScroll->setWidget(m_sidebar);
+    // Its rows are stops, and it scrolls to the one that takes the focus.
+    sidebarScroll->setFocusPolicy(Qt::NoFocus);
     auto *rule = new HairlineRule(nullptr, Qt::Vertical);
     Theme::setSurface(m_detail, Theme::Surface::canvas);
     m_detailLayout = new QHBoxLayout(m_detail);

@@ -4,6 +4,7 @@
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Layouts.h"
+#include "kit/ui/Spoken.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
 
@@ -109,6 +110,10 @@ QuickSwitcherView::QuickSwitcherView(QList<QuickSwitcher::Item> items, QWidget *
     m_listColumn->setSpacing(1);
     m_listPage->setAutoFillBackground(false);
     m_scroll->setWidget(m_listPage);
+    // The focus stays in the query; the keys there move through the rows.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    Spoken::setRole(m_listPage, QAccessible::List);
+    m_listPage->setAccessibleName(localizedText(u"Jump to"_s));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -191,9 +196,13 @@ void QuickSwitcherView::select(std::optional<QString> id)
     m_selection = std::move(id);
     for (QuickSwitcherRow *row : std::as_const(m_rows)) {
         const bool selected = m_selection == row->item().id;
+        const bool moved = selected && !row->isSelected();
         row->setSelected(selected);
         if (selected)
             m_scroll->ensureWidgetVisible(row, 0, 0);
+        // The focus stays in the query field: the row that became current is told apart.
+        if (moved)
+            Spoken::announceCurrent(row);
     }
     Q_EMIT draftChanged();
 }

@@ -82,6 +82,8 @@ SectionView::SectionView(SectionHost &shell, ContentBuilder content, bool bottom
 
     m_scroll->setWidget(page);
     m_scroll->setWidgetResizable(true);
+    // A stop of its own, so the keys scroll a section without a control to reach.
+    m_scroll->setAccessibleName(sectionTitle(shell.section()));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (bottomAnchored) {

@@ -1,6 +1,7 @@
 #include "shell/ui/SelectableRow.h"
 
 #include "kit/ui/Kivo.h"
+#include "kit/ui/Spoken.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -10,6 +11,7 @@ namespace kivo {
 SelectableRow::SelectableRow(QWidget *parent) : QAbstractButton(parent)
 {
     setCheckable(true);
+    Spoken::setSelectable(this, QAccessible::ListItem);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -52,7 +52,8 @@ RowButton *symbolButton(const QString &symbol, SymbolView *&view, QWidget *paren
     view = button->addSymbol(symbol, 13, SymbolWeight::medium, ColorToken::textPrimary);
     button->row()->setAlignment(Qt::AlignCenter);
     button->setFixedSize(25, 28);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus in the page.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

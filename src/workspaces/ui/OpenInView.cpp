@@ -147,6 +147,8 @@ QWidget *OpenInView::makeMainColumn()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setFixedHeight(chipSize.height() + 12);
+    // Its tabs are stops, and it scrolls to the one that takes the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     auto *chips = new QWidget;
     chips->setAutoFillBackground(false);

@@ -25,6 +25,8 @@ std::optional<QString> WorkspaceNameDialog::ask(const Request &request)
 
     auto *field = new QLineEdit(request.text, &dialog);
     field->setPlaceholderText(request.placeholder);
+    // The placeholder goes once the field holds a name; what it asks for stays spoken.
+    field->setAccessibleName(request.placeholder);
     field->setFixedSize(300, 26);
 
     auto *buttons = new QDialogButtonBox(&dialog);

@@ -180,19 +180,23 @@ TEST(AlertsContentTest, RowsSpeakAndShowWhatTheyHold)
     alerts[1].body.clear();
     alerts[2].actionPath.reset();
     alerts[2].title = QString(2000, u'T');
+    alerts[1].severity = AlertItem::Severity::warning;
+    alerts[2].severity = AlertItem::Severity::alert;
     content.setState(stateOf(alerts));
     test::drainEvents();
     const AlertsListModel *rows = content.rows();
 
     EXPECT_EQ(rows->index(0).data(Qt::AccessibleTextRole).toString(),
-              u"Spend on campaign 0 rose, It spent more by noon than on a usual day., just now, Unread"_s);
+              u"Note, Spend on campaign 0 rose, It spent more by noon than on a usual day., just now, Unread"_s);
     EXPECT_EQ(rows->index(0).data(Qt::AccessibleDescriptionRole).toString(), u"Marks it read and opens it"_s);
-    EXPECT_EQ(rows->index(1).data(Qt::AccessibleTextRole).toString(), u"Spend on campaign 1 rose, 1 min ago"_s);
+    EXPECT_EQ(rows->index(1).data(Qt::AccessibleTextRole).toString(),
+              u"Warning, Spend on campaign 1 rose, 1 min ago"_s);
     EXPECT_EQ(rows->index(2).data(Qt::AccessibleDescriptionRole).toString(), u"Marks it read"_s);
     EXPECT_FALSE(rows->index(2).data(AlertsListModel::leadsSomewhereRole).toBool());
     // Rows show and speak a long title cut to what a row holds.
     EXPECT_EQ(rows->index(2).data().toString().size(), 301);
-    EXPECT_TRUE(rows->index(2).data(Qt::AccessibleTextRole).toString().startsWith(QString(300, u'T') + u'…'));
+    EXPECT_TRUE(
+        rows->index(2).data(Qt::AccessibleTextRole).toString().startsWith(u"Alert, "_s + QString(300, u'T') + u'…'));
 
     // Assistive technology finds each row by what it says.
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(content.listView());

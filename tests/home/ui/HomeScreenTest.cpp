@@ -11,6 +11,7 @@
 #include "home/HomeFixtures.h"
 #include "home/ui/GoalsCardView.h"
 #include "home/ui/MetricTile.h"
+#include "kit/ui/HelpMark.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ScreenStateView.h"

@@ -1,14 +1,21 @@
 #include "Input.h"
 #include "ThemeScope.h"
 
+#include "kit/ui/HelpMark.h"
 #include "kit/ui/RangePicker.h"
 #include "kit/ui/SearchField.h"
 #include "kit/ui/SegmentedPicker.h"
 
+#include "support/WaitUntil.h"
+#include "support/WindowKeys.h"
+
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +38,24 @@ QList<bool> chosen(const RangePicker &picker)
     QList<bool> result;
     for (const QPushButton *segment : picker.segments())
         result << segment->property("kivoChosen").toBool();
+    return result;
+}
+
+// Each segment as a screen reader hears it: its name, its role and whether it is chosen
+// ("checked" would be a check box's word).
+QStringList spoken(const QList<QPushButton *> &segments)
+{
+    QStringList result;
+    for (QPushButton *segment : segments) {
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(segment);
+        QString said = heard->text(QAccessible::Name);
+        said += heard->role() == QAccessible::PageTab ? u" tab"_s : u" other"_s;
+        if (heard->state().checked)
+            said += u" checked"_s;
+        if (heard->state().selected)
+            said += u" selected"_s;
+        result << said;
+    }
     return result;
 }
 
@@ -57,6 +82,16 @@ TEST(RangePickerTest, ShowsTheGivenPeriodAndReportsEveryClick)
     EXPECT_EQ(chosen(picker), (QList<bool>{false, false, false}));
     picker.setDays(1);
     EXPECT_EQ(chosen(picker), (QList<bool>{true, false, false}));
+    EXPECT_EQ(spoken(picker.segments()), (QStringList{u"Today tab selected"_s, u"7 days tab"_s, u"30 days tab"_s}));
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(&picker);
+    EXPECT_EQ(row->role(), QAccessible::PageTabList);
+    EXPECT_EQ(row->text(QAccessible::Name), u"Period"_s);
+
+    // A screen reader's press is a click.
+    QAccessible::queryAccessibleInterface(picker.segments()[2])
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(selected, (QList<int>{7, 30, 30}));
 }
 
 TEST(SegmentedPickerTest, ReportsClicksWithoutMovingTheSelection)
@@ -76,11 +111,13 @@ TEST(SegmentedPickerTest, ReportsClicksWithoutMovingTheSelection)
     test::click(picker.segments()[1]);
     test::click(picker.segments()[2]);
     EXPECT_EQ(selected, (QList<int>{1, 2}));
-    // The chosen chip is the one the screen gave, checked for screen readers; no other.
+    // The chosen chip is the one the screen gave, a selected tab to screen readers; no other.
     QList<bool> checked;
     for (const QPushButton *segment : picker.segments())
         checked << segment->isChecked();
     EXPECT_EQ(checked, (QList<bool>{false, true, false}));
+    EXPECT_EQ(spoken(picker.segments()),
+              (QStringList{u"All 12 tab"_s, u"Winners 3 tab selected"_s, u"Wasting 4 tab"_s}));
 
     picker.setOptions(QStringList{}, -1);
     EXPECT_TRUE(picker.segments().isEmpty());
@@ -153,4 +190,59 @@ TEST(SearchFieldTest, ClearButtonOnlyWhileThereIsText)
     EXPECT_EQ(field.text(), QString());
     EXPECT_FALSE(field.clearButton()->isVisible());
     EXPECT_EQ(edits, (QStringList{u"s"_s, QString()}));
+}
+
+TEST(SearchFieldTest, TheKeyboardReachesClearSearchAndComesBackToTheField)
+{
+    test::ThemeScope theme;
+    QWidget window;
+    auto *field = new SearchField(u"Search campaigns"_s, &window);
+    auto *after = new QPushButton(u"After"_s, &window);
+    field->move(0, 0);
+    after->move(0, 40);
+    ASSERT_TRUE(test::activate(&window));
+    field->lineEdit()->setFocus(Qt::TabFocusReason);
+    test::type(field->lineEdit(), u"s"_s);
+
+    test::typeKey(&window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), field->clearButton());
+    test::typeKey(&window, Qt::Key_Space);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), field->lineEdit()) << "the button it was on is gone";
+    // Without text there is nothing to clear: Tab goes on.
+    test::typeKey(&window, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+
+    // A click clears and leaves the focus in the field.
+    test::type(field->lineEdit(), u"t"_s);
+    field->lineEdit()->setFocus();
+    test::click(field->clearButton());
+    EXPECT_EQ(QApplication::focusWidget(), field->lineEdit());
+}
+
+TEST(HelpMarkTest, TheKeyboardReachesTheHelpAndAScreenReaderHearsIt)
+{
+    test::ThemeScope theme;
+    QWidget window;
+    auto *before = new QPushButton(u"Before"_s, &window);
+    auto *help = new HelpMark(u"questionmark.circle"_s, 11, ColorToken::textTertiary, u"What a call is."_s,
+                              u"How calls are graded"_s, &window);
+    help->move(0, 40);
+    ASSERT_TRUE(test::activate(&window));
+    before->setFocus(Qt::TabFocusReason);
+
+    test::typeKey(&window, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), help);
+    EXPECT_TRUE(test::waitUntil([] { return QToolTip::isVisible() && QToolTip::text() == u"What a call is."_s; }));
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(help);
+    EXPECT_EQ(heard->text(QAccessible::Name), u"How calls are graded"_s);
+    EXPECT_EQ(heard->text(QAccessible::Description), u"What a call is."_s);
+    EXPECT_EQ(heard->role(), QAccessible::Button);
+    test::typeKey(&window, Qt::Key_Tab);
+    EXPECT_TRUE(test::waitUntil([] { return !QToolTip::isVisible(); }));
+
+    // A click shows the text too, and leaves the focus where it was.
+    test::click(help);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_TRUE(QToolTip::isVisible());
 }

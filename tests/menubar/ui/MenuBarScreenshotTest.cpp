@@ -6,6 +6,7 @@
 #include "menubar/ui/PopoverView.h"
 #include "platform/NotificationService.h"
 #include "platform/ui/TrayStatusItem.h"
+#include "support/AccessibleAudit.h"
 #include "support/FakeLoginItem.h"
 #include "support/FakeMenuBar.h"
 #include "support/FakePopoverReader.h"
@@ -94,8 +95,9 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
 
     auto *tray = dynamic_cast<TrayStatusItem *>(&controller.statusItem());
     ASSERT_TRUE(tray);
-    EXPECT_EQ(tray->toolTip(),
-              u"Kivo Ads \u00B7 Acme & Co \u00B7 today $48.3K \u00B7 2 unread alerts in all businesses"_s);
+    EXPECT_EQ(
+        tray->toolTip(),
+        u"Kivo Ads, 2 unread alerts \u00B7 Acme & Co \u00B7 today $48.3K \u00B7 2 unread alerts in all businesses"_s);
 
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
@@ -108,6 +110,8 @@ TEST(MenuBarScreenshotTest, TrayItemAndPanel)
     EXPECT_TRUE(controller.panelController().popover().figures()->isVisible());
     EXPECT_TRUE(controller.panelController().popover().goalLine()->isVisible());
     EXPECT_TRUE(area.contains(controller.panelController().panel().geometry()));
+    // A screen reader hears every control of the panel by a name.
+    EXPECT_EQ(test::namelessObjects(&shown), QStringList());
     const QPixmap panel = controller.panelController().panel().grab();
     EXPECT_FALSE(panel.isNull());
 

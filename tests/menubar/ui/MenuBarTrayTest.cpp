@@ -197,14 +197,15 @@ TEST_F(MenuBarTrayTest, TheTooltipNamesTheBusinessThePeriodAndTheAlertsApart)
     alerts.setUnread(3);
     test::drainEvents();
     // The three are of both businesses, not only of the one named.
-    EXPECT_EQ(item->toolTip,
-              u"Kivo Ads \u00B7 Saffron & Sage \u00B7 today $1.2K \u00B7 3 unread alerts in all businesses"_s);
+    EXPECT_EQ(
+        item->toolTip,
+        u"Kivo Ads, 3 unread alerts \u00B7 Saffron & Sage \u00B7 today $1.2K \u00B7 3 unread alerts in all businesses"_s);
 
     controller->menus().choose(PopoverMetrics::allBrandsSelection);
     controller->store().setPeriod(MetricPeriod::week);
     controller->refresher().refresh();
     test::drainEvents();
-    EXPECT_EQ(item->toolTip, u"Kivo Ads \u00B7 All brands \u00B7 last 7 days $1.2K \u00B7 3 unread alerts"_s);
+    EXPECT_EQ(item->toolTip, u"Kivo Ads, 3 unread alerts \u00B7 All brands \u00B7 last 7 days $1.2K"_s);
 
     account.set(State::signedOut, {});
     alerts.setUnread(0);

@@ -4,6 +4,7 @@
 #include "support/RunTask.h"
 #include "support/WindowKeys.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,4 +113,20 @@ TEST_F(QuickSwitcherViewTest, AHighlightNoLongerShownOpensTheFirstMatch)
     palette.setItems(QuickSwitcher::items({}, {}, std::nullopt).mid(0, 8));
     press(Qt::Key_Return);
     EXPECT_EQ(performed, QList<Target>{Target::toSection(ShellSection::home)});
+}
+
+// The palette's rows are a list whose current row is selected, not checked. (That the
+// arrows announce it is read through the accessibility bus; offscreen has none.)
+TEST_F(QuickSwitcherViewTest, ScreenReadersHearTheRowsAsAListWithTheCurrentOneSelected)
+{
+    press(Qt::Key_Down);
+    QAccessibleInterface *current = QAccessible::queryAccessibleInterface(row(u"section:ads"_s));
+    QAccessibleInterface *other = QAccessible::queryAccessibleInterface(row(u"section:home"_s));
+    EXPECT_EQ(current->role(), QAccessible::ListItem);
+    EXPECT_TRUE(current->state().selected);
+    EXPECT_FALSE(current->state().checked);
+    EXPECT_TRUE(other->state().selectable);
+    EXPECT_FALSE(other->state().selected);
+    EXPECT_EQ(current->parent()->role(), QAccessible::List);
+    EXPECT_EQ(current->text(QAccessible::Name), u"Ads, Go to"_s);
 }

@@ -95,7 +95,12 @@ TEST_F(SidebarViewTest, ARowShowsItsSectionAndOnlyTheShownSectionIsSelected)
             EXPECT_EQ(item->isSelected(), item->section() == ShellSection::ads)
                 << item->titleLabel()->text().toStdString();
     }
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(view->navItem(ShellSection::ads))->state().checked);
+    // A screen reader hears the shown section's row as the selected item of a list.
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(view->navItem(ShellSection::ads));
+    EXPECT_EQ(shown->role(), QAccessible::ListItem);
+    EXPECT_TRUE(shown->state().selected);
+    EXPECT_FALSE(shown->state().checked);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(view->navItem(ShellSection::home))->state().selected);
 }
 
 TEST_F(SidebarViewTest, TheInsightsLockAndThePlanCardFollowThePlan)

@@ -244,3 +244,30 @@ TEST_F(BrowserPaneTest, FocusRequestsSelectTheWholeAddress)
 
     EXPECT_EQ(pane->workspaceName()->text(), u"My business"_s);
 }
+
+TEST_F(BrowserPaneTest, TheKeyboardReachesBackForwardAndReloadWithTheirNames)
+{
+    open(u"about:blank"_s);
+    browser->go(page("/login"));
+    ASSERT_TRUE(waitUntil([this] { return browser->url().path() == u"/login"_s && !browser->loading(); }));
+    ASSERT_TRUE(waitUntil([this] { return pane->backButton()->isEnabled(); }));
+
+    pane->addressField()->setFocus(Qt::TabFocusReason);
+    typeKey(&window, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), pane->reloadButton());
+    EXPECT_EQ(pane->reloadButton()->accessibleName(), u"Reload page"_s);
+    typeKey(&window, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), pane->backButton()) << "Forward, with nothing ahead, is passed over";
+    EXPECT_EQ(pane->backButton()->accessibleName(), u"Go back"_s);
+
+    typeKey(&window, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([this] { return browser->url() == QUrl(u"about:blank"_s) && !browser->loading(); }));
+    ASSERT_TRUE(waitUntil([this] { return pane->forwardButton()->isEnabled(); }));
+    pane->addressField()->setFocus(Qt::TabFocusReason);
+    typeKey(&window, Qt::Key_Backtab);
+    typeKey(&window, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), pane->forwardButton());
+    EXPECT_EQ(pane->forwardButton()->accessibleName(), u"Go forward"_s);
+    typeKey(&window, Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([this] { return browser->url().path() == u"/login"_s && !browser->loading(); }));
+}
