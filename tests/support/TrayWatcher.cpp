@@ -21,25 +21,13 @@ TrayWatcherBus::~TrayWatcherBus()
     if (m_connection)
         QDBusConnection::disconnectFromBus(m_connectionName);
     m_connection.reset();
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000))
-            m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
 }
 
 QString TrayWatcherBus::start(bool withWatcher)
 {
-    m_daemon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
-    if (!m_daemon.waitForStarted(10000))
-        return u"dbus-daemon did not start"_s;
-    while (!m_daemon.canReadLine()) {
-        if (!m_daemon.waitForReadyRead(10000))
-            return u"dbus-daemon gave no address"_s;
-    }
-    m_address = QString::fromLatin1(m_daemon.readLine().trimmed());
-    m_connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, m_connectionName));
+    if (const QString failed = m_bus.start(); !failed.isEmpty())
+        return failed;
+    m_connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_bus.address(), m_connectionName));
     if (!m_connection->isConnected())
         return u"could not connect to the bus"_s;
     return withWatcher ? addWatcher() : QString();

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "support/SessionBus.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QList>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -55,7 +56,7 @@ public:
     // Puts the watcher on the running bus, as a desktop's panel that starts late does.
     QString addWatcher();
 
-    QString address() const { return m_address; }
+    QString address() const { return m_bus.address(); }
     // Blocks for the answer while the watcher goes on answering: the program may be
     // asking it something meanwhile.
     QDBusMessage call(const QDBusMessage &message) const;
@@ -64,8 +65,7 @@ public:
 
 private:
     QString m_connectionName;
-    QProcess m_daemon;
-    QString m_address;
+    SessionBus m_bus;
     std::unique_ptr<QDBusConnection> m_connection;
 };
 

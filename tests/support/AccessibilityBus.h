@@ -1,0 +1,114 @@
+#pragma once
+
+#include "support/SessionBus.h"
+
+#include <QDBusConnection>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace kivo::test {
+
+// The desktop's accessibility stack on buses of the test's own: a session bus, the
+// accessibility bus its launcher (at-spi-bus-launcher) starts, and the registry
+// (at-spi2-registryd) where programs put their trees for assistive technology to read.
+class AccessibilityBus
+{
+public:
+    AccessibilityBus() = default;
+    ~AccessibilityBus();
+    AccessibilityBus(const AccessibilityBus &) = delete;
+    AccessibilityBus &operator=(const AccessibilityBus &) = delete;
+
+    // Whether the launcher and the registry are installed here.
+    static bool installed();
+    // Empty once the registry answers on the accessibility bus; else what failed.
+    QString start();
+
+    // `base` with this session bus, for a program that is to put its tree here.
+    QProcessEnvironment environment(QProcessEnvironment base) const;
+    const QString &sessionAddress() const { return m_session.address(); }
+    const QString &accessibilityAddress() const { return m_address; }
+    // Says on the session bus (org.a11y.Status) that a screen reader runs, as one does when
+    // it starts; false when the launcher did not take it.
+    bool setScreenReaderEnabled(bool enabled) const;
+
+private:
+    SessionBus m_session;
+    QTemporaryDir m_runtime;
+    QProcess m_launcher;
+    QString m_address;
+};
+
+// One object of a program's tree as a screen reader reads it.
+struct AccessibleNode
+{
+    // The AT-SPI role's name: "frame", "push button", "list item", "page tab", "entry"...
+    QString role;
+    QString name;
+    QString description;
+    // The AT-SPI state names it has: "focusable", "focused", "selected", "checked",
+    // "showing", "visible", "enabled"...
+    QStringList states;
+    // Where it stands: each ancestor's role and name, from the window down, then its own.
+    QString path;
+    // Its address on the accessibility bus, to act on it.
+    QString service;
+    QString object;
+    int depth = 0;
+
+    bool has(const QString &state) const { return states.contains(state); }
+};
+
+// A screen reader of the test's own on an accessibility bus: finds a program's tree,
+// reads all of it the way Orca does (names, roles, states, descriptions, interfaces,
+// extents, texts, actions and each object's place among its parent's children) and
+// acts on its objects.
+class ScreenReader
+{
+public:
+    explicit ScreenReader(const AccessibilityBus &bus);
+    ~ScreenReader();
+    ScreenReader(const ScreenReader &) = delete;
+    ScreenReader &operator=(const ScreenReader &) = delete;
+
+    // Empty once connected and listening for the programs' events as a screen reader
+    // does (so programs send them); else what failed.
+    QString start();
+
+    // The bus name under which the process of that id put its tree in the registry, once
+    // it did within the time; empty otherwise.
+    QString application(qint64 processId, int milliseconds = 60000) const;
+
+    // Every object of that program's tree, depth first from its root, whose children are
+    // its windows. Nothing, and the reason in error(), when a call failed: the program
+    // ended or stopped answering.
+    std::optional<QList<AccessibleNode>> read(const QString &application) const;
+    const QString &error() const { return m_error; }
+
+    // Presses it (its first action) as a screen reader's command does.
+    bool press(const AccessibleNode &node) const;
+    // Moves the keyboard focus to it.
+    bool grabFocus(const AccessibleNode &node) const;
+    // Replaces its text (a field's), as a screen reader's typing does.
+    bool setText(const AccessibleNode &node, const QString &text) const;
+    // Sets its value (a scroll bar's, a slider's).
+    bool setValue(const AccessibleNode &node, double value) const;
+
+private:
+    QString m_name;
+    std::unique_ptr<QDBusConnection> m_connection;
+    mutable QString m_error;
+};
+
+// The first node whose name is `name` (and role `role`, when given), if any.
+std::optional<AccessibleNode> findNode(const QList<AccessibleNode> &nodes, const QString &name,
+                                       const QString &role = QString());
+
+} // namespace kivo::test
