@@ -236,6 +236,8 @@ QWidget *AdsContent::headerRow()
         button->setChecked(active);
         Spoken::setSelectable(button, QAccessible::PageTab);
         button->setAccessibleName(column.accessibilityLabel);
+        // The button built in its place takes the focus over.
+        button->setObjectName(u"sort."_s + AdsDisplay::rawValue(column.key));
         Theme::setPlainToolTip(button, column.tooltip);
         const AdsDisplay::SortKey key = column.key;
         connect(button, &RowButton::clicked, this, [this, key] { tapColumn(key); });
@@ -253,41 +255,42 @@ void AdsContent::rebuildTable()
         titles, static_cast<int>(std::find(AdsDisplay::filters.begin(), AdsDisplay::filters.end(), m_choices->filter)
                                  - AdsDisplay::filters.begin()));
 
-    clearLayout(m_bodySlot);
-    m_body = new QWidget(m_table);
-    auto *stack = new QVBoxLayout(m_body);
+    // Swapped in whole: a sort button or row with the focus hands it to the one built in its place.
+    QWidget *body = offScreenPart(m_bodySlot);
+    auto *stack = new QVBoxLayout(body);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
     const QList<AdRow> shown = rows();
     if (shown.isEmpty()) {
         auto *none = new EmptyNote(localizedText(u"No campaigns match"_s),
-                                   localizedText(u"Try another filter or search."_s), m_body);
+                                   localizedText(u"Try another filter or search."_s), body);
         auto *inset = new QHBoxLayout;
         inset->setContentsMargins(16, 0, 16, 0);
         inset->addWidget(none);
         stack->addLayout(inset);
     } else {
         stack->addWidget(headerRow());
-        stack->addWidget(new HairlineRule(m_body));
+        stack->addWidget(new HairlineRule(body));
         const QString lastID = shown.last().id;
         for (const AdRow &row : shown) {
-            auto *line = new AdsRowView(row, m_data.currency, m_body);
+            auto *line = new AdsRowView(row, m_data.currency, body);
+            line->setObjectName(u"campaign."_s + row.id);
             connect(line, &AdsRowView::clicked, this, [this, row] { openSheet(row); });
             stack->addWidget(line);
             if (row.id != lastID)
-                stack->addWidget(new HairlineRule(m_body));
+                stack->addWidget(new HairlineRule(body));
         }
     }
 
     if (m_data.view.capped) {
-        stack->addWidget(new HairlineRule(m_body));
-        QLabel *note = Theme::label(AdsDisplay::cappedNote(), FontToken::caption, ColorToken::textTertiary, m_body);
+        stack->addWidget(new HairlineRule(body));
+        QLabel *note = Theme::label(AdsDisplay::cappedNote(), FontToken::caption, ColorToken::textTertiary, body);
         note->setWordWrap(true);
         note->setContentsMargins(16, 10, 16, 10);
         stack->addWidget(note);
     }
-    m_bodySlot->addWidget(m_body);
+    swapIn(m_bodySlot, m_body, body);
 }
 
 void AdsContent::openSheet(const AdRow &row)

@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -118,6 +119,16 @@ bool AdsRowView::event(QEvent *event)
     if (event->type() == QEvent::HoverMove)
         setHovering(true);
     return QAbstractButton::event(event);
+}
+
+void AdsRowView::keyPressEvent(QKeyEvent *event)
+{
+    // A row opens its sheet with Return as with Space, as a list's current item does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void AdsRowView::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #include "kit/ui/Layouts.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QWidget>
 
@@ -32,7 +33,23 @@ void swapIn(QLayout *layout, QWidget *&current, QWidget *next)
     current = next;
     // Shown before the old one goes, so the layout is never left without either.
     current->show();
+    handFocus(old, current);
     retire(old);
+}
+
+void handFocus(const QWidget *from, const QWidget *to)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!from || !to || !focused || focused->objectName().isEmpty() || !from->isAncestorOf(focused))
+        return;
+    for (QWidget *namesake : to->findChildren<QWidget *>(focused->objectName())) {
+        if (namesake->isVisibleTo(to) && namesake->isEnabled() && namesake->focusPolicy() != Qt::NoFocus) {
+            // A focus the keyboard brought keeps its ring.
+            const bool byKeyboard = focused->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+            namesake->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void clearLayout(QLayout *layout, int keepLast)

@@ -17,8 +17,15 @@ QWidget *offScreenPart(QLayout *layout);
 
 // Puts `next` where `current` stands in `layout` (at the end when there is none yet),
 // retires the old one and shows the new one. A list built off screen and swapped in whole
-// is laid out once, not once per row.
+// is laid out once, not once per row. A named control that had the focus in the old part
+// hands it to its namesake in the new one (see `handFocus`).
 void swapIn(QLayout *layout, QWidget *&current, QWidget *next);
+
+// Gives the focus, if it lies in `from`, to the control of `to` with the focused widget's
+// object name. A sort or filter control that rebuilt the part it stands in keeps the
+// keyboard this way; without it, hiding the old part would pass the focus on to whatever
+// comes next in the chain.
+void handFocus(const QWidget *from, const QWidget *to);
 
 // Empties a layout but for its last `keepLast` items; the widgets it held are retired.
 void clearLayout(QLayout *layout, int keepLast = 0);

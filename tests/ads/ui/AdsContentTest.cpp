@@ -13,6 +13,7 @@
 #include "kit/ui/ThemeScope.h"
 #include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
+#include "support/WindowKeys.h"
 
 #include "../AdsFixtures.h"
 
@@ -154,6 +155,50 @@ TEST_F(AdsContentTest, ChipsSearchAndSortWorkTogether)
     test::click(sortButton(*content, u"Sort by orders"_s));
     EXPECT_EQ(content->sort(), (AdsTable::Sort{AdsDisplay::SortKey::orders, false}));
     EXPECT_EQ(shownNames(*content).first(), u"Summer Sale – Advantage+"_s);
+}
+
+// The keyboard alone: a sort button or a chip keeps the focus through the rows it rebuilds,
+// with the change log's buttons next in the chain; Return on a row opens its sheet.
+TEST_F(AdsContentTest, TheKeyboardStaysOnTheControlThatSortedOrFiltered)
+{
+    AdChangeSlots slots;
+    slots.changeLog = [] { return new QPushButton(u"Undo"_s); };
+    AdsScreenData data = loaded();
+    data.extras.changesEnabled = true;
+    AdsContent *content = show(data, slots);
+    ASSERT_TRUE(test::activate(&window));
+
+    for (const QString &name : {u"Sort by cost per order"_s, u"Sort by return"_s}) {
+        sortButton(*content, name)->setFocus(Qt::TabFocusReason);
+        const AdsTable::Sort before = content->sort();
+        test::typeKey(&window, Qt::Key_Space, Qt::NoModifier, u" "_s);
+        QApplication::processEvents();
+        RowButton *now = sortButton(*content, name);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(QApplication::focusWidget(), now) << name.toStdString();
+        const AdsTable::Sort once = content->sort();
+        EXPECT_NE(once, before);
+        // The second Space sorts again, and starts nothing else.
+        test::typeKey(&window, Qt::Key_Space, Qt::NoModifier, u" "_s);
+        QApplication::processEvents();
+        EXPECT_EQ(content->sort(), (AdsTable::Sort{once.key, !once.ascending})) << name.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), sortButton(*content, name)) << name.toStdString();
+    }
+
+    QPushButton *meta = content->picker()->segments()[1];
+    meta->setFocus(Qt::TabFocusReason);
+    test::typeKey(&window, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    QApplication::processEvents();
+    EXPECT_EQ(content->filter(), AdsDisplay::Filter::meta);
+    EXPECT_EQ(QApplication::focusWidget(), content->picker()->segments()[1]);
+
+    AdsRowView *row = content->tableBody()->findChild<AdsRowView *>();
+    ASSERT_TRUE(row);
+    row->setFocus(Qt::TabFocusReason);
+    test::typeKey(&window, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(content->sheet());
+    EXPECT_EQ(content->sheet()->row().id, row->row().id);
 }
 
 TEST_F(AdsContentTest, NothingMatchingKeepsTheFilterBarWithoutHeader)
