@@ -4,6 +4,7 @@
 #include "alerts/AlertsWording.h"
 #include "alerts/ui/AlertsListView.h"
 #include "kit/LocalizedText.h"
+#include "kit/ui/ControlText.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/Kivo.h"
@@ -31,7 +32,7 @@ AlertsContent::AlertsContent(QWidget *parent)
     : QWidget(parent)
     , m_lead(new LeadBlock(AlertsWording::leadLabel(), AlertsWording::headline(std::nullopt),
                            AlertsWording::leadSentence(), false, this))
-    , m_switch(new QCheckBox(AlertsWording::notifyTitle(), this))
+    , m_switch(new QCheckBox(controlText(AlertsWording::notifyTitle()), this))
     , m_refusal(Theme::label(AlertsWording::refusalNote(true), FontToken::caption, ColorToken::caution, this))
     , m_partsLayout(new QVBoxLayout)
     , m_model(new AlertsListModel(this))
@@ -181,7 +182,8 @@ QWidget *AlertsContent::listBoxAside()
         row->addWidget(m_markProblem);
     }
     if (AlertsWording::showsMarkAll(m_state.list)) {
-        m_markAll = new QPushButton(AlertsWording::markAllTitle(m_state.marking), aside);
+        m_markAll = new QPushButton(controlText(AlertsWording::markAllTitle(m_state.marking)), aside);
+        m_markAll->setObjectName(QLatin1StringView("markAll"));
         Theme::setButtonStyle(m_markAll, ButtonStyle::quiet);
         m_markAll->setEnabled(!m_state.marking);
         connect(m_markAll, &QPushButton::clicked, this, &AlertsContent::markAllRequested);

@@ -1,6 +1,7 @@
 #include "app/ui/MainMenu.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/ui/ControlText.h"
 #include "platform/Preferences.h"
 
 #include <QAction>
@@ -40,9 +41,9 @@ QWebEngineView *webViewAround(QWidget *widget)
 
 // The title with its letter marked for Alt: the first one, in either case; a title
 // without that letter (in another language) has none.
-QString withMnemonic(QString title, QChar letter)
+QString withMnemonic(const QString &text, QChar letter)
 {
-    title.replace(QLatin1Char('&'), u"&&"_s);
+    QString title = controlText(text);
     const qsizetype at = title.indexOf(letter, 0, Qt::CaseInsensitive);
     if (at >= 0)
         title.insert(at, QLatin1Char('&'));

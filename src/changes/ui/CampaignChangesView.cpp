@@ -5,6 +5,7 @@
 #include "changes/ui/ChangeReviewView.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/AmountField.h"
+#include "kit/ui/ControlText.h"
 #include "kit/ui/Layouts.h"
 #include "kit/ui/Theme.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 QPushButton *inlineButton(const QString &title, bool accent)
 {
-    auto *button = new QPushButton(title);
+    auto *button = new QPushButton(controlText(title));
     Theme::setButtonStyle(button, inlineButtonStyle(accent));
     return button;
 }

@@ -3,6 +3,7 @@
 #include "changes/ChangeReviewModel.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/ConfirmBox.h"
+#include "kit/ui/ControlText.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
 
@@ -22,8 +23,7 @@ ChangeReviewView::ChangeReviewView(ChangeReviewModel *review, QWidget *parent)
     const AdChanges::Change &change = review->change();
     const auto words =
         AdChanges::words(change.action, change.object, change.targetName, change.currency, change.before, change.after);
-    // "&" in "Approve & pause" is text, not a mnemonic.
-    m_approveLabel = QString(words.approveLabel).replace(QLatin1Char('&'), u"&&"_s);
+    m_approveLabel = controlText(words.approveLabel);
 
     auto *changeLine = Theme::label(words.change, FontToken::bodyMedium, ColorToken::textPrimary);
     lines()->addWidget(changeLine);

@@ -1,5 +1,6 @@
 #include "kit/ui/EmptyNote.h"
 
+#include "kit/ui/ControlText.h"
 #include "kit/ui/Theme.h"
 
 #include <QLabel>
@@ -47,7 +48,7 @@ void EmptyNote::setMessage(const std::optional<QString> &message)
 
 void EmptyNote::setActionTitle(const std::optional<QString> &title)
 {
-    m_button->setText(title.value_or(QString()));
+    m_button->setText(controlText(title.value_or(QString())));
     m_buttonSpace->setVisible(title.has_value());
 }
 

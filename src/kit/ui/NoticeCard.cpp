@@ -1,5 +1,6 @@
 #include "kit/ui/NoticeCard.h"
 
+#include "kit/ui/ControlText.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
@@ -69,7 +70,7 @@ void NoticeCard::setMessage(const QString &message)
 
 void NoticeCard::setActionTitle(const std::optional<QString> &title)
 {
-    m_button->setText(title.value_or(QString()));
+    m_button->setText(controlText(title.value_or(QString())));
     m_buttonSpace->setVisible(title.has_value());
 }
 

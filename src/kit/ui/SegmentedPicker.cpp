@@ -1,6 +1,7 @@
 #include "kit/ui/SegmentedPicker.h"
 
 #include "kit/ui/Card.h"
+#include "kit/ui/ControlText.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Spoken.h"
 #include "kit/ui/Theme.h"
@@ -24,7 +25,8 @@ class Segment : public QPushButton
     Q_OBJECT
 
 public:
-    Segment(const QString &title, bool raised, QWidget *parent) : QPushButton(title, parent), m_raised(raised)
+    Segment(const QString &title, bool raised, QWidget *parent)
+        : QPushButton(controlText(title), parent), m_raised(raised)
     {
         setCheckable(true);
         Spoken::setSelectable(this, QAccessible::PageTab);
@@ -34,8 +36,8 @@ public:
     {
         if (!m_raised)
             return QPushButton::sizeHint();
-        const QFontMetricsF metrics(font());
-        return {qCeil(metrics.horizontalAdvance(text())) + 8, qCeil(metrics.height()) + 10};
+        const QSizeF text = QFontMetricsF(font()).size(Qt::TextShowMnemonic, this->text());
+        return {qCeil(text.width()) + 8, qCeil(text.height()) + 10};
     }
     // A raised segment keeps a plain button's measures, so the card may narrow it.
     QSize minimumSizeHint() const override
@@ -67,7 +69,7 @@ protected:
         }
         painter.setFont(font());
         painter.setPen(isChecked() ? Kivo::textPrimary : Kivo::textSecondary);
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
     }
 
 private:
@@ -104,6 +106,14 @@ SegmentedPicker::SegmentedPicker(Look look, QWidget *parent)
 
 void SegmentedPicker::setOptions(const QStringList &titles, int selection)
 {
+    // The same options with new titles (a count changed) keep their segments, and with
+    // them the focus of the one just pressed.
+    if (titles.size() == m_segments.size()) {
+        for (int i = 0; i < titles.size(); ++i)
+            m_segments[i]->setText(controlText(titles[i]));
+        setSelection(selection);
+        return;
+    }
     qDeleteAll(m_segments);
     m_segments.clear();
     const QFont font =

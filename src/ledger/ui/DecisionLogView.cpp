@@ -2,6 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/UserCharacters.h"
+#include "kit/ui/ControlText.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/FlowLayout.h"
 #include "kit/ui/HairlineRule.h"
@@ -221,6 +222,7 @@ void DecisionLogView::placeMore(int shown, bool loading)
         column->setSpacing(0);
         column->addWidget(new HairlineRule);
         m_more = new QPushButton;
+        m_more->setObjectName(u"more"_s);
         Theme::setButtonStyle(m_more, inlineButtonStyle(false));
         connect(m_more, &QPushButton::clicked, this, &DecisionLogView::moreRequested);
         auto *row = new QHBoxLayout;
@@ -231,7 +233,7 @@ void DecisionLogView::placeMore(int shown, bool loading)
         m_listLayout->insertWidget(m_moreIndex, m_moreFrame);
         m_moreFrame->show();
     }
-    m_more->setText(more->title);
+    m_more->setText(controlText(more->title));
     m_more->setEnabled(more->enabled);
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "kit/ui/ControlText.h"
 #include "menubar/MenuBarTitle.h"
 #include "menubar/ui/MenuBarPanel.h"
 #include "menubar/ui/MenuBarPanelController.h"
@@ -22,13 +23,7 @@ namespace kivo {
 
 namespace {
 
-// Service text in a menu: "&" is a letter, not a mnemonic.
-QString menuText(QString text)
-{
-    return text.replace(QLatin1Char('&'), u"&&"_s);
-}
-
-// The same for a menu a desktop's panel reads over D-Bus, where "_" marks the mnemonic and
+// Service text for a menu a desktop's panel reads over D-Bus, where "_" marks the mnemonic and
 // "&" is a letter. Qt's export turns the first "&" of a text into "_", so "&&" would come out
 // as "_&": the label leads with a mark of its own (on its first letter), and its other
 // ampersands stay letters.
@@ -143,7 +138,7 @@ QMenu *MenuBarMenus::buildBusinessMenu()
         menu->addSeparator();
     }
     for (const Brand &brand : brands) {
-        QAction *item = menu->addAction(menuText(brand.name));
+        QAction *item = menu->addAction(controlText(brand.name));
         item->setCheckable(true);
         item->setChecked(m_store.selection() == brand.brandID);
         const QString id = brand.brandID;
@@ -156,7 +151,7 @@ void MenuBarMenus::addCurrencyItems(QMenu *menu, const QStringList &codes, MenuS
 {
     for (const QString &code : codes) {
         const QString label = DisplayCurrencyChoices::label(code);
-        QAction *item = menu->addAction(exported ? exportedMenuText(label) : menuText(label));
+        QAction *item = menu->addAction(exported ? exportedMenuText(label) : controlText(label));
         item->setCheckable(true);
         sync->add([this, item, code] { item->setChecked(m_preferences.displayCurrency() == code); });
         connect(item, &QAction::triggered, this, [this, code] { m_preferences.setDisplayCurrency(code); });

@@ -4,6 +4,7 @@
 #include "kit/TextLocale.h"
 #include "kit/ui/Card.h"
 #include "kit/ui/ColorDot.h"
+#include "kit/ui/ControlText.h"
 #include "kit/ui/FitLabel.h"
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
@@ -103,6 +104,15 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
+    // The name stands apart from the button's text, where its "&" stay letters.
+    void setName(const QString &name)
+    {
+        m_name = name;
+        setText(controlText(name));
+        updateGeometry();
+        update();
+    }
+
     void setChevron(bool shown)
     {
         m_chevron = shown;
@@ -112,7 +122,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const qreal textWidth = QFontMetricsF(font()).horizontalAdvance(text());
+        const qreal textWidth = QFontMetricsF(font()).horizontalAdvance(m_name);
         return {qCeil(dotSize + gap + textWidth + (m_chevron ? gap + chevronSize : 0)), 22};
     }
     QSize minimumSizeHint() const override { return {dotSize + gap + 20, 22}; }
@@ -130,7 +140,7 @@ protected:
         const QFontMetricsF metrics(font());
         const qreal textLeft = dotSize + gap;
         const qreal room = width() - textLeft - (m_chevron ? gap + chevronSize : 0);
-        const QString shown = metrics.elidedText(text(), Qt::ElideRight, qMax<qreal>(0, room));
+        const QString shown = metrics.elidedText(m_name, Qt::ElideRight, qMax<qreal>(0, room));
         painter.setFont(font());
         painter.setPen(Kivo::textPrimary);
         painter.drawText(QPointF(textLeft, middle - metrics.height() / 2 + metrics.ascent()), shown);
@@ -145,6 +155,7 @@ private:
     static constexpr int dotSize = 8;
     static constexpr int gap = 6;
     static constexpr int chevronSize = 12;
+    QString m_name;
     bool m_chevron = false;
 };
 
@@ -434,7 +445,7 @@ void PopoverView::setState(const PopoverState &state)
     using Kind = PopoverPhase::Kind;
 
     auto *business = static_cast<BusinessButton *>(m_business);
-    business->setText(state.title);
+    business->setName(state.title);
     business->setChevron(state.hasBusinesses);
     business->setEnabled(state.hasBusinesses);
 

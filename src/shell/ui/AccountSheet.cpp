@@ -2,6 +2,7 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
+#include "kit/ui/ControlText.h"
 #include "kit/ui/ProgressSpinner.h"
 #include "kit/ui/Theme.h"
 #include "kit/ui/WebSurface.h"
@@ -26,7 +27,7 @@ namespace {
 
 QPushButton *quietButton(const QString &title, QWidget *parent)
 {
-    auto *button = new QPushButton(title, parent);
+    auto *button = new QPushButton(controlText(title), parent);
     Theme::setButtonStyle(button, ButtonStyle::quiet);
     // Return belongs to the page (a login form), not to the sheet's buttons.
     button->setAutoDefault(false);

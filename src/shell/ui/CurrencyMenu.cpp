@@ -1,6 +1,7 @@
 #include "shell/ui/CurrencyMenu.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/ui/ControlText.h"
 #include "kit/ui/Kivo.h"
 #include "metrics/DisplayCurrencyChoices.h"
 
@@ -51,7 +52,7 @@ QMenu *CurrencyMenu::buildMenu()
     const std::optional<QString> stored = m_preferences.displayCurrency();
     const auto choice = [this](QMenu *into, const QString &title, bool checkable, bool picked,
                                const std::optional<QString> &code) {
-        QAction *item = into->addAction(title);
+        QAction *item = into->addAction(controlText(title));
         item->setCheckable(checkable);
         item->setChecked(picked);
         connect(item, &QAction::triggered, this, [this, code] { choose(code); });

@@ -1,6 +1,7 @@
 #include "shell/ui/PlanCard.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/ui/ControlText.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
 #include "platform/Preferences.h"
@@ -46,7 +47,7 @@ void PlanCard::setPlan(const PlanSummary &plan)
 {
     m_isFree = plan.isFree();
     m_name->setText(plan.name);
-    button()->setText(plan.detail());
+    button()->setText(controlText(plan.detail()));
     button()->setToolTip(plan.help(Preferences::websiteURL().host()));
     m_upgrade->setVisible(m_isFree);
     m_usage->setVisible(!m_isFree);

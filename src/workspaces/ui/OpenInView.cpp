@@ -1,6 +1,7 @@
 #include "workspaces/ui/OpenInView.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/ui/ControlText.h"
 #include "kit/ui/HairlineRule.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/Layouts.h"
@@ -38,7 +39,7 @@ constexpr QSize chipSize{170, 30};
 
 QPushButton *quietButton(const QString &title, QWidget *parent)
 {
-    auto *button = new QPushButton(title, parent);
+    auto *button = new QPushButton(controlText(title), parent);
     Theme::setButtonStyle(button, ButtonStyle::quiet);
     return button;
 }

@@ -2,6 +2,8 @@
 #include "kit/ui/ThemeScope.h"
 #include "support/UserLocale.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QTimeZone>
 
@@ -31,4 +33,21 @@ TEST(PopoverViewTest, TheStaleLinesTimeIsEnglishInTheUsersRegionsStyle)
         EXPECT_TRUE(shown.endsWith(u" \u00B7 couldn't refresh"_s)) << shown.toStdString();
         EXPECT_FALSE(test::hasForeignScript(shown)) << shown.toStdString();
     }
+}
+
+// A business's "&" is a letter, to the eye and to a screen reader, and makes no Alt key.
+TEST(PopoverViewTest, TheBusinessButtonReadsTheNameWithItsAmpersand)
+{
+    test::ThemeScope theme;
+    PopoverState state;
+    state.title = u"Saffron & Sage"_s;
+    state.hasBusinesses = true;
+    PopoverView view;
+    view.setState(state);
+    auto *business = view.findChild<QAbstractButton *>(u"business"_s);
+    ASSERT_TRUE(business);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(business);
+    ASSERT_TRUE(spoken);
+    EXPECT_EQ(spoken->text(QAccessible::Name), u"Saffron & Sage"_s);
+    EXPECT_TRUE(QKeySequence::mnemonic(business->text()).isEmpty());
 }
