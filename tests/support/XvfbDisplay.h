@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace kivo::test {
 
@@ -57,5 +58,19 @@ private:
     QList<QProcess *> m_beside;
     QString m_name;
 };
+
+// Runs the current test again in a copy of this program on an X server of its own, of
+// `screen` pixels with openbox, at `scale` (QT_SCALE_FACTOR); the copy finds the screen's
+// size as "WxH" in `variable`. The copy's exit code and output; nothing when Xvfb, openbox
+// or xwininfo is missing.
+std::optional<std::pair<int, QString>> runOnScreen(QSize screen, const QString &scale, const char *variable);
+
+// Runs the current test in a copy on each of `screens` (size and scale) and checks that
+// each copy passes; false, having run none, when there is no X server to run them on.
+bool passesOnScreens(const QList<std::pair<QSize, QString>> &screens, const char *variable);
+
+// The screen a copy started by `runOnScreen` runs on, from `variable`; empty in the test
+// that started it.
+QRect screenFromEnvironment(const char *variable);
 
 } // namespace kivo::test

@@ -13,13 +13,17 @@
 #include "support/FakeStatusItem.h"
 #include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
+#include "support/MenuReach.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
 #include "support/WaitUntil.h"
 #include "support/WestonSession.h"
 #include "support/WindowKeys.h"
+#include "support/XvfbDisplay.h"
 
 #include "kit/ui/NoticeCard.h"
+#include "kit/ui/ThemeScope.h"
+#include "metrics/DisplayCurrencyChoices.h"
 #include "platform/NotificationService.h"
 
 #include <QAbstractButton>
@@ -558,6 +562,32 @@ TEST_F(MenuBarTrayTest, CurrencyMenuReadsTheStoredCodeLeniently)
     };
     EXPECT_EQ(checked(u" eur "_s), QStringList{u"EUR \u2014 Euro [x]"_s});
     EXPECT_EQ(checked(u"EURO"_s), QStringList{u"Each business's own currency [x]"_s});
+}
+
+// The tray's menu opens under a panel at the screen's top right; on 1366 by 768 at 100 %
+// and at 125 % every currency of its full list is reached with the keyboard, wholly on the
+// screen, and the wheel scrolls the list.
+TEST_F(MenuBarTrayTest, EveryCurrencyOfTheTrayMenuIsReachedOnASmallScreen)
+{
+    const char *const screenVariable = "KIVO_TEST_TRAY_MENU_SCREEN";
+    if (test::screenFromEnvironment(screenVariable).isEmpty()) {
+        if (!test::passesOnScreens({{QSize(1366, 768), u"1"_s}, {QSize(1366, 768), u"1.25"_s}}, screenVariable))
+            GTEST_SKIP() << "no X server (Xvfb) with a window manager (openbox) here";
+        return;
+    }
+    test::ThemeScope theme;
+    signedIn();
+    std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
+    QMenu *money = action(menu.get(), u"Show money in"_s)->menu();
+    ASSERT_TRUE(money);
+    const QRect screen = money->screen()->availableGeometry();
+    const test::MenuWalk walk =
+        test::walkSubmenu(*money, money->actions().last(), QPoint(screen.right() - 40, screen.top() + 24));
+    EXPECT_TRUE(walk.missed.isEmpty()) << walk.missed.size() << " missed, first " << walk.missed.value(0).toStdString();
+    ASSERT_EQ(walk.reached.size(), DisplayCurrencyChoices::all().size());
+    EXPECT_TRUE(walk.reached.last().startsWith(DisplayCurrencyChoices::all().last()));
+    EXPECT_TRUE(walk.reached.contains(DisplayCurrencyChoices::label(u"USD"_s)));
+    EXPECT_TRUE(walk.wheelScrolls);
 }
 
 TEST_F(MenuBarTrayTest, RunsWithoutATray)

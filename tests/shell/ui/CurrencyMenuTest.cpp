@@ -1,7 +1,10 @@
 #include "shell/ui/CurrencyMenu.h"
 
 #include "kit/ui/ThemeScope.h"
+#include "metrics/DisplayCurrencyChoices.h"
 #include "support/MemoryDefaults.h"
+#include "support/MenuReach.h"
+#include "support/XvfbDisplay.h"
 
 #include <QLocale>
 #include <QMenu>
@@ -13,6 +16,9 @@ using namespace Qt::Literals::StringLiterals;
 using namespace kivo;
 
 namespace {
+
+// Set in the copy of a test that runs on an X display: the screen's size in pixels.
+const char *const screenVariable = "KIVO_TEST_CURRENCY_SCREEN";
 
 class CurrencyMenuTest : public ::testing::Test
 {
@@ -114,4 +120,44 @@ TEST_F(CurrencyMenuTest, EveryChoiceWritesThePreferenceAndIsAnnounced)
     QMenu *all = built->actions().last()->menu();
     all->actions().first()->trigger();
     EXPECT_EQ(preferences.displayCurrency(), all->actions().first()->text().left(3));
+}
+
+// A country's "&" is a letter in the menu, to the eye and to a screen reader.
+TEST_F(CurrencyMenuTest, ANamesAmpersandIsALetter)
+{
+    std::unique_ptr<QMenu> built(menu.buildMenu());
+    QMenu *all = built->actions().last()->menu();
+    ASSERT_TRUE(all);
+    for (const QString &code : {u"STN"_s, u"TTD"_s}) {
+        const QString label = DisplayCurrencyChoices::label(code);
+        ASSERT_TRUE(label.contains(u" & "_s)) << label.toStdString();
+        QAction *item = nullptr;
+        for (QAction *action : all->actions())
+            item = action->text().startsWith(code) ? action : item;
+        ASSERT_TRUE(item) << code.toStdString();
+        EXPECT_EQ(test::spokenItem(*all, item), label);
+        EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty());
+    }
+}
+
+// 1366 by 768 at 100 % and at 125 %: with the keyboard, every currency of the full list
+// becomes the current item in turn, each wholly on the screen then, and the wheel scrolls
+// the list; a menu spread into columns leaves half of them past the screen's edge.
+TEST_F(CurrencyMenuTest, EveryCurrencyIsReachedOnASmallScreen)
+{
+    if (test::screenFromEnvironment(screenVariable).isEmpty()) {
+        if (!test::passesOnScreens({{QSize(1366, 768), u"1"_s}, {QSize(1366, 768), u"1.25"_s}}, screenVariable))
+            GTEST_SKIP() << "no X server (Xvfb) with a window manager (openbox) here";
+        return;
+    }
+    std::unique_ptr<QMenu> built(menu.buildMenu());
+    const QRect screen = built->screen()->availableGeometry();
+    // Where the sidebar's menu opens: low on the window's left.
+    const test::MenuWalk walk =
+        test::walkSubmenu(*built, built->actions().last(), QPoint(screen.left() + 40, screen.bottom() - 160));
+    EXPECT_TRUE(walk.missed.isEmpty()) << walk.missed.size() << " missed, first " << walk.missed.value(0).toStdString();
+    ASSERT_EQ(walk.reached.size(), DisplayCurrencyChoices::all().size());
+    EXPECT_TRUE(walk.reached.last().startsWith(DisplayCurrencyChoices::all().last()));
+    EXPECT_TRUE(walk.reached.contains(DisplayCurrencyChoices::label(u"USD"_s)));
+    EXPECT_TRUE(walk.wheelScrolls);
 }
