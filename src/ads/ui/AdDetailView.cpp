@@ -6,6 +6,7 @@
 #include "kit/LocalizedText.h"
 #include "kit/ui/ExternalButton.h"
 #include "kit/ui/Kivo.h"
+#include "kit/ui/SheetScroll.h"
 #include "kit/ui/Theme.h"
 
 #include <QEvent>
@@ -111,35 +112,41 @@ AdDetailView::AdDetailView(const AdRow &row, const std::optional<QString> &curre
     header->addWidget(m_done, 0, Qt::AlignTop);
     stack->addLayout(header);
 
+    // Below the header the sheet scrolls where the screen is too short for it (a review open).
+    auto *content = new QWidget(this);
+    m_body = new QVBoxLayout(content);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(16);
     if (row.reason) {
-        QLabel *reason = Theme::label(*row.reason, FontToken::body, ColorToken::textPrimary, this);
+        QLabel *reason = Theme::label(*row.reason, FontToken::body, ColorToken::textPrimary, content);
         reason->setWordWrap(true);
-        stack->addWidget(reason);
+        m_body->addWidget(reason);
     }
 
     if (changes && changes->campaignPanel) {
         m_flow = std::move(flow);
         m_panel = changes->campaignPanel(row, m_flow);
         if (m_panel)
-            stack->addWidget(m_panel);
+            m_body->addWidget(m_panel);
         else
             m_flow.reset();
     }
 
-    m_facts = new FactsGrid(AdsTable::sheetFacts(row, currency), this);
-    stack->addWidget(m_facts);
+    m_facts = new FactsGrid(AdsTable::sheetFacts(row, currency), content);
+    m_body->addWidget(m_facts);
 
-    QLabel *help = Theme::label(AdsDisplay::reportedHelp(), FontToken::caption, ColorToken::textTertiary, this);
+    QLabel *help = Theme::label(AdsDisplay::reportedHelp(), FontToken::caption, ColorToken::textTertiary, content);
     help->setWordWrap(true);
-    stack->addWidget(help);
+    m_body->addWidget(help);
 
     if (const auto link = AdsDisplay::managerLink(row, hosts)) {
-        m_manager = new ExternalButton(link->label, false, this);
+        m_manager = new ExternalButton(link->label, false, content);
         const QUrl url = link->url;
         connect(m_manager, &ExternalButton::clicked, this, [this, url] { Q_EMIT openRequested(url); });
-        stack->addWidget(m_manager, 0, Qt::AlignLeft);
+        m_body->addWidget(m_manager, 0, Qt::AlignLeft);
     }
-    stack->addStretch(1);
+    m_body->addStretch(1);
+    stack->addWidget(new SheetScroll(content, this), 1);
     fitHeight();
 }
 
@@ -151,8 +158,8 @@ void AdDetailView::setRow(const AdRow &row)
     m_row = row;
     m_subline->setText(AdsDisplay::subline(m_row));
     if (newFacts) {
-        auto *facts = new FactsGrid(AdsTable::sheetFacts(m_row, m_currency), this);
-        delete layout()->replaceWidget(m_facts, facts);
+        auto *facts = new FactsGrid(AdsTable::sheetFacts(m_row, m_currency), m_facts->parentWidget());
+        delete m_body->replaceWidget(m_facts, facts);
         delete m_facts;
         m_facts = facts;
     }

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kivo {
 
@@ -56,6 +57,7 @@ private:
     AdRow m_row;
     std::optional<QString> m_currency;
     QLabel *m_subline;
+    QVBoxLayout *m_body;
     QWidget *m_facts = nullptr;
     QPushButton *m_done;
     ExternalButton *m_manager = nullptr;

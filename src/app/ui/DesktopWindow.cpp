@@ -1,6 +1,7 @@
 #include "app/ui/DesktopWindow.h"
 
 #include "app/WindowFit.h"
+#include "app/ui/SheetFit.h"
 #include "kit/LocalizedText.h"
 #include "kit/ui/WebSurface.h"
 #include "platform/Defaults.h"
@@ -21,6 +22,8 @@ DesktopWindow::DesktopWindow(Defaults &defaults, QWidget *parent) : QMainWindow(
     setWindowTitle(localizedText(u"Kivo Ads"_s));
     // Open in… shows web pages in this window; it must not be re-created for the first.
     WebSurface::prepareWindow(this);
+    // Every sheet and dialog it opens stays on the screen, whatever the screen's size and scale.
+    SheetFit::watch(*this);
     if (!restoreFrame()) {
         resize(initialSize);
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {

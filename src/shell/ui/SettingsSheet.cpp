@@ -1,8 +1,10 @@
 #include "shell/ui/SettingsSheet.h"
 
 #include "kit/LocalizedText.h"
+#include "kit/ui/ControlText.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/RowButton.h"
+#include "kit/ui/SheetScroll.h"
 #include "kit/ui/Theme.h"
 #include "platform/DesktopStartup.h"
 #include "platform/LaunchAtLogin.h"
@@ -26,7 +28,7 @@ constexpr int sheetWidth = 600;
 
 QPushButton *quietButton(const QString &title)
 {
-    auto *button = new QPushButton(title);
+    auto *button = new QPushButton(controlText(title));
     Theme::setButtonStyle(button, ButtonStyle::quiet);
     button->setAutoDefault(false);
     return button;
@@ -96,7 +98,15 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Ur
     header->addWidget(m_done, 0, Qt::AlignVCenter);
     column->addLayout(header);
 
-    QVBoxLayout *login = group(column, localizedText(u"Start at login"_s));
+    // Below the header the sheet scrolls where the screen is too short for it.
+    auto *content = new QWidget(this);
+    auto *body = new QVBoxLayout(content);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(16);
+    m_body = new SheetScroll(content, this);
+    column->addWidget(m_body, 1);
+
+    QVBoxLayout *login = group(body, localizedText(u"Start at login"_s));
     m_status = row(login, localizedText(u"Status"_s));
     auto *switches = new QHBoxLayout;
     switches->setSpacing(8);
@@ -110,7 +120,7 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Ur
         localizedText(u"This adds Kivo Ads to your desktop's startup settings, where you can also turn it off."_s),
         FontToken::caption, ColorToken::textSecondary));
 
-    QVBoxLayout *signIns = group(column, localizedText(u"Saved sign-ins"_s));
+    QVBoxLayout *signIns = group(body, localizedText(u"Saved sign-ins"_s));
     QLabel *note = Theme::label(localizedText(u"Your Kivo Ads sign-in renews automatically. Each workspace in "
                                               "Open in… keeps its own Meta sign-in, pages and browser storage."_s),
                                 FontToken::body, ColorToken::textSecondary);
@@ -123,13 +133,14 @@ SettingsSheet::SettingsSheet(ShellWorkspace &workspace, LoginItem &loginItem, Ur
     // desktop to show them is worth telling here too.
     m_notificationsNote = Theme::label(NotificationService::missingNote(), FontToken::caption, ColorToken::caution);
     m_notificationsNote->setWordWrap(true);
-    column->addWidget(m_notificationsNote);
+    body->addWidget(m_notificationsNote);
 
     m_website = new RowButton;
     QLabel *host = m_website->addText(Preferences::websiteURL().host(), ColorToken::accent);
     host->setFont(Kivo::Fonts::caption());
     m_website->setCursor(Qt::PointingHandCursor);
-    column->addWidget(m_website, 0, Qt::AlignLeft);
+    body->addWidget(m_website, 0, Qt::AlignLeft);
+    body->addStretch(1);
 
     connect(m_done, &QPushButton::clicked, this, &SettingsSheet::reject);
     connect(m_turnOn, &QPushButton::clicked, this, [this] { setOpenAtLogin(true); });
@@ -152,9 +163,10 @@ void SettingsSheet::redraw()
     m_profile->setText(UUIDText::text(m_workspace.selectedWorkspaceID()));
     m_folder->setText(m_workspace.dataFolder());
     m_notificationsNote->setVisible(m_preferences.notifyAlerts() && !m_notifications.running());
-    // As tall as its wrapped texts need at the fixed width.
+    // As tall as its wrapped texts need at the fixed width, where the screen has the room.
+    m_body->updateGeometry();
     layout()->activate();
-    setFixedHeight(layout()->totalHeightForWidth(sheetWidth));
+    resize(sheetWidth, layout()->totalHeightForWidth(sheetWidth));
 }
 
 void SettingsSheet::setOpenAtLogin(bool on)

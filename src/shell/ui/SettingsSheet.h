@@ -14,6 +14,7 @@ namespace kivo {
 
 class NotificationService;
 class RowButton;
+class SheetScroll;
 
 // The window's Settings: the version, opening at login with the login item's state as
 // the system reports it, how sign-ins last, the selected workspace's profile and the data
@@ -58,6 +59,7 @@ private:
     QLabel *m_status;
     QLabel *m_profile;
     QLabel *m_folder;
+    SheetScroll *m_body;
     QLabel *m_notificationsNote;
     QPushButton *m_done;
     QPushButton *m_turnOn;

@@ -1,16 +1,25 @@
 #include "app/ui/SheetFit.h"
 
+#include "ads/ui/AdDetailView.h"
 #include "app/ui/DesktopWindow.h"
+#include "changes/AdChanges.h"
+#include "changes/AdChangesFixtures.h"
+#include "changes/ChangeReviewModel.h"
+#include "changes/ui/ChangeReviewView.h"
+#include "kit/ui/ExternalButton.h"
+#include "kit/ui/ThemeScope.h"
 #include "session/PelorinAccount.h"
 #include "shell/SheetFlags.h"
 #include "shell/ui/AccountSheet.h"
+#include "support/FakeAPI.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 #include "support/MemoryDefaults.h"
-#include "support/TestCopy.h"
 #include "support/WaitUntil.h"
+#include "support/WindowKeys.h"
 #include "support/XvfbDisplay.h"
 
+#include <QLayout>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -25,44 +34,19 @@ namespace {
 // Set in the copy of the test that runs on the X display: the screen's size in pixels.
 const char *const screenVariable = "KIVO_TEST_SHEET_SCREEN";
 
-// The current test in a copy of this program on an X server of `screen` pixels with a
-// window manager, at `scale`; nothing without a display.
-std::optional<std::pair<int, QString>> runOnX(QSize screen, const QString &scale)
-{
-    XvfbDisplay display;
-    if (!display.start(screen) || !display.startWindowManager() || !XvfbDisplay::installed(u"xwininfo"_s))
-        return std::nullopt;
-    QProcessEnvironment environment = display.environment(QProcessEnvironment::systemEnvironment());
-    environment.insert(u"QT_SCALE_FACTOR"_s, scale);
-    environment.insert(QString::fromLatin1(screenVariable), u"%1x%2"_s.arg(screen.width()).arg(screen.height()));
-    if (auto run = runInCopy(environment))
-        return run;
-    return std::pair{-1, u"the copy on the X display did not end"_s};
-}
-
 } // namespace
 
 // 1366 by 768 at 125 % leaves 1093 by 614 points, 1920 by 1080 at 200 % 960 by 540: the
 // sheet's 840 by 650 and its title bar do not fit either.
 TEST(SheetFitTest, TheAccountSheetWithItsTitleBarFitsASmallScreenAtALargeScale)
 {
-    const QString screenText = qEnvironmentVariable(screenVariable);
-    if (screenText.isEmpty()) {
-        for (const auto &[screen, scale] :
-             {std::pair{QSize(1366, 768), u"1.25"_s}, std::pair{QSize(1920, 1080), u"2"_s}}) {
-            SCOPED_TRACE(scale.toStdString());
-            const auto run = runOnX(screen, scale);
-            if (!run)
-                GTEST_SKIP() << "no X server (Xvfb) with a window manager (openbox) here";
-            const auto &[code, output] = *run;
-            EXPECT_EQ(code, 0) << output.toStdString();
-            EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_s)) << output.toStdString();
-        }
+    const QRect screen = screenFromEnvironment(screenVariable);
+    if (screen.isEmpty()) {
+        if (!passesOnScreens({{QSize(1366, 768), u"1.25"_s}, {QSize(1920, 1080), u"2"_s}}, screenVariable))
+            GTEST_SKIP() << "no X server (Xvfb) with a window manager (openbox) here";
         return;
     }
 
-    const QStringList sides = screenText.split(u'x');
-    const QRect screen(0, 0, sides.value(0).toInt(), sides.value(1).toInt());
     const XvfbDisplay display(qEnvironmentVariable("DISPLAY"));
     MemoryDefaults defaults;
     DesktopWindow window(defaults);
@@ -88,5 +72,66 @@ TEST(SheetFitTest, TheAccountSheetWithItsTitleBarFitsASmallScreenAtALargeScale)
     EXPECT_EQ(sheet->width(), AccountSheet::designedSize.width());
     EXPECT_LE(sheet->height(), AccountSheet::designedSize.height());
     EXPECT_TRUE(sheet->doneButton()->isVisible());
+    sheet->reject();
+}
+
+// 1366 by 768 at 125 %: the campaign sheet with a change review open is taller than the
+// 614 points the screen has. It fits, and its body scrolls: End brings the last control
+// wholly into view.
+TEST(SheetFitTest, TheCampaignSheetWithAReviewOpenFitsAndScrollsToItsLastControl)
+{
+    const char *const variable = "KIVO_TEST_CAMPAIGN_SHEET_SCREEN";
+    const QRect screen = screenFromEnvironment(variable);
+    if (screen.isEmpty()) {
+        if (!passesOnScreens({{QSize(1366, 768), u"1.25"_s}}, variable))
+            GTEST_SKIP() << "no X server (Xvfb) with a window manager (openbox) here";
+        return;
+    }
+
+    ThemeScope theme;
+    const XvfbDisplay display(qEnvironmentVariable("DISPLAY"));
+    MemoryDefaults defaults;
+    DesktopWindow window(defaults);
+    window.present();
+    ASSERT_TRUE(waitUntil([&] { return display.framed(QString::number(window.winId())).has_value(); }));
+
+    FakeAPI api;
+    ChangeReviewModel review(*AdChanges::change(changesFixture(u"preview.json"_s)), api);
+    AdChangeSlots slots;
+    slots.campaignPanel = [&review](const AdRow &, std::shared_ptr<QObject> &) {
+        return new ChangeReviewView(&review);
+    };
+    AdRow row;
+    row.id = u"120210000000001"_s;
+    row.name = u"A very long campaign name that has to wrap inside the sheet instead of being cut off"_s;
+    row.status = AdRow::Status::active;
+    row.spend = 900;
+    row.verdict = AdRow::Verdict::wasting;
+    row.reason = u"₹900 spent with no orders reported by Meta over the last seven days, while the ad set's "
+                 "frequency kept climbing and its cost per click doubled."_s;
+    auto *sheet = new AdDetailView(row, u"INR"_s, slots, {}, {}, &window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    const int wanted = sheet->layout()->totalHeightForWidth(AdDetailView::sheetWidth);
+    sheet->show();
+    const QString id = QString::number(sheet->winId());
+    std::optional<QRect> frame;
+    const bool fits = waitUntil([&] {
+        frame = display.framed(id);
+        return frame && frame->height() > 0 && screen.contains(*frame);
+    });
+    ASSERT_TRUE(frame.has_value()) << "the window manager never framed the sheet";
+    EXPECT_TRUE(fits) << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
+    EXPECT_LT(sheet->height(), wanted) << "the sheet would fit without scrolling; the test shows nothing";
+
+    ExternalButton *last = sheet->managerButton();
+    ASSERT_TRUE(last);
+    const auto wholeInView = [last] { return last->visibleRegion().boundingRect() == last->rect(); };
+    EXPECT_FALSE(wholeInView());
+    ASSERT_TRUE(activate(sheet));
+    typeKey(sheet, Qt::Key_End);
+    EXPECT_TRUE(waitUntil(wholeInView));
+    typeKey(sheet, Qt::Key_Home);
+    EXPECT_TRUE(waitUntil([&] { return !wholeInView(); }));
     sheet->reject();
 }
