@@ -106,11 +106,20 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
     QString target = path;
     const QFileInfo link(path);
     if (links == Links::follow && link.isSymLink()) {
-        // A link the user made is followed, as editors do; a link to nothing would
-        // create a file wherever it points, outside our folder.
+        // A link the user made is followed, as editors do, to a file of their own only:
+        // a link to nothing would create a file wherever it points, and the write puts a
+        // new file in the target's place, which would turn a device into a plain file or
+        // take another user's file.
         target = link.canonicalFilePath();
-        if (target.isEmpty())
+        struct stat info = {};
+        if (target.isEmpty() || ::stat(QFile::encodeName(target).constData(), &info) != 0)
             return failed(ENOENT);
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+            report(error, localizedText(u"The file “%@” could not be written: it links to “%@”, which is not a file "
+                                        u"of this user’s."_s,
+                                        {path, target}));
+            return false;
+        }
     }
     const QByteArray finalName = QFile::encodeName(target);
     QByteArray tempName = finalName + temporaryMark + QByteArrayLiteral("XXXXXX");
@@ -151,12 +160,12 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
     return true;
 }
 
-void removeLeftovers(const QString &path)
+void removeLeftovers(const QString &path, Links links)
 {
     // A write through a link leaves its temporary file beside the file linked to.
     const QFileInfo given(path);
     QStringList targets{given.absoluteFilePath()};
-    if (given.isSymLink() && !given.canonicalFilePath().isEmpty())
+    if (links == Links::follow && given.isSymLink() && !given.canonicalFilePath().isEmpty())
         targets << given.canonicalFilePath();
     // Exactly the names a write of ours makes: the mark, then six letters or digits.
     static const QRegularExpression random(u"^[A-Za-z0-9]{6}$"_s);

@@ -18,7 +18,7 @@ bool makeDirectory(const QString &path, QString *error = nullptr);
 
 // What a write does with a symbolic link at the path.
 enum class Links {
-    follow,  // writes the file it points to; a link to nothing is refused
+    follow,  // writes the file it points to, when that is a file of this user's; else refused
     replace, // puts the file in the link's place; what it pointed to stays as it was
 };
 
@@ -28,9 +28,9 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
                      Links links = Links::follow);
 
 // Removes the temporary files a write to the path left behind when the process died
-// half way ("<name>.kivo-tmp-XXXXXX" beside it, or beside the file it links to). Only
-// for a path no running process writes.
-void removeLeftovers(const QString &path);
+// half way ("<name>.kivo-tmp-XXXXXX" beside it, and beside the file it links to when
+// links are followed). Only for a path no running process writes.
+void removeLeftovers(const QString &path, Links links = Links::follow);
 
 // Moves whatever is at the path (a link itself, not its target) to a free name beside
 // it, "<name>.broken-<UTC time>", and gives that name; nothing when it could not.

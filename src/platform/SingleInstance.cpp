@@ -3,25 +3,24 @@
 #include "kit/LocalizedText.h"
 #include "kit/Log.h"
 #include "platform/Clock.h"
+#include "platform/FolderLock.h"
 #include "platform/PrivateFiles.h"
-#include "platform/SettingsFile.h"
+#include "platform/RuntimeFolder.h"
+#include "platform/ShowRequest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
-#include <poll.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -39,192 +38,13 @@ namespace {
 constexpr int retryMs = 50;
 // A lock file that names no copy may be one an owner has just made; older, it is left over.
 constexpr int ownerlessAfterMs = 1000;
-// The show line and two launch tokens of at most longestValue bytes, with room to spare.
-constexpr qsizetype longestMessage = 1024;
-constexpr qsizetype longestValue = 256;
 // A lock of QLockFile's holds a process id, an application and a host name.
 constexpr qint64 longestLock = 4096;
 // Accepting failed for want of descriptors and none of ours could be freed.
 constexpr int pauseMs = 200;
 constexpr int backlog = 16;
 
-const QByteArray startupKey = QByteArrayLiteral("startup-id=");
-const QByteArray activationKey = QByteArrayLiteral("activation-token=");
-
-// Launchers make their ids of printable ASCII; anything else is not one of theirs.
-bool plain(const QByteArray &value)
-{
-    return !value.isEmpty() && value.size() <= longestValue
-           && std::all_of(value.cbegin(), value.cend(), [](char c) { return c > ' ' && c < 127; });
-}
-
-// Whether the folder is one only this user can reach: a folder itself (not a link to
-// one), of this user, 0700. Made first when `create` and it is missing.
-bool privateFolder(const QString &folder, bool create, QString *problem)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    if (create && ::mkdir(path.constData(), 0700) == 0)
-        ::chmod(path.constData(), 0700); // whatever the umask
-    struct stat info = {};
-    if (::lstat(path.constData(), &info) != 0)
-        *problem = qt_error_string(errno);
-    else if (!S_ISDIR(info.st_mode))
-        *problem = u"not a folder"_s;
-    else if (info.st_uid != ::geteuid())
-        *problem = u"owned by another user"_s;
-    else if ((info.st_mode & 07777) != 0700)
-        *problem = u"open to other users"_s;
-    else
-        return true;
-    return false;
-}
-
-// The temporary folder; a relative one would differ with each copy's working folder.
-QString temporaryFolder()
-{
-    const QString temp = QDir::tempPath();
-    return QDir::isAbsolutePath(temp) ? temp : u"/tmp"_s;
-}
-
-// When every folder of a known name is taken (made by another user beforehand, a link,
-// open to others), a folder of a name nobody can guess. Every copy finds it again
-// through a note in the user's own config folder, which only the user can write.
-QString rememberedFolder(const QString &appID, const Clock &clock, QString *problem)
-{
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (!QDir::isAbsolutePath(config)) {
-        *problem = localizedText(u"The config folder “%@” is not a full path."_s, {config});
-        return {};
-    }
-    const QString own = config + u'/' + appID;
-    if (!PrivateFiles::makeDirectory(own, problem))
-        return {};
-    const QByteArray ownPath = QFile::encodeName(own);
-    struct stat info = {};
-    // Another user who could write here could point every copy at a folder of theirs.
-    if (::stat(ownPath.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()
-        || (info.st_mode & 022) != 0) {
-        *problem = localizedText(u"The folder “%@” is not the user’s alone."_s, {own});
-        return {};
-    }
-    // Two copies starting at once must not each make a folder of their own.
-    const int guard = ::open(ownPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (guard < 0) {
-        *problem = qt_error_string(errno);
-        return {};
-    }
-    const qint64 started = clock.monotonicMs();
-    while (::flock(guard, LOCK_EX | LOCK_NB) != 0) {
-        if (clock.monotonicMs() - started >= SingleInstance::handOverMs) {
-            ::close(guard);
-            *problem = localizedText(u"Another copy keeps the folder “%@” busy."_s, {own});
-            return {};
-        }
-        QThread::msleep(retryMs);
-    }
-
-    const QString note = own + u"/runtime-folder"_s;
-    const auto noted = SettingsFile::read(note, longestLock);
-    QString folder = noted ? QFile::decodeName(noted->trimmed()) : QString();
-    QString unusable;
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !privateFolder(folder, false, &unusable)) {
-        QByteArray made = QFile::encodeName(u"%1/%2-%3-"_s.arg(temporaryFolder(), appID).arg(::geteuid())) + "XXXXXX";
-        if (!::mkdtemp(made.data())) {
-            *problem = qt_error_string(errno);
-            folder.clear();
-        } else if (!PrivateFiles::writeAtomically(note, made + '\n', problem)) {
-            ::rmdir(made.constData());
-            folder.clear();
-        } else {
-            folder = QFile::decodeName(made);
-        }
-    }
-    ::flock(guard, LOCK_UN);
-    ::close(guard);
-    return folder;
-}
-
-// The folder for the lock and the socket: the user's runtime folder, else Qt's fallback
-// for it, else one of ours beside it, else a remembered one; the first that is private.
-// Without one, the lock would land wherever a copy was started from and copies started
-// from different folders would both run.
-QString runtimeFolder(const QString &appID, const Clock &clock, QString *problem)
-{
-    QStringList candidates;
-    // The XDG rule: a relative path is to be ignored.
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(xdg))
-        candidates << xdg;
-    const QString temp = temporaryFolder();
-    if (const passwd *user = ::getpwuid(::geteuid()))
-        candidates << temp + u"/runtime-"_s + QFile::decodeName(user->pw_name);
-    candidates << u"%1/%2-%3"_s.arg(temp, appID).arg(::geteuid());
-    for (const QString &candidate : std::as_const(candidates)) {
-        QString refused;
-        if (privateFolder(candidate, true, &refused))
-            return candidate;
-        qCWarning(logApp).noquote() << "Kivo Ads: not using" << candidate << "for the single-instance lock:" << refused;
-    }
-    return rememberedFolder(appID, clock, problem);
-}
-
-bool socketAddress(const QString &path, sockaddr_un *address)
-{
-    const QByteArray name = QFile::encodeName(path);
-    *address = {};
-    address->sun_family = AF_UNIX;
-    if (std::size_t(name.size()) >= sizeof(address->sun_path))
-        return false;
-    std::memcpy(address->sun_path, name.constData(), std::size_t(name.size()));
-    return true;
-}
-
-enum class Reply {
-    shown,      // the first copy took the message
-    noListener, // nothing listens at the socket path
-    noAnswer,   // something listens but the message was not taken (yet)
-};
-
-// One attempt to hand the show request over; it only counts once the first answers.
-// Nothing here blocks for longer than a short slice; `expired` says when to stop waiting.
-Reply sendShow(const QString &socketPath, const QByteArray &message, const std::function<bool()> &expired)
-{
-    sockaddr_un address;
-    if (!socketAddress(socketPath, &address))
-        return Reply::noListener;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return Reply::noAnswer;
-    const auto finish = [fd](Reply reply) {
-        ::close(fd);
-        return reply;
-    };
-    // A full queue refuses at once (EAGAIN): the caller comes back a moment later.
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
-        return finish(errno == ENOENT || errno == ECONNREFUSED ? Reply::noListener : Reply::noAnswer);
-    // A fresh socket's buffer takes the whole message.
-    if (::send(fd, message.constData(), std::size_t(message.size()), MSG_NOSIGNAL | MSG_DONTWAIT)
-        != ssize_t(message.size()))
-        return finish(Reply::noAnswer);
-    QByteArray answer;
-    char buffer[16];
-    while (!answer.contains('\n') && answer.size() <= longestMessage) {
-        pollfd waiting = {fd, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, retryMs);
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (ready > 0) {
-            const auto got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (got > 0)
-                answer.append(buffer, got);
-            else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
-                break; // the first copy hung up without answering
-        }
-        if (!answer.contains('\n') && expired())
-            break;
-    }
-    return finish(answer == SingleInstance::shownAnswer ? Reply::shown : Reply::noAnswer);
-}
+using ShowRequest::Reply;
 
 } // namespace
 
@@ -232,7 +52,7 @@ SingleInstance::SingleInstance(const QString &appID, QString folder, Clock &cloc
     : QObject(parent), m_clock(clock)
 {
     if (folder.isEmpty())
-        folder = runtimeFolder(appID, m_clock, &m_problem);
+        folder = RuntimeFolder::choose(appID, m_clock, &m_problem);
     if (folder.isEmpty())
         return;
     // The uid keeps apart users who share a folder.
@@ -264,14 +84,17 @@ QString SingleInstance::socketPath() const
     return m_base.isEmpty() ? QString() : m_base + ".socket"_L1;
 }
 
+SingleInstance::Claim SingleInstance::refuse(const QString &problem)
+{
+    m_problem = problem;
+    m_folderLocks.clear();
+    m_lock.reset();
+    qCWarning(logApp).noquote() << "Kivo Ads: no single-instance lock:" << problem;
+    return Claim::noLock;
+}
+
 SingleInstance::Claim SingleInstance::claim()
 {
-    const auto refuse = [this](const QString &problem) {
-        m_problem = problem;
-        m_lock.reset();
-        qCWarning(logApp).noquote() << "Kivo Ads: no single-instance lock:" << problem;
-        return Claim::noLock;
-    };
     if (m_base.isEmpty())
         return refuse(m_problem);
     m_lock = std::make_unique<QLockFile>(lockPath());
@@ -279,16 +102,14 @@ SingleInstance::Claim SingleInstance::claim()
     m_lock->setStaleLockTime(0);
     if (!clearLockPath())
         return refuse(m_problem);
-    if (m_lock->tryLock(0)) {
-        listen();
-        return Claim::first;
-    }
+    if (m_lock->tryLock(0))
+        return claimFiles();
     if (m_lock->error() != QLockFile::LockFailedError)
         return refuse(localizedText(u"The lock file “%@” cannot be made."_s, {lockPath()}));
     const qint64 started = m_clock.monotonicMs();
     const auto expired = [this, started] { return m_clock.monotonicMs() - started >= handOverMs; };
     while (true) {
-        const Reply reply = sendShow(socketPath(), message(m_token), expired);
+        const Reply reply = ShowRequest::send(socketPath(), ShowRequest::message(m_token), expired);
         if (reply == Reply::shown) {
             m_lock.reset();
             return Claim::handedOver;
@@ -297,16 +118,72 @@ SingleInstance::Claim SingleInstance::claim()
         const bool mayTakeOver = reply == Reply::noListener && m_clock.monotonicMs() - started >= ownerlessAfterMs;
         if (!clearLockPath())
             return refuse(m_problem);
-        if (m_lock->tryLock(0) || (mayTakeOver && removeOwnerlessLock() && m_lock->tryLock(0))) {
+        if (m_lock->tryLock(0) || (mayTakeOver && removeOwnerlessLock() && m_lock->tryLock(0)))
+            return claimFiles();
+        if (expired())
+            break;
+        QThread::msleep(retryMs);
+    }
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (m_lock->getLockInfo(&pid, &host, &app) && pid > 0)
+        m_runningCopy = RunningCopy{pid, host};
+    m_lock.reset();
+    qCWarning(logApp) << "Kivo Ads: another copy holds" << lockPath() << "but did not answer";
+    return Claim::unanswered;
+}
+
+SingleInstance::Claim SingleInstance::claimFiles()
+{
+    // Under the runtime folder's lock. A copy that holds a folder's lock runs elsewhere,
+    // and takes the show request where its note says it listens; until it has noted
+    // that (it may still be starting), and for as long as it does not answer, we wait.
+    const qint64 started = m_clock.monotonicMs();
+    const auto expired = [this, started] { return m_clock.monotonicMs() - started >= handOverMs; };
+    while (true) {
+        std::unique_ptr<FolderLock> busy;
+        for (const QString &folder : std::as_const(m_guarded)) {
+            // Nothing can be written where no folder can be made; what writes there says why.
+            if (!PrivateFiles::makeDirectory(folder))
+                continue;
+            auto lock = std::make_unique<FolderLock>(folder);
+            QString problem;
+            const FolderLock::Outcome outcome = lock->tryTake(&problem);
+            if (outcome == FolderLock::Outcome::failed)
+                return refuse(problem);
+            if (outcome == FolderLock::Outcome::unsupported) {
+                // Refusing would keep the client from ever running there.
+                qCWarning(logApp).noquote() << "Kivo Ads: the files are guarded by the runtime folder only:" << problem;
+                continue;
+            }
+            if (outcome == FolderLock::Outcome::held) {
+                busy = std::move(lock);
+                break;
+            }
+            m_folderLocks.push_back(std::move(lock));
+        }
+        if (!busy) {
             listen();
+            for (const auto &lock : m_folderLocks)
+                lock->note({QCoreApplication::applicationPid(), QSysInfo::machineHostName(), socketPath()});
             return Claim::first;
+        }
+        // None is kept while we wait: another copy may be waiting for one of them.
+        m_folderLocks.clear();
+        if (const auto holder = busy->holder()) {
+            m_runningCopy = RunningCopy{holder->pid, holder->host};
+            if (ShowRequest::send(holder->socketPath, ShowRequest::message(m_token), expired) == Reply::shown) {
+                m_lock.reset();
+                return Claim::handedOver;
+            }
         }
         if (expired())
             break;
         QThread::msleep(retryMs);
     }
     m_lock.reset();
-    qCWarning(logApp) << "Kivo Ads: another copy holds" << lockPath() << "but did not answer";
+    qCWarning(logApp) << "Kivo Ads: another copy works on the same files but did not answer";
     return Claim::unanswered;
 }
 
@@ -376,7 +253,7 @@ void SingleInstance::listen()
                                     << (aside ? u"moved it to "_s + *aside : error);
     }
     sockaddr_un address;
-    if (!socketAddress(socketPath(), &address)) {
+    if (!ShowRequest::socketAddress(socketPath(), &address)) {
         qCWarning(logApp) << "Kivo Ads: cannot listen for later copies: the path is too long:" << socketPath();
         return;
     }
@@ -453,9 +330,9 @@ void SingleInstance::readFrom(quint64 id)
     if (found == m_connections.end())
         return;
     Connection &connection = *found;
-    char buffer[longestMessage + 1];
+    char buffer[ShowRequest::longestMessage + 1];
     while (true) {
-        const auto room = std::size_t(longestMessage + 1 - connection.received.size());
+        const auto room = std::size_t(ShowRequest::longestMessage + 1 - connection.received.size());
         const auto got = ::recv(connection.fd, buffer, room, 0);
         if (got < 0 && errno == EINTR)
             continue;
@@ -468,17 +345,18 @@ void SingleInstance::readFrom(quint64 id)
         const qsizetype end = connection.received.indexOf("\n\n");
         if (end >= 0 || got == 0) {
             const QByteArray message = end >= 0 ? connection.received.left(end + 2) : connection.received;
-            const bool show = message.startsWith(showMessage);
+            const bool show = message.startsWith(ShowRequest::showLine);
             // The later copy quits only once it reads this; it never blocks us, the
             // socket's buffer is empty.
             if (show)
-                ::send(connection.fd, shownAnswer, std::strlen(shownAnswer), MSG_NOSIGNAL | MSG_DONTWAIT);
+                ::send(connection.fd, ShowRequest::shownAnswer, std::strlen(ShowRequest::shownAnswer),
+                       MSG_NOSIGNAL | MSG_DONTWAIT);
             drop(id);
             if (show)
-                Q_EMIT showRequested(tokenOf(message));
+                Q_EMIT showRequested(ShowRequest::tokenOf(message));
             return;
         }
-        if (connection.received.size() > longestMessage)
+        if (connection.received.size() > ShowRequest::longestMessage)
             break;
     }
     drop(id);
@@ -506,31 +384,6 @@ QCoro::Task<> SingleInstance::dropWhenIdle(quint64 id)
     // Nothing happens for a connection that has already gone, nor after we have.
     if (self)
         self->drop(id);
-}
-
-QByteArray SingleInstance::message(const LaunchToken &token)
-{
-    QByteArray message = showMessage;
-    if (plain(token.startupID))
-        message += startupKey + token.startupID + '\n';
-    if (plain(token.activationToken))
-        message += activationKey + token.activationToken + '\n';
-    return message + '\n';
-}
-
-SingleInstance::LaunchToken SingleInstance::tokenOf(const QByteArray &message)
-{
-    LaunchToken token;
-    const QList<QByteArray> lines = message.split('\n');
-    // The first line is the show line; the last piece follows the last line break.
-    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
-        const QByteArray &line = lines.at(i);
-        if (line.startsWith(startupKey) && plain(line.mid(startupKey.size())))
-            token.startupID = line.mid(startupKey.size());
-        else if (line.startsWith(activationKey) && plain(line.mid(activationKey.size())))
-            token.activationToken = line.mid(activationKey.size());
-    }
-    return token;
 }
 
 } // namespace kivo

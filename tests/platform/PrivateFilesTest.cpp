@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -139,6 +141,36 @@ TEST(PrivateFilesTest, LinksAreFollowedButALinkToNothingIsRefused)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(missing)) << "nothing is written where the link points";
     EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+}
+
+// The write puts a new file in the target's place: a link to a pipe or a device would
+// make it a plain file, a link to another user's file would take that file over.
+TEST(PrivateFilesTest, AFollowedLinkMustLeadToAFileOfTheUsersOwn)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(u"pipe"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString theirs = dir.filePath(u"theirs.json"_s);
+    put(theirs, "theirs");
+    // Only root can give a file to another user.
+    const bool foreign = ::geteuid() == 0 && ::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0;
+    for (const QString &target : foreign ? QStringList{pipe, theirs} : QStringList{pipe}) {
+        const QString link = dir.filePath(u"defaults.json"_s);
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(target, link));
+        QString error;
+        EXPECT_FALSE(PrivateFiles::writeAtomically(link, "new", &error)) << target.toStdString();
+        EXPECT_TRUE(error.contains(target)) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    struct stat info = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "still a pipe";
+    EXPECT_EQ(contentOf(theirs), QByteArray("theirs"));
+    // Replacing the link leaves both alone.
+    EXPECT_TRUE(
+        PrivateFiles::writeAtomically(dir.filePath(u"defaults.json"_s), "new", nullptr, PrivateFiles::Links::replace));
+    EXPECT_EQ(contentOf(dir.filePath(u"defaults.json"_s)), QByteArray("new"));
 }
 
 TEST(PrivateFilesTest, OnlyLeftoversOfOurOwnWritesAreRemoved)

@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "platform/RuntimeFolder.h"
 #include "support/ManualClock.h"
 #include "support/WaitUntil.h"
 
@@ -77,13 +78,15 @@ private:
 // A later copy's claim, made in a thread of its own: the first copy answers from its
 // event loop, which this thread keeps running meanwhile. Its clock stands still, so it
 // waits for the answer however long the first copy takes.
-SingleInstance::Claim claimAside(const QString &folder, const SingleInstance::LaunchToken &token = {})
+SingleInstance::Claim claimAside(const QString &folder, const SingleInstance::LaunchToken &token = {},
+                                 const QStringList &guarded = {})
 {
     SingleInstance::Claim claim = SingleInstance::Claim::first;
-    std::unique_ptr<QThread> thread(QThread::create([&claim, folder, token] {
+    std::unique_ptr<QThread> thread(QThread::create([&claim, folder, token, guarded] {
         ManualClock clock;
         SingleInstance later(appID, folder, clock);
         later.setLaunchToken(token);
+        later.setGuardedFolders(guarded);
         claim = later.claim();
     }));
     thread->start();
@@ -209,12 +212,12 @@ TEST_F(SingleInstanceTest, TheLaunchersTokenTravelsWithTheShowRequest)
     EXPECT_EQ(shown.tokens.value(0), token);
 
     // The show line leads, so a running copy that knows only that line still shows.
-    EXPECT_TRUE(SingleInstance::message(token).startsWith(SingleInstance::showMessage));
+    EXPECT_TRUE(kivo::ShowRequest::message(token).startsWith(kivo::ShowRequest::showLine));
     // A copy that sends the show line alone is heard without a token.
     QLocalSocket socket;
     socket.connectToServer(first.socketPath());
     ASSERT_TRUE(socket.waitForConnected(2000));
-    socket.write(SingleInstance::showMessage);
+    socket.write(kivo::ShowRequest::showLine);
     socket.waitForBytesWritten(2000);
     socket.disconnectFromServer();
     ASSERT_TRUE(waitFor(shown, 2));
@@ -236,9 +239,9 @@ TEST_F(SingleInstanceTest, OnlyPlainTokensAreTaken)
         {"show\nstartup-id=unfinished", {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(SingleInstance::tokenOf(c.message), c.token) << c.message.constData();
+        EXPECT_EQ(kivo::ShowRequest::tokenOf(c.message), c.token) << c.message.constData();
     // A token that could not be read back is not sent at all.
-    EXPECT_EQ(SingleInstance::message({"line\nbreak", "ok"}), QByteArray("show\nactivation-token=ok\n\n"));
+    EXPECT_EQ(kivo::ShowRequest::message({"line\nbreak", "ok"}), QByteArray("show\nactivation-token=ok\n\n"));
 }
 
 TEST_F(SingleInstanceTest, OtherApplicationIdsDoNotMeet)
@@ -396,6 +399,64 @@ TEST_F(SingleInstanceTest, OnlyAnAnswerCountsAsHandedOver)
     }
 }
 
+// A copy started from a desktop session and one from a terminal without its runtime
+// folder lock in different folders; they meet at the files both would write. Where the
+// running copy cannot be reached, the later one names it and does not run.
+TEST_F(SingleInstanceTest, CopiesWithTwoRuntimeFoldersMeetAtTheFilesTheyWrite)
+{
+    QTemporaryDir files;
+    QTemporaryDir elsewhere;
+    const QStringList guarded{files.path(), files.filePath(u"config"_s)};
+    ASSERT_TRUE(QDir().mkpath(guarded.last()));
+    auto first = std::make_unique<SingleInstance>(appID, folder.path(), clock);
+    first->setGuardedFolders(guarded);
+    ASSERT_EQ(first->claim(), SingleInstance::Claim::first);
+    Heard shown(*first);
+
+    EXPECT_EQ(claimAside(elsewhere.path(), {"id_TIME1", {}}, guarded), SingleInstance::Claim::handedOver);
+    ASSERT_TRUE(waitFor(shown));
+    EXPECT_EQ(shown.tokens.value(0).startupID, QByteArray("id_TIME1"));
+
+    // The first copy's runtime folder is out of this copy's reach.
+    const QString moved = folder.path() + u"-moved"_s;
+    ASSERT_TRUE(QDir().rename(folder.path(), moved));
+    {
+        HurriedClock hurried;
+        SingleInstance later(appID, elsewhere.path(), hurried);
+        later.setGuardedFolders(guarded);
+        EXPECT_EQ(later.claim(), SingleInstance::Claim::unanswered);
+        EXPECT_FALSE(later.holdsLock());
+        ASSERT_TRUE(later.runningCopy());
+        EXPECT_EQ(later.runningCopy()->pid, QCoreApplication::applicationPid());
+        EXPECT_FALSE(later.runningCopy()->host.isEmpty());
+    }
+    EXPECT_EQ(shown.count, 1);
+    ASSERT_TRUE(QDir().rename(moved, folder.path()));
+
+    // The locks go with the copy: the next one runs, and the files' folders are as before.
+    first.reset();
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"config"_s});
+    SingleInstance next(appID, elsewhere.path(), clock);
+    next.setGuardedFolders(guarded);
+    EXPECT_EQ(next.claim(), SingleInstance::Claim::first);
+}
+
+// A link planted where the files' lock belongs is moved aside, never opened.
+TEST_F(SingleInstanceTest, ALinkAtTheFilesLockIsMovedAside)
+{
+    QTemporaryDir files;
+    const QString target = files.filePath(u"target"_s);
+    put(target, "theirs");
+    ASSERT_TRUE(QFile::link(target, files.filePath(u"instance.lock"_s)));
+    SingleInstance first(appID, folder.path(), clock);
+    first.setGuardedFolders({files.path()});
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
+    EXPECT_EQ(QDir(files.path()).entryList({u"instance.lock.broken-*"_s}, QDir::AllEntries | QDir::System).size(), 1);
+}
+
 // Whether the folder is this user's alone, as the lock's folder must be.
 bool privateToUs(const QString &folder)
 {
@@ -517,6 +578,46 @@ TEST_F(SingleInstanceTest, FallbackFoldersTakenByOthersLeadToAFolderOfOurOwn)
         ASSERT_EQ(::lstat(QFile::encodeName(note).constData(), &info), 0) << c.how;
         EXPECT_EQ(info.st_mode & 07777, 0600u) << c.how;
     }
+}
+
+// The note of the remembered folder is ours alone: a link planted in its place is
+// replaced, and the file it names keeps its bytes. What a cut-short write of the note
+// left goes at the next start.
+TEST_F(SingleInstanceTest, ALinkAtTheRuntimeFolderNoteIsReplacedNotWrittenThrough)
+{
+    QTemporaryDir here;
+    Environment environment;
+    environment.set("TMPDIR", here.path());
+    environment.set("XDG_CONFIG_HOME", here.filePath(u"config"_s));
+    environment.unset("XDG_RUNTIME_DIR");
+    for (const QString &taken :
+         {here.filePath(u"runtime-"_s + userName()), here.filePath(u"%1-%2"_s.arg(appID).arg(::getuid()))})
+        put(taken, "not a folder");
+    const QString own = here.filePath(u"config/"_s + appID);
+    ASSERT_TRUE(QDir().mkpath(own));
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    const QString victim = here.filePath(u"victim"_s);
+    put(victim, "precious");
+    const QString note = own + u"/runtime-folder"_s;
+    ASSERT_TRUE(QFile::link(victim, note));
+    const QString leftover = note + u".kivo-tmp-Ab12Cd"_s;
+    put(leftover, "half");
+
+    SingleInstance first(appID, {}, clock);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.problem().toStdString();
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("precious"));
+    EXPECT_FALSE(QFileInfo(note).isSymLink());
+    QFile written(note);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QFile::encodeName(QFileInfo(first.lockPath()).absolutePath()) + '\n');
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+
+    // A leftover of a later crash goes with the sweep at start, not only when a folder is chosen.
+    put(leftover, "half");
+    kivo::RuntimeFolder::removeLeftovers(appID);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
 }
 
 // With no private folder to be had at all, no copy runs: an unguarded one could have

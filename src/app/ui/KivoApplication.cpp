@@ -25,6 +25,7 @@
 #include "platform/PlatformSeams.h"
 #include "platform/Preferences.h"
 #include "platform/PrivateFiles.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/DBusNotificationCenter.h"
@@ -39,6 +40,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <algorithm>
@@ -53,6 +55,17 @@ namespace {
 // The name of the installed desktop entry and icon, and the one application id under
 // which the login item is ours to keep in line.
 const QString desktopID = u"com.pelorin.desktop"_s;
+
+// The start-up failure when another copy holds the files and does not answer.
+QString runningElsewhere(const std::optional<SingleInstance::RunningCopy> &copy)
+{
+    if (!copy)
+        return localizedText(u"Kivo Ads is already running but does not respond. Quit it, or wait a moment, then "
+                             u"open Kivo Ads again."_s);
+    return localizedText(u"Kivo Ads is already running on these files (process %@ on “%@”), and this copy cannot "
+                         u"reach it. Switch to that copy, or quit it, then open Kivo Ads again."_s,
+                         {QString::number(copy->pid), copy->host});
+}
 
 } // namespace
 
@@ -98,9 +111,16 @@ KivoApplication::~KivoApplication()
 
 std::optional<int> KivoApplication::launch()
 {
+    const QString root = m_options.dataDirectory.isEmpty() ? DesktopRuntime::root() : m_options.dataDirectory;
     if (!m_options.appID.isEmpty()) {
         m_instance = std::make_unique<SingleInstance>(m_options.appID, m_options.runtimeFolder, m_clock);
         m_instance->setLaunchToken({m_options.startupID, m_options.activationToken});
+        // A copy started without this session's runtime folder (a terminal, su, ssh) still
+        // meets this one at the files both would write.
+        QStringList guarded{root};
+        if (m_ownDefaults)
+            guarded << QFileInfo(JsonFileDefaults::standardPath()).absolutePath();
+        m_instance->setGuardedFolders(guarded);
         switch (m_instance->claim()) {
         case SingleInstance::Claim::first: break;
         case SingleInstance::Claim::handedOver:
@@ -111,8 +131,7 @@ std::optional<int> KivoApplication::launch()
             return 0;
         case SingleInstance::Claim::unanswered:
             // Starting as well would have two copies write the same files.
-            return fail(localizedText(u"Kivo Ads is already running but does not respond. Quit it, or wait a "
-                                      u"moment, then open Kivo Ads again."_s));
+            return fail(runningElsewhere(m_instance->runningCopy()));
         case SingleInstance::Claim::noLock:
             // Running unguarded could have two copies write the same files.
             return fail(localizedText(u"Kivo Ads cannot make sure that only one copy of it runs, so it does not "
@@ -132,7 +151,6 @@ std::optional<int> KivoApplication::launch()
     buildMainMenu();
     installNotifications();
 
-    const QString root = m_options.dataDirectory.isEmpty() ? DesktopRuntime::root() : m_options.dataDirectory;
     // Only under the lock, where no other copy can be writing the same files.
     if (m_instance && m_instance->holdsLock())
         removeLeftoverWrites(root);
@@ -209,7 +227,8 @@ void KivoApplication::removeLeftoverWrites(const QString &root)
     // one running copy and none of its writes has begun, so whatever is there is left over.
     PrivateFiles::removeLeftovers(QDir(root).filePath(u"desktop.json"_s));
     PrivateFiles::removeLeftovers(JsonFileDefaults::standardPath());
-    PrivateFiles::removeLeftovers(AutostartLoginItem::standardEntryPath());
+    PrivateFiles::removeLeftovers(AutostartLoginItem::standardEntryPath(), PrivateFiles::Links::replace);
+    RuntimeFolder::removeLeftovers(m_options.appID);
 }
 
 void KivoApplication::installNotifications()

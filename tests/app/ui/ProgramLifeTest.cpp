@@ -174,6 +174,60 @@ TEST_F(ProgramLifeTest, ASecondStartSaysTheRunningClientCameToTheFront)
     expectCleanExitAfter(SIGTERM);
 }
 
+// A copy started from a terminal without the desktop's runtime folder, on the same files:
+// it hands over to the running copy where it can reach it, and where it cannot it names
+// that copy and does not start. Either way the running copy's files are untouched.
+TEST_F(ProgramLifeTest, ACopyWithAnotherRuntimeFolderHandsOverOrRefusesAndNothingIsLost)
+{
+    start();
+    ASSERT_TRUE(running()) << output().toStdString();
+    const QString settings = data() + u"/desktop.json"_s;
+    const auto bytes = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(settings);
+    ASSERT_FALSE(before.isEmpty());
+
+    const QString otherRuntime = home.filePath(u"terminal-run"_s);
+    ASSERT_TRUE(QDir().mkpath(otherRuntime));
+    QFile::setPermissions(otherRuntime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess second;
+    QProcessEnvironment terminal = environment;
+    terminal.insert(u"XDG_RUNTIME_DIR"_s, otherRuntime);
+    second.setProcessEnvironment(terminal);
+    second.start(QString::fromUtf8(KIVO_PROGRAM), {});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().constData();
+    EXPECT_TRUE(QString::fromLocal8Bit(second.readAllStandardError())
+                    .contains(u"Kivo Ads is already running; its window was brought to the front."_s));
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    // The running copy's socket is out of reach (another machine on a shared home would be).
+    const QString moved = runtimeFolder() + u"-moved"_s;
+    ASSERT_TRUE(QDir().rename(runtimeFolder(), moved));
+    QProcess third;
+    third.setProcessEnvironment(terminal);
+    third.setProcessChannelMode(QProcess::MergedChannels);
+    third.start(QString::fromUtf8(KIVO_PROGRAM), {});
+    QString said;
+    const QDeadlineTimer deadline(60000);
+    while (!said.contains(u"cannot start"_s) && !deadline.hasExpired() && third.state() == QProcess::Running) {
+        third.waitForReadyRead(1000);
+        said += QString::fromLocal8Bit(third.readAll());
+    }
+    EXPECT_TRUE(said.contains(u"Kivo Ads is already running on these files (process %1 on "_s.arg(program.processId())))
+        << said.toStdString();
+    // Its alert waits for an answer; the quit signal ends it there.
+    ::kill(pid_t(third.processId()), SIGTERM);
+    ASSERT_TRUE(third.waitForFinished(30000));
+    ASSERT_TRUE(QDir().rename(moved, runtimeFolder()));
+
+    EXPECT_EQ(bytes(settings), before) << "the later copies wrote nothing";
+    expectCleanExitAfter(SIGTERM);
+    EXPECT_TRUE(QDir(otherRuntime).isEmpty()) << "the later copies left no lock behind";
+}
+
 // Started under nohup, the hang-up was meant to be ignored.
 TEST_F(ProgramLifeTest, AHangUpIgnoredByItsStarterStaysIgnored)
 {
