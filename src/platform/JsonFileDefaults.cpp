@@ -45,6 +45,10 @@ void JsonFileDefaults::setValue(const QString &key, const QJsonValue &value)
         remove(key);
         return;
     }
+    // Each write syncs to the disk, and callers store what they hold at every refresh.
+    const auto existing = m_values.constFind(key);
+    if (existing != m_values.constEnd() && existing.value() == value)
+        return;
     m_values.insert(key, value);
     save();
 }

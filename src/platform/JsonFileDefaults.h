@@ -7,7 +7,7 @@
 namespace kivo {
 
 // Defaults kept as one JSON object in a file, written whole and atomically on every
-// change (0600 in a 0700 folder). JSON keeps integers, Booleans and texts apart, which
+// change, and only on a change (0600 in a 0700 folder). JSON keeps integers, Booleans and texts apart, which
 // an INI file cannot. The file is read once; this process is its only writer. A file
 // that cannot be read is moved aside before a fresh one is written, never overwritten.
 class JsonFileDefaults : public Defaults

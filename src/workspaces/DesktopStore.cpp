@@ -73,11 +73,16 @@ void DesktopStore::open()
     QString reason;
     const std::optional<QByteArray> bytes = SettingsFile::read(m_file, longestFile, &reason);
     if (!bytes)
-        throw DesktopStoreError(DesktopStoreError::Kind::cannotRead, reason);
+        throw DesktopStoreError(DesktopStoreError::Kind::cannotRead, reason, m_file);
 
-    DesktopSettings settings = DesktopSettings::decode(*bytes);
+    DesktopSettings settings;
+    try {
+        settings = DesktopSettings::decode(*bytes);
+    } catch (const DesktopStoreError &error) {
+        throw DesktopStoreError(error.kind(), error.detail(), m_file);
+    }
     if (!accepted(settings))
-        throw DesktopStoreError(DesktopStoreError::Kind::corruptFile);
+        throw DesktopStoreError(DesktopStoreError::Kind::corruptFile, {}, m_file);
 
     // Repairs stay in memory until the next save.
     if (!settings.workspace(settings.selectedWorkspace))
@@ -86,13 +91,20 @@ void DesktopStore::open()
     if (!DesktopRuntime::restorable(settings.lastPelorinURL))
         settings.lastPelorinURL = dashboardAddress();
     m_settings = std::move(settings);
+    m_written = *bytes;
 }
 
 void DesktopStore::save()
 {
+    // Each write syncs to the disk; a business chosen again, or a change undone, has
+    // nothing to write.
+    const QByteArray bytes = m_settings.encode();
+    if (bytes == m_written)
+        return;
     QString reason;
-    if (!PrivateFiles::writeAtomically(m_file, m_settings.encode(), &reason))
+    if (!PrivateFiles::writeAtomically(m_file, bytes, &reason))
         throw DesktopStoreError(DesktopStoreError::Kind::cannotWrite, reason);
+    m_written = bytes;
 }
 
 BrowserWorkspace DesktopStore::add(const QString &name)

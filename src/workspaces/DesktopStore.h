@@ -25,8 +25,9 @@ public:
     DesktopSettings &settings() { return m_settings; }
     const DesktopSettings &settings() const { return m_settings; }
 
-    // Writes the settings (indented, sorted keys, 0600). Throws on failure; the settings in
-    // memory keep their content either way.
+    // Writes the settings (indented, sorted keys, 0600) unless the file already holds
+    // exactly these bytes. Throws on failure; the settings in memory keep their content
+    // either way, and the next save writes them.
     void save();
 
     // The workspace named by `selectedWorkspace`, else the first.
@@ -52,6 +53,8 @@ private:
     QString m_root;
     QString m_file;
     DesktopSettings m_settings;
+    // What the file holds, as this process last read or wrote it; its only writer.
+    QByteArray m_written;
 };
 
 } // namespace kivo

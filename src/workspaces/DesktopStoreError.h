@@ -20,15 +20,21 @@ public:
         invalidName,
     };
 
-    explicit DesktopStoreError(Kind kind, QString detail = {}) : m_kind(kind), m_detail(std::move(detail)) {}
+    // `file`: the full path of the file that could not be opened, named in the
+    // description so the user can find it and move it aside.
+    explicit DesktopStoreError(Kind kind, QString detail = {}, QString file = {})
+        : m_kind(kind), m_detail(std::move(detail)), m_file(std::move(file))
+    {}
 
     Kind kind() const { return m_kind; }
     const QString &detail() const { return m_detail; }
+    const QString &file() const { return m_file; }
     QString description() const override;
 
 private:
     Kind m_kind;
     QString m_detail;
+    QString m_file;
 };
 
 } // namespace kivo

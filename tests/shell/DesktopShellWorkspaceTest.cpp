@@ -1,9 +1,14 @@
 #include "shell/DesktopShellWorkspace.h"
 
+#include "alerts/AlertsCenter.h"
 #include "app/ShellModel.h"
+#include "platform/JsonFileDefaults.h"
+#include "platform/PrivateFiles.h"
 #include "shell/SignedInShellAccount.h"
 #include "support/FakeAccountPage.h"
+#include "support/Fixture.h"
 #include "support/ManualClock.h"
+#include "support/RunTask.h"
 #include "support/TestSeams.h"
 
 #include <QDir>
@@ -35,6 +40,8 @@ protected:
             if (call.path() == "/brands"_L1)
                 return test::fetchResult(200,
                                          R"({"data":[{"brand_id":"b1","name":"One"},{"brand_id":"b2","name":"Two"}]})");
+            if (call.path() == "/alerts"_L1)
+                return test::fetchResult(200, test::fixture(u"alerts"_s, u"alerts.json"_s));
             return std::nullopt;
         };
         pelorin = std::make_unique<PelorinAccount>(page, PelorinAccount::SessionTiming{}, clock);
@@ -56,7 +63,9 @@ protected:
     }
 
     QTemporaryDir dir;
-    test::TestSeams seams;
+    // The settings file of a real run.
+    JsonFileDefaults defaults{dir.filePath(u"config/defaults.json"_s)};
+    test::TestSeams seams{defaults};
     test::ManualClock clock;
     test::FakeAccountPage *page = nullptr;
     std::unique_ptr<PelorinAccount> pelorin;
@@ -147,4 +156,38 @@ TEST_F(DesktopShellWorkspaceTest, ThePaletteAndTheSettingsSheetReadTheRealWorksp
 
     EXPECT_EQ(account->userName(), u"Ana"_s);
     EXPECT_EQ(account->statusTitle(), u"Connected"_s);
+}
+
+// Each write syncs to the disk. A tray refresh that finds what it found before, the tray
+// storing the business and period it already stored, and a business chosen again in the
+// window write nothing; a business switch writes once.
+TEST_F(DesktopShellWorkspaceTest, OnlyWhatChangedIsWritten)
+{
+    int writes = 0;
+    PrivateFiles::setFault([&writes](PrivateFiles::Step step) {
+        writes += step == PrivateFiles::Step::replace ? 1 : 0;
+        return 0;
+    });
+    const auto refresh = [this] {
+        test::runTask(shell->alerts().refresh({u"b1"_s, u"b2"_s}, {}));
+        // What the tray stores after each of its refreshes.
+        seams.preferences.setPeriod(seams.preferences.period());
+        defaults.setValue(u"selectedBrandId"_s, u"b1"_s);
+    };
+    refresh();
+    const int first = writes;
+    EXPECT_GT(first, 0) << "the first refresh stores what it has seen";
+    for (int i = 0; i < 10; ++i)
+        refresh();
+    EXPECT_EQ(writes - first, 0) << "ten tray refreshes";
+
+    writes = 0;
+    for (int i = 0; i < 10; ++i) {
+        const QString next = i % 2 == 0 ? u"b2"_s : u"b1"_s;
+        shell->selectBusiness(next);
+        shell->selectBusiness(next);
+    }
+    EXPECT_EQ(writes, 10) << "ten switches, each business chosen twice";
+    PrivateFiles::setFault({});
+    EXPECT_EQ(file().value(u"selectedBrandID"_s).toString(), u"b1"_s);
 }

@@ -173,7 +173,9 @@ TEST_F(DesktopStoreTest, RefusedFilesAreLeftAsTheyAre)
             ADD_FAILURE() << c.name << ": opened";
         } catch (const DesktopStoreError &error) {
             EXPECT_EQ(error.kind(), c.kind) << c.name;
-            EXPECT_FALSE(error.description().isEmpty());
+            // Named in full, so the user can find it and move it aside.
+            EXPECT_TRUE(error.description().startsWith(u"The file “%1” couldn’t "_s.arg(file())))
+                << error.description().toStdString();
         }
         EXPECT_EQ(read(), c.bytes) << c.name;
     }
@@ -234,7 +236,7 @@ TEST_F(DesktopStoreTest, OnlyARegularFileOfASaneSizeIsRead)
             FAIL() << refused.name << ": opened";
         } catch (const DesktopStoreError &error) {
             EXPECT_EQ(error.kind(), Kind::cannotRead) << refused.name;
-            EXPECT_TRUE(error.description().startsWith(u"The file “desktop.json” couldn’t be opened: "_s))
+            EXPECT_TRUE(error.description().startsWith(u"The file “%1” couldn’t be opened: "_s.arg(file())))
                 << refused.name;
             EXPECT_TRUE(error.description().contains(QLatin1String(refused.reason)))
                 << error.description().toStdString();
@@ -256,6 +258,7 @@ TEST_F(DesktopStoreTest, LinkToNothingIsAnErrorNotAFirstRun)
         FAIL() << "opened";
     } catch (const DesktopStoreError &error) {
         EXPECT_EQ(error.kind(), Kind::cannotRead);
+        EXPECT_TRUE(error.description().contains(file())) << error.description().toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(outside)) << "nothing is written outside the data folder";
     EXPECT_TRUE(QFileInfo(file()).isSymLink());

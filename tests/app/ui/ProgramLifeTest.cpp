@@ -268,7 +268,8 @@ TEST_F(ProgramLifeTest, APipeAtTheDesktopSettingsStopsTheStartWithItsError)
     const QDeadlineTimer deadline(60000);
     while (!output().contains(u"cannot start"_s) && !deadline.hasExpired())
         program.waitForReadyRead(1000);
-    EXPECT_TRUE(output().contains(u"The file “desktop.json” couldn’t be opened: It is not a regular file."_s))
+    // Named in full, so the user can find it and move it aside.
+    EXPECT_TRUE(output().contains(u"The file “%1” couldn’t be opened: It is not a regular file."_s.arg(settings)))
         << output().toStdString();
 
     ::kill(pid_t(program.processId()), SIGTERM);
