@@ -251,10 +251,11 @@ TEST_F(WorkspaceModelTest, ReopenAndDuplicate)
     EXPECT_EQ(selected().tabs.last(), tabs[0]);
     EXPECT_EQ(fileTabs().size(), 5);
 
-    // Nothing to reopen still saves.
+    // Nothing to reopen saves, but the file already holds every byte: nothing is written,
+    // so a folder gone meanwhile is no failure.
     breakSaving();
     model->reopenClosedTab();
-    EXPECT_NE(model->error(), std::nullopt);
+    EXPECT_EQ(model->error(), std::nullopt);
     mendSaving();
 
     // Tabs now: 1, 2, 4, 3, 0.
@@ -344,8 +345,11 @@ TEST_F(WorkspaceModelTest, FinishedPageBecomesTheTabsAddressAndTitle)
     model->browserFinished(workspace, tab.id, QUrl(u"https://a.example/login"_s), u"Log in"_s);
     EXPECT_EQ(selected().tab(tab.id)->url, u"https://a.example/y"_s);
     EXPECT_EQ(model->error(), std::nullopt);
-    // A tab that is gone: the file is still saved.
+    // A tab that is gone: saved, with nothing new to write.
     model->browserFinished(workspace, QUuid::createUuid(), QUrl(u"https://a.example/z"_s), std::nullopt);
+    EXPECT_EQ(model->error(), std::nullopt);
+    // The next change is written, and where it cannot be, says so.
+    model->browserFinished(workspace, tab.id, QUrl(u"https://a.example/z"_s), std::nullopt);
     EXPECT_NE(model->error(), std::nullopt);
 }
 

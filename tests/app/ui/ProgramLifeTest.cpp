@@ -210,6 +210,7 @@ TEST_F(ProgramLifeTest, ACopyWithAnotherRuntimeFolderHandsOverOrRefusesAndNothin
     third.setProcessEnvironment(terminal);
     third.setProcessChannelMode(QProcess::MergedChannels);
     third.start(QString::fromUtf8(KIVO_PROGRAM), {});
+    ASSERT_TRUE(third.waitForStarted(10000));
     QString said;
     const QDeadlineTimer deadline(60000);
     while (!said.contains(u"cannot start"_s) && !deadline.hasExpired() && third.state() == QProcess::Running) {
