@@ -1,6 +1,6 @@
 // The stand-in's figures must agree across every screen that shows them, and its writes
 // must show on the next read: these read its answers as the client's screens do.
-#include "StandInService.h"
+#include "StandInHTTP.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,75 +20,10 @@
 #include <cstring>
 #include <set>
 
-using kivo::test::StandInService;
+using namespace kivo::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-using Clock = std::chrono::system_clock;
-
-Clock::time_point at(const char *utc)
-{
-    return Clock::from_time_t(QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate).toSecsSinceEpoch());
-}
-
-class StandIn
-{
-public:
-    explicit StandIn(Clock::time_point now, std::string sessionsFile = {}, std::string writesFile = {})
-    {
-        StandInService::Options options;
-        options.port = 0;
-        options.clock = [now] { return now; };
-        options.sessionsFile = std::move(sessionsFile);
-        options.writesFile = std::move(writesFile);
-        service = std::make_unique<StandInService>(options);
-        EXPECT_TRUE(service->start()) << service->error();
-        http = std::make_unique<httplib::SSLClient>("127.0.0.1", service->port());
-        http->enable_server_certificate_verification(false);
-        cookie = signIn("asha.rao@example.com");
-    }
-
-    std::string signIn(const std::string &email)
-    {
-        const auto result = http->Post("/login?callbackUrl=%2Fdashboard", "email=" + email + "&password=pw",
-                                       "application/x-www-form-urlencoded");
-        EXPECT_TRUE(result && result->status == 303);
-        if (!result)
-            return {};
-        const std::string setCookie = result->get_header_value("Set-Cookie");
-        return setCookie.substr(0, setCookie.find(';'));
-    }
-
-    QJsonObject get(const std::string &path, int expected = 200)
-    {
-        const auto result = http->Get(("/api/v1" + path).c_str(), {{"Cookie", cookie}});
-        EXPECT_TRUE(result);
-        if (!result)
-            return {};
-        EXPECT_EQ(result->status, expected) << path << " " << result->body;
-        return QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
-    }
-
-    std::pair<int, QJsonObject> post(const std::string &path, const QJsonObject &body)
-    {
-        const auto result = http->Post(("/api/v1" + path).c_str(), {{"Cookie", cookie}},
-                                       QJsonDocument(body).toJson().toStdString(), "application/json");
-        EXPECT_TRUE(result);
-        if (!result)
-            return {-1, {}};
-        return {result->status, QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object()};
-    }
-
-    std::unique_ptr<StandInService> service;
-    std::unique_ptr<httplib::SSLClient> http;
-    std::string cookie;
-};
-
-QJsonObject dataOf(const QJsonObject &answer)
-{
-    return answer.value(u"data"_s).toObject();
-}
 
 double metric(const QJsonObject &answer, const char *name)
 {

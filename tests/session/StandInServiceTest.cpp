@@ -2,6 +2,7 @@
 // with a plain HTTPS client, away from any browser.
 #include "StandInService.h"
 #include "FixtureText.h"
+#include "ServingLoop.h"
 #include "StandInControl.h"
 
 #include <QJsonArray>
@@ -186,7 +187,7 @@ TEST_F(StandInServiceTest, FixturesAnswerForTheBusinessAskedFor)
     EXPECT_EQ(status("GET", "/api/v1/auth/me.json", session), 404);
 }
 
-TEST(FixtureTextTest, FillsDaysTimesAndMonthsRelativeToNowAndLeavesOtherBracesAlone)
+TEST(FixtureTextTest, FillsDaysTimesEventsAndMonthsRelativeToNowAndLeavesOtherBracesAlone)
 {
     // 2024-03-01 00:30:00 UTC: a day back crosses into February of a leap year.
     const auto now = std::chrono::system_clock::from_time_t(1709253000);
@@ -200,12 +201,17 @@ TEST(FixtureTextTest, FillsDaysTimesAndMonthsRelativeToNowAndLeavesOtherBracesAl
         {"{{date:-1}} {{date:+1}} {{date:-366}}", "2024-02-29 2024-03-02 2023-03-01"},
         {"{{time:0m}}", "2024-03-01T00:30:00Z"},
         {"{{time:-30m}}|{{time:-2h}}|{{time:-3d}}", "2024-03-01T00:00:00Z|2024-02-29T22:30:00Z|2024-02-27T00:30:00Z"},
+        // Events count from the start of the day, so they stay put while it lasts.
+        {"{{event:0m}}|{{event:-30m}}|{{event:-26h}}|{{event:-4d}}",
+         "2024-03-01T00:00:00Z|2024-02-29T23:30:00Z|2024-02-28T22:00:00Z|2024-02-26T00:00:00Z"},
         {"{{month:0}}, {{month:-3}}, {{month:+10}}, {{month:-26}}",
          "March 2024, December 2023, January 2025, January 2022"},
         {R"({"id": "{{brand_id}}"})", R"({"id": "b\"1"})"},
         // Not placeholders: kept as written, and what follows them is still filled.
-        {"{{date:}} {{date:-1d}} {{time:-2}} {{time:2w}} {{time:h}} {{Date:0}} {{date:1234567}} {{month:1m}}",
-         "{{date:}} {{date:-1d}} {{time:-2}} {{time:2w}} {{time:h}} {{Date:0}} {{date:1234567}} {{month:1m}}"},
+        {"{{date:}} {{date:-1d}} {{time:-2}} {{time:2w}} {{time:h}} {{Date:0}} {{date:1234567}} {{month:1m}} "
+         "{{event:}}",
+         "{{date:}} {{date:-1d}} {{time:-2}} {{time:2w}} {{time:h}} {{Date:0}} {{date:1234567}} {{month:1m}} "
+         "{{event:}}"},
         {"{{{{date:0}} {{ date:0 }} {{date:0", "{{2024-03-01 {{ date:0 }} {{date:0"},
     };
     for (const Case &c : cases)
@@ -369,3 +375,20 @@ TEST_F(StandInServiceTest, ControlPortSetsTheSameSwitches)
 }
 
 } // namespace
+
+TEST(ServingLoopTest, AServerThatCannotServeEndsTheWaitInsteadOfHangingIt)
+{
+    // Never bound: its loop ends as soon as it starts, seen running for that moment or not.
+    httplib::Server unbound;
+    std::thread thread;
+    if (kivo::test::serveOn(unbound, thread))
+        thread.join();
+    EXPECT_FALSE(thread.joinable());
+
+    httplib::Server bound;
+    ASSERT_GT(bound.bind_to_any_port("127.0.0.1"), 0);
+    ASSERT_TRUE(kivo::test::serveOn(bound, thread));
+    EXPECT_TRUE(bound.is_running());
+    bound.stop();
+    thread.join();
+}

@@ -61,6 +61,7 @@ std::optional<std::string> value(std::string_view name, std::string_view brandID
 {
     constexpr std::string_view date = "date:";
     constexpr std::string_view time = "time:";
+    constexpr std::string_view event = "event:";
     constexpr std::string_view months = "month:";
     if (name == "brand_id") {
         const std::string quoted = StandInText::jsonString(brandID);
@@ -71,13 +72,16 @@ std::optional<std::string> value(std::string_view name, std::string_view brandID
             return utc(now + *days * 86400, false);
         return std::nullopt;
     }
-    if (name.substr(0, time.size()) == time && name.size() > time.size()) {
+    for (const std::string_view kind : {time, event}) {
+        if (name.substr(0, kind.size()) != kind || name.size() == kind.size())
+            continue;
         const char unit = name.back();
         const long seconds = unit == 'd' ? 86400 : unit == 'h' ? 3600 : unit == 'm' ? 60 : 0;
-        const auto count = offset(name.substr(time.size(), name.size() - time.size() - 1));
+        const auto count = offset(name.substr(kind.size(), name.size() - kind.size() - 1));
         if (seconds == 0 || !count)
             return std::nullopt;
-        return utc(now + *count * seconds, true);
+        const std::time_t from = kind == event ? now - ((now % 86400) + 86400) % 86400 : now;
+        return utc(from + *count * seconds, true);
     }
     if (name.substr(0, months.size()) == months) {
         if (const auto count = offset(name.substr(months.size())))

@@ -1,5 +1,6 @@
 #include "StandInControl.h"
 
+#include "ServingLoop.h"
 #include "StandInService.h"
 #include "StandInText.h"
 
@@ -131,9 +132,10 @@ bool StandInControl::start(int port, const std::string &host)
         d->error = "cannot listen on " + host + ":" + std::to_string(port);
         return false;
     }
-    d->thread = std::thread([this] { d->server.listen_after_bind(); });
-    while (!d->server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!serveOn(d->server, d->thread)) {
+        d->error = "the control server did not start serving on " + host + ":" + std::to_string(d->port);
+        return false;
+    }
     return true;
 }
 

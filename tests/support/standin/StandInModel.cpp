@@ -11,12 +11,15 @@ StandInModel::StandInModel(std::string fixturesDir, std::string writesFile) : d(
 
 StandInModel::~StandInModel() = default;
 
-std::optional<StandInModel::Reply> StandInModel::read(const std::string &apiPath, const Query &query, TimePoint now)
+std::optional<StandInModel::Reply> StandInModel::read(const std::string &apiPath, const Query &query, TimePoint now,
+                                                      const std::string &user)
 {
     const std::string brandID = param(query, "brand_id").value_or("");
+    std::lock_guard lock(d->mutex);
+    if (apiPath == "/fx/rates")
+        return d->rates(now);
     if (brandID.empty())
         return std::nullopt;
-    std::lock_guard lock(d->mutex);
     if (apiPath == "/overview/metrics")
         return d->metrics(brandID, query, now);
     if (apiPath == "/overview/revenue-chart")
@@ -36,14 +39,15 @@ std::optional<StandInModel::Reply> StandInModel::read(const std::string &apiPath
     if (apiPath == "/overview/day-of-week")
         return d->weekdays(brandID, now);
     if (apiPath == "/alerts")
-        return d->alerts(brandID, now);
+        return d->alerts(brandID, user, now);
     if (apiPath == "/brain/recovery/operating")
         return d->operating(brandID, now);
     if (apiPath == "/connect/changes")
         return d->changes(brandID, now);
     if (apiPath == "/connect/changes/target")
         return d->target(brandID, query, now);
-    // Texts whose figures come from the days: the reports and the ledger.
+    // Texts whose figures come from the days and the decisions: the reports, the
+    // assistant's status and the ledger.
     static const std::regex cycle("^/brain/recovery/cycles/([A-Za-z0-9_-]{1,128})$");
     std::smatch match;
     if (std::regex_match(apiPath, match, cycle)) {
@@ -51,7 +55,7 @@ std::optional<StandInModel::Reply> StandInModel::read(const std::string &apiPath
             return own;
         return d->texts("brain/recovery/cycles/_id_", brandID, now);
     }
-    for (const char *path : {"/brain/recovery/latest", "/brain/recovery/history"}) {
+    for (const char *path : {"/brain/recovery/latest", "/brain/recovery/history", "/overview/ai-health"}) {
         if (apiPath == path)
             return d->texts(apiPath.substr(1), brandID, now);
     }
@@ -63,7 +67,7 @@ std::optional<StandInModel::Reply> StandInModel::read(const std::string &apiPath
 }
 
 std::optional<StandInModel::Reply> StandInModel::write(const std::string &apiPath, const Query &query,
-                                                       const std::string &body, TimePoint now)
+                                                       const std::string &body, TimePoint now, const std::string &user)
 {
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(body));
     const QJsonObject object = document.object();
@@ -76,7 +80,7 @@ std::optional<StandInModel::Reply> StandInModel::write(const std::string &apiPat
         return d->chat(brandID, object, now);
     std::optional<Reply> reply;
     if (apiPath == "/alerts/read" && !brandID.empty())
-        reply = d->markRead(brandID, object, now);
+        reply = d->markRead(brandID, user, object, now);
     else if (std::regex_match(apiPath, match, review) && !brandID.empty())
         reply = d->review(brandID, qs(match[1].str()), object, now);
     else if (apiPath == "/connect/changes")

@@ -11,8 +11,9 @@ namespace kivo::test {
 // The stand-in's own small service: per business a seeded history of days (sales,
 // orders, returns, ad spend per campaign, profit) from which every figure is summed,
 // and the state that writes change (alerts read, campaigns changed and undone,
-// suggestions decided). Names and sentences still come from the fixtures; the model
-// fills in the figures, so every screen's sums agree with every other's.
+// suggestions decided), alerts read by each user apart. Names and sentences still come
+// from the fixtures; the model fills in the figures, so every screen's sums agree with
+// every other's.
 //
 // Days are calendar days in the business's zone (its readiness answer's "timezone").
 // A day's figures depend on the business and the date alone; only today is cut to the
@@ -44,10 +45,13 @@ public:
     StandInModel(const StandInModel &) = delete;
     StandInModel &operator=(const StandInModel &) = delete;
 
-    // The answer to a backend request (path without "/api/v1"), or nothing where the
-    // model has no say and the fixture answers as it is.
-    std::optional<Reply> read(const std::string &apiPath, const Query &query, TimePoint now);
-    std::optional<Reply> write(const std::string &apiPath, const Query &query, const std::string &body, TimePoint now);
+    // The answer to a backend request (path without "/api/v1") of the signed-in `user` (their
+    // e-mail address; empty for a session a test opened), or nothing where the model has no
+    // say and the fixture answers as it is. What is kept per user: alerts read.
+    std::optional<Reply> read(const std::string &apiPath, const Query &query, TimePoint now,
+                              const std::string &user = {});
+    std::optional<Reply> write(const std::string &apiPath, const Query &query, const std::string &body, TimePoint now,
+                               const std::string &user = {});
 
     // "/auth/me" for a sign-in with this e-mail address; the name is made from it
     // ("asha.rao@example.com" is "Asha Rao").

@@ -20,7 +20,10 @@ std::optional<StandInModel::Reply> StandInModel::Impl::campaigns(const std::stri
             const double spend = i < total.metaSpend.size() ? total.metaSpend[i] : 0;
             const double revenue = i < total.metaRevenue.size() ? total.metaRevenue[i] : 0;
             o.insert(qs("status"), campaign.active ? qs("active") : qs("paused"));
-            o.insert(qs("daily_budget"), campaign.budget);
+            o.remove(qs("daily_budget"));
+            o.remove(qs("lifetime_budget"));
+            if (!campaign.budgetField.isEmpty())
+                o.insert(campaign.budgetField, campaign.budget);
             o.insert(qs("spend"), round2(spend));
             o.insert(qs("roas"), spend > 0 ? round2(revenue / spend) : 0.0);
             o.insert(qs("purchases"), double(i < total.metaPurchases.size() ? total.metaPurchases[i] : 0));

@@ -2,18 +2,19 @@
 
 namespace kivo::test {
 
-std::optional<StandInModel::Reply> StandInModel::Impl::alerts(const std::string &brandID, TimePoint now)
+std::optional<StandInModel::Reply> StandInModel::Impl::alerts(const std::string &brandID, const std::string &user,
+                                                              TimePoint now)
 {
     Start s = start("alerts", brandID, now);
     if (!s.go)
         return s.otherwise;
-    const Business &b = *s.business;
+    const std::set<QString> &read = s.business->readAlerts[user];
     QJsonObject data = s.answer.value(qs("data")).toObject();
     QJsonArray list;
     int unread = 0;
     for (const QJsonValue value : data.value(qs("alerts")).toArray()) {
         QJsonObject alert = value.toObject();
-        if (b.readAlerts.count(alert.value(qs("alert_id")).toString()) > 0)
+        if (read.count(alert.value(qs("alert_id")).toString()) > 0)
             alert.insert(qs("read"), true);
         if (!alert.value(qs("read")).toBool())
             ++unread;
@@ -25,13 +26,14 @@ std::optional<StandInModel::Reply> StandInModel::Impl::alerts(const std::string 
     return ok(s.answer);
 }
 
-std::optional<StandInModel::Reply> StandInModel::Impl::markRead(const std::string &brandID, const QJsonObject &body,
-                                                                TimePoint now)
+// Read or unread is each user's own: a team shares the business, not its read marks.
+std::optional<StandInModel::Reply> StandInModel::Impl::markRead(const std::string &brandID, const std::string &user,
+                                                                const QJsonObject &body, TimePoint now)
 {
     const Start s = start("alerts", brandID, now);
     if (!s.go)
         return s.otherwise;
-    Business &b = *s.business;
+    std::set<QString> &read = s.business->readAlerts[user];
     const bool all = body.value(qs("all")).toBool();
     std::set<QString> asked;
     for (const QJsonValue id : body.value(qs("ids")).toArray())
@@ -40,7 +42,7 @@ std::optional<StandInModel::Reply> StandInModel::Impl::markRead(const std::strin
     for (const QJsonValue value : s.answer.value(qs("data")).toObject().value(qs("alerts")).toArray()) {
         const QJsonObject alert = value.toObject();
         const QString id = alert.value(qs("alert_id")).toString();
-        if ((all || asked.count(id) > 0) && !alert.value(qs("read")).toBool() && b.readAlerts.insert(id).second)
+        if ((all || asked.count(id) > 0) && !alert.value(qs("read")).toBool() && read.insert(id).second)
             ++updated;
     }
     return ok({{qs("data"), QJsonObject{{qs("updated"), updated}}}});

@@ -34,13 +34,19 @@ std::optional<StandInModel::Reply> StandInModel::Impl::target(const std::string 
     if (!id)
         return std::nullopt;
     for (const Campaign &campaign : b.campaigns) {
-        if (campaign.id == qs(*id))
-            return ok({{qs("data"), QJsonObject{{qs("target_id"), campaign.id},
-                                                {qs("name"), campaign.name},
-                                                {qs("object_type"), qs("campaign")},
-                                                {qs("status"), campaign.active ? qs("ACTIVE") : qs("PAUSED")},
-                                                {qs("budget_field"), qs("daily_budget")},
-                                                {qs("currency"), b.currency}}}});
+        if (campaign.id != qs(*id))
+            continue;
+        QJsonObject data{{qs("target_id"), campaign.id},
+                         {qs("name"), campaign.name},
+                         {qs("object_type"), qs("campaign")},
+                         {qs("status"), campaign.active ? qs("ACTIVE") : qs("PAUSED")},
+                         {qs("currency"), b.currency}};
+        // A campaign whose ad sets carry the budgets has none to change here.
+        if (!campaign.budgetField.isEmpty()) {
+            data.insert(qs("budget_field"), campaign.budgetField);
+            data.insert(qs("budget"), campaign.budget);
+        }
+        return ok({{qs("data"), data}});
     }
     return std::nullopt;
 }
@@ -48,9 +54,13 @@ std::optional<StandInModel::Reply> StandInModel::Impl::target(const std::string 
 QJsonObject StandInModel::Impl::previewOf(Business &business, Campaign &campaign, const QString &action,
                                           std::optional<double> amount) const
 {
-    const auto state = [](bool active, double budget) {
-        return QJsonObject{
-            {qs("status"), active ? qs("ACTIVE") : qs("PAUSED")}, {qs("daily_budget"), budget}, {qs("amount"), budget}};
+    const auto state = [&campaign](bool active, double budget) {
+        QJsonObject o{{qs("status"), active ? qs("ACTIVE") : qs("PAUSED")}};
+        if (!campaign.budgetField.isEmpty()) {
+            o.insert(campaign.budgetField, budget);
+            o.insert(qs("amount"), budget);
+        }
+        return o;
     };
     const bool activeAfter = action == qs("PAUSE") ? false : action == qs("RESUME") ? true : campaign.active;
     const double budgetAfter = amount.value_or(campaign.budget);
@@ -90,6 +100,8 @@ std::optional<StandInModel::Reply> StandInModel::Impl::preview(const QJsonObject
         const double asked = body.value(qs("amount")).toDouble(-1);
         if (!(asked > 0))
             return refusal(422, "A budget change needs an amount above zero");
+        if (found->budgetField.isEmpty())
+            return refusal(409, "This campaign's ad sets carry its budget");
         amount = asked;
     } else if (action == qs("PAUSE") || action == qs("RESUME")) {
         if ((action == qs("PAUSE")) != found->active)
@@ -129,7 +141,7 @@ std::optional<StandInModel::Reply> StandInModel::Impl::undo(const QJsonObject &b
             change = previewOf(b, *campaign, qs("PAUSE"), std::nullopt);
         else if (action == qs("BUDGET"))
             change = previewOf(b, *campaign, qs("BUDGET"),
-                               entry.value(qs("before")).toObject().value(qs("daily_budget")).toDouble());
+                               entry.value(qs("before")).toObject().value(qs("amount")).toDouble());
         else
             return refusal(422, "This change cannot be undone here");
         pending[change.value(qs("id")).toString()] = Pending{brandID, change, id};
@@ -158,7 +170,7 @@ std::optional<StandInModel::Reply> StandInModel::Impl::apply(const QString &chan
         return refusal(404, "No such campaign");
     const QJsonObject after = change.value(qs("after")).toObject();
     campaign->active = after.value(qs("status")).toString() == qs("ACTIVE");
-    campaign->budget = after.value(qs("daily_budget")).toDouble();
+    campaign->budget = after.value(qs("amount")).toDouble(campaign->budget);
 
     const QString action = change.value(qs("action")).toString();
     change.insert(qs("status"), qs("succeeded"));

@@ -70,7 +70,12 @@ Business &StandInModel::Impl::business(const std::string &brandID, TimePoint now
         campaign.id = o.value(qs("campaign_id")).toString();
         campaign.name = o.value(qs("name")).toString();
         campaign.baseActive = campaign.active = o.value(qs("status")).toString() == qs("active");
-        campaign.baseBudget = campaign.budget = o.value(qs("daily_budget")).toDouble();
+        for (const QString &field : {qs("daily_budget"), qs("lifetime_budget")}) {
+            if (campaign.budgetField.isEmpty() && o.value(field).toDouble() > 0) {
+                campaign.budgetField = field;
+                campaign.baseBudget = campaign.budget = o.value(field).toDouble();
+            }
+        }
         if (const auto found = metaReturns.find(campaign.id); found != metaReturns.end())
             campaign.roas = found->second;
         else if (o.value(qs("roas")).toDouble() > 0)
@@ -115,7 +120,7 @@ const Day &StandInModel::Impl::wholeDay(Business &business, const QDate &date)
     day.orders = std::lround(business.dailySales / business.orderValue * demand * draw.between(0.85, 1.15));
     day.sales = round2(double(day.orders) * business.orderValue * draw.between(0.93, 1.07));
     for (const Campaign &campaign : business.campaigns) {
-        const double spend = campaign.baseActive ? round2(campaign.baseBudget * draw.between(0.8, 1.0)) : 0;
+        const double spend = campaign.baseActive ? round2(campaign.dailySpend() * draw.between(0.8, 1.0)) : 0;
         const double revenue = round2(spend * campaign.roas * draw.between(0.75, 1.25));
         day.metaSpend.push_back(spend);
         day.metaRevenue.push_back(revenue);
@@ -244,10 +249,11 @@ StandInModel::Impl::Start StandInModel::Impl::start(const std::string &fixtureNa
 // 30-day screens do; "change" compares them with the N days before. "proposals" counts
 // the suggestions of the business's current cycle in that state as decided so far
 // (pending_review, approved, rejected), plus the earlier ones given as BASE, so the ledger
-// counts what the owner decided.
+// counts what the owner decided; "proposal_what" is what the decision log calls the
+// state of that one suggestion (waiting, carried_out or rejected).
 //   sales:N spend:N profit:N orders:N roas:N sales_change:N spend_change:N
 //   campaign_roas:ID:N campaign_spend:ID:N budget:ID best_weekday best_weekday_roas
-//   proposals:STATE proposals:STATE:BASE
+//   proposals:STATE proposals:STATE:BASE proposal_what:ID
 std::optional<StandInModel::Impl::Figure> StandInModel::Impl::figure(Business &b, const QString &name, TimePoint now)
 {
     const QStringList parts = name.split(QLatin1Char(':'));
@@ -287,20 +293,19 @@ std::optional<StandInModel::Impl::Figure> StandInModel::Impl::figure(Business &b
         if (!number || base < 0)
             return std::nullopt;
         long count = base;
-        for (const QJsonValue value : fixture("brain/recovery/operating", b.id, now)
-                                          .value_or(QJsonObject())
-                                          .value(qs("data"))
-                                          .toObject()
-                                          .value(qs("proposals"))
-                                          .toArray()) {
-            const QJsonObject proposal = value.toObject();
-            const auto decided = b.decisions.find(proposal.value(qs("proposal_id")).toString());
-            const QString state =
-                decided != b.decisions.end() ? decided->second.state : proposal.value(qs("state")).toString();
-            if (state == parts[1])
-                ++count;
-        }
+        for (const auto &[id, state] : proposalStates(b, now))
+            count += state == parts[1];
         return Figure{double(count), QLocale(QLocale::English).toString(qlonglong(count))};
+    }
+    if (parts.size() == 2 && kind == qs("proposal_what")) {
+        static const QHash<QString, QString> what{{qs("pending_review"), qs("waiting")},
+                                                  {qs("approved"), qs("carried_out")},
+                                                  {qs("rejected"), qs("rejected")}};
+        const auto states = proposalStates(b, now);
+        const auto found = states.find(parts[1]);
+        if (found == states.end() || !what.contains(found->second))
+            return std::nullopt;
+        return Figure{0, what.value(found->second), true};
     }
     if (parts.size() == 1 && kind.startsWith(qs("best_weekday"))) {
         double spend[7] = {}, sales[7] = {};
@@ -352,6 +357,22 @@ std::optional<StandInModel::Impl::Figure> StandInModel::Impl::figure(Business &b
     return std::nullopt;
 }
 
+std::map<QString, QString> StandInModel::Impl::proposalStates(Business &b, TimePoint now)
+{
+    std::map<QString, QString> states;
+    for (const QJsonValue value : fixture("brain/recovery/operating", b.id, now)
+                                      .value_or(QJsonObject())
+                                      .value(qs("data"))
+                                      .toObject()
+                                      .value(qs("proposals"))
+                                      .toArray()) {
+        const QString id = value[qs("proposal_id")].toString();
+        const auto decided = b.decisions.find(id);
+        states[id] = decided != b.decisions.end() ? decided->second.state : value[qs("state")].toString();
+    }
+    return states;
+}
+
 QJsonValue StandInModel::Impl::withFigures(Business &b, const QJsonValue &value, TimePoint now)
 {
     if (value.isObject()) {
@@ -373,7 +394,7 @@ QJsonValue StandInModel::Impl::withFigures(Business &b, const QJsonValue &value,
     // A string that is one figure and nothing else stands for its number.
     if (const auto whole = mark.match(text); whole.hasMatch() && whole.capturedLength() == text.size()) {
         if (const auto found = figure(b, whole.captured(1), now))
-            return found->value;
+            return found->textual ? QJsonValue(found->text) : QJsonValue(found->value);
         return value;
     }
     QString out;

@@ -189,6 +189,54 @@ std::vector<LedgerCall> ledgerDay(const std::string &brandID, const LedgerShape 
     return calls;
 }
 
+// The decision log's filters as the service reads them: "what" an outcome ("ignored" is
+// any of the three a suggestion or change can end in unanswered), "action" a kind of
+// call ("changes" is every call but a hold), "q" a text in the campaign or the reason.
+class DecisionFilters
+{
+public:
+    explicit DecisionFilters(const StandInModel::Query &query)
+        : m_what(qs(param(query, "what").value_or("")))
+        , m_action(qs(param(query, "action").value_or("")))
+        , m_text(qs(param(query, "q").value_or("")).trimmed())
+    {}
+
+    bool any() const { return !m_what.isEmpty() || !m_action.isEmpty() || !m_text.isEmpty(); }
+
+    bool match(const QJsonObject &row) const
+    {
+        const QString what = row[u"what"_s].toString();
+        const QString action = row[u"action"_s].toString();
+        if (m_what == u"ignored"_s ? !QStringList{u"not_done"_s, u"rejected"_s, u"expired"_s}.contains(what)
+                                   : !m_what.isEmpty() && what != m_what)
+            return false;
+        if (m_action == u"changes"_s ? action == u"hold"_s : !m_action.isEmpty() && action != m_action)
+            return false;
+        if (m_text.isEmpty())
+            return true;
+        return std::any_of(std::begin(searched), std::end(searched), [&](const char16_t *key) {
+            return row.value(QStringView(key)).toString().contains(m_text, Qt::CaseInsensitive);
+        });
+    }
+
+private:
+    static constexpr const char16_t *searched[] = {u"campaign_name", u"campaign_id", u"reason", u"rule"};
+    QString m_what;
+    QString m_action;
+    QString m_text;
+};
+
+// "offset" and "limit" as a first row and a count; none when either is not a number.
+std::optional<std::pair<qsizetype, qsizetype>> pageOf(const StandInModel::Query &query)
+{
+    static const std::regex number("^[0-9]{1,6}$");
+    const std::string offset = param(query, "offset").value_or("0");
+    const std::string limit = param(query, "limit").value_or("200");
+    if (!std::regex_match(offset, number) || !std::regex_match(limit, number))
+        return std::nullopt;
+    return std::pair{qsizetype(std::stol(offset)), qsizetype(std::min(std::stol(limit), 200L))};
+}
+
 int percent(long part, long whole)
 {
     return whole > 0 ? int(std::lround(100.0 * double(part) / double(whole))) : 0;
@@ -343,15 +391,23 @@ std::optional<StandInModel::Reply> StandInModel::Impl::ledger(const std::string 
         for (const char *key : {"carried_out", "rejected", "expired", "waiting"})
             decided += what[qs(key)].toDouble();
         what[qs("not_done")] = std::max(0.0, double(changes) - decided);
-        data[qs("total")] = std::max(double(changes), decided);
         counts[qs("what")] = what;
         data[qs("counts")] = counts;
-        QJsonArray rows;
+        const auto page = pageOf(query);
+        if (!page)
+            return refusal(422, "Unsupported offset or limit");
+        const DecisionFilters filters(query);
+        QJsonArray matches;
         for (const QJsonValue value : data[qs("rows")].toArray()) {
             const auto day = isoDate(value[qs("day")].toString().toStdString());
-            if (!day || (*day >= first && *day <= last))
-                rows.append(value);
+            if ((!day || (*day >= first && *day <= last)) && filters.match(value.toObject()))
+                matches.append(value);
         }
+        // Unfiltered, the log counts every change of the days; its rows are the newest few.
+        data[qs("total")] = filters.any() ? double(matches.size()) : std::max(double(changes), decided);
+        QJsonArray rows;
+        for (qsizetype i = page->first; i < matches.size() && rows.size() < page->second; ++i)
+            rows.append(matches[i]);
         data[qs("rows")] = rows;
     }
     QJsonObject answer = s.answer;

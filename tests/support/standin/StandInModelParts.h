@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -267,11 +268,20 @@ struct Campaign
 {
     QString id;
     QString name;
+    // "daily_budget" or "lifetime_budget"; empty: the campaign has no budget of its own
+    // (its ad sets carry theirs).
+    QString budgetField;
     bool baseActive = false; // as in the history
     double baseBudget = 0;
     bool active = false; // as changed since
     double budget = 0;
     double roas = 2.5;
+
+    // What the history spends a day at most: a lifetime budget is spread over a month.
+    double dailySpend() const
+    {
+        return budgetField == u"daily_budget"_s ? baseBudget : budgetField.isEmpty() ? 0 : baseBudget / 30;
+    }
 };
 
 struct GoogleCampaign
@@ -306,8 +316,8 @@ struct Business
     double orderValue = 800;
     std::vector<Campaign> campaigns;
     std::vector<GoogleCampaign> google;
-    std::map<qint64, Day> days; // whole days by Julian day
-    std::set<QString> readAlerts;
+    std::map<qint64, Day> days;                          // whole days by Julian day
+    std::map<std::string, std::set<QString>> readAlerts; // by user
     std::map<QString, Proposal> decisions;
     std::optional<QJsonArray> changeLog; // newest first, once first read
     bool logWritten = false;             // the log holds the owner's changes
@@ -365,8 +375,11 @@ struct StandInModel::Impl
     {
         double value = 0;
         QString text;
+        bool textual = false; // a mark that is the whole string stands for the text, not the number
     };
     std::optional<Figure> figure(Business &business, const QString &name, TimePoint now);
+    // The state of each suggestion of the business's current cycle as decided so far.
+    std::map<QString, QString> proposalStates(Business &business, TimePoint now);
     QJsonValue withFigures(Business &business, const QJsonValue &value, TimePoint now);
     std::optional<Reply> texts(const std::string &fixtureName, const std::string &brandID, TimePoint now);
     // A ledger answer ("brain/ledger/overview", "…/crosscheck" or "…/decisions") for the
@@ -383,12 +396,14 @@ struct StandInModel::Impl
     std::optional<Reply> metaOverview(const std::string &brandID, const Query &query, TimePoint now);
     std::optional<Reply> googleOverview(const std::string &brandID, const Query &query, TimePoint now);
     std::optional<Reply> weekdays(const std::string &brandID, TimePoint now);
-    std::optional<Reply> alerts(const std::string &brandID, TimePoint now);
-    std::optional<Reply> markRead(const std::string &brandID, const QJsonObject &body, TimePoint now);
+    std::optional<Reply> alerts(const std::string &brandID, const std::string &user, TimePoint now);
+    std::optional<Reply> markRead(const std::string &brandID, const std::string &user, const QJsonObject &body,
+                                  TimePoint now);
     std::optional<Reply> operating(const std::string &brandID, TimePoint now);
     std::optional<Reply> review(const std::string &brandID, const QString &proposalID, const QJsonObject &body,
                                 TimePoint now);
     std::optional<Reply> chat(const std::string &brandID, const QJsonObject &body, TimePoint now);
+    std::optional<Reply> rates(TimePoint now);
 
     QJsonArray &changeLog(Business &business, TimePoint now);
     std::optional<Reply> changes(const std::string &brandID, TimePoint now);

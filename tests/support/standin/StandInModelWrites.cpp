@@ -68,9 +68,14 @@ void StandInModel::Impl::saveWrites()
 QJsonObject StandInModel::Impl::writesOf(const Business &business)
 {
     QJsonObject writes;
-    QJsonArray read;
-    for (const QString &id : business.readAlerts)
-        read.append(id);
+    QJsonObject read; // by user
+    for (const auto &[user, ids] : business.readAlerts) {
+        QJsonArray list;
+        for (const QString &id : ids)
+            list.append(id);
+        if (!list.isEmpty())
+            read.insert(qs(user), list);
+    }
     if (!read.isEmpty())
         writes.insert(qs("alerts_read"), read);
     QJsonObject decisions;
@@ -95,8 +100,12 @@ QJsonObject StandInModel::Impl::writesOf(const Business &business)
 
 void StandInModel::Impl::restore(Business &business, const QJsonObject &writes)
 {
-    for (const QJsonValue id : writes.value(qs("alerts_read")).toArray())
-        business.readAlerts.insert(id.toString());
+    // A file kept before marks were per user holds a list; whose marks they were is unknown.
+    const QJsonObject read = writes.value(qs("alerts_read")).toObject();
+    for (auto it = read.begin(); it != read.end(); ++it) {
+        for (const QJsonValue id : it.value().toArray())
+            business.readAlerts[it.key().toStdString()].insert(id.toString());
+    }
     const QJsonObject decisions = writes.value(qs("decisions")).toObject();
     for (auto it = decisions.begin(); it != decisions.end(); ++it) {
         const QJsonObject o = it.value().toObject();

@@ -3,6 +3,7 @@
 #include "FixtureText.h"
 #include "KeptFile.h"
 #include "SelfSignedCertificate.h"
+#include "ServingLoop.h"
 #include "StandInModel.h"
 #include "StandInText.h"
 
@@ -384,9 +385,9 @@ void StandInService::Impl::serveBackend(const httplib::Request &request, httplib
         if (apiPath == "/auth/me" && request.method == "GET" && !email.empty())
             modelled = model->user(email, now());
         else if (request.method == "GET")
-            modelled = model->read(apiPath, query, now());
+            modelled = model->read(apiPath, query, now(), email);
         else if (request.method == "POST")
-            modelled = model->write(apiPath, query, request.body, now());
+            modelled = model->write(apiPath, query, request.body, now(), email);
     }
 
     if (given) {
@@ -711,10 +712,9 @@ bool StandInService::start()
         std::lock_guard lock(d->mutex);
         d->stopping = false;
     }
-    d->thread = std::thread([server = d->server.get()] { server->listen_after_bind(); });
     // stop() only reaches a server whose loop runs.
-    while (!d->server->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!serveOn(*d->server, d->thread))
+        return fail("the server did not start serving on " + host + ":" + std::to_string(d->port));
     return true;
 }
 
@@ -797,9 +797,9 @@ void StandInService::dropSessions()
     d->saveSessions();
 }
 
-std::string StandInService::openSession()
+std::string StandInService::openSession(const std::string &email)
 {
-    return d->openSession("");
+    return d->openSession(email);
 }
 
 void StandInService::reset()

@@ -43,8 +43,9 @@ struct StandInRequest
 // In a fixture, {{brand_id}} becomes the request's "brand_id", {{date:N}} the UTC day N
 // days from today ("YYYY-MM-DD", N such as -3 or 0), {{time:N<unit>}} the UTC instant
 // that long from now ("YYYY-MM-DDTHH:MM:SSZ", unit d, h or m: {{time:-2h}},
-// {{time:-30m}}) and {{month:N}} the month N months from this one ("March 2024"), so
-// the data stays as fresh as the service's would be (FixtureText.h).
+// {{time:-30m}}), {{event:N<unit>}} that long from the start of the UTC day (a past
+// event's time, which stays put) and {{month:N}} the month N months from this one
+// ("March 2024"), so the data stays as fresh as the service's would be (FixtureText.h).
 class StandInService
 {
 public:
@@ -111,9 +112,9 @@ public:
     std::size_t streamed(const std::string &path) const;
     // Forgets every session: every cookie the browser holds stops working.
     void dropSessions();
-    // A new valid session, as signing in on "/login" makes; gives the cookie's value. A
-    // session opened here has no e-mail: "/auth/me" answers its fixture for it.
-    std::string openSession();
+    // A new valid session, as signing in on "/login" with that e-mail address makes; gives
+    // the cookie's value. Without an address "/auth/me" answers its fixture for it.
+    std::string openSession(const std::string &email = {});
     // Every switch off, every write forgotten (in the writes file too) and the request log
     // emptied; sessions stay.
     void reset();
