@@ -5,7 +5,6 @@
 #include "changes/AdChangesStore.h"
 #include "changes/CampaignChangeModel.h"
 #include "changes/ui/AdChangeViews.h"
-#include "changes/ui/ChangeReviewView.h"
 #include "kit/StateLog.h"
 #include "kit/ui/AmountField.h"
 #include "kit/ui/ConfirmBox.h"
@@ -94,10 +93,13 @@ TEST(ChangeBudgetTest, ABudgetIsOfferedReviewedAppliedAndReadBackEverywhere)
     ASSERT_TRUE(button(u"Review change"_s));
     button(u"Review change"_s)->click();
 
-    ChangeReviewView *review = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (review = shown<ChangeReviewView>(panel.get())) != nullptr; }));
-    review->approval()->checkBox()->click();
-    review->approveButton()->click();
+    // The review: its box ticked, then its approval.
+    ConfirmBox *approval = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (approval = shown<ConfirmBox>(panel.get())) != nullptr; }));
+    approval->checkBox()->click();
+    const QString approve = u"Approve && set budget to ₹1,500"_s;
+    ASSERT_TRUE(button(approve) && button(approve)->isEnabled());
+    button(approve)->click();
 
     const auto model = std::dynamic_pointer_cast<CampaignChangeModel>(flow);
     ASSERT_TRUE(model);
