@@ -37,7 +37,7 @@ inline bool showsFigure(MenuBarTray *menuBar)
     if (!tray)
         return false;
     static const QRegularExpression figure(u"(: |\u00B7 (today|yesterday|last \\d+ days) )[^\u00B7\\d]*\\d"_s);
-    return tray->tray().toolTip().contains(figure);
+    return tray->toolTip().contains(figure);
 }
 
 // A desktop of the benchmark's own, as users have one: an X server, a window manager and

@@ -96,8 +96,8 @@ int runChild(const char *kind, int argc, char **argv)
         Preferences preferences(defaults);
         SystemAlertNotifier notifier(notifications, preferences);
         AutostartLoginItem loginItem;
-        DesktopUrlOpener urlOpener;
         SystemClock clock;
+        DesktopUrlOpener urlOpener(clock);
         auto controller = std::make_unique<DesktopWindowController>(
             std::make_unique<DesktopStore>(data),
             PlatformSeams{loginItem, urlOpener, preferences, notifications, defaults}, clock, notifier, storage,
