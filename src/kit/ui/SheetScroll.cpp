@@ -58,6 +58,9 @@ int SheetScroll::heightForWidth(int width) const
 void SheetScroll::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);
+    // A screen reader names the scrolled body after its sheet.
+    if (accessibleName().isEmpty())
+        setAccessibleName(window()->windowTitle());
     // The keys no control of the sheet took reach the sheet itself last.
     if (m_sheet != window()) {
         if (m_sheet)
