@@ -2,7 +2,7 @@
 // (the most it shows), the "Show more" step that reaches 200, the alerts list at 25
 // to 4,000 alerts (changed, one changed, unchanged, built the first time), and one more
 // turn of the Ask conversation at 10 and 60 turns, each in a shown window (offscreen),
-// layout and clean-up included.
+// layout and clean-up included; the first build to the window's last frame of it.
 // Each size is timed by itself and the program prints how the time grows as the rows
 // double, so a quadratic list stands out. Run it as
 //   QT_QPA_PLATFORM=offscreen build/bench/ListRebuildBench
@@ -12,6 +12,7 @@
 #include "ledger/ui/DecisionLogView.h"
 
 #include "BenchRatios.h"
+#include "FrameWait.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -47,6 +48,7 @@ struct Shown
         area.resize(1040, 710);
         area.show();
         settle();
+        bench::FrameWatch().waitForLastFrame([] { return true; }, 100);
     }
 
     QScrollArea area;
@@ -186,21 +188,24 @@ void alertsOneChanged(benchmark::State &state)
     }
 }
 
-// The list built for the first time on a shown screen.
+// The list built for the first time on a shown screen, to the last frame that draws it.
 void alertsFirstBuild(benchmark::State &state)
 {
     const int count = int(state.range(0));
     const AlertsContent::State shown = alertsState(count, 0, QDateTime::currentDateTimeUtc());
     for (auto _ : state) {
-        state.PauseTiming();
         auto window = std::make_unique<Shown<AlertsContent>>();
-        state.ResumeTiming();
+        bench::FrameWatch frames;
+        const double started = bench::monotonicMs();
         window->view->setState(shown);
-        settle();
-        state.PauseTiming();
+        const auto ends = frames.waitForLastFrame([] { return true; }, 200);
+        if (!ends) {
+            state.SkipWithError("the list was never drawn");
+            break;
+        }
+        state.SetIterationTime((ends->lastFrame - started) / 1000);
         window.reset();
         settle();
-        state.ResumeTiming();
     }
     state.counters["per_row"] =
         benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -277,7 +282,7 @@ BENCHMARK(alertsChanged)
     ->UseRealTime();
 BENCHMARK(alertsUnchanged)->Arg(200)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(alertsOneChanged)->Arg(40)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(alertsFirstBuild)->Arg(200)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(alertsFirstBuild)->Arg(200)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(askOneMoreTurn)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
@@ -305,10 +310,10 @@ int main(int argc, char **argv)
                         "alertsChanged/200/real_time");
     reporter.printRatio("alerts, 4000 against 2000 (linear: 2)", "alertsChanged/4000/real_time",
                         "alertsChanged/2000/real_time");
-    reporter.printRatio("alerts, first build, 4000 against 2000 (linear: 2)", "alertsFirstBuild/4000/real_time",
-                        "alertsFirstBuild/2000/real_time");
-    reporter.printRatio("alerts, first build, 4000 against 200 (linear: 20)", "alertsFirstBuild/4000/real_time",
-                        "alertsFirstBuild/200/real_time");
+    reporter.printRatio("alerts, first build, 4000 against 2000 (linear: 2)", "alertsFirstBuild/4000/manual_time",
+                        "alertsFirstBuild/2000/manual_time");
+    reporter.printRatio("alerts, first build, 4000 against 200 (linear: 20)", "alertsFirstBuild/4000/manual_time",
+                        "alertsFirstBuild/200/manual_time");
     // A change that costs its own row alone costs the same in a long list as in a short one.
     reporter.printRatio("alerts, one changed, 4000 against 40 (flat: 1)", "alertsOneChanged/4000/real_time",
                         "alertsOneChanged/40/real_time");

@@ -1,10 +1,12 @@
 // A business switch as the merchant makes it: from the click on another business in the
-// sidebar's list to its Home figures drawn, against the same reads made one after
-// another, each awaited before the next as Home makes them, by a bare page of the same
-// session in the same process (a plain `runJavaScript` answering through a web channel
-// object; nothing of the client's). The client runs whole, on a desktop of the
-// benchmark's own (Xvfb, openbox, trayer); the switches go back and forth between two
-// businesses, and the kinds take turns switch by switch. The stand-in of the service runs
+// sidebar's list to the window's last frame of it (no layout or paint work the switch
+// queued left), against Home's own reads made one after another, each awaited before the
+// next as Home makes them, by a bare page of the same session in the same process (a
+// plain `runJavaScript` answering through a web channel object; nothing of the
+// client's). The earlier stop, Home's store holding the new figures, is given beside it.
+// The client runs whole, on a desktop of the benchmark's own (Xvfb, openbox, trayer); the
+// switches go back and forth between two businesses, and the kinds take turns switch by
+// switch. The stand-in of the service runs
 // in this process on port 443 of a private network namespace, so run it from the source
 // folder after a build as
 //   scripts/in-private-net build-rel/bench/SwitchBench [switches]
@@ -27,6 +29,7 @@
 #include "BenchClient.h"
 #include "BenchPage.h"
 #include "BenchRatios.h"
+#include "FrameWait.h"
 #include "StandInService.h"
 #include "Timing.h"
 
@@ -38,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWindow>
 
 #include <chrono>
 #include <cstdio>
@@ -66,9 +70,28 @@ QJsonArray readsSince(test::StandInService &service, std::size_t from)
     return reads;
 }
 
+// Where a switch ended, in milliseconds after the click.
+struct SwitchEnds
+{
+    // Home's store holds the new business's figures and the loop is about to sleep.
+    double figures = 0;
+    // The last layout or paint in the window after the click.
+    double lastFrame = 0;
+};
+
+// The frames of the window's own widgets: the switcher's list is a window of its own.
+bench::FrameWatch framesOf(QWidget *window)
+{
+    return bench::FrameWatch([window](QObject *receiver) {
+        if (auto *widget = qobject_cast<QWidget *>(receiver))
+            return widget->window() == window;
+        return receiver == static_cast<QObject *>(window->windowHandle());
+    });
+}
+
 // Clicks the business in the sidebar's list and waits until Home shows its figures and
-// the window has drawn them; milliseconds, or none.
-std::optional<double> switchTo(DesktopWindowController &window, const QString &brandID)
+// the window has drawn all the switch queued; none when it did not end.
+std::optional<SwitchEnds> switchTo(DesktopWindowController &window, bench::FrameWatch &frames, const QString &brandID)
 {
     BusinessSwitcher *switcher = window.view()->sidebar()->businessSwitcher();
     switcher->setOpen(true);
@@ -83,16 +106,27 @@ std::optional<double> switchTo(DesktopWindowController &window, const QString &b
     if (!row)
         return std::nullopt;
     auto *home = window.shell().screenStore<HomeSnapshot>(ShellSection::home);
+    frames.restart();
     const double started = kivo::bench::monotonicMs();
     row->click();
-    // Shown once the store holds the new business's snapshot and the loop has drawn it
-    // (the wait ends only when the loop is about to sleep, paint events done).
-    if (!bench::waitUntil([&] {
-            return !home->loading() && home->snapshot() && window.shell().business()
-                   && window.shell().business()->brandID == brandID;
-        }))
+    const auto ends = frames.waitForLastFrame([&] {
+        return !home->loading() && home->snapshot() && window.shell().business()
+               && window.shell().business()->brandID == brandID;
+    });
+    if (!ends)
         return std::nullopt;
-    return kivo::bench::monotonicMs() - started;
+    return SwitchEnds{ends->held - started, ends->lastFrame - started};
+}
+
+// The reads Home's store alone makes for the business shown: the yardstick's reads.
+std::optional<QJsonArray> homeReads(DesktopWindowController &window, test::StandInService &service)
+{
+    auto *home = window.shell().screenStore<HomeSnapshot>(ShellSection::home);
+    const std::size_t from = service.requests().size();
+    auto loading = home->load(window.shell().business()->brandID, window.shell().days());
+    if (!bench::waitUntil([&] { return !home->loading(); }) || !home->snapshot())
+        return std::nullopt;
+    return readsSince(service, from);
 }
 
 // The reads one after another on the bare page, each awaited; milliseconds from here,
@@ -180,55 +214,69 @@ int runOnDesktop(int switches, int argc, char **argv)
     }
     // Home settles on the first business; a first switch there and back finds the reads.
     bench::waitUntil([] { return false; }, 3000);
+    bench::FrameWatch frames = framesOf(window->view()->window());
     QList<QJsonArray> reads;
     for (const Brand &brand : {brands[1], brands[0]}) {
         bench::waitUntil([] { return false; }, 1500);
         const std::size_t from = service.requests().size();
-        if (!switchTo(*window, brand.brandID)) {
+        if (!switchTo(*window, frames, brand.brandID)) {
             std::fprintf(stderr, "SwitchBench: a switch did not end\n");
             return 1;
         }
         bench::waitUntil([] { return false; }, 1500);
-        reads.append(readsSince(service, from));
+        const QJsonArray all = readsSince(service, from);
+        const auto own = homeReads(*window, service);
+        if (!own) {
+            std::fprintf(stderr, "SwitchBench: Home did not load again\n");
+            return 1;
+        }
+        reads.append(*own);
+        std::printf("the reads of a switch to %s (%lld), Home's own marked *:\n", qPrintable(brand.brandID),
+                    qlonglong(all.size()));
+        for (const QJsonValue &read : all)
+            std::printf("  %s %s\n", own->contains(read) ? "*" : " ", qPrintable(read.toString()));
     }
-    std::printf("the reads of a switch to %s (%lld):\n", qPrintable(brands[1].brandID), qlonglong(reads[0].size()));
-    for (const QJsonValue &read : reads[0])
-        std::printf("  %s\n", qPrintable(read.toString()));
 
-    std::vector<double> client_, bare, bareInPage;
+    std::vector<double> client_, firstStop, bare, bareInPage;
     for (int i = 0; i < switches; ++i) {
         const int to = (i + 1) % 2;
         // Quiet between switches, as between a merchant's clicks: the tray and the
         // sidebar's own reads settle.
         bench::waitUntil([] { return false; }, 1000);
-        std::optional<double> ours;
+        std::optional<SwitchEnds> ours;
         std::optional<std::pair<double, double>> theirs;
         if (i % 2) {
-            ours = switchTo(*window, brands[to].brandID);
+            ours = switchTo(*window, frames, brands[to].brandID);
             theirs = bareReads(*page, *replies, reads[to == 1 ? 0 : 1]);
         } else {
             theirs = bareReads(*page, *replies, reads[to == 1 ? 0 : 1]);
-            ours = switchTo(*window, brands[to].brandID);
+            ours = switchTo(*window, frames, brands[to].brandID);
         }
         if (!ours || !theirs) {
             std::printf("switch %d failed\n", i + 1);
             continue;
         }
-        client_.push_back(*ours);
+        client_.push_back(ours->lastFrame);
+        firstStop.push_back(ours->figures);
         bare.push_back(theirs->first);
         bareInPage.push_back(theirs->second);
-        std::printf("switch %d: %.0f ms, bare reads %.0f ms (in the page %.0f ms)\n", i + 1, *ours, theirs->first,
-                    theirs->second);
+        std::printf("switch %d: last frame %.0f ms (figures held %.0f ms), bare reads %.0f ms (in the page %.0f ms)\n",
+                    i + 1, ours->lastFrame, ours->figures, theirs->first, theirs->second);
         std::fflush(stdout);
     }
     std::printf("\n%zu switches, milliseconds:\n", client_.size());
-    bench::printSpread("click to Home's figures drawn", client_, "ms", 0);
-    bench::printSpread("the same reads one after another on a bare page, from here", bare, "ms", 0);
+    bench::printSpread("click to the window's last frame of Home's figures", client_, "ms", 0);
+    bench::printSpread("click to Home's store holding them (the earlier stop)", firstStop, "ms", 0);
+    bench::printSpread("Home's own reads one after another on a bare page, from here", bare, "ms", 0);
     bench::printSpread("the same, timed in the page", bareInPage, "ms", 0);
-    if (!bare.empty())
-        std::printf("a switch against the bare page's reads (goal: at most 1.5): %.3f\n",
+    if (!bare.empty()) {
+        std::printf("a switch to its last frame against Home's own reads (goal: at most 1.5): %.3f\n",
                     bench::spreadOf(client_).median / bench::spreadOf(bare).median);
-    bench::printSpread("  the same, switch by switch", bench::pairedRatios(client_, bare), "", 3);
+        bench::printSpread("  the same, switch by switch", bench::pairedRatios(client_, bare), "", 3);
+        std::printf("a switch to its figures held against Home's own reads: %.3f\n",
+                    bench::spreadOf(firstStop).median / bench::spreadOf(bare).median);
+        bench::printSpread("  the same, switch by switch", bench::pairedRatios(firstStop, bare), "", 3);
+    }
     page.reset();
     client.reset();
     return client_.empty() ? 1 : 0;
