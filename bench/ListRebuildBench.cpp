@@ -48,7 +48,6 @@ struct Shown
         area.resize(1040, 710);
         area.show();
         settle();
-        bench::FrameWatch().waitForLastFrame([] { return true; }, 100);
     }
 
     QScrollArea area;
@@ -193,11 +192,15 @@ void alertsFirstBuild(benchmark::State &state)
 {
     const int count = int(state.range(0));
     const AlertsContent::State shown = alertsState(count, 0, QDateTime::currentDateTimeUtc());
+    double settled = 0;
     for (auto _ : state) {
         auto window = std::make_unique<Shown<AlertsContent>>();
         bench::FrameWatch frames;
         const double started = bench::monotonicMs();
         window->view->setState(shown);
+        // The earlier stop: what the loop hands out at once, before the window's frames.
+        settle();
+        settled += bench::monotonicMs() - started;
         const auto ends = frames.waitForLastFrame([] { return true; }, 200);
         if (!ends) {
             state.SkipWithError("the list was never drawn");
@@ -207,6 +210,7 @@ void alertsFirstBuild(benchmark::State &state)
         window.reset();
         settle();
     }
+    state.counters["settled_ms"] = benchmark::Counter(settled, benchmark::Counter::kAvgIterations);
     state.counters["per_row"] =
         benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

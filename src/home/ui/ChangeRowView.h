@@ -17,6 +17,8 @@ class ChangeRowView : public RuledRow
 public:
     explicit ChangeRowView(const ChangeNote &note, QWidget *parent = nullptr);
 
+    void setNote(const ChangeNote &note);
+
     SymbolView *symbol() const { return m_symbol; }
     QLabel *textLabel() const { return m_text; }
 

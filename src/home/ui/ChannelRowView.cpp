@@ -27,4 +27,11 @@ ChannelRowView::ChannelRowView(const HomeSnapshot::Channel &channel, QWidget *pa
     line->addWidget(m_secondary);
 }
 
+void ChannelRowView::setChannel(const HomeSnapshot::Channel &channel)
+{
+    m_name->setText(channel.name);
+    m_primary->setText(channel.primary);
+    m_secondary->setText(channel.secondary);
+}
+
 } // namespace kivo

@@ -15,6 +15,8 @@ class ChannelRowView : public RuledRow
 public:
     explicit ChannelRowView(const HomeSnapshot::Channel &channel, QWidget *parent = nullptr);
 
+    void setChannel(const HomeSnapshot::Channel &channel);
+
 private:
     QLabel *m_name;
     QLabel *m_primary;

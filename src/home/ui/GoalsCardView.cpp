@@ -119,10 +119,15 @@ void GoalsCardView::setCard(const GoalsPace::Card &card)
     m_off->setText(Card::offLine(card.off));
     m_off->setVisible(parts.offLine);
 
-    qDeleteAll(m_lines);
-    m_lines.clear();
+    // Lines by place: a new card of as many goals only rewords them.
+    while (m_lines.size() > card.lines.size())
+        delete m_lines.takeLast();
     auto *grid = static_cast<QGridLayout *>(m_grid->layout());
     for (int i = 0; i < card.lines.size(); ++i) {
+        if (i < m_lines.size()) {
+            m_lines[i]->setLine(card.lines[i]);
+            continue;
+        }
         auto *line = new GoalLineView(card.lines[i], m_grid);
         grid->addWidget(line, i / columnCount, i % columnCount, Qt::AlignTop);
         m_lines << line;

@@ -19,11 +19,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
 
-HomeContent::HomeContent(QWidget *parent) : QWidget(parent), m_loaded(new QWidget)
+HomeContent::HomeContent(QWidget *parent) : QWidget(parent), m_page(new QWidget)
 {
-    m_loadedStack = new QVBoxLayout(m_loaded);
-    m_loadedStack->setContentsMargins(0, 0, 0, 0);
-    m_state = new ScreenStateView(localizedText(u"Couldn't load your numbers"_s), m_loaded, this);
+    m_stack = new QVBoxLayout(m_page);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(16);
+    m_stack->addWidget(headline());
+    m_tileRow = new QHBoxLayout;
+    m_tileRow->setSpacing(8);
+    m_stack->addLayout(m_tileRow);
+    m_stack->addWidget(columns());
+
+    m_state = new ScreenStateView(localizedText(u"Couldn't load your numbers"_s), m_page, this);
     connect(m_state, &ScreenStateView::retryRequested, this, &HomeContent::retryRequested);
 
     auto *outer = new QVBoxLayout(this);
@@ -33,9 +40,11 @@ HomeContent::HomeContent(QWidget *parent) : QWidget(parent), m_loaded(new QWidge
 
 void HomeContent::setState(const std::optional<HomeSnapshot> &snapshot, const ScreenStatus &status)
 {
-    // A reload that brings the same figures leaves the drawn page alone.
+    // A reload that brings the same figures leaves the drawn page alone. The page keeps
+    // the last business's figures only while hidden: the status below shows the progress
+    // until the new business's snapshot fills it.
     if (snapshot && snapshot != m_shown)
-        show(*snapshot);
+        fill(*snapshot);
     m_state->setStatus(status, snapshot.has_value());
 }
 
@@ -48,134 +57,177 @@ void HomeContent::retime(const QDateTime &now)
         return;
     m_shownCard = card;
     // Time moves no row between problems and health, so the card keeps its place.
-    for (StorefrontCardView **slot : {&m_parts.storeAbove, &m_parts.storeBelow}) {
-        if (!*slot)
-            continue;
-        auto *fresh = new StorefrontCardView(*card);
-        delete m_page->layout()->replaceWidget(*slot, fresh);
-        delete *slot;
-        *slot = fresh;
-    }
+    m_storefront->setCard(*card);
 }
 
-void HomeContent::show(const HomeSnapshot &snapshot)
+void HomeContent::fill(const HomeSnapshot &snapshot)
 {
     m_shown = snapshot;
     m_shownCard = snapshot.storefront;
     m_parts = {};
-    delete m_page;
-    m_page = new QWidget;
-    auto *stack = new QVBoxLayout(m_page);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(16);
 
-    stack->addWidget(headline(snapshot.headline));
-    if (snapshot.goals) {
-        m_parts.goals = new GoalsCardView(*snapshot.goals);
-        connect(m_parts.goals, &GoalsCardView::openGoalsRequested, this, &HomeContent::openGoalsRequested);
-        connect(m_parts.goals, &GoalsCardView::retryRequested, this, &HomeContent::retryRequested);
-        stack->addWidget(m_parts.goals);
+    showHeadline(snapshot.headline);
+    if (snapshot.goals && !m_goals) {
+        m_goals = new GoalsCardView(*snapshot.goals);
+        connect(m_goals, &GoalsCardView::openGoalsRequested, this, &HomeContent::openGoalsRequested);
+        connect(m_goals, &GoalsCardView::retryRequested, this, &HomeContent::retryRequested);
+        m_stack->insertWidget(1, m_goals);
+    } else if (snapshot.goals) {
+        m_goals->setCard(*snapshot.goals);
     }
-    if (snapshot.storefront && snapshot.storefront->problems > 0) {
-        m_parts.storeAbove = new StorefrontCardView(*snapshot.storefront);
-        stack->addWidget(m_parts.storeAbove);
-    }
+    if (m_goals)
+        m_goals->setVisible(snapshot.goals.has_value());
+    m_parts.goals = snapshot.goals ? m_goals : nullptr;
 
-    auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(8);
-    for (const auto &tile : snapshot.tiles) {
-        auto *view = new MetricTile(tile);
-        tiles->addWidget(view, 1);
-        m_parts.tiles.append(view);
-    }
-    stack->addLayout(tiles);
+    showStorefront(snapshot.storefront);
 
-    if (snapshot.chart && !snapshot.chart->points.isEmpty()) {
-        m_parts.chart = new SalesSpendChart(snapshot.chart->points, snapshot.showsSalesLine, true, 120);
-        stack->addWidget(m_parts.chart);
+    // The tiles by place; a row of another length gains or loses tiles at its end.
+    while (m_tiles.size() > snapshot.tiles.size())
+        delete m_tiles.takeLast();
+    for (qsizetype i = 0; i < snapshot.tiles.size(); ++i) {
+        if (i < m_tiles.size()) {
+            m_tiles[i]->setTile(snapshot.tiles[i]);
+        } else {
+            m_tiles.append(new MetricTile(snapshot.tiles[i]));
+            m_tileRow->addWidget(m_tiles.last(), 1);
+        }
     }
-    stack->addWidget(columns(snapshot));
-    if (snapshot.storefront && snapshot.storefront->problems <= 0) {
-        m_parts.storeBelow = new StorefrontCardView(*snapshot.storefront);
-        stack->addWidget(m_parts.storeBelow);
+    m_parts.tiles = m_tiles;
+
+    const bool chart = snapshot.chart && !snapshot.chart->points.isEmpty();
+    if (chart && !m_chart) {
+        m_chart = new SalesSpendChart(snapshot.chart->points, snapshot.showsSalesLine, true, 120);
+        m_stack->insertWidget(m_stack->indexOf(m_tileRow) + 1, m_chart);
+    } else if (chart) {
+        m_chart->setPoints(snapshot.chart->points, snapshot.showsSalesLine, true);
     }
-    m_loadedStack->addWidget(m_page);
+    if (m_chart)
+        m_chart->setVisible(chart);
+    m_parts.chart = chart ? m_chart : nullptr;
+
+    showColumns(snapshot);
 }
 
-QWidget *HomeContent::headline(const HomeSnapshot::Headline &headline)
+QWidget *HomeContent::headline()
 {
     auto *block = new QWidget;
     auto *stack = new QVBoxLayout(block);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
-    m_parts.headlineLabel = Theme::label(headline.label, FontToken::caption, ColorToken::textSecondary);
-    Theme::setPlainToolTip(m_parts.headlineLabel, headline.help);
-    stack->addWidget(m_parts.headlineLabel, 0, Qt::AlignLeft);
+    m_headlineLabel = Theme::label({}, FontToken::caption, ColorToken::textSecondary);
+    stack->addWidget(m_headlineLabel, 0, Qt::AlignLeft);
 
     auto *figure = new QHBoxLayout;
     figure->setSpacing(16);
-    m_parts.headlineValue = Theme::label(headline.value, FontToken::hero, ColorToken::textPrimary);
-    figure->addWidget(m_parts.headlineValue, 0, Qt::AlignBottom);
-    if (headline.sentence) {
-        m_parts.headlineSentence = Theme::label(*headline.sentence, FontToken::body, ColorToken::textSecondary);
-        m_parts.headlineSentence->setWordWrap(true);
-        // Sits on the figure's baseline.
-        m_parts.headlineSentence->setContentsMargins(0, 0, 0, 5);
-        figure->addWidget(m_parts.headlineSentence, 1, Qt::AlignBottom);
-    } else {
-        figure->addStretch(1);
-    }
+    m_headlineValue = Theme::label({}, FontToken::hero, ColorToken::textPrimary);
+    figure->addWidget(m_headlineValue, 0, Qt::AlignBottom);
+    m_headlineSentence = Theme::label({}, FontToken::body, ColorToken::textSecondary);
+    m_headlineSentence->setWordWrap(true);
+    // Sits on the figure's baseline.
+    m_headlineSentence->setContentsMargins(0, 0, 0, 5);
+    figure->addWidget(m_headlineSentence, 1, Qt::AlignBottom);
     stack->addLayout(figure);
-    if (headline.usesDefaultMargin) {
-        m_parts.marginNote =
-            Theme::label(HomeSnapshot::defaultMarginNote(), FontToken::caption, ColorToken::textTertiary);
-        m_parts.marginNote->setWordWrap(true);
-        m_parts.marginNote->setContentsMargins(0, 4, 0, 0);
-        stack->addWidget(m_parts.marginNote);
-    }
+    m_marginNote = Theme::label(HomeSnapshot::defaultMarginNote(), FontToken::caption, ColorToken::textTertiary);
+    m_marginNote->setWordWrap(true);
+    m_marginNote->setContentsMargins(0, 4, 0, 0);
+    stack->addWidget(m_marginNote);
     return block;
 }
 
-QWidget *HomeContent::columns(const HomeSnapshot &snapshot)
+void HomeContent::showHeadline(const HomeSnapshot::Headline &headline)
+{
+    m_headlineLabel->setText(headline.label);
+    Theme::setPlainToolTip(m_headlineLabel, headline.help);
+    m_headlineValue->setText(headline.value);
+    m_headlineSentence->setText(headline.sentence.value_or(QString()));
+    m_headlineSentence->setVisible(headline.sentence.has_value());
+    m_marginNote->setVisible(headline.usesDefaultMargin);
+    m_parts.headlineLabel = m_headlineLabel;
+    m_parts.headlineValue = m_headlineValue;
+    m_parts.headlineSentence = headline.sentence ? m_headlineSentence : nullptr;
+    m_parts.marginNote = headline.usesDefaultMargin ? m_marginNote : nullptr;
+}
+
+void HomeContent::showStorefront(const std::optional<StorefrontDisplay::Card> &card)
+{
+    if (!card) {
+        if (m_storefront)
+            m_storefront->hide();
+        return;
+    }
+    if (!m_storefront)
+        m_storefront = new StorefrontCardView(*card);
+    else
+        m_storefront->setCard(*card);
+    // Above the figures with problems, at the bottom without.
+    const bool above = card->problems > 0;
+    m_stack->removeWidget(m_storefront);
+    if (above)
+        m_stack->insertWidget(m_stack->indexOf(m_tileRow), m_storefront);
+    else
+        m_stack->addWidget(m_storefront);
+    m_storefront->show();
+    (above ? m_parts.storeAbove : m_parts.storeBelow) = m_storefront;
+}
+
+QWidget *HomeContent::columns()
 {
     auto *block = new QWidget;
     auto *row = new QHBoxLayout(block);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(24);
 
-    auto *channels = new QVBoxLayout;
-    channels->setSpacing(0);
+    m_channelColumn = new QVBoxLayout;
+    m_channelColumn->setSpacing(0);
     auto *channelsLabel = new SectionLabel(localizedText(u"By channel"_s));
     channelsLabel->setContentsMargins(0, 0, 0, 4);
-    channels->addWidget(channelsLabel);
-    for (const auto &channel : snapshot.channels) {
-        auto *view = new ChannelRowView(channel);
-        channels->addWidget(view);
-        m_parts.channels.append(view);
-    }
-    channels->addStretch(1);
+    m_channelColumn->addWidget(channelsLabel);
+    m_channelColumn->addStretch(1);
 
-    auto *changes = new QVBoxLayout;
-    changes->setSpacing(0);
+    m_changeColumn = new QVBoxLayout;
+    m_changeColumn->setSpacing(0);
     auto *changesLabel = new SectionLabel(localizedText(u"What changed"_s));
     changesLabel->setContentsMargins(0, 0, 0, 4);
-    changes->addWidget(changesLabel);
-    if (snapshot.changes.isEmpty()) {
-        m_parts.noChanges =
-            Theme::label(localizedText(u"Nothing needs your attention."_s), FontToken::body, ColorToken::textSecondary);
-        m_parts.noChanges->setContentsMargins(0, 8, 0, 8);
-        changes->addWidget(m_parts.noChanges);
-    }
-    for (const auto &note : snapshot.changes) {
-        auto *view = new ChangeRowView(note);
-        changes->addWidget(view);
-        m_parts.changes.append(view);
-    }
-    changes->addStretch(1);
+    m_changeColumn->addWidget(changesLabel);
+    m_noChanges =
+        Theme::label(localizedText(u"Nothing needs your attention."_s), FontToken::body, ColorToken::textSecondary);
+    m_noChanges->setContentsMargins(0, 8, 0, 8);
+    m_changeColumn->addWidget(m_noChanges);
+    m_changeColumn->addStretch(1);
 
-    row->addLayout(channels, 1);
-    row->addLayout(changes, 1);
+    row->addLayout(m_channelColumn, 1);
+    row->addLayout(m_changeColumn, 1);
     return block;
+}
+
+void HomeContent::showColumns(const HomeSnapshot &snapshot)
+{
+    // Rows by place, as the tiles; new ones go before each column's closing stretch.
+    while (m_channels.size() > snapshot.channels.size())
+        delete m_channels.takeLast();
+    for (qsizetype i = 0; i < snapshot.channels.size(); ++i) {
+        if (i < m_channels.size()) {
+            m_channels[i]->setChannel(snapshot.channels[i]);
+        } else {
+            m_channels.append(new ChannelRowView(snapshot.channels[i]));
+            m_channelColumn->insertWidget(m_channelColumn->count() - 1, m_channels.last());
+        }
+    }
+    m_parts.channels = m_channels;
+
+    m_noChanges->setVisible(snapshot.changes.isEmpty());
+    m_parts.noChanges = snapshot.changes.isEmpty() ? m_noChanges : nullptr;
+    while (m_changes.size() > snapshot.changes.size())
+        delete m_changes.takeLast();
+    for (qsizetype i = 0; i < snapshot.changes.size(); ++i) {
+        if (i < m_changes.size()) {
+            m_changes[i]->setNote(snapshot.changes[i]);
+        } else {
+            m_changes.append(new ChangeRowView(snapshot.changes[i]));
+            m_changeColumn->insertWidget(m_changeColumn->count() - 1, m_changes.last());
+        }
+    }
+    m_parts.changes = m_changes;
 }
 
 } // namespace kivo

@@ -3,11 +3,11 @@
 #include "home/HomeSnapshot.h"
 #include "kit/ScreenStatus.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -23,7 +23,8 @@ class StorefrontCardView;
 
 // The Home section's body: one snapshot (headline, goals card, store card, tiles, chart,
 // channels and notes) or its load state. A store card with problems sits under the goals
-// card, above the figures; a healthy one at the bottom.
+// card, above the figures; a healthy one at the bottom. Its views are made once and
+// brought up to each new snapshot in place.
 class HomeContent : public QWidget
 {
     Q_OBJECT
@@ -61,14 +62,30 @@ Q_SIGNALS:
     void openGoalsRequested();
 
 private:
-    void show(const HomeSnapshot &snapshot);
-    QWidget *headline(const HomeSnapshot::Headline &headline);
-    QWidget *columns(const HomeSnapshot &snapshot);
+    void fill(const HomeSnapshot &snapshot);
+    QWidget *headline();
+    QWidget *columns();
+    void showHeadline(const HomeSnapshot::Headline &headline);
+    void showStorefront(const std::optional<StorefrontDisplay::Card> &card);
+    void showColumns(const HomeSnapshot &snapshot);
 
     ScreenStateView *m_state;
-    QWidget *m_loaded;
-    QVBoxLayout *m_loadedStack;
-    QPointer<QWidget> m_page;
+    QWidget *m_page;
+    QVBoxLayout *m_stack;
+    QLabel *m_headlineLabel;
+    QLabel *m_headlineValue;
+    QLabel *m_headlineSentence;
+    QLabel *m_marginNote;
+    GoalsCardView *m_goals = nullptr;
+    StorefrontCardView *m_storefront = nullptr;
+    QHBoxLayout *m_tileRow;
+    QList<MetricTile *> m_tiles;
+    SalesSpendChart *m_chart = nullptr;
+    QVBoxLayout *m_channelColumn;
+    QList<ChannelRowView *> m_channels;
+    QLabel *m_noChanges;
+    QVBoxLayout *m_changeColumn;
+    QList<ChangeRowView *> m_changes;
     std::optional<HomeSnapshot> m_shown;
     // The store card as drawn, which the minute tick words again.
     std::optional<StorefrontDisplay::Card> m_shownCard;

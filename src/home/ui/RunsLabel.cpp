@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -12,6 +13,7 @@ namespace kivo {
 
 struct RunsLabel::Laid
 {
+    int width = 0;
     std::unique_ptr<QTextLayout> layout;
     qreal height = 0;
     qreal naturalWidth = 0;
@@ -25,11 +27,14 @@ RunsLabel::RunsLabel(QWidget *parent) : QWidget(parent)
     setSizePolicy(policy);
 }
 
+RunsLabel::~RunsLabel() = default;
+
 void RunsLabel::setRuns(const QList<Run> &runs)
 {
     if (runs == m_runs)
         return;
     m_runs = runs;
+    forget();
     setAccessibleName(text());
     updateGeometry();
     update();
@@ -43,9 +48,21 @@ QString RunsLabel::text() const
     return result;
 }
 
-RunsLabel::Laid RunsLabel::lay(qreal width) const
+const RunsLabel::Laid &RunsLabel::lay(int width) const
 {
-    Laid laid;
+    constexpr std::size_t kept = 4;
+    const auto found =
+        std::find_if(m_laid.begin(), m_laid.end(), [width](const auto &laid) { return laid->width == width; });
+    if (found != m_laid.end()) {
+        // The most recent first, so the oldest goes when the list is full.
+        std::rotate(m_laid.begin(), found, found + 1);
+        return *m_laid.front();
+    }
+    if (m_laid.size() == kept)
+        m_laid.pop_back();
+    m_laid.insert(m_laid.begin(), std::make_unique<Laid>());
+    Laid &laid = *m_laid.front();
+    laid.width = width;
     const QFont base = m_runs.isEmpty() ? Kivo::Fonts::body() : Kivo::Fonts::font(m_runs.first().font);
     laid.layout = std::make_unique<QTextLayout>(text(), base);
     QList<QTextLayout::FormatRange> formats;
@@ -68,7 +85,7 @@ RunsLabel::Laid RunsLabel::lay(qreal width) const
         QTextLine line = laid.layout->createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(width);
+        line.setLineWidth(qreal(width));
         line.setPosition(QPointF(0, y));
         y += line.height();
         laid.naturalWidth = std::max(laid.naturalWidth, line.naturalTextWidth());
@@ -79,6 +96,11 @@ RunsLabel::Laid RunsLabel::lay(qreal width) const
     return laid;
 }
 
+void RunsLabel::forget()
+{
+    m_laid.clear();
+}
+
 int RunsLabel::lineCount(int width) const
 {
     return lay(width).lines;
@@ -86,7 +108,7 @@ int RunsLabel::lineCount(int width) const
 
 QSize RunsLabel::sizeHint() const
 {
-    const Laid laid = lay(QWIDGETSIZE_MAX);
+    const Laid &laid = lay(QWIDGETSIZE_MAX);
     return {int(std::ceil(laid.naturalWidth)), int(std::ceil(laid.height))};
 }
 
@@ -104,6 +126,20 @@ void RunsLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     lay(width()).layout->draw(&painter, QPointF(0, 0));
+}
+
+void RunsLabel::changeEvent(QEvent *event)
+{
+    // The fonts and colours of the runs may be others now.
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::ApplicationPaletteChange: forget(); break;
+    default: break;
+    }
+    QWidget::changeEvent(event);
 }
 
 } // namespace kivo

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 namespace kivo {
 
 // Plain text in runs of different fonts and colours, wrapped at words over as many lines
@@ -26,6 +29,7 @@ public:
     };
 
     explicit RunsLabel(QWidget *parent = nullptr);
+    ~RunsLabel() override;
 
     void setRuns(const QList<Run> &runs);
     const QList<Run> &runs() const { return m_runs; }
@@ -41,12 +45,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Laid;
-    Laid lay(qreal width) const;
+    // The text shaped at a width. The last few widths asked are kept, the natural one
+    // among them, which covers what layout and painting ask between two changes.
+    const Laid &lay(int width) const;
+    void forget();
 
     QList<Run> m_runs;
+    mutable std::vector<std::unique_ptr<Laid>> m_laid;
 };
 
 } // namespace kivo

@@ -52,64 +52,46 @@ qint64 msecsOf(const QDate &day)
 
 SalesSpendChart::SalesSpendChart(const QList<ChartPoint> &points, bool showsSales, bool showsSpend, int height,
                                  QWidget *parent)
-    : QWidget(parent), m_marks(ChartMark::of(points, showsSales, showsSpend)), m_chart(new QChart)
+    : QWidget(parent)
+    , m_chart(new QChart)
+    , m_sales(new QLineSeries)
+    , m_spend(new QLineSeries)
+    , m_xAxis(new QDateTimeAxis)
+    , m_yAxis(new QValueAxis)
 {
     Theme::setSurface(this, Theme::Surface::tile);
 
     auto *legendRow = new QHBoxLayout;
     legendRow->setContentsMargins(0, 0, 0, 0);
     legendRow->setSpacing(12);
-    if (showsSales)
-        legendRow->addWidget(legend(localizedText(u"Sales"_s), ColorToken::accent));
-    if (showsSpend)
-        legendRow->addWidget(legend(localizedText(u"Ad spend"_s), ColorToken::textTertiary));
+    m_salesLegend = legend(localizedText(u"Sales"_s), ColorToken::accent);
+    m_spendLegend = legend(localizedText(u"Ad spend"_s), ColorToken::textTertiary);
+    legendRow->addWidget(m_salesLegend);
+    legendRow->addWidget(m_spendLegend);
     legendRow->addStretch(1);
 
-    auto *spend = new QLineSeries;
-    spend->setName(ChartMark::spendSeries);
-    spend->setPen(QPen(Kivo::textTertiary, 1.4));
-    auto *sales = new QLineSeries;
-    sales->setName(ChartMark::salesSeries);
-    sales->setPen(QPen(Kivo::accent, 1.8));
-    double low = 0;
-    double high = 0;
-    qint64 first = 0;
-    qint64 last = 0;
-    for (const auto &mark : m_marks) {
-        const qint64 x = msecsOf(mark.day);
-        (mark.series == ChartMark::salesSeries ? sales : spend)->append(double(x), mark.value);
-        low = std::min(low, mark.value);
-        high = std::max(high, mark.value);
-        first = first == 0 ? x : std::min(first, x);
-        last = std::max(last, x);
-    }
+    m_spend->setName(ChartMark::spendSeries);
+    m_spend->setPen(QPen(Kivo::textTertiary, 1.4));
+    m_sales->setName(ChartMark::salesSeries);
+    m_sales->setPen(QPen(Kivo::accent, 1.8));
 
     m_chart->legend()->hide();
     m_chart->setBackgroundVisible(false);
     m_chart->setMargins(QMargins(0, 0, 0, 0));
     m_chart->layout()->setContentsMargins(0, 0, 0, 0);
-    auto *xAxis = new QDateTimeAxis;
-    xAxis->setRange(QDateTime::fromMSecsSinceEpoch(first, Qt::UTC), QDateTime::fromMSecsSinceEpoch(last, Qt::UTC));
-    xAxis->setVisible(false);
-    m_chart->addAxis(xAxis, Qt::AlignBottom);
+    m_xAxis->setVisible(false);
+    m_chart->addAxis(m_xAxis, Qt::AlignBottom);
     // About three grid lines at rounded values, and nothing else of the axis.
-    auto *yAxis = new QValueAxis;
-    yAxis->setRange(low, high > low ? high : low + 1);
-    yAxis->setTickCount(3);
-    yAxis->applyNiceNumbers();
-    yAxis->setLabelsVisible(false);
-    yAxis->setLineVisible(false);
-    yAxis->setGridLineColor(Kivo::hairline);
-    m_chart->addAxis(yAxis, Qt::AlignRight);
-    for (const auto &[line, shown] : {std::pair{spend, showsSpend}, std::pair{sales, showsSales}}) {
-        if (!shown) {
-            delete line;
-            continue;
-        }
+    m_yAxis->setTickCount(3);
+    m_yAxis->setLabelsVisible(false);
+    m_yAxis->setLineVisible(false);
+    m_yAxis->setGridLineColor(Kivo::hairline);
+    m_chart->addAxis(m_yAxis, Qt::AlignRight);
+    // Ad spend first, so that sales lie on top.
+    for (QLineSeries *line : {m_spend, m_sales}) {
         m_chart->addSeries(line);
-        line->attachAxis(xAxis);
-        line->attachAxis(yAxis);
-        m_lines.append(line);
+        line->attachAxis(m_xAxis);
+        line->attachAxis(m_yAxis);
     }
 
     m_view = new QChartView(m_chart);
@@ -121,9 +103,6 @@ SalesSpendChart::SalesSpendChart(const QList<ChartPoint> &points, bool showsSale
     // A picture with nothing to do by the keys: no stop of its own, and named by what it draws.
     m_view->setFocusPolicy(Qt::NoFocus);
     m_view->viewport()->setFocusPolicy(Qt::NoFocus);
-    m_view->setAccessibleName(showsSales && showsSpend ? localizedText(u"Daily sales and ad spend"_s)
-                              : showsSales             ? localizedText(u"Daily sales"_s)
-                                                       : localizedText(u"Daily ad spend"_s));
 
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(12, 12, 12, 12);
@@ -131,6 +110,49 @@ SalesSpendChart::SalesSpendChart(const QList<ChartPoint> &points, bool showsSale
     m_stack->addLayout(legendRow);
     m_stack->addWidget(m_view);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setPoints(points, showsSales, showsSpend);
+}
+
+void SalesSpendChart::setPoints(const QList<ChartPoint> &points, bool showsSales, bool showsSpend)
+{
+    const QList<ChartMark> marks = ChartMark::of(points, showsSales, showsSpend);
+    QList<QPointF> sales;
+    QList<QPointF> spend;
+    double low = 0;
+    double high = 0;
+    qint64 first = 0;
+    qint64 last = 0;
+    for (const auto &mark : marks) {
+        const qint64 x = msecsOf(mark.day);
+        (mark.series == ChartMark::salesSeries ? sales : spend).append(QPointF(double(x), mark.value));
+        low = std::min(low, mark.value);
+        high = std::max(high, mark.value);
+        first = first == 0 ? x : std::min(first, x);
+        last = std::max(last, x);
+    }
+    m_sales->replace(sales);
+    m_spend->replace(spend);
+    m_xAxis->setRange(QDateTime::fromMSecsSinceEpoch(first, Qt::UTC), QDateTime::fromMSecsSinceEpoch(last, Qt::UTC));
+    m_yAxis->setRange(low, high > low ? high : low + 1);
+    m_yAxis->applyNiceNumbers();
+
+    m_salesLegend->setVisible(showsSales);
+    m_spendLegend->setVisible(showsSpend);
+    m_sales->setVisible(showsSales);
+    m_spend->setVisible(showsSpend);
+    m_view->setAccessibleName(showsSales && showsSpend ? localizedText(u"Daily sales and ad spend"_s)
+                              : showsSales             ? localizedText(u"Daily sales"_s)
+                                                       : localizedText(u"Daily ad spend"_s));
+    m_legend.clear();
+    m_lines.clear();
+    if (showsSales)
+        m_legend.append(localizedText(u"Sales"_s));
+    if (showsSpend) {
+        m_legend.append(localizedText(u"Ad spend"_s));
+        m_lines.append(m_spend);
+    }
+    if (showsSales)
+        m_lines.append(m_sales);
 }
 
 void SalesSpendChart::setInset(int inset)
@@ -140,7 +162,6 @@ void SalesSpendChart::setInset(int inset)
 
 QWidget *SalesSpendChart::legend(const QString &text, ColorToken color)
 {
-    m_legend.append(text);
     auto *entry = new QWidget;
     auto *row = new QHBoxLayout(entry);
     row->setContentsMargins(0, 0, 0, 0);

@@ -8,13 +8,16 @@
 
 class QChart;
 class QChartView;
+class QDateTimeAxis;
 class QLineSeries;
+class QValueAxis;
 class QVBoxLayout;
 
 namespace kivo {
 
 // The daily sales and ad spend of a period as up to two lines under a small legend, on a
-// rounded surface. Shape only: no axis labels, no values, no pointer behaviour.
+// rounded surface. Shape only: no axis labels, no values, no pointer behaviour. New
+// points and lines are drawn on the same chart.
 class SalesSpendChart : public QWidget
 {
     Q_OBJECT
@@ -22,6 +25,8 @@ class SalesSpendChart : public QWidget
 public:
     SalesSpendChart(const QList<ChartPoint> &points, bool showsSales, bool showsSpend, int height,
                     QWidget *parent = nullptr);
+
+    void setPoints(const QList<ChartPoint> &points, bool showsSales, bool showsSpend);
 
     // The space between the surface's edge and the legend and plot; 12 unless set.
     void setInset(int inset);
@@ -34,10 +39,15 @@ public:
 private:
     QWidget *legend(const QString &text, ColorToken color);
 
-    QList<ChartMark> m_marks;
     QStringList m_legend;
     QList<QLineSeries *> m_lines;
     QChart *m_chart;
+    QLineSeries *m_sales;
+    QLineSeries *m_spend;
+    QDateTimeAxis *m_xAxis;
+    QValueAxis *m_yAxis;
+    QWidget *m_salesLegend;
+    QWidget *m_spendLegend;
     QChartView *m_view;
     QVBoxLayout *m_stack;
 };

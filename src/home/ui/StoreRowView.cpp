@@ -21,16 +21,9 @@ StoreRowView::Look StoreRowView::look(std::optional<bool> ok)
 }
 
 StoreRowView::StoreRowView(const StorefrontDisplay::Row &row, bool ruled, QWidget *parent)
-    : RuledRow(ruled, parent), m_row(row), m_text(new RunsLabel)
+    : RuledRow(ruled, parent), m_verdict(new SymbolView(look(row.ok).symbol, 12)), m_text(new RunsLabel)
 {
-    const Look verdict = look(row.ok);
-    m_verdict = new SymbolView(verdict.symbol, 12);
-    Theme::setTextColor(m_verdict, verdict.color);
-    m_text->setRuns({{row.label, FontToken::bodyMedium, ColorToken::textPrimary},
-                     {u" \u00B7 "_s + row.detail, FontToken::body, ColorToken::textSecondary}});
-
-    // A screen reader hears the verdict, the name and the detail at once.
-    setAccessibleName(verdict.label + u", "_s + m_text->text());
+    setRow(row);
     Theme::hideFromAccessibility(m_verdict);
     Theme::hideFromAccessibility(m_text);
 
@@ -39,6 +32,18 @@ StoreRowView::StoreRowView(const StorefrontDisplay::Row &row, bool ruled, QWidge
     line->setSpacing(12);
     line->addWidget(m_verdict, 0, Qt::AlignTop);
     line->addWidget(m_text, 1);
+}
+
+void StoreRowView::setRow(const StorefrontDisplay::Row &row)
+{
+    m_row = row;
+    const Look verdict = look(row.ok);
+    m_verdict->setName(verdict.symbol);
+    Theme::setTextColor(m_verdict, verdict.color);
+    m_text->setRuns({{row.label, FontToken::bodyMedium, ColorToken::textPrimary},
+                     {u" \u00B7 "_s + row.detail, FontToken::body, ColorToken::textSecondary}});
+    // A screen reader hears the verdict, the name and the detail at once.
+    setAccessibleName(verdict.label + u", "_s + m_text->text());
 }
 
 } // namespace kivo

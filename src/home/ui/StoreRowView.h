@@ -18,6 +18,8 @@ class StoreRowView : public RuledRow
 public:
     StoreRowView(const StorefrontDisplay::Row &row, bool ruled, QWidget *parent = nullptr);
 
+    void setRow(const StorefrontDisplay::Row &row);
+
     const StorefrontDisplay::Row &row() const { return m_row; }
     SymbolView *verdict() const { return m_verdict; }
     RunsLabel *text() const { return m_text; }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace kivo {
 
@@ -21,17 +22,23 @@ class StorefrontCardView : public QWidget
 public:
     explicit StorefrontCardView(const StorefrontDisplay::Card &card, QWidget *parent = nullptr);
 
-    QLabel *checkedLabel() const { return m_checked; }
+    void setCard(const StorefrontDisplay::Card &card);
+
+    // Null when the card leaves them out.
+    QLabel *checkedLabel() const { return m_checkedShown ? m_checked : nullptr; }
     HelpMark *helpSymbol() const { return m_help; }
-    QLabel *noteLabel() const { return m_note; }
+    QLabel *noteLabel() const { return m_noteShown ? m_note : nullptr; }
     QList<StoreRowView *> rowViews() const { return m_rows; }
 
 private:
     SectionBox *m_box;
-    QLabel *m_checked = nullptr;
+    QLabel *m_checked;
     HelpMark *m_help;
-    QLabel *m_note = nullptr;
+    QVBoxLayout *m_stack;
+    QLabel *m_note;
     QList<StoreRowView *> m_rows;
+    bool m_checkedShown = false;
+    bool m_noteShown = false;
 };
 
 } // namespace kivo

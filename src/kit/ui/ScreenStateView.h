@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QStackedLayout;
+
 namespace kivo {
 
 class NoticeCard;
@@ -14,7 +16,8 @@ class StaleBanner;
 
 // The frame of a data screen's body: a stale banner when the last reload failed, then
 // the screen's own content whenever it has a snapshot, else a failure notice with
-// "Try again" or a progress indicator. Retry and "Try again" emit retryRequested().
+// "Try again" or a progress indicator. Content, notice and progress are pages of one
+// stack, each laid out once. Retry and "Try again" emit retryRequested().
 class ScreenStateView : public QWidget
 {
     Q_OBJECT
@@ -49,7 +52,9 @@ private:
     StaleBanner *m_banner;
     QWidget *m_content;
     NoticeCard *m_notice;
+    QWidget *m_noticePage;
     QWidget *m_progress;
+    QStackedLayout *m_pages;
 };
 
 } // namespace kivo

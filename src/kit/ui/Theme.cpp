@@ -92,6 +92,16 @@ void repolish(QWidget *widget)
     widget->update();
 }
 
+// A property the style sheet selects on; the style is asked again only when it changed,
+// which costs the widget and its children their whole style.
+void setStyleProperty(QWidget *widget, const char *name, const QVariant &value)
+{
+    if (widget->property(name) == value)
+        return;
+    widget->setProperty(name, value);
+    repolish(widget);
+}
+
 // Draws the whole button at a lower opacity while it is disabled, whatever disabled it.
 class DisabledOpacity : public QObject
 {
@@ -466,8 +476,7 @@ namespace Theme {
 
 void setTextColor(QWidget *widget, ColorToken color)
 {
-    widget->setProperty(textColorProperty, QLatin1String(DesignToken::name(color)));
-    repolish(widget);
+    setStyleProperty(widget, textColorProperty, QString::fromLatin1(DesignToken::name(color)));
 }
 
 void setTextDefaults(QWidget *root, FontToken font, ColorToken color)
@@ -485,9 +494,8 @@ void setTextDefaults(QWidget *root, FontToken font, ColorToken color)
 
 void setSurface(QWidget *widget, Surface surface)
 {
-    widget->setProperty(surfaceProperty, QLatin1String(surfaceName(surface)));
     widget->setAttribute(Qt::WA_StyledBackground);
-    repolish(widget);
+    setStyleProperty(widget, surfaceProperty, QString::fromLatin1(surfaceName(surface)));
 }
 
 void setButtonStyle(QAbstractButton *button, ButtonStyle style)
@@ -511,8 +519,7 @@ void setButtonStyle(QAbstractButton *button, ButtonStyle style)
 
 void setPlainButton(QAbstractButton *button)
 {
-    button->setProperty(buttonProperty, u"plain"_s);
-    repolish(button);
+    setStyleProperty(button, buttonProperty, u"plain"_s);
 }
 
 QLabel *label(const QString &text, FontToken font, ColorToken color, QWidget *parent)
@@ -562,8 +569,7 @@ void hideFromAccessibility(QWidget *widget, bool hidden)
 
 void setSwitchLook(QAbstractButton *toggle)
 {
-    toggle->setProperty(switchProperty, true);
-    repolish(toggle);
+    setStyleProperty(toggle, switchProperty, true);
 }
 
 void setElidesOnPurpose(QWidget *label)

@@ -139,6 +139,14 @@ void BusinessSwitcherPopup::mousePressEvent(QMouseEvent *event)
     QFrame::mousePressEvent(event);
 }
 
+void BusinessSwitcherPopup::closeEvent(QCloseEvent *event)
+{
+    // Closed for good (it deletes itself): the switch its click starts rebuilds no rows.
+    disconnect(&m_shell, nullptr, this, nullptr);
+    disconnect(&m_shell.account(), nullptr, this, nullptr);
+    QFrame::closeEvent(event);
+}
+
 BusinessSwitcher::BusinessSwitcher(SectionHost &shell, QWidget *parent)
     : QWidget(parent)
     , m_shell(shell)

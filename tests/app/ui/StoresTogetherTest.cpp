@@ -104,7 +104,9 @@ private:
 class StoresTogetherTest : public ::testing::Test
 {
 protected:
-    StoresTogetherTest()
+    // Without `joinReads`, equal reads in flight are each sent, as they are when one has
+    // been answered before the next starts.
+    explicit StoresTogetherTest(bool joinReads = true) : sharedReads(account.sharedReads = joinReads)
     {
         test::answerHome(account.backend);
         account.backend.answer(ShellModel::planPath, "{}");
@@ -197,7 +199,7 @@ protected:
     test::FakeShellWorkspace workspace;
     test::FakeShellAccount account;
     // Before the stores take the account's reader, as in the application.
-    const bool sharedReads = (account.sharedReads = true);
+    const bool sharedReads;
     RecordingNotifier notifier;
     test::TestSeams seams{defaults};
     ShellModel shell{workspace, account, seams, clock};
@@ -302,6 +304,29 @@ TEST_F(StoresTogetherTest, AWindowRefreshShowsOneTodayFigureEverywhere)
     ASSERT_TRUE(shell.salesLine().line());
     EXPECT_EQ(digits(shell.salesLine().line()->value), u"1814"_s);
     EXPECT_EQ(readCounts().value(u"/overview/metrics brand_id=b1 days=1"_s), 1);
+}
+
+class UnjoinedReadsTest : public StoresTogetherTest
+{
+protected:
+    UnjoinedReadsTest() : StoresTogetherTest(false) {}
+};
+
+TEST_F(UnjoinedReadsTest, AForcedRefreshReadsTheSidebarsLineOnce)
+{
+    view.show();
+    account.signIn({one});
+    settle();
+    ASSERT_EQ(tray->store().selection(), u"b1"_s);
+    ASSERT_TRUE(shell.salesLine().line());
+
+    account.backend.requests.clear();
+    account.backend.holdAll();
+    shell.reload(true);
+    settle();
+    // Today's figures once for the sidebar's line and once for the tray, which reads its own.
+    EXPECT_EQ(readCounts().value(u"/overview/metrics brand_id=b1 days=1"_s), 2)
+        << QStringList(readCounts().keys()).join(u", "_s).toStdString();
 }
 
 TEST_F(StoresTogetherTest, ABusinessSwitchSendsEachReadOnce)

@@ -11,6 +11,7 @@
 #include "home/HomeFixtures.h"
 #include "home/ui/GoalsCardView.h"
 #include "home/ui/MetricTile.h"
+#include "kit/ui/FitLabel.h"
 #include "kit/ui/HelpMark.h"
 #include "kit/ui/InlineFailure.h"
 #include "kit/ui/NoticeCard.h"
@@ -30,6 +31,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -172,6 +174,52 @@ TEST_F(HomeScreenTest, TheStoreCardsAgesFollowTheClock)
     EXPECT_EQ(lastEvents(after), u"Last events "_s + StorefrontDisplay::ago(u"2024-03-10T05:35:00Z"_s, clock.now()));
     EXPECT_NE(after, before);
     EXPECT_EQ(account.backend.paths(), requests);
+}
+
+TEST_F(HomeScreenTest, AnotherBusinessIsDrawnInTheSameViewsOnceItsFiguresAreIn)
+{
+    reload();
+    ASSERT_TRUE(store().snapshot());
+    const HomeSnapshot first = *store().snapshot();
+    HomeContent content;
+    content.resize(1000, 800);
+    content.show();
+    content.setState(first, ScreenStatus::ready());
+    const HomeContent::Parts before = content.parts();
+    ASSERT_TRUE(before.goals && before.chart && before.storeAbove && before.tiles.size() > 1);
+    ASSERT_GT(before.changes.size(), 1);
+    const QPointer<QLabel> value = before.headlineValue;
+    const QPointer<MetricTile> tile = before.tiles.first();
+    const QPointer<GoalsCardView> goals = before.goals;
+    const QPointer<SalesSpendChart> chart = before.chart;
+    const QPointer<StorefrontCardView> store = before.storeAbove;
+    const QPointer<ChangeRowView> change = before.changes.first();
+
+    // The next business loads: nothing of the last one shows meanwhile.
+    content.setState(std::nullopt, ScreenStatus::firstLoad());
+    test::drainEvents();
+    EXPECT_FALSE(content.stateView()->content()->isVisible());
+    EXPECT_TRUE(content.stateView()->progressArea()->isVisible());
+
+    HomeSnapshot second = first;
+    second.headline.value = u"\u20B99,100"_s;
+    second.tiles.first().value = u"\u20B942"_s;
+    second.changes.removeLast();
+    content.setState(second, ScreenStatus::ready());
+    test::drainEvents();
+    const HomeContent::Parts &after = content.parts();
+    EXPECT_TRUE(content.stateView()->content()->isVisible());
+    EXPECT_FALSE(content.stateView()->progressArea()->isVisible());
+    ASSERT_TRUE(value && tile && goals && chart && store && change);
+    EXPECT_EQ(after.headlineValue, value.data());
+    EXPECT_EQ(value->text(), u"\u20B99,100"_s);
+    EXPECT_EQ(after.tiles.first(), tile.data());
+    EXPECT_EQ(tile->valueLabel()->text(), u"\u20B942"_s);
+    EXPECT_EQ(after.goals, goals.data());
+    EXPECT_EQ(after.chart, chart.data());
+    EXPECT_EQ(after.storeAbove, store.data());
+    ASSERT_EQ(after.changes.size(), before.changes.size() - 1);
+    EXPECT_EQ(after.changes.first(), change.data());
 }
 
 TEST(HomeContentTest, QuietSnapshotLeavesPartsOut)
