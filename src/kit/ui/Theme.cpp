@@ -1,5 +1,6 @@
 #include "kit/ui/Theme.h"
 
+#include "kit/ui/FocusRing.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/ScreenOrder.h"
 
@@ -7,17 +8,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QCheckBox>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QQuickWindow>
-#include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -149,103 +147,6 @@ QAccessibleInterface *decorativeFactory(const QString &, QObject *object)
     return nullptr;
 }
 
-// Fusion's faint ring is lost on the dark surfaces: a solid one, clear of the label,
-// along the control's own outline (the style's, or the overlay's for any other control).
-void drawFocusRing(const QStyleOption *option, QPainter *painter, const QWidget *widget)
-{
-    if (!(option->state & QStyle::State_KeyboardFocusChange))
-        return;
-    ColorToken ring = ButtonLooks::controlFocusRing;
-    QRectF area = option->rect;
-    qreal radius = 3;
-    if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
-        const QString look = button->property(buttonProperty).toString();
-        for (const ButtonStyle style : ButtonLooks::all) {
-            if (look == QLatin1String(ButtonLooks::name(style))) {
-                ring = ButtonLooks::focusRing(style);
-                area = button->rect();
-                radius = ButtonLooks::cornerRadius;
-            }
-        }
-    }
-    const qreal half = ButtonLooks::focusRingWidth / 2.0;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(Kivo::color(ring), ButtonLooks::focusRingWidth));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(area.adjusted(half, half, -half, -half), radius - half, radius - half);
-    painter->restore();
-}
-
-// Controls whose own painting marks the keyboard focus with the style's ring (buttons and
-// boxes); every other control that takes the focus, fields included (whose highlighted edge
-// is too faint on the dark surfaces), gets the same ring over its edge, so no stop is
-// without one.
-bool drawsOwnFocus(const QWidget *widget)
-{
-    return qobject_cast<const QPushButton *>(widget) || qobject_cast<const QCheckBox *>(widget)
-           || qobject_cast<const QRadioButton *>(widget);
-}
-
-// The ring of a control that draws none of its own: a child over the whole control that
-// takes no clicks, painted after it, so nothing beside or around the control can hide it.
-class FocusRingOverlay : public QWidget
-{
-public:
-    explicit FocusRingOverlay(QWidget *control) : QWidget(control)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        setProperty(decorativeProperty, true);
-        control->installEventFilter(this);
-        setGeometry(control->rect());
-        raise();
-        show();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent() && event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
-        return false;
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QStyleOption option;
-        option.initFrom(parentWidget());
-        option.rect = rect();
-        QPainter painter(this);
-        drawFocusRing(&option, &painter, parentWidget());
-    }
-};
-
-// Puts a ring over whichever control takes the focus and draws none of its own. It shows
-// only after a focus change by the keyboard, as the style's rings do.
-class FocusRings : public QObject
-{
-public:
-    explicit FocusRings(QObject *parent) : QObject(parent)
-    {
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { follow(now); });
-    }
-
-    ~FocusRings() override { delete m_ring.data(); }
-
-private:
-    void follow(QWidget *control)
-    {
-        delete m_ring.data();
-        if (control && !control->isWindow() && !drawsOwnFocus(control))
-            m_ring = new FocusRingOverlay(control);
-    }
-
-    // Goes with its control.
-    QPointer<FocusRingOverlay> m_ring;
-};
-
 // Fusion, with a checkbox that reads on the dark surfaces: a rounded box with a clear
 // edge, filled with the accent and ticked when on. A checkbox that stands for a switch
 // draws a small track with a knob instead.
@@ -254,7 +155,7 @@ class KivoStyle : public QProxyStyle
 public:
     KivoStyle() : QProxyStyle(QStyleFactory::create(u"Fusion"_s))
     {
-        new FocusRings(this);
+        followFocusWithRings(this);
         new ScreenOrder(this);
     }
 
@@ -515,6 +416,16 @@ void setButtonStyle(QAbstractButton *button, ButtonStyle style)
         button->setGraphicsEffect(nullptr);
     }
     repolish(button);
+}
+
+std::optional<ButtonStyle> buttonStyle(const QAbstractButton *button)
+{
+    const QString look = button->property(buttonProperty).toString();
+    for (const ButtonStyle style : ButtonLooks::all) {
+        if (look == QLatin1String(ButtonLooks::name(style)))
+            return style;
+    }
+    return std::nullopt;
 }
 
 void setPlainButton(QAbstractButton *button)

@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QString>
 
+#include <optional>
+
 class QAbstractButton;
 class QApplication;
 class QLabel;
@@ -50,6 +52,8 @@ void setTextDefaults(QWidget *root, FontToken font, ColorToken color);
 // A button in one of the kit's styles: its font, look, width behaviour and, for the
 // inline styles, 45 % opacity while disabled.
 void setButtonStyle(QAbstractButton *button, ButtonStyle style);
+// The kit style given to the button, if any.
+std::optional<ButtonStyle> buttonStyle(const QAbstractButton *button);
 // A button with no fill, border or padding of its own.
 void setPlainButton(QAbstractButton *button);
 // A checkable button that looks like an on/off switch rather than a box with a tick.
