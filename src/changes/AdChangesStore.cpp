@@ -139,7 +139,6 @@ QCoro::Task<> AdChangesStore::confirmed(QString key, AdChanges::Change change)
         });
     }
     Q_EMIT changed();
-    Q_EMIT applied(brandID, change);
     auto reading = reload();
     co_await std::move(reading);
 }

@@ -24,8 +24,8 @@ using namespace Qt::Literals::StringLiterals;
 // ten log entries and, per entry key, the undo asked for from the log. It holds every
 // review of the business, the log's undos and the campaign panels' changes alike, and
 // every confirmed apply takes one path through it: what Meta read back goes into the
-// Ads rows, the log is read again and `applied` tells the rest. Every result is kept only
-// while its business is still open. Main thread only; nothing throws.
+// Ads rows and the log is read again. Every result is kept only while its business is
+// still open. Main thread only; nothing throws.
 class AdChangesStore : public QObject
 {
     Q_OBJECT
@@ -58,10 +58,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // A change to one of the business's campaigns was applied and confirmed, from a
-    // campaign's panel or as an undo from the log, and its read-back is in the Ads rows;
-    // once per apply.
-    void applied(const QString &brandID, const AdChanges::Change &change);
 
 private:
     QCoro::Task<> confirmed(QString key, AdChanges::Change change);
