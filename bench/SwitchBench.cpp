@@ -196,8 +196,8 @@ int runOnDesktop(int switches, int argc, char **argv)
     options.storage = &storage;
     auto client = std::make_unique<KivoApplication>(options);
     DesktopWindowController *window = nullptr;
-    if (client->launch() || !(window = client->desktopWindow()) || !window->view()
-        || !bench::waitUntil([&] { return window->model().account().brands().size() >= 2; })) {
+    if (client->launch() || !(window = client->desktopWindow())
+        || !bench::waitUntil([&] { return window->view() && window->model().account().brands().size() >= 2; })) {
         std::fprintf(stderr, "SwitchBench: the client did not sign in with two businesses\n");
         return 1;
     }

@@ -44,21 +44,33 @@
 
 namespace kivo {
 
+std::unique_ptr<PelorinAccount> DesktopWindowController::startAccount(WorkspaceStorage &storage, Clock &clock)
+{
+    return std::make_unique<PelorinAccount>(
+        new WebAccountPage(storage.persistent(WorkspaceStorage::pelorinAccountID())), PelorinAccount::SessionTiming{},
+        clock);
+}
+
 DesktopWindowController::DesktopWindowController(std::unique_ptr<DesktopStore> store, PlatformSeams seams, Clock &clock,
+                                                 SystemAlertNotifier &notifier, WorkspaceStorage &storage,
+                                                 QMenuBar *mainMenu, QObject *parent)
+    : DesktopWindowController(startAccount(storage, clock), std::move(store), seams, clock, notifier, storage, mainMenu,
+                              parent)
+{}
+
+DesktopWindowController::DesktopWindowController(std::unique_ptr<PelorinAccount> account,
+                                                 std::unique_ptr<DesktopStore> store, PlatformSeams seams, Clock &clock,
                                                  SystemAlertNotifier &notifier, WorkspaceStorage &storage,
                                                  QMenuBar *mainMenu, QObject *parent)
     : QObject(parent)
     , m_browsers(std::make_unique<WorkspaceBrowserFactory>(storage))
     , m_namePrompt(std::make_unique<WorkspaceNameDialog>())
+    , m_account(std::move(account))
     , m_defaults(seams.defaults)
     , m_notifier(notifier)
     , m_unplacedMenu(mainMenu)
     , m_mainMenu(mainMenu)
 {
-    // The account starts loading its bootstrap page here.
-    m_account =
-        std::make_unique<PelorinAccount>(new WebAccountPage(storage.persistent(WorkspaceStorage::pelorinAccountID())),
-                                         PelorinAccount::SessionTiming{}, clock);
     WorkspaceModel::Services services;
     services.browsers = m_browsers.get();
     services.namePrompt = m_namePrompt.get();

@@ -46,6 +46,13 @@ public:
     DesktopWindowController(std::unique_ptr<DesktopStore> store, PlatformSeams seams, Clock &clock,
                             SystemAlertNotifier &notifier, WorkspaceStorage &storage, QMenuBar *mainMenu,
                             QObject *parent = nullptr);
+    // The same with the account made beforehand by `startAccount`.
+    DesktopWindowController(std::unique_ptr<PelorinAccount> account, std::unique_ptr<DesktopStore> store,
+                            PlatformSeams seams, Clock &clock, SystemAlertNotifier &notifier, WorkspaceStorage &storage,
+                            QMenuBar *mainMenu, QObject *parent = nullptr);
+    // The signed-in account on its page in `storage`, which starts loading at once: a launch
+    // asks for it before it builds anything else.
+    static std::unique_ptr<PelorinAccount> startAccount(WorkspaceStorage &storage, Clock &clock);
     ~DesktopWindowController() override;
 
     WorkspaceModel &model() const { return *m_model; }

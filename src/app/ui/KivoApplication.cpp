@@ -32,6 +32,7 @@
 #include "platform/ui/DesktopUrlOpener.h"
 #include "platform/ui/LaunchFeedback.h"
 #include "session/DesktopRuntime.h"
+#include "session/PelorinAccount.h"
 #include "shell/ShellSection.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/WorkspaceModel.h"
@@ -43,6 +44,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -163,10 +165,15 @@ std::optional<int> KivoApplication::launch()
         return fail(QString::fromLocal8Bit(error.what()));
     }
 
+    // The page as soon as nothing can stop the launch (a refused start makes no engine and
+    // writes nothing): the engine loads it on this thread too, so what is built after the
+    // ask runs while the page's process starts and its request is out.
+    std::unique_ptr<PelorinAccount> account = DesktopWindowController::startAccount(m_storage, m_clock);
+
     // The process's one set of seams, handed to the window and the tray.
     const PlatformSeams seams{*m_loginItem, *m_urlOpener, m_preferences, m_notifications, m_defaults};
-    m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(store), seams, m_clock, *m_notifier,
-                                                                m_storage, m_unplacedMenu.release());
+    m_desktopWindow = std::make_unique<DesktopWindowController>(std::move(account), std::move(store), seams, m_clock,
+                                                                *m_notifier, m_storage, m_unplacedMenu.release());
 
     m_menuBarAccount = std::make_unique<SignedInMenuBarAccount>(m_desktopWindow->model().account(),
                                                                 &m_desktopWindow->shell().account().api());
@@ -193,7 +200,9 @@ std::optional<int> KivoApplication::launch()
     if (m_options.appID == desktopID)
         LaunchAtLogin::ensureEnabled(*m_loginItem, m_preferences);
 
-    openDesktopWindow();
+    // The first figure needs the tray, not the window: the window follows once the loop
+    // has run what the engine queued meanwhile.
+    QTimer::singleShot(0, this, &KivoApplication::showFirstWindow);
     return std::nullopt;
 }
 
@@ -243,6 +252,13 @@ void KivoApplication::openDesktopWindow()
 {
     if (m_desktopWindow)
         m_desktopWindow->showWindow();
+}
+
+void KivoApplication::showFirstWindow()
+{
+    openDesktopWindow();
+    // The launcher's token went to the first window; nothing started later may carry it.
+    qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 void KivoApplication::openForLaunch(const QByteArray &startupID, const QByteArray &activationToken)

@@ -65,8 +65,8 @@ public:
     explicit KivoApplication(Options options, QObject *parent = nullptr);
     ~KivoApplication() override;
 
-    // Builds the application. Nothing: run the event loop. A status: quit with it now
-    // (another copy runs, or start-up failed).
+    // Builds the application; its window opens as the event loop starts. Nothing: run the
+    // event loop. A status: quit with it now (another copy runs, or start-up failed).
     std::optional<int> launch();
 
     // Shows the desktop window (when it exists) and brings it to the front.
@@ -93,6 +93,8 @@ private:
     // Logs and shows the start-up failure; gives the status to quit with.
     int fail(const QString &description);
     void buildMainMenu();
+    // The launch's own window, once the loop runs.
+    void showFirstWindow();
     void installNotifications();
     void removeLeftoverWrites(const QString &root);
 

@@ -56,8 +56,6 @@ int main(int argc, char *argv[])
         options.storage = &storage;
         kivo::KivoApplication delegate(options);
         const std::optional<int> early = delegate.launch();
-        // The launcher's token went to the first window; nothing started later may carry it.
-        qunsetenv("XDG_ACTIVATION_TOKEN");
         if (early) {
             status = *early;
         } else {

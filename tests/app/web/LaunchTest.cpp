@@ -173,6 +173,10 @@ protected:
         delegate = std::make_unique<KivoApplication>(options);
         ASSERT_EQ(delegate->launch(), std::nullopt);
         ASSERT_NE(delegate->desktopWindow(), nullptr);
+        // The window opens as the loop starts, after the tray: the first figure needs no window.
+        ASSERT_EQ(window(), nullptr);
+        ASSERT_NE(delegate->menuBar(), nullptr);
+        ASSERT_TRUE(waitUntil([this] { return window() && window()->isVisible(); }));
     }
 
     DesktopWindow *window() const { return delegate->desktopWindow()->window(); }
