@@ -1,12 +1,8 @@
-#include "app/ShellModel.h"
-
 #include "alerts/AlertsCenter.h"
 #include "alerts/ConnectionsScreenData.h"
-#include "shell/ShellFakes.h"
-#include "support/ManualClock.h"
-#include "support/MemoryDefaults.h"
+#include "app/ShellModel.h"
 #include "support/RunTask.h"
-#include "support/TestSeams.h"
+#include "support/ShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +17,7 @@ const Brand one{u"b1"_s, u"Shop One"_s, std::nullopt, std::nullopt};
 const Brand two{u"b2"_s, u"Shop Two"_s, std::nullopt, std::nullopt};
 
 // The window's reload as far as the alerts centre and the Connections store go.
-class ShellAlertsTest : public ::testing::Test
+class ShellAlertsTest : public test::ShellFixture
 {
 protected:
     void SetUp() override
@@ -31,22 +27,7 @@ protected:
         account.signIn({one, two});
     }
 
-    void reload(bool force = false) { test::runTask(shell.reload(force)); }
-
-    int alertReads() const
-    {
-        int count = 0;
-        for (const auto &request : account.backend.requests)
-            count += request.path == AlertsCenter::path;
-        return count;
-    }
-
-    test::MemoryDefaults defaults;
-    test::FakeShellWorkspace workspace;
-    test::FakeShellAccount account;
-    test::ManualClock clock;
-    test::TestSeams seams{defaults};
-    ShellModel shell{workspace, account, seams, clock};
+    int alertReads() const { return reads(AlertsCenter::path); }
 };
 
 } // namespace

@@ -1,9 +1,6 @@
-#include "app/ShellModel.h"
 #include "changes/AdChangesStore.h"
-#include "shell/ShellFakes.h"
-#include "support/ManualClock.h"
 #include "support/RunTask.h"
-#include "support/TestSeams.h"
+#include "support/ShellFixture.h"
 
 #include "../ads/AdsFixtures.h"
 #include "AdChangesFixtures.h"
@@ -19,7 +16,7 @@ namespace {
 const Brand demo{test::adsBrand, u"Demo"_s, std::nullopt, std::nullopt};
 const Brand other{u"brand_other"_s, u"Other"_s, std::nullopt, std::nullopt};
 
-class ChangesShellTest : public ::testing::Test
+class ChangesShellTest : public test::ShellFixture
 {
 protected:
     ChangesShellTest()
@@ -30,17 +27,7 @@ protected:
         shell.setSection(ShellSection::ads);
     }
 
-    int logReads() const
-    {
-        return int(std::count_if(account.backend.requests.cbegin(), account.backend.requests.cend(),
-                                 [](const auto &request) { return request.path == AdChangesStore::logPath; }));
-    }
-
-    test::FakeShellAccount account;
-    test::FakeShellWorkspace workspace;
-    test::ManualClock clock;
-    test::TestSeams seams;
-    ShellModel shell{workspace, account, seams, clock};
+    int logReads() const { return reads(AdChangesStore::logPath); }
 };
 
 } // namespace

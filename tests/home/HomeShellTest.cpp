@@ -1,12 +1,9 @@
 #include "home/HomeSnapshot.h"
 #include "home/SalesScreenData.h"
 
-#include "app/ShellModel.h"
 #include "home/HomeFixtures.h"
-#include "shell/ShellFakes.h"
-#include "support/ManualClock.h"
 #include "support/RunTask.h"
-#include "support/TestSeams.h"
+#include "support/ShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +14,7 @@ namespace {
 
 const Brand one{u"b1"_s, u"One"_s, std::nullopt, std::nullopt};
 
-class HomeShellTest : public ::testing::Test
+class HomeShellTest : public test::ShellFixture
 {
 protected:
     HomeShellTest()
@@ -26,12 +23,6 @@ protected:
         account.backend.answer(u"/billing/entitlement"_s, "{}");
         account.signIn({one});
     }
-
-    test::FakeShellAccount account;
-    test::FakeShellWorkspace workspace;
-    test::ManualClock clock;
-    test::TestSeams seams;
-    ShellModel shell{workspace, account, seams, clock};
 };
 
 } // namespace

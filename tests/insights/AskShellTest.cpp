@@ -1,11 +1,7 @@
 #include "insights/AskStore.h"
 
-#include "app/ShellModel.h"
-#include "shell/ShellFakes.h"
-#include "support/ManualClock.h"
-#include "support/MemoryDefaults.h"
 #include "support/RunTask.h"
-#include "support/TestSeams.h"
+#include "support/ShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +14,7 @@ namespace {
 const Brand one{u"b1"_s, u"One"_s, std::nullopt, std::nullopt};
 const Brand two{u"b2"_s, u"Two"_s, std::nullopt, std::nullopt};
 
-class AskShellTest : public ::testing::Test
+class AskShellTest : public test::ShellFixture
 {
 protected:
     AskShellTest()
@@ -28,20 +24,7 @@ protected:
         shell.setSection(ShellSection::ask);
     }
 
-    int connectionReads() const
-    {
-        return static_cast<int>(std::count_if(account.backend.requests.cbegin(), account.backend.requests.cend(),
-                                              [](const auto &request) { return request.path == u"/ai/connection"; }));
-    }
-
-    void reload(bool force = false) { test::runTask(shell.reload(force)); }
-
-    test::MemoryDefaults defaults;
-    test::FakeShellAccount account;
-    test::FakeShellWorkspace workspace;
-    test::ManualClock clock;
-    test::TestSeams seams{defaults};
-    ShellModel shell{workspace, account, seams, clock};
+    int connectionReads() const { return reads(u"/ai/connection"_s); }
 };
 
 } // namespace

@@ -1,11 +1,8 @@
 #include "ledger/BrainStore.h"
 
 #include "LedgerFixtures.h"
-#include "app/ShellModel.h"
-#include "shell/ShellFakes.h"
-#include "support/ManualClock.h"
 #include "support/RunTask.h"
-#include "support/TestSeams.h"
+#include "support/ShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +15,7 @@ namespace {
 const Brand one{u"brand-1"_s, u"One"_s, std::nullopt, std::nullopt};
 const Brand two{u"brand-2"_s, u"Two"_s, std::nullopt, std::nullopt};
 
-class BrainShellTest : public ::testing::Test
+class BrainShellTest : public test::ShellFixture
 {
 protected:
     BrainShellTest()
@@ -32,20 +29,7 @@ protected:
         shell.setSection(ShellSection::brain);
     }
 
-    int overviewReads() const
-    {
-        return static_cast<int>(
-            std::count_if(account.backend.requests.cbegin(), account.backend.requests.cend(),
-                          [](const auto &request) { return request.path == u"/brain/ledger/overview"; }));
-    }
-
-    void reload(bool force = false) { test::runTask(shell.reload(force)); }
-
-    test::FakeShellAccount account;
-    test::FakeShellWorkspace workspace;
-    test::ManualClock clock;
-    test::TestSeams seams;
-    ShellModel shell{workspace, account, seams, clock};
+    int overviewReads() const { return reads(u"/brain/ledger/overview"_s); }
 };
 
 } // namespace

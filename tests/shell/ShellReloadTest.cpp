@@ -1,10 +1,8 @@
 #include "app/ShellModel.h"
 
 #include "session/SessionError.h"
-#include "shell/ShellFakes.h"
-#include "support/ManualClock.h"
 #include "support/RunTask.h"
-#include "support/TestSeams.h"
+#include "support/ShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +60,7 @@ QByteArray planAnswer(const char *planID)
     return QByteArray(R"({"data":{"plan_id":")") + planID + R"(","plan":{"name":"Plan"}}})";
 }
 
-class ShellReloadTest : public ::testing::Test
+class ShellReloadTest : public test::ShellFixture
 {
 protected:
     void SetUp() override
@@ -91,22 +89,9 @@ protected:
 
     ScreenStore<Snap> &store(Section section) { return *shell.screenStore<Snap>(section); }
 
-    void reload(bool force = false) { test::runTask(shell.reload(force)); }
-
-    int planReads() const
-    {
-        int count = 0;
-        for (const auto &request : account.backend.requests)
-            count += request.path == ShellModel::planPath;
-        return count;
-    }
+    int planReads() const { return reads(ShellModel::planPath); }
 
     test::FakeAPI screens;
-    test::FakeShellWorkspace workspace;
-    test::FakeShellAccount account;
-    test::ManualClock clock;
-    test::TestSeams seams;
-    ShellModel shell{workspace, account, seams, clock};
     std::deque<Load> loads;
     QMap<QString, QList<SourceStatus>> sources;
     std::exception_ptr failure;

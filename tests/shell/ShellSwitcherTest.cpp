@@ -1,8 +1,4 @@
-#include "app/ShellModel.h"
-
-#include "shell/ShellFakes.h"
-#include "support/ManualClock.h"
-#include "support/TestSeams.h"
+#include "support/ShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +13,7 @@ const Brand one{u"b1"_s, u"One"_s, std::nullopt, std::nullopt};
 const Brand two{u"b2"_s, u"Two"_s, std::nullopt, std::nullopt};
 const QUuid desk = QUuid::fromString(u"{6f1c2d3e-4a5b-4c6d-8e7f-0123456789ab}"_s);
 
-class ShellSwitcherTest : public ::testing::Test
+class ShellSwitcherTest : public test::ShellFixture
 {
 protected:
     ShellSwitcherTest()
@@ -27,12 +23,6 @@ protected:
         shell.setSection(ShellSection::ads);
         shell.setShowingSwitcher(true);
     }
-
-    test::FakeShellWorkspace workspace;
-    test::FakeShellAccount account;
-    test::ManualClock clock;
-    test::TestSeams seams;
-    ShellModel shell{workspace, account, seams, clock};
 };
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "home/ui/StoreRowView.h"
 #include "home/ui/StorefrontCardView.h"
 
-#include "app/ShellModel.h"
 #include "home/HomeFixtures.h"
 #include "home/ui/GoalsCardView.h"
 #include "home/ui/MetricTile.h"
@@ -20,12 +19,10 @@
 #include "kit/ui/Symbol.h"
 #include "kit/ui/ThemeScope.h"
 #include "session/KivoWeb.h"
-#include "shell/ShellFakes.h"
-#include "support/ManualClock.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/RunTask.h"
 #include "support/Screenshot.h"
-#include "support/TestSeams.h"
+#include "support/ShellFixture.h"
 
 #include <QChartView>
 #include <QCoreApplication>
@@ -50,10 +47,10 @@ void screenshot(QWidget &widget, const QString &name)
     EXPECT_TRUE(test::saveScreenshot(widget.grab(), name));
 }
 
-class HomeScreenTest : public ::testing::Test
+class HomeScreenTest : public test::ShellFixture
 {
 protected:
-    HomeScreenTest()
+    HomeScreenTest() : ShellFixture({.now = test::homeServerTime()})
     {
         test::answerHome(account.backend);
         account.backend.answer(u"/billing/entitlement"_s, "{}");
@@ -61,15 +58,9 @@ protected:
     }
 
     ScreenStore<HomeSnapshot> &store() { return *shell.screenStore<HomeSnapshot>(ShellSection::home); }
-    void reload(bool force = false) { test::runTask(shell.reload(force)); }
 
     test::ThemeScope theme;
-    test::FakeShellAccount account;
-    test::FakeShellWorkspace workspace;
-    test::ManualClock clock{test::homeServerTime()};
-    test::TestSeams seams;
     test::RecordingUrlOpener &opener = seams.urlOpener;
-    ShellModel shell{workspace, account, seams, clock};
 };
 
 HomeSnapshot plainSnapshot()

@@ -6,7 +6,6 @@
 #include "home/ui/SalesContent.h"
 #include "home/ui/SalesSpendChart.h"
 
-#include "app/ShellModel.h"
 #include "home/HomeFixtures.h"
 #include "kit/ui/EmptyNote.h"
 #include "kit/ui/InlineFailure.h"
@@ -15,11 +14,9 @@
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/SectionBox.h"
 #include "kit/ui/ThemeScope.h"
-#include "shell/ShellFakes.h"
-#include "support/ManualClock.h"
 #include "support/RunTask.h"
 #include "support/Screenshot.h"
-#include "support/TestSeams.h"
+#include "support/ShellFixture.h"
 
 #include <QChartView>
 #include <QCoreApplication>
@@ -43,10 +40,10 @@ void screenshot(QWidget &widget, const QString &name)
     EXPECT_TRUE(test::saveScreenshot(widget.grab(), name));
 }
 
-class SalesScreenTest : public ::testing::Test
+class SalesScreenTest : public test::ShellFixture
 {
 protected:
-    SalesScreenTest()
+    SalesScreenTest() : ShellFixture({.now = test::homeServerTime()})
     {
         test::answerHome(account.backend);
         account.backend.answer(u"/billing/entitlement"_s, "{}");
@@ -55,14 +52,8 @@ protected:
     }
 
     ScreenStore<SalesScreenData> &store() { return *shell.screenStore<SalesScreenData>(ShellSection::sales); }
-    void reload(bool force = false) { test::runTask(shell.reload(force)); }
 
     test::ThemeScope theme;
-    test::FakeShellAccount account;
-    test::FakeShellWorkspace workspace;
-    test::ManualClock clock{test::homeServerTime()};
-    test::TestSeams seams;
-    ShellModel shell{workspace, account, seams, clock};
 };
 
 SalesScreenData trusted()

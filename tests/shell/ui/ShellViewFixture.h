@@ -1,12 +1,9 @@
 #pragma once
 
-#include "app/ShellModel.h"
 #include "kit/ui/ThemeScope.h"
-#include "shell/ShellFakes.h"
-#include "support/ManualClock.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/Screenshot.h"
-#include "support/TestSeams.h"
+#include "support/ShellFixture.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -28,10 +25,10 @@ struct ShellSnapshot
 };
 
 // A shell over fakes, with a Home store that answers at once and counts its loads.
-class ShellViewFixture : public ::testing::Test
+class ShellViewFixture : public ShellFixture
 {
 protected:
-    ShellViewFixture()
+    ShellViewFixture() : ShellFixture({.now = QDateTime::currentDateTimeUtc()})
     {
         account.backend.answer(ShellModel::planPath,
                                R"({"data":{"plan_id":"pro_v1","plan":{"name":"Pro"},"limits":{"managed_runs":10}}})");
@@ -49,13 +46,7 @@ protected:
     static void screenshot(QWidget &widget, const QString &name) { EXPECT_TRUE(saveScreenshot(widget.grab(), name)); }
 
     ThemeScope theme;
-    FakeShellWorkspace workspace;
-    FakeShellAccount account;
-    ManualClock clock{QDateTime::currentDateTimeUtc()};
-    test::MemoryDefaults defaults;
-    test::TestSeams seams{defaults};
     RecordingUrlOpener &opener = seams.urlOpener;
-    ShellModel shell{workspace, account, seams, clock};
     int homeLoads = 0;
 };
 

@@ -63,10 +63,6 @@ protected:
         test::drainEvents();
         return view;
     }
-
-    void reload() { test::runTask(shell.reload(false)); }
-
-    int reads(const QString &path) const { return account.backend.reads(path); }
 };
 
 } // namespace
