@@ -41,6 +41,7 @@
 #include <QMenuBar>
 #include <QPixmapCache>
 #include <QTimer>
+#include <QtGui/private/qfont_p.h>
 
 namespace kivo {
 
@@ -151,10 +152,13 @@ void DesktopWindowController::releaseClosedWindow()
     // brings it again with the next window.
     delete m_accountSheet;
     m_window.reset();
-    // What the widgets and the drawing surface freed goes back to the system, not only
-    // to the allocator.
+    // The drawing caches the window filled: its pixmaps, and the fonts' engines with the
+    // glyphs they rendered (the tray's menus and panel load theirs again when they show).
     QPixmapCache::clear();
-    giveFreedMemoryBack();
+    QFontCache::instance()->clear();
+    // What the widgets, the drawing surface and the caches freed goes back to the system,
+    // not only to the allocator, once the loop has deleted what they left to it as well.
+    QTimer::singleShot(1000, this, [] { giveFreedMemoryBack(); });
 }
 
 void DesktopWindowController::showWindow()
