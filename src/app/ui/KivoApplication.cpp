@@ -44,6 +44,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -68,6 +69,9 @@ QString runningElsewhere(const std::optional<SingleInstance::RunningCopy> &copy)
                          u"reach it. Switch to that copy, or quit it, then open Kivo Ads again."_s,
                          {QString::number(copy->pid), copy->host});
 }
+
+// What the style's drawings cached for reuse may take.
+constexpr int pixmapCacheKiB = 2048;
 
 } // namespace
 
@@ -150,6 +154,9 @@ std::optional<int> KivoApplication::launch()
     // Closing the window leaves the client running in the tray; without a tray closing it
     // quits (below), as nothing would be left to bring the client back.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The style keeps what it drew for reuse, a scroll bar for every length it ever met:
+    // within Qt's 10 MiB a client that runs for days kept growing with every section shown.
+    QPixmapCache::setCacheLimit(pixmapCacheKiB);
     buildMainMenu();
     installNotifications();
 
