@@ -3,6 +3,8 @@
 #include "kit/DecodingError.h"
 #include "kit/LocalizedText.h"
 #include "kit/ViewJSON.h"
+#include "session/BrandQuery.h"
+#include "session/OptionalRead.h"
 
 #include <QJsonObject>
 
@@ -61,6 +63,15 @@ std::optional<qint64> runCount(const std::optional<QJsonObject> &parent)
 }
 
 } // namespace
+
+const QString PlanSummary::readPath = u"/billing/entitlement"_s;
+
+QCoro::Task<std::optional<PlanSummary>> PlanSummary::read(APIReading &api, QString brandID)
+{
+    auto read = optionalRead(api, readPath, brandQuery(brandID),
+                             [](const APIResponse &answer) { return PlanSummary::decode(answer.data); });
+    co_return co_await std::move(read);
+}
 
 PlanSummary PlanSummary::decode(const QByteArray &body)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "session/APIReading.h"
+
 #include <QByteArray>
+#include <QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -18,6 +21,12 @@ struct PlanSummary
     std::optional<qint64> limit;
 
     bool operator==(const PlanSummary &) const = default;
+
+    // Where the business's plan is read.
+    static const QString readPath;
+    // The business's plan; nothing when the read or its decoding failed. Throws only a
+    // cancellation.
+    static QCoro::Task<std::optional<PlanSummary>> read(APIReading &api, QString brandID);
 
     // The "/billing/entitlement" answer. Throws when it is not JSON, lacks a required
     // key or holds a value of the wrong type (DecodingError).

@@ -4,8 +4,6 @@
 #include "kit/LocalizedText.h"
 #include "metrics/BusinessSelection.h"
 #include "platform/Preferences.h"
-#include "session/BrandQuery.h"
-#include "session/OptionalRead.h"
 
 #include <QPointer>
 
@@ -70,7 +68,7 @@ void SectionHost::setSection(Section section)
 {
     if (section == m_section)
         return;
-    m_screenStates.erase(m_section);
+    m_screenStates.forget(m_section);
     m_section = section;
     Q_EMIT changed();
 }
@@ -271,8 +269,7 @@ void SectionHost::clearAll()
         store->clear();
     clearSections();
     // What was typed or chosen on a screen is the signed-out account's too.
-    const bool held = !m_screenStates.empty() || m_switcherDraft != SwitcherDraft{};
-    forgetScreenStates();
+    const bool held = m_screenStates.forgetAll() || m_switcherDraft != SwitcherDraft{};
     m_switcherDraft = {};
     // Also drops a load of the line under way.
     m_salesLine->load(std::nullopt);
@@ -345,25 +342,16 @@ QCoro::Task<> SectionHost::reload(bool force)
     // The plan read began for this business; a later selection must not show it.
     std::optional<PlanSummary> plan;
     try {
-        auto read = loadPlan(id);
-        plan = co_await std::move(read);
+        if (APIReading *client = m_account.client()) {
+            auto read = PlanSummary::read(*client, id);
+            plan = co_await std::move(read);
+        }
     } catch (const Error &) {
         // Only a cancellation comes through: the run ends, the plan shown stays.
         co_return;
     }
     if (self && stillSelected(id))
         setPlan(std::move(plan));
-}
-
-QCoro::Task<std::optional<PlanSummary>> SectionHost::loadPlan(QString brandID)
-{
-    APIReading *client = m_account.client();
-    if (!client)
-        co_return std::nullopt;
-    const QueryItems query = brandQuery(brandID);
-    auto read = optionalRead(*client, planPath, query,
-                             [](const APIResponse &answer) { return PlanSummary::decode(answer.data); });
-    co_return co_await std::move(read);
 }
 
 QCoro::Task<> SectionHost::reloadIfStale()

@@ -6,6 +6,7 @@
 #include "session/ScreenStore.h"
 #include "shell/PlanSummary.h"
 #include "shell/QuickSwitcher.h"
+#include "shell/ScreenStates.h"
 #include "shell/ShellAccount.h"
 #include "shell/ShellSection.h"
 #include "shell/ShellWorkspace.h"
@@ -14,7 +15,6 @@
 #include <QCoroTask>
 #include <QObject>
 
-#include <any>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,7 +38,6 @@ public:
     // Freshness of a section's data within one run, and age that reloads on activation.
     static constexpr double freshSeconds = 120;
     static constexpr double staleSeconds = 300;
-    static inline const QString planPath = u"/billing/entitlement"_s;
 
     SectionHost(ShellWorkspace &workspace, ShellAccount &account, PlatformSeams seams, Clock &clock,
                 QObject *parent = nullptr);
@@ -71,20 +70,12 @@ public:
     const SwitcherDraft &switcherDraft() const { return m_switcherDraft; }
     void setSwitcherDraft(SwitcherDraft draft) { m_switcherDraft = std::move(draft); }
 
-    // What the merchant typed or chose on a section's screen (a search, a filter, a
-    // draft, an open sheet). It is kept here rather than in the screen's widgets, so the
-    // window can be let go in the tray and built again as it was left. Leaving the
-    // section forgets it, as leaving drops the screen; a screen that still holds the old
-    // one after that writes to a copy no one reads.
+    // What the merchant typed or chose on a section's screen, kept until the section is
+    // left (see ScreenStates).
     template<typename State>
     std::shared_ptr<State> screenState(Section section)
     {
-        std::any &held = m_screenStates[section];
-        if (auto *state = std::any_cast<std::shared_ptr<State>>(&held))
-            return *state;
-        auto state = std::make_shared<State>();
-        held = state;
-        return state;
+        return m_screenStates.of<State>(section);
     }
 
     // The saved business when the account has it, else the selected workspace's bound
@@ -170,7 +161,7 @@ protected:
     virtual void clearSections();
     // A kept screen state may point into a section's own data (a sheet's change flow
     // into its reviews), so a model that owns such data lets the states go first.
-    void forgetScreenStates() { m_screenStates.clear(); }
+    void forgetScreenStates() { m_screenStates.forgetAll(); }
 
 private:
     void businessMayHaveChanged();
@@ -183,7 +174,6 @@ private:
     void clearAll();
     void setPlan(std::optional<PlanSummary> plan);
     void setConnectionHealth(std::optional<ConnectionDot> health);
-    QCoro::Task<std::optional<PlanSummary>> loadPlan(QString brandID);
 
     ShellWorkspace &m_workspace;
     ShellAccount &m_account;
@@ -196,7 +186,7 @@ private:
     std::optional<ConnectionDot> m_connectionHealth;
     bool m_showingSwitcher = false;
     SwitcherDraft m_switcherDraft;
-    std::map<Section, std::any> m_screenStates;
+    ScreenStates m_screenStates;
     // The business the dot belongs to; written only by the reload.
     std::optional<QString> m_healthBusinessID;
     // The business observers last heard of; the derived one can move without a choice

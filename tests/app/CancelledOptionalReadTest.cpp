@@ -47,7 +47,7 @@ TEST(CancelledOptionalReadTest, EndsTheLoadInsteadOfCountingAsAbsent)
                  "goals": {"monthly_budget": 300000}}})");
              EXPECT_THROW(runTask(GoalsPace::fetch(api, u"b1"_s)), CancelledError);
          }},
-        {"plan", ShellModel::planPath,
+        {"plan", PlanSummary::readPath,
          [](test::FakeAPI &api) {
              test::FakeShellWorkspace workspace;
              test::FakeShellAccount account;
@@ -56,10 +56,10 @@ TEST(CancelledOptionalReadTest, EndsTheLoadInsteadOfCountingAsAbsent)
              account.signIn({{u"b1"_s, u"One"_s, std::nullopt, std::nullopt}});
              test::TestSeams seams;
              ShellModel shell{workspace, account, seams, clock};
-             api.answer(ShellModel::planPath, R"({"data":{"plan_id":"pro_v1","plan":{"name":"Plan"}}})");
+             api.answer(PlanSummary::readPath, R"({"data":{"plan_id":"pro_v1","plan":{"name":"Plan"}}})");
              runTask(shell.reload(false));
              ASSERT_TRUE(shell.plan());
-             api.fail(ShellModel::planPath, std::make_exception_ptr(CancelledError()));
+             api.fail(PlanSummary::readPath, std::make_exception_ptr(CancelledError()));
              runTask(shell.reload(true));
              EXPECT_TRUE(shell.plan()) << "the plan shown stays";
          }},

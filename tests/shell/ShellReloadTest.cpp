@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         screens.answer(screenPath, "{}");
-        account.backend.answer(ShellModel::planPath, planAnswer("pro_v1"));
+        account.backend.answer(PlanSummary::readPath, planAnswer("pro_v1"));
         account.signIn({one, two});
         for (const auto section : screenSections)
             shell.addScreenStore(section, std::make_unique<ScreenStore<Snap>>(account.api(), loader(section), clock));
@@ -89,7 +89,7 @@ protected:
 
     ScreenStore<Snap> &store(Section section) { return *shell.screenStore<Snap>(section); }
 
-    int planReads() const { return reads(ShellModel::planPath); }
+    int planReads() const { return reads(PlanSummary::readPath); }
 
     test::FakeAPI screens;
     std::deque<Load> loads;
@@ -391,7 +391,7 @@ TEST_F(ShellReloadTest, TheBadgeReadLooksAtTheSectionShownWhenItsTurnComes)
 TEST_F(ShellReloadTest, APlanReadForAPreviousBusinessIsNotShown)
 {
     test::FakeAPI client;
-    client.hold(ShellModel::planPath);
+    client.hold(PlanSummary::readPath);
     account.clientReader = &client;
     auto oldRun = shell.reload(false);
     ASSERT_EQ(client.heldCount(), 1);
@@ -412,14 +412,14 @@ TEST_F(ShellReloadTest, APlanThatCannotBeReadHidesTheCard)
     reload();
     ASSERT_TRUE(shell.plan());
 
-    account.backend.fail(ShellModel::planPath, std::make_exception_ptr(SessionError::http(502)));
+    account.backend.fail(PlanSummary::readPath, std::make_exception_ptr(SessionError::http(502)));
     reload();
     EXPECT_EQ(shell.plan(), std::nullopt);
 
-    account.backend.answer(ShellModel::planPath, planAnswer("pro_v1"));
+    account.backend.answer(PlanSummary::readPath, planAnswer("pro_v1"));
     reload();
     ASSERT_TRUE(shell.plan());
-    account.backend.answer(ShellModel::planPath, R"({"data":{"plan_id":"p"}})");
+    account.backend.answer(PlanSummary::readPath, R"({"data":{"plan_id":"p"}})");
     reload();
     EXPECT_EQ(shell.plan(), std::nullopt);
 

@@ -109,7 +109,7 @@ protected:
     explicit StoresTogetherTest(bool joinReads = true) : sharedReads(account.sharedReads = joinReads)
     {
         test::answerHome(account.backend);
-        account.backend.answer(ShellModel::planPath, "{}");
+        account.backend.answer(PlanSummary::readPath, "{}");
         account.backend.answer(AlertsCenter::path, alertsWith({}));
         shell.alerts().setNotifier(&notifier);
         view.resize(1200, 800);
@@ -476,7 +476,7 @@ TEST_F(StoresTogetherTest, ASignOutEmptiesWhatWasTypedOnTheScreenShownForTheNext
 TEST_F(StoresTogetherTest, ASessionCheckThatFailsKeepsEverySurfaceUntilTheNextCheck)
 {
     account.backend.answer(AlertsCenter::path, alertsWith({u"n1"_s}));
-    account.backend.answer(ShellModel::planPath, R"({"data":{"plan_id":"pro_v1","plan":{"name":"Pro"}}})");
+    account.backend.answer(PlanSummary::readPath, R"({"data":{"plan_id":"pro_v1","plan":{"name":"Pro"}}})");
     view.sidebar()->setUnreadCount([this](const QString &id) { return shell.alerts().unread(id); });
     view.show();
     account.signIn({one});

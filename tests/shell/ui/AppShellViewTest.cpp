@@ -39,7 +39,7 @@ protected:
     {
         int count = 0;
         for (const auto &request : account.backend.requests)
-            count += request.path == ShellModel::planPath;
+            count += request.path == PlanSummary::readPath;
         return count;
     }
 };

@@ -30,7 +30,7 @@ class ShellViewFixture : public ShellFixture
 protected:
     ShellViewFixture() : ShellFixture({.now = QDateTime::currentDateTimeUtc()})
     {
-        account.backend.answer(ShellModel::planPath,
+        account.backend.answer(PlanSummary::readPath,
                                R"({"data":{"plan_id":"pro_v1","plan":{"name":"Pro"},"limits":{"managed_runs":10}}})");
         shell.addScreenStore(ShellSection::home,
                              std::make_unique<ScreenStore<ShellSnapshot>>(

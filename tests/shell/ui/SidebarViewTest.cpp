@@ -120,7 +120,7 @@ TEST_F(SidebarViewTest, TheInsightsLockAndThePlanCardFollowThePlan)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        account.backend.answer(ShellModel::planPath, c.answer);
+        account.backend.answer(PlanSummary::readPath, c.answer);
         reload();
         test::drainEvents();
         EXPECT_EQ(view->lockGlyph()->isVisibleTo(view.get()), c.locked);
@@ -313,7 +313,7 @@ TEST_F(SidebarViewTest, TheSalesLineReloadsOnTheMenuBarsIntervalAndOnACurrencyCh
 TEST_F(SidebarViewTest, Screenshot)
 {
     defaults.setValue(u"displayCurrency"_s, u"INR"_s);
-    account.backend.answer(ShellModel::planPath, plan(u"free_v1"_s, u"free"_s));
+    account.backend.answer(PlanSummary::readPath, plan(u"free_v1"_s, u"free"_s));
     shell.addScreenStore(ShellSection::connections,
                          std::make_unique<ScreenStore<test::ShellSnapshot>>(
                              account.api(),
