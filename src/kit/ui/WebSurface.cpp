@@ -32,31 +32,47 @@ void WebSurface::prepareWindow(QWidget *window)
     kind->hide();
 }
 
+QWebEngineView *WebSurface::view() const
+{
+    return m_view;
+}
+
+QWebEngineView *WebSurface::viewOf(QWebEnginePage *page)
+{
+    if (QWebEngineView *view = QWebEngineView::forPage(page))
+        return view;
+    auto *view = new QWebEngineView;
+    view->setPage(page);
+    // The page unbinds its view as it ends; the view goes with it.
+    QObject::connect(page, &QObject::destroyed, view, [view] { delete view; });
+    return view;
+}
+
 void WebSurface::setPage(QWebEnginePage *page)
 {
-    if (page == m_page && (!page || QWebEngineView::forPage(page) == m_view))
+    if (page == m_page && (!page || (m_view && m_view->parentWidget() == this)))
         return;
     unbind();
     m_page = page;
     if (!page)
         return;
-    m_view = new QWebEngineView(this);
-    m_view->setPage(page);
+    // Taken from the surface that showed the page until now, if one still does.
+    m_view = viewOf(page);
     m_layout->addWidget(m_view);
+    m_view->show();
     setFocusProxy(m_view);
 }
 
 void WebSurface::unbind()
 {
-    if (!m_view)
-        return;
     setFocusProxy(nullptr);
-    // A view deletes only the pages it made itself; the page it was given goes back to its
-    // owner unbound, ready for the next view or for work without one. (Asking the view for
-    // its page would make it a page of its own once another view has taken this one.)
-    if (m_page && QWebEngineView::forPage(m_page) == m_view)
-        m_view->setPage(nullptr);
-    delete m_view;
+    // The view goes back to its page unparented, hidden, for the next surface; one that
+    // another surface has taken meanwhile stays there.
+    if (m_view && m_view->parentWidget() == this) {
+        m_layout->removeWidget(m_view);
+        m_view->hide();
+        m_view->setParent(nullptr);
+    }
     m_view = nullptr;
 }
 

@@ -10,9 +10,12 @@ class QWebEngineView;
 namespace kivo {
 
 // Shows a web page that lives elsewhere (the account's page, a tab's browser) in the
-// window. The page is only lent: the surface gives it a view of its own and takes the
-// view away again when it gets another page, is released or is destroyed, so the page
-// keeps its document, history and session and never ends with the widget that showed it.
+// window. The page is only lent: the surface puts the page's view in itself and takes it
+// out again when it gets another page, is released or is destroyed, so the page keeps its
+// document, history and session and never ends with the widget that showed it. A page has
+// one view for its whole life, made the first time it is shown and deleted with the page:
+// bound to a second view, the engine left the accessibility tree of the first behind, and
+// a screen reader reading the page then read freed memory.
 class WebSurface : public QWidget
 {
     Q_OBJECT
@@ -27,7 +30,9 @@ public:
     void release() { setPage(nullptr); }
 
     // The view showing the page, none without a page.
-    QWebEngineView *view() const { return m_view; }
+    QWebEngineView *view() const;
+    // The page's one view, made now when it has none.
+    static QWebEngineView *viewOf(QWebEnginePage *page);
 
     // Makes a window ready to show web surfaces; called before its native window exists.
     // A web view draws through the accelerated path where there is one, and the first
@@ -40,7 +45,7 @@ private:
 
     QVBoxLayout *m_layout;
     QPointer<QWebEnginePage> m_page;
-    QWebEngineView *m_view = nullptr;
+    QPointer<QWebEngineView> m_view;
 };
 
 } // namespace kivo

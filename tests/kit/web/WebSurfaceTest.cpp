@@ -55,27 +55,34 @@ protected:
     QPointer<QWebEnginePage> page = new QWebEnginePage(profile, &owner);
 };
 
-TEST_F(WebSurfaceTest, LendsThePageAndTakesItsViewAwayWhenItGoes)
+TEST_F(WebSurfaceTest, LendsThePageInItsOneViewAndTakesTheViewOutWhenItGoes)
 {
     show(u"first"_s);
     auto surface = std::make_unique<WebSurface>(page);
-    ASSERT_NE(surface->view(), nullptr);
-    EXPECT_EQ(QWebEngineView::forPage(page), surface->view());
+    const QPointer<QWebEngineView> view = surface->view();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(QWebEngineView::forPage(page), view);
+    EXPECT_EQ(view->parentWidget(), surface.get());
     surface->show();
 
     surface.reset();
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(page->parent(), &owner);
-    EXPECT_EQ(QWebEngineView::forPage(page), nullptr);
-    // The page works on without a view: it keeps its document and loads new ones.
+    // The view stays the page's, out of every window.
+    ASSERT_FALSE(view.isNull());
+    EXPECT_EQ(view->parentWidget(), nullptr);
+    EXPECT_FALSE(view->isVisible());
+    // The page works on without a surface: it keeps its document and loads new ones.
     EXPECT_EQ(pageText(), u"first"_s);
     show(u"second"_s);
     EXPECT_EQ(pageText(), u"second"_s);
 
-    // A new surface shows the same page with its history.
+    // A new surface shows the same page with its history, in the same view: a page bound to
+    // a second view leaves the engine's accessibility tree of the first one behind.
     WebSurface again(page);
     again.show();
-    EXPECT_EQ(QWebEngineView::forPage(page), again.view());
+    EXPECT_EQ(again.view(), view);
+    EXPECT_EQ(QWebEngineView::forPage(page), view);
     EXPECT_EQ(pageText(), u"second"_s);
     EXPECT_TRUE(page->history()->canGoBack());
 }
@@ -84,10 +91,12 @@ TEST_F(WebSurfaceTest, ReleasingGivesThePageBackAtOnce)
 {
     show(u"kept"_s);
     WebSurface surface(page);
+    const QPointer<QWebEngineView> view = surface.view();
     surface.release();
     EXPECT_EQ(surface.page(), nullptr);
     EXPECT_EQ(surface.view(), nullptr);
-    EXPECT_EQ(QWebEngineView::forPage(page), nullptr);
+    EXPECT_TRUE(surface.findChildren<QWebEngineView *>().isEmpty());
+    EXPECT_EQ(QWebEngineView::forPage(page), view);
     EXPECT_EQ(pageText(), u"kept"_s);
 }
 
@@ -97,9 +106,12 @@ TEST_F(WebSurfaceTest, ASurfaceThatLostItsPageToAnotherLeavesItThere)
     auto first = std::make_unique<WebSurface>(page);
     WebSurface second(page);
     EXPECT_EQ(QWebEngineView::forPage(page), second.view());
+    EXPECT_EQ(second.view()->parentWidget(), &second);
 
     first->release();
     first.reset();
+    ASSERT_NE(second.view(), nullptr);
+    EXPECT_EQ(second.view()->parentWidget(), &second);
     EXPECT_EQ(QWebEngineView::forPage(page), second.view());
     EXPECT_EQ(pageText(), u"moved"_s);
 }
@@ -111,6 +123,8 @@ TEST_F(WebSurfaceTest, APageThatEndsWhileShownLeavesAnEmptySurface)
     surface.show();
     delete page;
     EXPECT_EQ(surface.page(), nullptr);
+    // The page's view ended with it.
+    EXPECT_EQ(surface.view(), nullptr);
 
     // It can show another page afterwards.
     page = new QWebEnginePage(profile, &owner);
