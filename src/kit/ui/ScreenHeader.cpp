@@ -1,30 +1,44 @@
 #include "kit/ui/ScreenHeader.h"
 
+#include "kit/ui/FitLabel.h"
+#include "kit/ui/Kivo.h"
 #include "kit/ui/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 namespace kivo {
 
 ScreenHeader::ScreenHeader(const QString &title, QWidget *trailing, QWidget *parent)
-    : QFrame(parent)
-    , m_title(Theme::label(title, FontToken::title, ColorToken::textPrimary, this))
-    , m_row(new QHBoxLayout(this))
+    : QFrame(parent), m_title(new FitLabel(title, this)), m_row(new QHBoxLayout(this))
 {
+    m_title->setFont(Kivo::Fonts::title());
+    Theme::setTextColor(m_title, ColorToken::textPrimary);
+    m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Theme::setSurface(this, Theme::Surface::headerBar);
     setFixedHeight(52);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_row->setContentsMargins(24, 0, 24, 0);
     m_row->setSpacing(12);
-    m_row->addWidget(m_title);
-    m_row->addStretch(1);
+    m_row->addWidget(m_title, 1);
     setTrailing(trailing);
 }
 
 void ScreenHeader::setTitle(const QString &title)
 {
     m_title->setText(title);
+    showWholeTitleWhenCut();
+}
+
+void ScreenHeader::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    showWholeTitleWhenCut();
+}
+
+void ScreenHeader::showWholeTitleWhenCut()
+{
+    const bool cut = m_title->shownLines().join(u' ') != m_title->text();
+    Theme::setPlainToolTip(m_title, cut ? m_title->text() : QString());
 }
 
 QString ScreenHeader::title() const

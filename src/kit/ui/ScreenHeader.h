@@ -3,12 +3,14 @@
 #include <QFrame>
 
 class QHBoxLayout;
-class QLabel;
 
 namespace kivo {
 
+class FitLabel;
+
 // A section's header bar, 52 high: the title, then the trailing view at the right end,
-// over a hairline along the bottom edge.
+// over a hairline along the bottom edge. A title longer than the room left beside the
+// trailing view ends in an ellipsis, shows whole in its tooltip and reads whole.
 class ScreenHeader : public QFrame
 {
     Q_OBJECT
@@ -21,8 +23,13 @@ public:
     // The header takes ownership; a new one replaces (and deletes) the old one.
     void setTrailing(QWidget *trailing);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
-    QLabel *m_title;
+    void showWholeTitleWhenCut();
+
+    FitLabel *m_title;
     QHBoxLayout *m_row;
     QWidget *m_trailing = nullptr;
 };

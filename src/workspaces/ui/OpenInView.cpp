@@ -11,10 +11,12 @@
 #include "kit/ui/SectionLabel.h"
 #include "kit/ui/Symbol.h"
 #include "kit/ui/Theme.h"
+#include "workspaces/WorkspaceListModel.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/ui/AddressFocusRequest.h"
 #include "workspaces/ui/BrowserPane.h"
 #include "workspaces/ui/FillFrame.h"
+#include "workspaces/ui/WorkspaceListView.h"
 #include "workspaces/ui/WorkspaceShortcutMonitor.h"
 #include "workspaces/web/WorkspaceBrowser.h"
 
@@ -99,11 +101,14 @@ QWidget *OpenInView::makeWorkspaceList()
     headerRow->addWidget(add);
     column->addWidget(header);
 
-    m_rowsLayout = new QVBoxLayout;
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(2);
-    column->addLayout(m_rowsLayout);
-    column->addStretch(1);
+    m_list = new WorkspaceListView(new WorkspaceListModel(m_model, this), list);
+    connect(m_list, &WorkspaceListView::workspaceChosen, this, [this](QUuid id) { m_model.selectWorkspace(id); });
+    connect(m_list, &WorkspaceListView::menuRequested, this, [this](QUuid id, QPoint at) {
+        QMenu *menu = workspaceMenu(id);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(at);
+    });
+    column->addWidget(m_list, 1);
     return list;
 }
 
@@ -179,41 +184,6 @@ QWidget *OpenInView::makeMainColumn()
     m_contentLayout->addWidget(m_noticeArea, 1);
     column->addWidget(content, 1);
     return main;
-}
-
-QWidget *OpenInView::makeWorkspaceRow(const BrowserWorkspace &workspace, bool selected)
-{
-    const QUuid id = workspace.id;
-    const QString &name = workspace.name;
-    auto *row = new RowButton;
-    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *fill = new FillFrame(row);
-    fill->setAttribute(Qt::WA_TransparentForMouseEvents);
-    fill->setCornerRadius(6);
-    if (selected)
-        fill->setFill(Kivo::selection);
-    auto *lines = new QVBoxLayout(fill);
-    lines->setContentsMargins(8, 6, 8, 6);
-    lines->setSpacing(2);
-    QLabel *title =
-        Theme::label(QString(), selected ? FontToken::bodyMedium : FontToken::body, ColorToken::textPrimary, fill);
-    title->setText(elided(title, name, listWidth - 32));
-    QLabel *count = Theme::label(workspace.pagesLine(), FontToken::caption, ColorToken::textSecondary, fill);
-    lines->addWidget(title);
-    lines->addWidget(count);
-    row->row()->addWidget(fill, 1);
-    row->setAccessibleName(workspace.spokenName());
-    if (title->text() != name)
-        Theme::setPlainToolTip(row, name);
-    row->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(row, &QWidget::customContextMenuRequested, this, [this, row, id](const QPoint &at) {
-        QMenu *menu = workspaceMenu(id);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(row->mapToGlobal(at));
-    });
-    connect(row, &QAbstractButton::clicked, this, [this, id] { m_model.selectWorkspace(id); });
-    m_workspaceRows.append(row);
-    return row;
 }
 
 QWidget *OpenInView::makeTabChip(const WorkspaceTab &tab, bool active)
@@ -305,19 +275,8 @@ void OpenInView::modelChanged()
 void OpenInView::refresh()
 {
     m_header->setTitle(m_model.store().selected().sectionTitle());
-    refreshWorkspaces();
     refreshTabs();
     refreshContent();
-}
-
-void OpenInView::refreshWorkspaces()
-{
-    clearLayout(m_rowsLayout);
-    m_workspaceRows.clear();
-    const DesktopSettings &settings = m_model.store().settings();
-    const QUuid selected = m_model.store().selected().id;
-    for (const BrowserWorkspace &workspace : settings.workspaces)
-        m_rowsLayout->addWidget(makeWorkspaceRow(workspace, workspace.id == selected));
 }
 
 void OpenInView::refreshTabs()

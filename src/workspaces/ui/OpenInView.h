@@ -16,9 +16,9 @@ class QVBoxLayout;
 namespace kivo {
 
 class AddressFocusRequest;
-struct BrowserWorkspace;
 class NoticeCard;
 class ScreenHeader;
+class WorkspaceListView;
 class WorkspaceModel;
 class WorkspaceShortcutMonitor;
 struct WorkspaceTab;
@@ -44,7 +44,7 @@ public:
     QAbstractButton *adsManagerButton() const { return m_adsManager; }
     QAbstractButton *businessSuiteButton() const { return m_businessSuite; }
     QAbstractButton *newTabButton() const { return m_newTab; }
-    QList<QAbstractButton *> workspaceRows() const { return m_workspaceRows; }
+    WorkspaceListView *workspaceList() const { return m_list; }
     QList<QAbstractButton *> tabButtons() const { return m_tabButtons; }
     QList<QAbstractButton *> tabCloseButtons() const { return m_closeButtons; }
     // The pane of the active web tab, none while the notice shows.
@@ -63,11 +63,9 @@ protected:
 private:
     QWidget *makeWorkspaceList();
     QWidget *makeMainColumn();
-    QWidget *makeWorkspaceRow(const BrowserWorkspace &workspace, bool selected);
     QWidget *makeTabChip(const WorkspaceTab &tab, bool active);
     void modelChanged();
     void refresh();
-    void refreshWorkspaces();
     void refreshTabs();
     void refreshContent();
     void showPane(BrowserPane *pane);
@@ -81,9 +79,8 @@ private:
     WorkspaceShortcutMonitor *m_monitor = nullptr;
     QUuid m_shownWorkspace;
 
-    QVBoxLayout *m_rowsLayout = nullptr;
     QAbstractButton *m_addWorkspace = nullptr;
-    QList<QAbstractButton *> m_workspaceRows;
+    WorkspaceListView *m_list = nullptr;
 
     ScreenHeader *m_header = nullptr;
     QAbstractButton *m_adsManager = nullptr;

@@ -156,4 +156,27 @@ TEST_F(ScreenReaderTest, AScreenReaderReadsOnWhileSectionsWorkspacesAndPagesChan
     EXPECT_TRUE(desktop.running()) << desktop.output().toStdString();
 }
 
+TEST_F(ScreenReaderTest, TheLastOfFortyWorkspacesIsReachedAndRead)
+{
+    {
+        DesktopStore store(dataFolder());
+        for (int number = 2; number <= 40; ++number)
+            store.add(u"Workspace %1"_s.arg(number));
+        store.settings().selectedWorkspace = store.settings().workspaces.first().id;
+        store.save();
+    }
+    launch();
+    goTo(6, u"Add workspace"_s);
+    const auto last = desktop.waitFor(u"Workspace: Workspace 40"_s, u"list item"_s);
+    ASSERT_TRUE(last) << desktop.output().toStdString();
+    EXPECT_FALSE(last->has(u"showing"_s));
+    // Chosen by the screen reader, it becomes the selected workspace and scrolls into sight.
+    ASSERT_TRUE(desktop.reader().press(*last));
+    const auto chosen = waitFor([](const AccessibleNode &node) {
+        return node.name == u"Workspace: Workspace 40"_s && node.has(u"selected"_s) && node.has(u"showing"_s);
+    });
+    EXPECT_TRUE(chosen) << desktop.output().toStdString();
+    EXPECT_TRUE(desktop.waitFor(u"Open in… · Workspace 40"_s));
+}
+
 } // namespace

@@ -1,11 +1,15 @@
 #include "workspaces/ui/OpenInView.h"
+#include "kit/ui/FitLabel.h"
+#include "kit/ui/Input.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ScreenHeader.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
 #include "support/WindowKeys.h"
+#include "workspaces/WorkspaceListModel.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/ui/AddressFocusRequest.h"
+#include "workspaces/ui/WorkspaceListView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -13,8 +17,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +122,9 @@ protected:
 
     bool noticeShown() const { return view->notice()->isVisibleTo(view); }
 
+    QAbstractItemModel *rows() const { return view->workspaceList()->model(); }
+    QModelIndex row(int number) const { return rows()->index(number, 0); }
+
     QTemporaryDir dir;
     FakeFactory factory;
     FakePrompt prompt;
@@ -135,11 +144,9 @@ TEST_F(OpenInViewTest, ListsTheWorkspacesAndTheSelectedOnesWebTabs)
 {
     ASSERT_TRUE(activate(&window));
     EXPECT_EQ(view->header()->title(), u"Open in… · My business"_s);
-    ASSERT_EQ(view->workspaceRows().size(), 1);
-    EXPECT_EQ(view->workspaceRows().at(0)->accessibleName(), u"Workspace: My business"_s);
-    const QList<QLabel *> rowTexts = view->workspaceRows().at(0)->findChildren<QLabel *>();
-    ASSERT_EQ(rowTexts.size(), 2);
-    EXPECT_EQ(rowTexts.at(1)->text(), u"2 pages"_s);
+    ASSERT_EQ(rows()->rowCount(), 1);
+    EXPECT_EQ(row(0).data(Qt::AccessibleTextRole), u"Workspace: My business"_s);
+    EXPECT_EQ(row(0).data(WorkspaceListModel::pagesRole), u"2 pages"_s);
 
     // The overview tab was selected; appearing moves the selection to the first web tab.
     EXPECT_EQ(tabTitles(), (QStringList{u"Tab: Ads Manager"_s, u"Tab: Business Suite"_s}));
@@ -155,16 +162,19 @@ TEST_F(OpenInViewTest, ListsTheWorkspacesAndTheSelectedOnesWebTabs)
         if (tab.kind == u"web"_s)
             model->close(tab.id);
     }
-    ASSERT_EQ(view->workspaceRows().size(), 2);
-    EXPECT_EQ(view->workspaceRows().at(1)->findChildren<QLabel *>().at(1)->text(), u"0 pages"_s);
+    ASSERT_EQ(rows()->rowCount(), 2);
+    EXPECT_EQ(row(1).data(WorkspaceListModel::pagesRole), u"0 pages"_s);
+    EXPECT_TRUE(view->workspaceList()->selectionModel()->isSelected(row(1)));
     EXPECT_EQ(view->header()->title(), u"Open in… · Second"_s);
     EXPECT_TRUE(view->tabButtons().isEmpty());
     EXPECT_TRUE(noticeShown());
     EXPECT_EQ(view->notice()->titleLabel()->text(), u"No pages"_s);
 
     // Selecting a workspace shows its web tab.
-    view->workspaceRows().at(0)->click();
+    WorkspaceListView *list = view->workspaceList();
+    click(list->viewport(), list->visualRect(row(0)).center());
     EXPECT_NE(selected().id, second);
+    EXPECT_TRUE(list->selectionModel()->isSelected(row(0)));
     EXPECT_EQ(model->active().kind, u"web"_s);
     EXPECT_FALSE(noticeShown());
 
@@ -354,6 +364,57 @@ TEST_F(OpenInViewTest, HeaderButtonsAndWorkspaceMenu)
     menu->actions().first()->trigger();
     EXPECT_EQ(selected().id, first);
     EXPECT_EQ(selected().name, u"Storefront"_s);
-    EXPECT_EQ(view->workspaceRows().first()->accessibleName(), u"Workspace: Storefront"_s);
+    EXPECT_EQ(row(0).data(Qt::AccessibleTextRole), u"Workspace: Storefront"_s);
     EXPECT_EQ(view->header()->title(), u"Open in… · Storefront"_s);
+}
+
+TEST_F(OpenInViewTest, AListOfFortyWorkspacesKeepsItsRowsAndScrollsToTheLast)
+{
+    window.resize(1100, 500);
+    for (int number = 2; number <= 40; ++number)
+        model->store().add(u"Workspace %1"_s.arg(number));
+    model->selectWorkspace(model->store().settings().workspaces.first().id);
+    ASSERT_TRUE(activate(&window));
+    WorkspaceListView *list = view->workspaceList();
+    ASSERT_EQ(rows()->rowCount(), 40);
+
+    // Every row at its height, whatever the count; the list scrolls what does not fit.
+    for (const int number : {0, 21, 39})
+        EXPECT_EQ(list->visualRect(row(number)).height(), list->rowHeight()) << number;
+    EXPECT_GT(40 * list->rowHeight(), list->viewport()->height());
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(list->viewport()->rect().contains(list->visualRect(row(39))));
+
+    // The wheel scrolls it.
+    const QPoint middle = list->viewport()->rect().center();
+    QWheelEvent wheel(middle, list->viewport()->mapToGlobal(middle), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+    EXPECT_GT(list->verticalScrollBar()->value(), 0);
+
+    // The keys reach the last one, which shows whole and becomes the selected workspace.
+    list->setFocus();
+    pressKey(list, Qt::Key_End);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(row(39))));
+    EXPECT_EQ(selected().name, u"Workspace 40"_s);
+    EXPECT_TRUE(list->selectionModel()->isSelected(row(39)));
+    EXPECT_EQ(row(39).data(Qt::AccessibleTextRole), u"Workspace: Workspace 40"_s);
+}
+
+TEST_F(OpenInViewTest, ANameAtTheLimitEndsInAnEllipsisInTheHeaderAndReadsWhole)
+{
+    const QString name = QString(48, u'W');
+    model->store().rename(name);
+    model->selectWorkspace(selected().id);
+    window.resize(900, 600);
+    ASSERT_TRUE(activate(&window));
+    auto *title = view->header()->findChild<FitLabel *>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(view->header()->title(), u"Open in… · "_s + name);
+    const QStringList shown = title->shownLines();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().endsWith(u'…')) << shown.first().toStdString();
+    EXPECT_EQ(title->toolTip(), view->header()->title());
+    // The buttons beside it keep their room.
+    EXPECT_GE(view->adsManagerButton()->width(), view->adsManagerButton()->sizeHint().width());
 }

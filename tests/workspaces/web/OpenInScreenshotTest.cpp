@@ -14,6 +14,7 @@
 #include "workspaces/ui/BrowserPane.h"
 #include "workspaces/ui/OpenInView.h"
 #include "workspaces/ui/ProgressLine.h"
+#include "workspaces/ui/WorkspaceListView.h"
 #include "workspaces/web/WorkspaceBrowser.h"
 #include "workspaces/web/WorkspaceBrowserFactory.h"
 #include "workspaces/web/WorkspaceStorage.h"
@@ -117,9 +118,9 @@ TEST_F(OpenInScreenshotTest, SectionAndSheet)
     ASSERT_TRUE(waitUntil([&] { return browser->url().path() == u"/"_s && !browser->loading(); }));
 
     // The layout the section is drawn to.
-    EXPECT_EQ(view->workspaceRows().size(), 2);
-    EXPECT_EQ(view->workspaceRows().first()->window(), &window);
-    EXPECT_EQ(view->workspaceRows().first()->parentWidget()->width(), 190);
+    EXPECT_EQ(view->workspaceList()->model()->rowCount(), 2);
+    EXPECT_EQ(view->workspaceList()->window(), &window);
+    EXPECT_EQ(view->workspaceList()->parentWidget()->width(), 190);
     EXPECT_EQ(view->tabButtons().first()->parentWidget()->size(), QSize(170, 30));
     EXPECT_EQ(view->pane()->progressLine()->height(), 2);
     save(&window, "openin-page.png");
