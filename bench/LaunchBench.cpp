@@ -11,11 +11,16 @@
 // trayer), then headless. The stand-in of the service runs in this process on port 443
 // of a private network namespace, so run it from the source folder after a build as
 //   scripts/in-private-net build-rel/bench/LaunchBench [rounds]
+// With --screen-reader it times the launch on the desktop with a screen reader reading
+// instead (the accessibility bus, its registry and a listener of the benchmark's own, the
+// toolkit's bridge on): web pages exposed to it, as the client does, against not exposed,
+// the two taking turns.
 #include "BuildSettings.h"
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
 #include "kit/ui/Theme.h"
 #include "menubar/ui/MenuBarTray.h"
+#include "platform/ui/AssistiveTechnology.h"
 #include "platform/ui/TrayStatusItem.h"
 #include "workspaces/DesktopStore.h"
 #include "workspaces/WorkspaceModel.h"
@@ -26,6 +31,7 @@
 #include "BenchRatios.h"
 #include "StandInService.h"
 #include "Timing.h"
+#include "support/AccessibilityBus.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -60,6 +66,10 @@ using bench::sessionVariable;
 const char *const readsVariable = "KIVO_BENCH_READS";
 // Set for a pass that holds on after printing until its input closes.
 const char *const holdVariable = "KIVO_BENCH_HOLD";
+// Set for a launch whose web pages stay unexposed to assistive technology, as before.
+const char *const pagesHiddenVariable = "KIVO_BENCH_PAGES_HIDDEN";
+// What every child gets besides its folders: the accessibility bus, in a screen reader's run.
+QProcessEnvironment childExtras;
 QString self;
 std::string sessionToken;
 // The client's own file as an earlier run left it, copied into every launch's home.
@@ -112,6 +122,8 @@ int runLaunch(int argc, char **argv)
     QApplication app(argc, argv);
     const QString data = QDir::home().filePath(u"data"_s);
     int status = 1;
+    if (!qEnvironmentVariableIsSet(pagesHiddenVariable))
+        AssistiveTechnology::prepareBrowserEngine();
     applyTheme(app);
     WorkspaceStorage storage;
     saveSession(storage);
@@ -155,6 +167,8 @@ std::optional<QList<double>> childMilliseconds(const char *kind, const QJsonArra
                        QString::fromUtf8(QJsonDocument(reads).toJson(QJsonDocument::Compact)));
     if (whileHeld)
         environment.insert(QString::fromLatin1(holdVariable), u"1"_s);
+    for (const QString &name : childExtras.keys())
+        environment.insert(name, childExtras.value(name));
     root.mkpath(u"home/data"_s);
     QFile::copy(savedStore, root.filePath(u"home/data/desktop.json"_s));
     QProcess child;
@@ -256,6 +270,45 @@ Figures runRounds(int rounds, const QJsonArray &reads)
     return figures;
 }
 
+// Rounds of the launch with its pages exposed and not exposed, in turn, each round starting
+// with the other; the first figure and the account page ready of each.
+int runScreenReaderRounds(int rounds)
+{
+    std::vector<double> exposed, hidden, exposedReady, hiddenReady;
+    for (int round = 0; round < rounds; ++round) {
+        std::optional<QList<double>> on, off;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool hide = (turn + round) % 2 == 1;
+            if (hide)
+                childExtras.insert(QString::fromLatin1(pagesHiddenVariable), u"1"_s);
+            else
+                childExtras.remove(QString::fromLatin1(pagesHiddenVariable));
+            (hide ? off : on) = childMilliseconds("--launch");
+        }
+        if (!on || !off) {
+            std::printf("round %d: a child process failed\n", round + 1);
+            continue;
+        }
+        exposed.push_back(on->at(0));
+        exposedReady.push_back(on->at(1));
+        hidden.push_back(off->at(0));
+        hiddenReady.push_back(off->at(1));
+        std::printf("round %d: pages exposed %.0f ms (ready %.0f ms), not exposed %.0f ms (ready %.0f ms)\n", round + 1,
+                    on->at(0), on->at(1), off->at(0), off->at(1));
+        std::fflush(stdout);
+    }
+    std::printf("\nwith a screen reader, from the spawn, medians of %d rounds:\n", rounds);
+    bench::printSpread("launch to the first tray figure, web pages exposed", exposed, "ms", 0);
+    bench::printSpread("launch to the first tray figure, web pages not exposed", hidden, "ms", 0);
+    bench::printSpread("launch to the account page ready, web pages exposed", exposedReady, "ms", 0);
+    bench::printSpread("launch to the account page ready, web pages not exposed", hiddenReady, "ms", 0);
+    bench::printSpread("  exposed against not exposed, first figure, round by round",
+                       bench::pairedRatios(exposed, hidden), "", 3);
+    bench::printSpread("  exposed against not exposed, page ready, round by round",
+                       bench::pairedRatios(exposedReady, hiddenReady), "", 3);
+    return exposed.empty() ? 1 : 0;
+}
+
 void printFigures(const char *setting, int rounds, const Figures &f)
 {
     std::printf("\n%s, from the spawn, medians of %d rounds:\n", setting, rounds);
@@ -283,6 +336,11 @@ int main(int argc, char **argv)
     if (argc == 2 && std::strcmp(argv[1], "--keep-session") == 0)
         return keepSessionAndEnd(argc, argv);
 
+    const bool screenReader = argc > 1 && std::strcmp(argv[1], "--screen-reader") == 0;
+    if (screenReader) {
+        --argc;
+        ++argv;
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     bench::setPageEnvironment();
     QCoreApplication app(argc, argv);
@@ -304,6 +362,25 @@ int main(int argc, char **argv)
         return 1;
     }
     savedStore = QDir(storeFolder.path()).filePath(u"desktop.json"_s);
+
+    if (screenReader) {
+        if (!withDesktop)
+            return 1;
+        test::AccessibilityBus bus;
+        const QString failed = bus.start();
+        test::ScreenReader reader(bus);
+        const QString notListening = failed.isEmpty() ? reader.start() : failed;
+        if (!notListening.isEmpty()) {
+            std::fprintf(stderr, "LaunchBench: no accessibility bus: %s\n", qPrintable(notListening));
+            return 1;
+        }
+        childExtras = bus.environment(QProcessEnvironment());
+        childExtras.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
+        desktop = &display;
+        // The first launch warms the disk's cache.
+        childMilliseconds("--launch");
+        return runScreenReaderRounds(rounds);
+    }
 
     // A first launch finds the reads, and warms the disk's cache for both kinds.
     desktop = withDesktop ? &display : nullptr;

@@ -3,6 +3,7 @@
 #include "kit/ui/Theme.h"
 #include "platform/QuitSignals.h"
 #include "platform/WindowSystem.h"
+#include "platform/ui/AssistiveTechnology.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(u":/app/com.pelorin.desktop.svg"_s));
 
     kivo::QuitSignals quitSignals;
+    kivo::AssistiveTechnology::prepareBrowserEngine();
     // Outlives every page the delegate makes; goes before the application object.
     kivo::WorkspaceStorage storage;
 

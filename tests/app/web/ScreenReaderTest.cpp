@@ -156,6 +156,28 @@ TEST_F(ScreenReaderTest, AScreenReaderReadsOnWhileSectionsWorkspacesAndPagesChan
     EXPECT_TRUE(desktop.running()) << desktop.output().toStdString();
 }
 
+TEST_F(ScreenReaderTest, TheSignInPageReadsAsAFormWithItsFields)
+{
+    // A screen reader runs before the client starts, as at login.
+    launch(false);
+    ASSERT_TRUE(desktop.press(u"Sign in"_s, u"push button"_s)) << desktop.output().toStdString();
+    const auto inPage = [](const QString &name, const QString &role) {
+        return [name, role](const AccessibleNode &node) {
+            return node.name == name && node.role == role && node.path.contains(u"web document"_s);
+        };
+    };
+    const auto email = waitFor(inPage(u"E-mail"_s, u"text"_s));
+    const auto password = waitFor(inPage(u"Password"_s, u"text"_s));
+    const auto signIn = waitFor(inPage(u"Sign in"_s, u"push button"_s));
+    QStringList read;
+    for (const AccessibleNode &node : readAll()) {
+        if (node.path.contains(u"web document"_s))
+            read << node.path;
+    }
+    EXPECT_TRUE(email && password && signIn) << read.join(u'\n').toStdString();
+    EXPECT_TRUE(desktop.running());
+}
+
 TEST_F(ScreenReaderTest, TheLastOfFortyWorkspacesIsReachedAndRead)
 {
     {
