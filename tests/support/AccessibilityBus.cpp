@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QFileInfo>
 #include <QSet>
@@ -245,88 +246,160 @@ QString ScreenReader::application(qint64 processId, int milliseconds) const
 std::optional<QList<AccessibleNode>> ScreenReader::read(const QString &application) const
 {
     m_error.clear();
-    QList<AccessibleNode> nodes;
     bool broken = false;
-    // One call; nothing when it failed, and when the failure ends the reading it says so.
-    const auto call = [&](const QString &service, const QString &path, const QString &interface, const QString &method,
-                          const QVariantList &arguments = {}) -> std::optional<QVariantList> {
-        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    // The calls of many objects go out together, as a screen reader filling its cache
+    // sends them, and are answered in turn: one call at a time made a whole tree of a
+    // sanitized build take seconds.
+    const auto send = [this](const Reference &object, const QString &interface, const QString &method,
+                             const QVariantList &arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path, interface, method);
         message.setArguments(arguments);
-        const QDBusMessage reply = m_connection->call(message, QDBus::Block, 10000);
+        return m_connection->asyncCall(message, 10000);
+    };
+    const auto sendProperty = [&send](const Reference &object, const QString &interface, const QString &name) {
+        return send(object, propertiesInterface, u"Get"_s, {interface, name});
+    };
+    // The answer; nothing when the call failed, and when the failure ends the reading it says so.
+    const auto answer = [&](QDBusPendingCall &call, const Reference &object) -> std::optional<QVariantList> {
+        call.waitForFinished();
+        const QDBusMessage reply = call.reply();
         if (reply.type() == QDBusMessage::ReplyMessage)
             return reply.arguments();
-        if (endsTheReading(reply)) {
+        if (endsTheReading(reply) && !broken) {
             broken = true;
-            m_error = u"%1 %2 on %3: %4"_s.arg(interface, method, path, reply.errorMessage());
+            m_error = u"%1 on %2: %3"_s.arg(reply.errorName(), object.path, reply.errorMessage());
         }
         return std::nullopt;
     };
-    const auto property = [&](const QString &service, const QString &path, const QString &interface,
-                              const QString &name) -> QVariant {
-        const auto answer = call(service, path, propertiesInterface, u"Get"_s, {interface, name});
-        return answer ? answer->value(0).value<QDBusVariant>().variant() : QVariant();
+    const auto propertyOf = [&](QDBusPendingCall &call, const Reference &object) {
+        const auto value = answer(call, object);
+        return value ? value->value(0).value<QDBusVariant>().variant() : QVariant();
     };
 
-    struct Pending
+    struct Visit
     {
         Reference reference;
         QString parentPath;
-        int depth;
-    };
-    QList<Pending> pending{{{application, rootPath}, QString(), 0}};
-    QSet<QString> seen;
-    while (!pending.isEmpty() && !broken && nodes.size() < 20000) {
-        const Pending next = pending.takeLast();
-        const QString &service = next.reference.service;
-        const QString &path = next.reference.path;
-        if (path == nullPath || path.isEmpty() || seen.contains(service + path))
-            continue;
-        seen.insert(service + path);
-
-        // What Orca asks of each object it meets.
+        int depth = 0;
         AccessibleNode node;
-        node.service = service;
-        node.object = path;
-        node.depth = next.depth;
-        node.name = property(service, path, accessibleInterface, u"Name"_s).toString();
-        node.description = property(service, path, accessibleInterface, u"Description"_s).toString();
-        const auto role = call(service, path, accessibleInterface, u"GetRoleName"_s);
-        call(service, path, accessibleInterface, u"GetRole"_s);
-        if (!role)
-            continue; // gone meanwhile, or the program with it
-        node.role = role->value(0).toString();
-        if (const auto state = call(service, path, accessibleInterface, u"GetState"_s))
-            node.states = statesOf(qdbus_cast<QList<uint>>(state->value(0)));
-        call(service, path, accessibleInterface, u"GetAttributes"_s);
-        call(service, path, accessibleInterface, u"GetIndexInParent"_s);
-        call(service, path, accessibleInterface, u"GetRelationSet"_s);
-        property(service, path, accessibleInterface, u"Parent"_s);
-        const auto interfaces = call(service, path, accessibleInterface, u"GetInterfaces"_s);
-        const QStringList kinds = interfaces ? interfaces->value(0).toStringList() : QStringList();
-        if (kinds.contains("org.a11y.atspi.Component"_L1))
-            call(service, path, u"org.a11y.atspi.Component"_s, u"GetExtents"_s, {0u});
-        if (kinds.contains("org.a11y.atspi.Text"_L1))
-            call(service, path, u"org.a11y.atspi.Text"_s, u"GetText"_s, {0, -1});
-        if (kinds.contains("org.a11y.atspi.Action"_L1))
-            call(service, path, u"org.a11y.atspi.Action"_s, u"GetActions"_s);
-        if (kinds.contains("org.a11y.atspi.Value"_L1))
-            property(service, path, u"org.a11y.atspi.Value"_s, u"CurrentValue"_s);
-        const QString here = node.role + (node.name.isEmpty() ? QString() : u" '"_s + node.name + u"'"_s);
-        node.path = next.parentPath.isEmpty() ? here : next.parentPath + u" > "_s + here;
+        QList<qsizetype> children;
+        bool gone = false;
+    };
+    // What Orca asks of each object it meets, in the order of these calls.
+    enum First {
+        name,
+        description,
+        roleName,
+        role,
+        state,
+        attributes,
+        indexInParent,
+        relations,
+        parent,
+        interfaces,
+        childCount
+    };
+    constexpr qsizetype wave = 64;
 
-        const int count = property(service, path, accessibleInterface, u"ChildCount"_s).toInt();
-        QList<Pending> children;
-        for (int index = 0; index < count && !broken; ++index) {
-            if (const auto child = call(service, path, accessibleInterface, u"GetChildAtIndex"_s, {index}))
-                children.append({referenceOf(child->value(0)), node.path, next.depth + 1});
+    QList<Visit> visits{{{application, rootPath}, QString(), 0}};
+    QSet<QString> seen{application + rootPath};
+    QList<qsizetype> level{0};
+    while (!level.isEmpty() && !broken && visits.size() < 20000) {
+        QList<qsizetype> nextLevel;
+        for (qsizetype from = 0; from < level.size() && !broken; from += wave) {
+            const QList<qsizetype> batch = level.mid(from, wave);
+            QList<QList<QDBusPendingCall>> calls;
+            for (const qsizetype index : batch) {
+                const Reference &object = visits[index].reference;
+                calls.append({sendProperty(object, accessibleInterface, u"Name"_s),
+                              sendProperty(object, accessibleInterface, u"Description"_s),
+                              send(object, accessibleInterface, u"GetRoleName"_s),
+                              send(object, accessibleInterface, u"GetRole"_s),
+                              send(object, accessibleInterface, u"GetState"_s),
+                              send(object, accessibleInterface, u"GetAttributes"_s),
+                              send(object, accessibleInterface, u"GetIndexInParent"_s),
+                              send(object, accessibleInterface, u"GetRelationSet"_s),
+                              sendProperty(object, accessibleInterface, u"Parent"_s),
+                              send(object, accessibleInterface, u"GetInterfaces"_s),
+                              sendProperty(object, accessibleInterface, u"ChildCount"_s)});
+            }
+            // Then what depends on the first answers: the interfaces' own calls and the children.
+            QList<QList<QDBusPendingCall>> more;
+            QList<int> counts;
+            for (qsizetype at = 0; at < batch.size(); ++at) {
+                Visit &visit = visits[batch[at]];
+                QList<QDBusPendingCall> &first = calls[at];
+                AccessibleNode &node = visit.node;
+                node.service = visit.reference.service;
+                node.object = visit.reference.path;
+                node.depth = visit.depth;
+                node.name = propertyOf(first[name], visit.reference).toString();
+                node.description = propertyOf(first[description], visit.reference).toString();
+                const auto roleAnswer = answer(first[roleName], visit.reference);
+                if (const auto states = answer(first[state], visit.reference))
+                    node.states = statesOf(qdbus_cast<QList<uint>>(states->value(0)));
+                const auto kindsAnswer = answer(first[interfaces], visit.reference);
+                const int count = propertyOf(first[childCount], visit.reference).toInt();
+                for (const First ignored : {role, attributes, indexInParent, relations, parent})
+                    answer(first[ignored], visit.reference);
+                QList<QDBusPendingCall> &then = more.emplace_back();
+                counts.append(0);
+                if (!roleAnswer) {
+                    visit.gone = true; // gone meanwhile, or the program with it
+                    continue;
+                }
+                node.role = roleAnswer->value(0).toString();
+                const QString here = node.role + (node.name.isEmpty() ? QString() : u" '"_s + node.name + u"'"_s);
+                node.path = visit.parentPath.isEmpty() ? here : visit.parentPath + u" > "_s + here;
+                const QStringList kinds = kindsAnswer ? kindsAnswer->value(0).toStringList() : QStringList();
+                if (kinds.contains("org.a11y.atspi.Component"_L1))
+                    then.append(send(visit.reference, u"org.a11y.atspi.Component"_s, u"GetExtents"_s, {0u}));
+                if (kinds.contains("org.a11y.atspi.Text"_L1))
+                    then.append(send(visit.reference, u"org.a11y.atspi.Text"_s, u"GetText"_s, {0, -1}));
+                if (kinds.contains("org.a11y.atspi.Action"_L1))
+                    then.append(send(visit.reference, u"org.a11y.atspi.Action"_s, u"GetActions"_s));
+                if (kinds.contains("org.a11y.atspi.Value"_L1))
+                    then.append(sendProperty(visit.reference, u"org.a11y.atspi.Value"_s, u"CurrentValue"_s));
+                for (int index = 0; index < count; ++index)
+                    then.append(send(visit.reference, accessibleInterface, u"GetChildAtIndex"_s, {index}));
+                counts.last() = count;
+            }
+            for (qsizetype at = 0; at < batch.size(); ++at) {
+                QList<QDBusPendingCall> &then = more[at];
+                const qsizetype firstChild = then.size() - counts[at];
+                for (qsizetype call = 0; call < then.size(); ++call) {
+                    const Reference parentReference = visits[batch[at]].reference;
+                    const auto child = answer(then[call], parentReference);
+                    if (call < firstChild || !child)
+                        continue;
+                    const Reference reference = referenceOf(child->value(0));
+                    if (reference.path == nullPath || reference.path.isEmpty()
+                        || seen.contains(reference.service + reference.path))
+                        continue;
+                    seen.insert(reference.service + reference.path);
+                    const Visit &parentVisit = visits[batch[at]];
+                    visits.append({reference, parentVisit.node.path, parentVisit.depth + 1});
+                    visits[batch[at]].children.append(visits.size() - 1);
+                    nextLevel.append(visits.size() - 1);
+                }
+            }
         }
-        // Depth first, in the children's order.
-        for (auto child = children.crbegin(); child != children.crend(); ++child)
-            pending.append(*child);
-        nodes.append(std::move(node));
+        level = nextLevel;
     }
     if (broken)
         return std::nullopt;
+
+    // Depth first, in the children's order.
+    QList<AccessibleNode> nodes;
+    QList<qsizetype> pending{0};
+    while (!pending.isEmpty()) {
+        const Visit &visit = visits[pending.takeLast()];
+        if (visit.gone)
+            continue;
+        nodes.append(visit.node);
+        for (auto child = visit.children.crbegin(); child != visit.children.crend(); ++child)
+            pending.append(*child);
+    }
     return nodes;
 }
 

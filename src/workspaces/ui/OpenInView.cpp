@@ -96,7 +96,10 @@ QWidget *OpenInView::makeWorkspaceList()
     add->addSymbol(u"plus"_s, 11, SymbolWeight::medium, ColorToken::textSecondary);
     add->setToolTip(localizedText(u"Add workspace"_s));
     add->setAccessibleName(localizedText(u"Add workspace"_s));
-    connect(add, &QAbstractButton::clicked, this, [this] { m_model.nameWorkspace(false); });
+    // The name is asked in a dialog of its own loop: asked on the next turn, a press that
+    // came from a screen reader is answered first instead of waiting for the dialog.
+    connect(
+        add, &QAbstractButton::clicked, this, [this] { m_model.nameWorkspace(false); }, Qt::QueuedConnection);
     m_addWorkspace = add;
     headerRow->addWidget(add);
     column->addWidget(header);
@@ -248,10 +251,13 @@ QMenu *OpenInView::tabMenu(const QUuid &tab)
 QMenu *OpenInView::workspaceMenu(const QUuid &workspace)
 {
     auto *menu = new QMenu(this);
-    connect(menu->addAction(localizedText(u"Rename"_s)), &QAction::triggered, this, [this, workspace] {
-        m_model.selectWorkspace(workspace);
-        m_model.nameWorkspace(true);
-    });
+    connect(
+        menu->addAction(localizedText(u"Rename"_s)), &QAction::triggered, this,
+        [this, workspace] {
+            m_model.selectWorkspace(workspace);
+            m_model.nameWorkspace(true);
+        },
+        Qt::QueuedConnection);
     return menu;
 }
 

@@ -61,6 +61,14 @@ protected:
 
     QWebEnginePage *webPage() const { return page->webPage(); }
 
+    // The page's one view is out of every window once the sheet closed: the page goes on
+    // serving the backend without it.
+    bool viewPutAway() const
+    {
+        const QWebEngineView *view = QWebEngineView::forPage(webPage());
+        return sheet->surface()->view() == nullptr && view && !view->parentWidget() && !view->isVisible();
+    }
+
     bool onPath(const QString &path) const { return webPage()->url().path() == path && !webPage()->isLoading(); }
 
     QVariant evaluate(const QString &script)
@@ -131,7 +139,7 @@ TEST_F(AccountSheetInPageTest, SignsInOnTheLoginPageAndTheSessionKeepsWorkingAft
     sheet->doneButton()->click();
     EXPECT_FALSE(sheets.showingAccount());
     EXPECT_FALSE(sheet->isVisible());
-    EXPECT_EQ(QWebEngineView::forPage(webPage()), nullptr);
+    EXPECT_TRUE(viewPutAway());
     const QJsonDocument answer = QJsonDocument::fromJson(brands());
     EXPECT_TRUE(answer.isObject());
 
@@ -142,7 +150,7 @@ TEST_F(AccountSheetInPageTest, SignsInOnTheLoginPageAndTheSessionKeepsWorkingAft
     typeKey(sheet.get(), Qt::Key_Escape);
     EXPECT_FALSE(sheets.showingAccount());
     EXPECT_FALSE(sheet->isVisible());
-    EXPECT_EQ(QWebEngineView::forPage(webPage()), nullptr);
+    EXPECT_TRUE(viewPutAway());
     EXPECT_TRUE(QJsonDocument::fromJson(brands()).isObject());
     EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
 
@@ -170,6 +178,6 @@ TEST_F(AccountSheetInPageTest, EscapeClosesTheSheetWhileThePageHasTheKeyboard)
     waitUntil([this] { return !sheet->isVisible(); }, 2000);
     EXPECT_FALSE(sheets.showingAccount());
     EXPECT_FALSE(sheet->isVisible());
-    EXPECT_EQ(QWebEngineView::forPage(webPage()), nullptr);
+    EXPECT_TRUE(viewPutAway());
     EXPECT_TRUE(onPath(u"/login"_s));
 }

@@ -5,6 +5,7 @@
 #include "kit/ui/ScreenHeader.h"
 #include "support/FakeAccountPage.h"
 #include "support/ManualClock.h"
+#include "support/RunTask.h"
 #include "support/WindowKeys.h"
 #include "workspaces/WorkspaceListModel.h"
 #include "workspaces/WorkspaceModel.h"
@@ -157,6 +158,7 @@ TEST_F(OpenInViewTest, ListsTheWorkspacesAndTheSelectedOnesWebTabs)
     // A workspace whose tabs are all of other kinds has "0 pages" and the notice.
     prompt.answer = u"Second"_s;
     view->addWorkspaceButton()->click();
+    drainEvents();
     const QUuid second = selected().id;
     for (const WorkspaceTab &tab : QList<WorkspaceTab>(selected().tabs)) {
         if (tab.kind == u"web"_s)
@@ -356,12 +358,14 @@ TEST_F(OpenInViewTest, HeaderButtonsAndWorkspaceMenu)
     // "Rename" on a row renames that workspace, selecting it first.
     prompt.answer = u"Second"_s;
     view->addWorkspaceButton()->click();
+    drainEvents();
     const QUuid first = model->store().settings().workspaces.first().id;
     std::unique_ptr<QMenu> menu(view->workspaceMenu(first));
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions().first()->text(), u"Rename"_s);
     prompt.answer = u"Storefront"_s;
     menu->actions().first()->trigger();
+    drainEvents();
     EXPECT_EQ(selected().id, first);
     EXPECT_EQ(selected().name, u"Storefront"_s);
     EXPECT_EQ(row(0).data(Qt::AccessibleTextRole), u"Workspace: Storefront"_s);

@@ -139,7 +139,9 @@ TEST_F(OpenInViewPagesTest, PanesFollowTheTabsAndPagesSurviveSwitching)
     WorkspaceBrowser *suite = shownBrowser();
     ASSERT_NE(suite, adsManager);
     EXPECT_TRUE(showing(suite));
-    EXPECT_EQ(QWebEngineView::forPage(adsManager), nullptr);
+    // The hidden tab's page keeps its one view, out of every window.
+    const QWebEngineView *putAway = QWebEngineView::forPage(adsManager);
+    EXPECT_TRUE(putAway && !putAway->parentWidget() && !putAway->isVisible());
 
     // Back on the first tab: the same page, with its history.
     typeKey(&window, Qt::Key_BracketLeft, ctrlShift);
