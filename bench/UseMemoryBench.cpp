@@ -8,6 +8,9 @@
 // in this process on port 443 of a private network namespace, so run it from the source
 // folder after a build as
 //   scripts/in-private-net build-rel/bench/UseMemoryBench [switches] [refreshes]
+// KIVO_BENCH_SECTIONS=0,5 switches among those sections only (0 to 8 in the window's
+// order), to tell which screens leave something behind; KIVO_BENCH_TOOL="heaptrack -o FILE"
+// runs the client under that command.
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
@@ -103,9 +106,12 @@ int runClient(int switches, int refreshes, int argc, char **argv)
         return 1;
     }
     idle(2000);
-    // Ctrl+1 … Ctrl+9 in turn, each section let to load and draw before the next.
+    // Ctrl+1 … Ctrl+9 in turn (or the sections asked for), each let to load and draw before the next.
+    QList<int> tags;
+    for (const QString &tag : qEnvironmentVariable("KIVO_BENCH_SECTIONS", u"0,1,2,3,4,5,6,7,8"_s).split(u','))
+        tags << tag.toInt();
     measure("section switches with the window open", switches, [&](int i) {
-        client->goToSection(i % 9);
+        client->goToSection(tags[i % tags.size()]);
         idle(20);
     });
     if (DesktopWindow *window = client->desktopWindow()->window())
@@ -146,8 +152,14 @@ int main(int argc, char **argv)
     child.setProcessEnvironment(bench::childEnvironment(root, service.openSession(), &display));
     root.mkpath(u"home/data"_s);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {u"--client"_s, QString::number(switches), QString::number(refreshes)});
+    QStringList arguments{u"--client"_s, QString::number(switches), QString::number(refreshes)};
+    QString program = QCoreApplication::applicationFilePath();
+    if (const QString tool = qEnvironmentVariable("KIVO_BENCH_TOOL"); !tool.isEmpty()) {
+        QStringList words = tool.split(u' ', Qt::SkipEmptyParts);
+        arguments = words.mid(1) + QStringList{program} + arguments;
+        program = words.first();
+    }
+    child.start(program, arguments);
     // The stand-in answers on this loop while the child runs.
     bench::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 24 * 3600 * 1000);
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
