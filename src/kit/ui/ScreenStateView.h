@@ -54,6 +54,7 @@ private:
     NoticeCard *m_notice;
     QWidget *m_noticePage;
     QWidget *m_progress;
+    QWidget *m_spinnerBand = nullptr;
     QStackedLayout *m_pages;
 };
 

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +116,31 @@ TEST_F(ScreenStateViewTest, FillsTheContentFromASnapshot)
     EXPECT_EQ(shown(), QStringList{u"content"_s});
     view.setState<QString>(std::nullopt, ScreenStatus::failed(u"No."_s), show);
     EXPECT_EQ(shown(), QStringList{u"notice"_s});
+}
+
+// A load that replaces the content shown keeps the content's room, so a scrolled screen
+// keeps its scroll bar and its width through the load and the figures are laid out at
+// one width. A first load and a failure notice take their own height.
+TEST(ScreenStateViewRoomTest, ALoadThatReplacesTheContentKeepsItsRoom)
+{
+    test::ThemeScope theme;
+    auto *content = new QWidget;
+    auto *tall = new QWidget;
+    tall->setFixedHeight(900);
+    (new QVBoxLayout(content))->addWidget(tall);
+    ScreenStateView view(u"Couldn't load your sales"_s, content);
+    view.resize(400, 300);
+    view.show();
+    const auto height = [&view] { return view.sizeHint().height(); };
+
+    view.setStatus(ScreenStatus::firstLoad(), false);
+    EXPECT_LT(height(), 900) << "a first load";
+    view.setStatus(ScreenStatus::ready(), true);
+    EXPECT_GE(height(), 900);
+    view.setStatus(ScreenStatus::firstLoad(), false);
+    EXPECT_GE(height(), 900) << "a load over the content";
+    view.setStatus(ScreenStatus::failed(u"Kivo Ads didn't answer."_s), false);
+    EXPECT_LT(height(), 900) << "a failure notice";
+    view.setStatus(ScreenStatus::firstLoad(), false);
+    EXPECT_LT(height(), 900) << "a load after the notice";
 }
