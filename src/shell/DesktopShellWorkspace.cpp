@@ -27,7 +27,8 @@ void DesktopShellWorkspace::setSavedBrandID(const QString &brandID)
 
 void DesktopShellWorkspace::save()
 {
-    m_workspace.store().save();
+    // A business chosen starts its reads at once; they do not wait for the disk.
+    m_workspace.store().saveInBackground();
     // Observers of the workspace model redraw from the saved settings.
     Q_EMIT m_workspace.changed();
 }

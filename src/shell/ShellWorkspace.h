@@ -26,7 +26,8 @@ public:
     virtual std::optional<QString> workspaceBrandID() const = 0;
     // In memory only, until `save`.
     virtual void setSavedBrandID(const QString &brandID) = 0;
-    // Writes the settings file, then announces the change; throws the failure.
+    // Writes the settings file (the disk may be written after it returns), then announces
+    // the change; throws a failure it meets at once, and reports a later one itself.
     virtual void save() = 0;
     // The report period the desktop settings hold, as stored.
     virtual std::optional<int> savedReportDays() const = 0;

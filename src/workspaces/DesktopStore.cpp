@@ -50,7 +50,13 @@ DesktopStore::DesktopStore(const QString &root) : m_root(root), m_file(QDir(root
     QString reason;
     if (!PrivateFiles::makeDirectory(m_root, &reason))
         throw DesktopStoreError(DesktopStoreError::Kind::cannotCreateDirectory, reason);
+    m_disk.setMaxThreadCount(1);
     open();
+}
+
+DesktopStore::~DesktopStore()
+{
+    flush();
 }
 
 void DesktopStore::open()
@@ -101,10 +107,45 @@ void DesktopStore::save()
     const QByteArray bytes = m_settings.encode();
     if (bytes == m_written)
         return;
+    // An older write still under way must not land over this one.
+    flush();
     QString reason;
     if (!PrivateFiles::writeAtomically(m_file, bytes, &reason))
         throw DesktopStoreError(DesktopStoreError::Kind::cannotWrite, reason);
     m_written = bytes;
+}
+
+void DesktopStore::saveInBackground()
+{
+    const QByteArray bytes = m_settings.encode();
+    if (bytes == m_written)
+        return;
+    m_written = bytes;
+    // The store outlives the thread's writes (its end waits for them), so its home does.
+    m_disk.start([file = m_file, bytes, home = m_home.get(), this] {
+        QString reason;
+        if (PrivateFiles::writeAtomically(file, bytes, &reason))
+            return;
+        QMetaObject::invokeMethod(
+            home,
+            [this, reason] {
+                // Unknown now: the next save writes whatever it holds.
+                m_written.clear();
+                if (m_failed)
+                    m_failed(DesktopStoreError(DesktopStoreError::Kind::cannotWrite, reason));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DesktopStore::setFailureHandler(std::function<void(const DesktopStoreError &)> handler)
+{
+    m_failed = std::move(handler);
+}
+
+void DesktopStore::flush()
+{
+    m_disk.waitForDone();
 }
 
 BrowserWorkspace DesktopStore::add(const QString &name)
@@ -129,13 +170,18 @@ void DesktopStore::rename(const QString &name)
 
 void DesktopStore::reportPeriods(int analytics, int decisions)
 {
+    setReportPeriods(analytics, decisions);
+    save();
+}
+
+void DesktopStore::setReportPeriods(int analytics, int decisions)
+{
     const bool analyticsAllowed = analytics == 1 || analytics == 7 || analytics == 30;
     const bool decisionsAllowed = decisions == 7 || decisions == 30 || decisions == 90;
     if (!analyticsAllowed || !decisionsAllowed)
         throw DesktopStoreError(DesktopStoreError::Kind::invalidReportPeriods);
     m_settings.reportDays = analytics;
     m_settings.decisionDays = decisions;
-    save();
 }
 
 QString DesktopStore::validName(const QString &name)

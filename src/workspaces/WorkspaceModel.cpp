@@ -22,6 +22,7 @@ WorkspaceModel::WorkspaceModel(std::unique_ptr<DesktopStore> store, PelorinAccou
                                Services services, QObject *parent)
     : QObject(parent), m_store(std::move(store)), m_services(std::move(services)), m_account(account), m_clock(clock)
 {
+    m_store->setFailureHandler([this](const DesktopStoreError &error) { failed(std::make_exception_ptr(error)); });
     // Every workspace shows at least one tab; a failed save of the repair is not worth a
     // message at start, the next save writes it.
     for (BrowserWorkspace &workspace : m_store->settings().workspaces) {
@@ -85,11 +86,13 @@ void WorkspaceModel::saveReportPeriods(int days)
     const std::optional<int> stored = m_store->settings().decisionDays;
     const int decisions = stored == 7 || stored == 90 ? *stored : 30;
     try {
-        m_store->reportPeriods(days, decisions);
+        m_store->setReportPeriods(days, decisions);
     } catch (const DesktopStoreError &) {
         failed(std::current_exception());
         return;
     }
+    // The new period's reads start now; they do not wait for the disk.
+    m_store->saveInBackground();
     Q_EMIT changed();
 }
 

@@ -10,11 +10,14 @@
 #include "support/ManualClock.h"
 #include "support/RunTask.h"
 #include "support/TestSeams.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -86,11 +89,13 @@ TEST_F(DesktopShellWorkspaceTest, TheSelectedBusinessAndThePeriodAreSavedInTheDe
 
     shell->selectBusiness(u"b2"_s);
     EXPECT_EQ(shell->business()->brandID, u"b2"_s);
+    model->store().flush();
     EXPECT_EQ(file().value(u"selectedBrandID"_s).toString(), u"b2"_s);
     EXPECT_EQ(announced, 1);
 
     shell->setDays(30);
     EXPECT_EQ(model->store().settings().reportDays, 30);
+    model->store().flush();
     EXPECT_EQ(file().value(u"reportDays"_s).toInt(), 30);
 }
 
@@ -111,9 +116,33 @@ TEST_F(DesktopShellWorkspaceTest, AFailedSaveShowsWhyAndTheChoiceHoldsForThisRun
     ASSERT_TRUE(QDir(root()).removeRecursively());
     shell->selectBusiness(u"b2"_s);
     EXPECT_EQ(shell->business()->brandID, u"b2"_s);
-    ASSERT_TRUE(model->error());
+    ASSERT_TRUE(test::waitUntil([this] { return model->error().has_value(); }));
     EXPECT_FALSE(model->error()->isEmpty());
     EXPECT_EQ(workspace->error(), model->error());
+}
+
+// A business or period chosen starts its reads at once: the settings file is written
+// and synced while they run, not before.
+TEST_F(DesktopShellWorkspaceTest, AChoiceDoesNotWaitForTheDisk)
+{
+    QSemaphore disk;
+    PrivateFiles::setFault([&disk](PrivateFiles::Step step) {
+        if (step == PrivateFiles::Step::sync)
+            disk.tryAcquire(1, 5000);
+        return 0;
+    });
+    QElapsedTimer took;
+    took.start();
+    shell->selectBusiness(u"b2"_s);
+    shell->setDays(30);
+    EXPECT_LT(took.elapsed(), 4000) << "the window waited for the disk";
+    EXPECT_EQ(shell->business()->brandID, u"b2"_s);
+    EXPECT_EQ(shell->days(), 30);
+    disk.release(8);
+    model->store().flush();
+    PrivateFiles::setFault({});
+    EXPECT_EQ(file().value(u"selectedBrandID"_s).toString(), u"b2"_s);
+    EXPECT_EQ(file().value(u"reportDays"_s).toInt(), 30);
 }
 
 TEST_F(DesktopShellWorkspaceTest, WithoutASavedBusinessTheSelectedWorkspacesBusinessIsChosen)
@@ -187,6 +216,7 @@ TEST_F(DesktopShellWorkspaceTest, OnlyWhatChangedIsWritten)
         shell->selectBusiness(next);
         shell->selectBusiness(next);
     }
+    model->store().flush();
     EXPECT_EQ(writes, 10) << "ten switches, each business chosen twice";
     PrivateFiles::setFault({});
     EXPECT_EQ(file().value(u"selectedBrandID"_s).toString(), u"b1"_s);

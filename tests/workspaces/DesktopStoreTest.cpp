@@ -1,5 +1,7 @@
 #include "workspaces/DesktopStore.h"
+#include "platform/PrivateFiles.h"
 #include "support/FullDisk.h"
+#include "support/WaitUntil.h"
 #include "workspaces/DesktopStoreError.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +12,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -449,6 +453,52 @@ TEST_F(DesktopStoreTest, FailedSaveKeepsTheChangeInMemory)
     QDir().mkpath(root());
     store.save();
     EXPECT_EQ(readObject().value(u"workspaces"_s).toArray().size(), 2);
+}
+
+// A background save leaves the caller before the disk is written; its writes land in
+// order, a sync save does not overtake one under way, and a failure comes back on the
+// caller's thread, after which the next save writes again.
+TEST_F(DesktopStoreTest, BackgroundSavesLandInOrderAndReportTheirFailure)
+{
+    DesktopStore store(root());
+    std::optional<DesktopStoreError> failure;
+    store.setFailureHandler([&failure](const DesktopStoreError &error) { failure = error; });
+    QSemaphore gate;
+    PrivateFiles::setFault([&gate](PrivateFiles::Step step) {
+        if (step == PrivateFiles::Step::sync)
+            gate.tryAcquire(1, 5000);
+        return 0;
+    });
+    store.settings().reportDays = 30;
+    store.saveInBackground();
+    EXPECT_NE(readObject().value(u"reportDays"_s), 30) << "the caller waited for the disk";
+    store.settings().reportDays = 1;
+    store.saveInBackground();
+    gate.release(4);
+    store.flush();
+    EXPECT_EQ(readObject().value(u"reportDays"_s), 1);
+
+    // A sync save waits for the background one before it.
+    store.settings().reportDays = 7;
+    store.saveInBackground();
+    store.settings().decisionDays = 90;
+    gate.release(4);
+    store.save();
+    EXPECT_EQ(readObject().value(u"reportDays"_s), 7);
+    EXPECT_EQ(readObject().value(u"decisionDays"_s), 90);
+    PrivateFiles::setFault({});
+
+    ASSERT_TRUE(QDir(root()).removeRecursively());
+    store.settings().reportDays = 30;
+    store.saveInBackground();
+    store.flush();
+    EXPECT_FALSE(failure) << "reported before the caller's loop ran";
+    ASSERT_TRUE(test::waitUntil([&failure] { return failure.has_value(); }));
+    EXPECT_EQ(failure->kind(), Kind::cannotWrite);
+    QDir().mkpath(root());
+    store.saveInBackground();
+    store.flush();
+    EXPECT_EQ(readObject().value(u"reportDays"_s), 30);
 }
 
 TEST(DesktopStoreFullDiskTest, FailedSaveIsAnErrorAndTheFileStaysWhole)

@@ -439,6 +439,7 @@ TEST_F(WorkspaceModelTest, SaveReportPeriods)
         model->store().settings().decisionDays = c.decisions;
         const int before = changeCount;
         model->saveReportPeriods(30);
+        model->store().flush();
         EXPECT_EQ(file().value(u"reportDays"_s), 30);
         EXPECT_EQ(file().value(u"decisionDays"_s), c.expected);
         EXPECT_EQ(changeCount, before + 1);
