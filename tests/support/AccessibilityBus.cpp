@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <array>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -79,6 +80,31 @@ Reference referenceOf(const QVariant &value)
     return reference;
 }
 
+QRect extentsOf(const QVariant &value)
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    const auto argument = value.value<QDBusArgument>();
+    argument.beginStructure();
+    argument >> x >> y >> width >> height;
+    argument.endStructure();
+    return {x, y, width, height};
+}
+
+// "StateChanged" as AT-SPI names it: "state-changed".
+QString eventName(const QString &member)
+{
+    QString name;
+    for (const QChar c : member) {
+        if (c.isUpper() && !name.isEmpty())
+            name += u'-';
+        name += c.toLower();
+    }
+    return name;
+}
+
 // Errors that say the program is gone or stuck, not that one object went meanwhile.
 bool endsTheReading(const QDBusMessage &reply)
 {
@@ -89,6 +115,25 @@ bool endsTheReading(const QDBusMessage &reply)
 }
 
 } // namespace
+
+void AccessibleEventLog::take(const QDBusMessage &message)
+{
+    const QVariantList arguments = message.arguments();
+    AccessibleEvent event;
+    const QString detail = arguments.value(0).toString();
+    event.kind = message.interface().section(u'.', -1).toLower() + u':' + eventName(message.member())
+                 + (detail.isEmpty() ? QString() : u':' + detail);
+    event.detail1 = arguments.value(1).toInt();
+    event.service = message.service();
+    event.object = message.path();
+    const QVariant other = arguments.value(3).value<QDBusVariant>().variant();
+    if (other.canConvert<QDBusArgument>() && other.value<QDBusArgument>().currentSignature() == "(so)"_L1) {
+        const Reference reference = referenceOf(other);
+        event.otherService = reference.service;
+        event.otherObject = reference.path;
+    }
+    events.append(event);
+}
 
 AccessibilityBus::~AccessibilityBus()
 {
@@ -198,6 +243,14 @@ QString ScreenReader::start()
 {
     if (!m_connection->isConnected())
         return u"could not connect to the accessibility bus"_s;
+    const QString object = u"org.a11y.atspi.Event.Object"_s;
+    for (const auto &[interface, member] :
+         {std::pair{object, u"StateChanged"_s}, std::pair{object, u"ActiveDescendantChanged"_s},
+          std::pair{object, u"SelectionChanged"_s}, std::pair{object, u"Announcement"_s},
+          std::pair{u"org.a11y.atspi.Event.Focus"_s, u"Focus"_s}}) {
+        if (!m_connection->connect(QString(), QString(), interface, member, &m_log, SLOT(take(QDBusMessage))))
+            return u"could not hear the programs' events"_s;
+    }
     // A program sends the events somebody listens for; a screen reader listens for these.
     for (const QString &event : {u"object:"_s, u"window:"_s, u"focus:"_s}) {
         QDBusMessage listen = QDBusMessage::createMethodCall(registryName, u"/org/a11y/atspi/registry"_s, registryName,
@@ -243,7 +296,7 @@ QString ScreenReader::application(qint64 processId, int milliseconds) const
     return found;
 }
 
-std::optional<QList<AccessibleNode>> ScreenReader::read(const QString &application) const
+std::optional<QList<AccessibleNode>> ScreenReader::read(const QString &application, Reading reading) const
 {
     m_error.clear();
     bool broken = false;
@@ -326,6 +379,7 @@ std::optional<QList<AccessibleNode>> ScreenReader::read(const QString &applicati
             // Then what depends on the first answers: the interfaces' own calls and the children.
             QList<QList<QDBusPendingCall>> more;
             QList<int> counts;
+            QList<bool> placed;
             for (qsizetype at = 0; at < batch.size(); ++at) {
                 Visit &visit = visits[batch[at]];
                 QList<QDBusPendingCall> &first = calls[at];
@@ -344,6 +398,7 @@ std::optional<QList<AccessibleNode>> ScreenReader::read(const QString &applicati
                     answer(first[ignored], visit.reference);
                 QList<QDBusPendingCall> &then = more.emplace_back();
                 counts.append(0);
+                placed.append(false);
                 if (!roleAnswer) {
                     visit.gone = true; // gone meanwhile, or the program with it
                     continue;
@@ -352,17 +407,21 @@ std::optional<QList<AccessibleNode>> ScreenReader::read(const QString &applicati
                 const QString here = node.role + (node.name.isEmpty() ? QString() : u" '"_s + node.name + u"'"_s);
                 node.path = visit.parentPath.isEmpty() ? here : visit.parentPath + u" > "_s + here;
                 const QStringList kinds = kindsAnswer ? kindsAnswer->value(0).toStringList() : QStringList();
+                // The place first: its answer is kept.
                 if (kinds.contains("org.a11y.atspi.Component"_L1))
                     then.append(send(visit.reference, u"org.a11y.atspi.Component"_s, u"GetExtents"_s, {0u}));
+                placed.last() = !then.isEmpty();
                 if (kinds.contains("org.a11y.atspi.Text"_L1))
                     then.append(send(visit.reference, u"org.a11y.atspi.Text"_s, u"GetText"_s, {0, -1}));
                 if (kinds.contains("org.a11y.atspi.Action"_L1))
                     then.append(send(visit.reference, u"org.a11y.atspi.Action"_s, u"GetActions"_s));
                 if (kinds.contains("org.a11y.atspi.Value"_L1))
                     then.append(sendProperty(visit.reference, u"org.a11y.atspi.Value"_s, u"CurrentValue"_s));
-                for (int index = 0; index < count; ++index)
+                // What does not show is listed, but not what is inside it, unless everything is read.
+                const int read = reading == Reading::everything || node.has(u"showing"_s) ? count : 0;
+                for (int index = 0; index < read; ++index)
                     then.append(send(visit.reference, accessibleInterface, u"GetChildAtIndex"_s, {index}));
-                counts.last() = count;
+                counts.last() = read;
             }
             for (qsizetype at = 0; at < batch.size(); ++at) {
                 QList<QDBusPendingCall> &then = more[at];
@@ -370,6 +429,8 @@ std::optional<QList<AccessibleNode>> ScreenReader::read(const QString &applicati
                 for (qsizetype call = 0; call < then.size(); ++call) {
                     const Reference parentReference = visits[batch[at]].reference;
                     const auto child = answer(then[call], parentReference);
+                    if (call == 0 && placed[at] && child)
+                        visits[batch[at]].node.extents = extentsOf(child->value(0));
                     if (call < firstChild || !child)
                         continue;
                     const Reference reference = referenceOf(child->value(0));
@@ -401,6 +462,45 @@ std::optional<QList<AccessibleNode>> ScreenReader::read(const QString &applicati
             pending.append(*child);
     }
     return nodes;
+}
+
+std::optional<AccessibleNode> ScreenReader::node(const QString &service, const QString &object) const
+{
+    const auto call = [&](const QString &interface, const QString &method,
+                          const QVariantList &arguments = {}) -> std::optional<QVariant> {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, object, interface, method);
+        message.setArguments(arguments);
+        const QDBusMessage reply = m_connection->call(message, QDBus::Block, 10000);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return std::nullopt;
+        return reply.arguments().value(0);
+    };
+    const auto role = call(accessibleInterface, u"GetRoleName"_s);
+    if (!role)
+        return std::nullopt;
+    AccessibleNode found;
+    found.service = service;
+    found.object = object;
+    found.role = role->toString();
+    found.name = call(propertiesInterface, u"Get"_s, {accessibleInterface, u"Name"_s})
+                     .value_or(QVariant())
+                     .value<QDBusVariant>()
+                     .variant()
+                     .toString();
+    if (const auto state = call(accessibleInterface, u"GetState"_s))
+        found.states = statesOf(qdbus_cast<QList<uint>>(*state));
+    if (const auto extents = call(u"org.a11y.atspi.Component"_s, u"GetExtents"_s, {0u}))
+        found.extents = extentsOf(*extents);
+    found.path = found.role + (found.name.isEmpty() ? QString() : u" '"_s + found.name + u"'"_s);
+    // Where it stands, as read() gives it.
+    if (const auto parent = call(propertiesInterface, u"Get"_s, {accessibleInterface, u"Parent"_s})) {
+        const Reference reference = referenceOf(parent->value<QDBusVariant>().variant());
+        if (reference.path != nullPath && reference.path != object) {
+            if (const auto above = node(reference.service, reference.path))
+                found.path = above->path + u" > "_s + found.path;
+        }
+    }
+    return found;
 }
 
 bool ScreenReader::press(const AccessibleNode &node) const

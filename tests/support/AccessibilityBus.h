@@ -3,9 +3,12 @@
 #include "support/SessionBus.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QList>
+#include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -62,8 +65,36 @@ struct AccessibleNode
     QString service;
     QString object;
     int depth = 0;
+    // Where it is on the screen.
+    QRect extents;
 
     bool has(const QString &state) const { return states.contains(state); }
+};
+
+// One event a program sent on the accessibility bus, as a screen reader hears it.
+struct AccessibleEvent
+{
+    // "object:state-changed:focused", "focus:focus", "object:active-descendant-changed"...
+    QString kind;
+    int detail1 = 0;
+    // The object it is about.
+    QString service;
+    QString object;
+    // The object it names besides (the new active descendant), if any.
+    QString otherService;
+    QString otherObject;
+};
+
+// Keeps the events a screen reader listens for, in the order they came.
+class AccessibleEventLog : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<AccessibleEvent> events;
+
+public Q_SLOTS:
+    void take(const QDBusMessage &message);
 };
 
 // A screen reader of the test's own on an accessibility bus: finds a program's tree,
@@ -86,11 +117,25 @@ public:
     // it did within the time; empty otherwise.
     QString application(qint64 processId, int milliseconds = 60000) const;
 
+    enum class Reading {
+        // Every object, each asked all a screen reader asks.
+        everything,
+        // What shows: an object that does not is listed without what it holds; each is
+        // asked its name, description, role, state and place alone.
+        shown,
+    };
+
     // Every object of that program's tree, depth first from its root, whose children are
     // its windows. Nothing, and the reason in error(), when a call failed: the program
     // ended or stopped answering.
-    std::optional<QList<AccessibleNode>> read(const QString &application) const;
+    std::optional<QList<AccessibleNode>> read(const QString &application, Reading reading = Reading::everything) const;
     const QString &error() const { return m_error; }
+
+    // That object alone, read again with its path; nothing when it is gone.
+    std::optional<AccessibleNode> node(const QString &service, const QString &object) const;
+    // The events heard since the screen reader started or forget() was called.
+    const QList<AccessibleEvent> &events() const { return m_log.events; }
+    void forget() const { m_log.events.clear(); }
 
     // Presses it (its first action) as a screen reader's command does.
     bool press(const AccessibleNode &node) const;
@@ -104,6 +149,7 @@ public:
 private:
     QString m_name;
     std::unique_ptr<QDBusConnection> m_connection;
+    mutable AccessibleEventLog m_log;
     mutable QString m_error;
 };
 

@@ -46,9 +46,9 @@ bool ScreenReaderDesktop::launch(const QString &program, const QProcessEnvironme
     return !m_application.isEmpty();
 }
 
-std::optional<QList<AccessibleNode>> ScreenReaderDesktop::read() const
+std::optional<QList<AccessibleNode>> ScreenReaderDesktop::read(ScreenReader::Reading reading) const
 {
-    return m_reader->read(m_application);
+    return m_reader->read(m_application, reading);
 }
 
 std::optional<AccessibleNode> ScreenReaderDesktop::waitFor(const QString &name, const QString &role,

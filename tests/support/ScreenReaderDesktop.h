@@ -35,7 +35,7 @@ public:
 
     // The program's whole tree, read again; nothing when the program did not answer
     // (reader().error() says why).
-    std::optional<QList<AccessibleNode>> read() const;
+    std::optional<QList<AccessibleNode>> read(ScreenReader::Reading reading = ScreenReader::Reading::everything) const;
     // Reads until a node with that name (and role, when given) is in the tree.
     std::optional<AccessibleNode> waitFor(const QString &name, const QString &role = QString(),
                                           int milliseconds = 60000) const;

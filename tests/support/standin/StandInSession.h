@@ -6,6 +6,7 @@
 #include "StandInService.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QNetworkCookie>
 #include <QString>
 #include <QUrl>
@@ -17,9 +18,9 @@ namespace kivo::test {
 using namespace Qt::Literals::StringLiterals;
 
 // `domain`, when given, is the cookie's domain; without it the cookie holds for the
-// origin's host alone.
+// origin's host alone. With `expires` it outlasts the browser's run, as a sign-in's does.
 inline void keepSession(QWebEngineProfile *profile, const QByteArray &token, const QUrl &origin,
-                        const QString &domain = {})
+                        const QString &domain = {}, const QDateTime &expires = {})
 {
     QNetworkCookie session(
         QByteArray(StandInService::sessionCookie.data(), qsizetype(StandInService::sessionCookie.size())), token);
@@ -28,6 +29,7 @@ inline void keepSession(QWebEngineProfile *profile, const QByteArray &token, con
     session.setPath(u"/"_s);
     session.setSecure(true);
     session.setHttpOnly(true);
+    session.setExpirationDate(expires);
     profile->cookieStore()->setCookie(session, origin);
 }
 
