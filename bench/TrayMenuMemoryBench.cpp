@@ -8,6 +8,7 @@
 // is the benchmark's own, on a bus of its own:
 //   xvfb-run -a build-rel/bench/TrayMenuMemoryBench [openings]
 
+#include "support/AnonymousMemory.h"
 #include "support/EventWait.h"
 #include "support/TrayWatcher.h"
 
@@ -30,22 +31,10 @@
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
+using kivo::bench::anonymousKiB;
 using kivo::bench::waitUntil;
 
 namespace {
-
-// Kilobytes of anonymous memory of the process, or nothing.
-std::optional<qint64> anonymousKiB(qint64 pid)
-{
-    QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray &line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Pss_Anon:"))
-            return line.mid(9).trimmed().split(' ').value(0).toLongLong();
-    }
-    return std::nullopt;
-}
 
 class Client
 {
@@ -155,11 +144,11 @@ int main(int argc, char **argv)
         for (int i = 0; i < openings / 10; ++i)
             step();
         settle();
-        const auto before = anonymousKiB(pid);
+        const auto before = anonymousKiB(QString::number(pid));
         for (int i = 0; i < openings; ++i)
             step();
         settle();
-        const auto after = anonymousKiB(pid);
+        const auto after = anonymousKiB(QString::number(pid));
         if (!before || !after) {
             std::printf("%s: the client's memory could not be read\n", what);
             return;

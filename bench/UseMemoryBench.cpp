@@ -23,6 +23,7 @@
 #include "BenchClient.h"
 #include "BenchPage.h"
 #include "StandInService.h"
+#include "support/AnonymousMemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,19 +44,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using namespace kivo;
-
-// Kilobytes of this process's anonymous memory, or nothing.
-std::optional<qint64> anonymousKiB()
-{
-    QFile rollup(u"/proc/self/smaps_rollup"_s);
-    if (!rollup.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray &line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Pss_Anon:"))
-            return line.mid(9).trimmed().split(' ').value(0).toLongLong();
-    }
-    return std::nullopt;
-}
+using kivo::bench::anonymousKiB;
 
 void idle(int milliseconds)
 {
