@@ -34,6 +34,23 @@ namespace {
 // Set in the copy of the test that runs on the X display: the screen's size in pixels.
 const char *const screenVariable = "KIVO_TEST_SHEET_SCREEN";
 
+// Waits for the window manager to frame the sheet, then for the frame to lie on the screen.
+testing::AssertionResult framedOnScreen(const XvfbDisplay &display, const QWidget &sheet, const QRect &screen)
+{
+    const QString id = QString::number(sheet.winId());
+    std::optional<QRect> frame;
+    const bool fits = waitUntil([&] {
+        frame = display.framed(id);
+        return frame && frame->height() > 0 && screen.contains(*frame);
+    });
+    if (!frame)
+        return testing::AssertionFailure() << "the window manager never framed the sheet";
+    if (!fits)
+        return testing::AssertionFailure() << "framed off the screen at " << frame->x() << "," << frame->y() << " "
+                                           << frame->width() << "x" << frame->height();
+    return testing::AssertionSuccess();
+}
+
 } // namespace
 
 // 1366 by 768 at 125 % leaves 1093 by 614 points, 1920 by 1080 at 200 % 960 by 540: the
@@ -60,14 +77,7 @@ TEST(SheetFitTest, TheAccountSheetWithItsTitleBarFitsASmallScreenAtALargeScale)
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     SheetFit::attach(*sheet, AccountSheet::designedSize);
     sheet->open();
-    const QString id = QString::number(sheet->winId());
-    std::optional<QRect> frame;
-    const bool fits = waitUntil([&] {
-        frame = display.framed(id);
-        return frame && frame->height() > 0 && screen.contains(*frame);
-    });
-    ASSERT_TRUE(frame.has_value()) << "the window manager never framed the sheet";
-    EXPECT_TRUE(fits) << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
+    ASSERT_TRUE(framedOnScreen(display, *sheet, screen));
     // As wide as designed where the screen has the room; never larger than designed.
     EXPECT_EQ(sheet->width(), AccountSheet::designedSize.width());
     EXPECT_LE(sheet->height(), AccountSheet::designedSize.height());
@@ -114,14 +124,7 @@ TEST(SheetFitTest, TheCampaignSheetWithAReviewOpenFitsAndScrollsToItsLastControl
     sheet->setWindowModality(Qt::WindowModal);
     const int wanted = sheet->layout()->totalHeightForWidth(AdDetailView::sheetWidth);
     sheet->show();
-    const QString id = QString::number(sheet->winId());
-    std::optional<QRect> frame;
-    const bool fits = waitUntil([&] {
-        frame = display.framed(id);
-        return frame && frame->height() > 0 && screen.contains(*frame);
-    });
-    ASSERT_TRUE(frame.has_value()) << "the window manager never framed the sheet";
-    EXPECT_TRUE(fits) << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
+    ASSERT_TRUE(framedOnScreen(display, *sheet, screen));
     EXPECT_LT(sheet->height(), wanted) << "the sheet would fit without scrolling; the test shows nothing";
 
     ExternalButton *last = sheet->managerButton();

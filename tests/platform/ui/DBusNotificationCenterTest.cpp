@@ -97,6 +97,9 @@ class DBusNotificationCenterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        seen.save({u"old"_s}, u"b1"_s);
+        QObject::connect(&notifier, &SystemAlertNotifier::openRequested,
+                         [this](const QString &brandID) { opened << brandID; });
         ASSERT_TRUE(folder.isValid());
         const QString config = folder.filePath(u"bus.conf"_s);
         QFile file(config);
@@ -121,6 +124,7 @@ protected:
 
     void TearDown() override
     {
+        notifier.setCenter(nullptr);
         center.reset();
         service.reset();
         serviceBus.reset();
@@ -160,6 +164,17 @@ protected:
     std::unique_ptr<QDBusConnection> clientBus;
     std::unique_ptr<FakeNotificationService> service;
     std::unique_ptr<DBusNotificationCenter> center;
+
+    // A business's alerts on their way to the desktop.
+    test::MemoryDefaults defaults;
+    Preferences preferences{defaults};
+    NotificationService running;
+    SystemAlertNotifier notifier{running, preferences};
+    test::FakeAPI api;
+    AlertsSeenMemory seen;
+    test::ManualClock clock;
+    AlertsCenter alerts{api, seen, &notifier, clock};
+    QStringList opened;
 };
 
 TEST_F(DBusNotificationCenterTest, TheServiceIsFollowedAsItComesAndGoes)
@@ -246,21 +261,9 @@ TEST_F(DBusNotificationCenterTest, NotificationsAreAllowedWhileTheServiceAnswers
 TEST_F(DBusNotificationCenterTest, ANewAlertIsPostedOnceAndItsClickOpensItsBusiness)
 {
     makeCenter();
-    test::MemoryDefaults defaults;
-    Preferences preferences(defaults);
-    NotificationService running;
-    SystemAlertNotifier notifier{running, preferences};
     notifier.setCenter(std::move(center));
-    QStringList opened;
-    QObject::connect(&notifier, &SystemAlertNotifier::openRequested,
-                     [&opened](const QString &brandID) { opened << brandID; });
     ASSERT_TRUE(test::runTask(notifier.setEnabled(true)));
 
-    test::FakeAPI api;
-    AlertsSeenMemory seen;
-    seen.save({u"old"_s}, u"b1"_s);
-    test::ManualClock clock;
-    AlertsCenter alerts(api, seen, &notifier, clock);
     api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
         {"alert_id":"new","title":"Meta spend is up","body":"Three campaigns spent faster."},
         {"alert_id":"read","title":"Already read","read":true}]})");
@@ -278,29 +281,16 @@ TEST_F(DBusNotificationCenterTest, ANewAlertIsPostedOnceAndItsClickOpensItsBusin
     service->emitSignal(u"ActionInvoked"_s, {uint(101), u"default"_s});
     ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{u"b1"_s});
-    notifier.setCenter(nullptr);
 }
 
 TEST_F(DBusNotificationCenterTest, AlertsThatFoundNoServiceAreShownWhenOneStarts)
 {
     // The client starts first, with notifications on from an earlier run.
-    test::MemoryDefaults defaults;
-    Preferences preferences(defaults);
     preferences.setNotifyAlerts(true);
-    NotificationService running;
-    SystemAlertNotifier notifier{running, preferences};
     notifier.setCenter(DBusNotificationCenter::create(*clientBus, u"Kivo Ads"_s, {}, {}));
     ASSERT_NE(notifier.center(), nullptr);
     EXPECT_FALSE(running.running());
-    QStringList opened;
-    QObject::connect(&notifier, &SystemAlertNotifier::openRequested,
-                     [&opened](const QString &brandID) { opened << brandID; });
 
-    test::FakeAPI api;
-    AlertsSeenMemory seen;
-    seen.save({u"old"_s}, u"b1"_s);
-    test::ManualClock clock;
-    AlertsCenter alerts(api, seen, &notifier, clock);
     api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
         {"alert_id":"new","title":"Meta spend is up"}]})");
     test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
@@ -324,8 +314,7 @@ TEST_F(DBusNotificationCenterTest, AlertsThatFoundNoServiceAreShownWhenOneStarts
     EXPECT_EQ(service->closedByClient, QList<uint>{101});
 
     serviceBus->unregisterService(u"org.freedesktop.Notifications"_s);
-    EXPECT_TRUE(waitUntil([&running] { return !running.running(); }));
-    notifier.setCenter(nullptr);
+    EXPECT_TRUE(waitUntil([this] { return !running.running(); }));
 }
 
 // The bus offers a notification service it cannot start: a daemon installed but failing,
@@ -347,33 +336,24 @@ protected:
 
 TEST_F(FailingActivationTest, AnAlertTheServiceCouldNotShowWaitsForOneThatAnswers)
 {
-    test::MemoryDefaults defaults;
-    Preferences preferences(defaults);
     preferences.setNotifyAlerts(true);
-    NotificationService running;
-    SystemAlertNotifier notifier{running, preferences};
     notifier.setCenter(DBusNotificationCenter::create(*clientBus, u"Kivo Ads"_s, {}, {}));
     ASSERT_NE(notifier.center(), nullptr);
     // Offered on demand, so taken to be there until a post says otherwise.
     EXPECT_TRUE(running.running());
 
-    test::FakeAPI api;
-    AlertsSeenMemory seen;
-    seen.save({u"old"_s}, u"b1"_s);
-    test::ManualClock clock;
-    AlertsCenter alerts(api, seen, &notifier, clock);
     api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
         {"alert_id":"new","title":"Meta spend is up"}]})");
     test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
     // The bus could not start the service: the post failed, and the desktop has no
     // working service as far as the menus and the sheet tell.
-    ASSERT_TRUE(waitUntil([&running] { return !running.running(); }, 30000));
+    ASSERT_TRUE(waitUntil([this] { return !running.running(); }, 30000));
     EXPECT_FALSE(seen.seen(u"b1"_s)->contains(u"new"_s));
     test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
     EXPECT_FALSE(seen.seen(u"b1"_s)->contains(u"new"_s));
 
     ASSERT_TRUE(service->publish());
-    ASSERT_TRUE(waitUntil([&running] { return running.running(); }));
+    ASSERT_TRUE(waitUntil([this] { return running.running(); }));
     test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
     ASSERT_TRUE(waitUntil([&] { return !service->shown.isEmpty(); }));
     EXPECT_EQ(service->shown.at(0).summary, u"Meta spend is up"_s);
@@ -382,7 +362,6 @@ TEST_F(FailingActivationTest, AnAlertTheServiceCouldNotShowWaitsForOneThatAnswer
     // A call answered after it shows that no second post went out before it.
     EXPECT_TRUE(test::runTask(notifier.center()->authorize()));
     EXPECT_EQ(service->shown.size(), 1);
-    notifier.setCenter(nullptr);
 }
 
 // The bus offers a service whose program fails at first and is mended while the client
@@ -417,23 +396,14 @@ protected:
 
 TEST_F(MendedActivationTest, TheNextAlertStartsTheServiceAgainAndWhatWaitedIsShownOnce)
 {
-    test::MemoryDefaults defaults;
-    Preferences preferences(defaults);
     preferences.setNotifyAlerts(true);
-    NotificationService running;
-    SystemAlertNotifier notifier{running, preferences};
     notifier.setCenter(DBusNotificationCenter::create(*clientBus, u"Kivo Ads"_s, {}, {}));
     ASSERT_NE(notifier.center(), nullptr);
 
-    test::FakeAPI api;
-    AlertsSeenMemory seen;
-    seen.save({u"old"_s}, u"b1"_s);
-    test::ManualClock clock;
-    AlertsCenter alerts(api, seen, &notifier, clock);
     api.answer(AlertsCenter::path, R"({"alerts":[{"alert_id":"old","title":"Seen before"},
         {"alert_id":"new","title":"Meta spend is up"}]})");
     test::runTask(alerts.load(u"b1"_s, u"Shop One"_s));
-    ASSERT_TRUE(waitUntil([&running] { return !running.running(); }, 30000));
+    ASSERT_TRUE(waitUntil([this] { return !running.running(); }, 30000));
 
     // Mended meanwhile: the program stays until a server of the test's takes the name.
     writeProgram(
@@ -456,7 +426,6 @@ TEST_F(MendedActivationTest, TheNextAlertStartsTheServiceAgainAndWhatWaitedIsSho
         summaries << shown.summary;
     summaries.sort();
     EXPECT_EQ(summaries, (QStringList{u"Google spend is up"_s, u"Meta spend is up"_s}));
-    notifier.setCenter(nullptr);
 }
 
 } // namespace
