@@ -7,7 +7,10 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,6 +26,26 @@ QString written(icu::SimpleDateFormat &formatter, const QDateTime &date, const Q
     return fromICU(text);
 }
 
+// The locale's best pattern for a skeleton. Finding one loads the locale's whole
+// pattern data, so each is found once per thread.
+std::optional<icu::UnicodeString> bestPattern(const icu::Locale &locale, const QString &localeName,
+                                              const QString &skeletonText)
+{
+    thread_local std::map<std::pair<QString, QString>, icu::UnicodeString> found;
+    const auto key = std::pair(localeName, skeletonText);
+    if (const auto known = found.find(key); known != found.end())
+        return known->second;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status))
+        return std::nullopt;
+    const icu::UnicodeString pattern = generator->getBestPattern(toICU(skeletonText), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return found.emplace(key, pattern).first->second;
+}
+
 } // namespace
 
 QString skeleton(const QDateTime &date, const QString &skeletonText, const QTimeZone &zone, const QString &locale,
@@ -30,12 +53,10 @@ QString skeleton(const QDateTime &date, const QString &skeletonText, const QTime
 {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale icuLocale(locale.toUtf8().constData());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-    if (U_FAILURE(status))
+    const auto pattern = bestPattern(icuLocale, locale, skeletonText);
+    if (!pattern)
         return date.toTimeZone(zone).toString(fallback);
-    const auto pattern = generator->getBestPattern(toICU(skeletonText), status);
-    icu::SimpleDateFormat formatter(pattern, icuLocale, status);
+    icu::SimpleDateFormat formatter(*pattern, icuLocale, status);
     if (U_FAILURE(status))
         return date.toTimeZone(zone).toString(fallback);
     return written(formatter, date, zone.id());

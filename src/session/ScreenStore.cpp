@@ -25,8 +25,14 @@ LoadGeneration::Number ScreenStoreBase::begin(const QString &brandID, int days)
     m_brandID = brandID;
     const LoadGeneration::Number number = m_generation.begin();
     m_loading = true;
-    Q_EMIT changed();
     return number;
+}
+
+void ScreenStoreBase::announce(LoadGeneration::Number number)
+{
+    // A load that ended before this was announced by its end.
+    if (isCurrent(number) && m_loading)
+        Q_EMIT changed();
 }
 
 void ScreenStoreBase::succeeded()

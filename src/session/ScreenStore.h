@@ -65,8 +65,10 @@ Q_SIGNALS:
 protected:
     ScreenStoreBase(APIReading &api, Clock &clock, QObject *parent);
 
-    // Starts a load: a new key empties the store first. Gives the load's number.
+    // Starts a load: a new key empties the store first. Gives the load's number. The
+    // screens hear of it from announce(), once the load's first read is on its way.
     LoadGeneration::Number begin(const QString &brandID, int days);
+    void announce(LoadGeneration::Number number);
     bool isCurrent(LoadGeneration::Number number) const { return m_generation.isCurrent(number); }
     // The snapshot is already in place; stamps it.
     void succeeded();
@@ -136,6 +138,9 @@ public:
         QPointer<ScreenStoreBase> self(this);
         try {
             auto loading = loader(m_api, brandID, days);
+            // The screens redraw for the load after its first read left, not before.
+            if (self)
+                announce(number);
             Snapshot result = co_await std::move(loading);
             if (self && isCurrent(number)) {
                 for (std::size_t i = editsBefore; i < m_editsDuringLoad.size(); ++i)

@@ -304,11 +304,23 @@ QCoro::Task<> SectionHost::reload(bool force)
         co_return;
     }
     const QString id = selected->brandID;
+    QPointer<SectionHost> self(this);
+    const Section section = m_section;
+    ScreenStoreBase *store = screenStore(section);
+    const int days = storeDays(section);
+    // The section's first read leaves before anything redraws for the reload. A load of
+    // the same business and period under way brings what a new one would.
+    std::optional<QCoro::Task<>> loading;
+    if (store && (force || (!store->isFresh(id, days, freshSeconds, m_clock.now()) && !store->isLoading(id, days))))
+        loading = store->load(id, days);
+    QPointer<ScreenStoreBase> guard(store);
     if (force) {
         // Every figure the window shows is read again together, the sidebar's line too.
         reloadSalesLine();
         Q_EMIT refreshStarted(id);
     }
+    if (!self)
+        co_return;
     if (m_healthBusinessID != id) {
         setConnectionHealth(std::nullopt);
         m_healthBusinessID = id;
@@ -316,16 +328,9 @@ QCoro::Task<> SectionHost::reload(bool force)
 
     // Runs overtaken by a newer key go on to their end; the stores' generations and the
     // business tests below keep their late results from overwriting newer ones.
-    QPointer<SectionHost> self(this);
-    const Section section = m_section;
-    if (ScreenStoreBase *store = screenStore(section)) {
-        const int days = storeDays(section);
-        QPointer<ScreenStoreBase> guard(store);
-        // A load of the same business and period under way brings what a new one would.
-        if (force || (!store->isFresh(id, days, freshSeconds, m_clock.now()) && !store->isLoading(id, days))) {
-            auto loading = store->load(id, days);
-            co_await std::move(loading);
-        }
+    if (store) {
+        if (loading)
+            co_await std::move(*loading);
         if (!self || !guard)
             co_return;
         if (const auto health = store->health(); health && stillSelected(id))

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -108,6 +109,23 @@ TEST_F(ScreenStoreTest, ANewBusinessOrPeriodEmptiesTheStoreAtOnce)
         EXPECT_EQ(store.updatedAt(), std::nullopt);
         EXPECT_EQ(store.problem(), std::nullopt);
     }
+}
+
+// The screens redraw for a load once its first read has left, not before: a switch's
+// reads do not wait for the redraw it causes. By then the other business's figures are
+// gone.
+TEST_F(ScreenStoreTest, ScreensHearOfALoadOnceItsFirstReadIsOnItsWay)
+{
+    store.load(u"b1"_s, 7);
+    calls[0].read->answer("b1-7");
+    std::vector<std::pair<std::size_t, bool>> heard;
+    QObject::connect(&store, &ScreenStoreBase::changed, [&] {
+        heard.push_back({calls.size(), store.hasSnapshot() || !store.loading()});
+    });
+    store.load(u"b2"_s, 7);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].first, 2u) << "the read was made first";
+    EXPECT_FALSE(heard[0].second) << "the store was empty and loading";
 }
 
 TEST_F(ScreenStoreTest, OnlyTheNewestOfOverlappingLoadsWritesItsOutcome)

@@ -5,6 +5,7 @@
 #include "kit/ui/ScreenStateView.h"
 #include "platform/UrlOpener.h"
 #include "session/DesktopRuntime.h"
+#include "shell/ui/SectionScreen.h"
 #include "shell/ui/SectionView.h"
 
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@ ConnectionsScreen::ConnectionsScreen(SectionHost &shell, ScreenStore<Connections
             connect(m_content, &ConnectionsContent::retryRequested, this, [this] { m_shell.reload(true); });
             connect(m_content, &ConnectionsContent::openRequested, this, &ConnectionsScreen::open);
             m_state = new ScreenStateView(localizedText(u"Couldn't load your connections"_s), m_content);
+            SectionScreen::useClockOf(m_shell, *m_state);
             connect(m_state, &ScreenStateView::retryRequested, this, [this] { m_shell.reload(true); });
             redraw();
             return m_state;

@@ -3,6 +3,7 @@
 #include "app/WindowFit.h"
 #include "app/ui/SheetFit.h"
 #include "kit/LocalizedText.h"
+#include "kit/ui/Layouts.h"
 #include "kit/ui/WebSurface.h"
 #include "platform/Defaults.h"
 #include "platform/ui/PlatformWindows.h"
@@ -132,6 +133,15 @@ void DesktopWindow::changeEvent(QEvent *event)
     // Some window managers report the frame only by the time they hand over the focus.
     if (event->type() == QEvent::ActivationChange)
         followFrame();
+}
+
+bool DesktopWindow::event(QEvent *event)
+{
+    // New figures resize labels deep in the screens: the layouts settle before the frame
+    // is drawn, so it is drawn once with all of them.
+    if (event->type() == QEvent::UpdateRequest)
+        settleLayouts();
+    return QMainWindow::event(event);
 }
 
 void DesktopWindow::closeEvent(QCloseEvent *event)

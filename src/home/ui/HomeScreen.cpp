@@ -21,6 +21,7 @@ HomeScreen::HomeScreen(SectionHost &shell, ScreenStore<HomeSnapshot> &store, QWi
 QWidget *HomeScreen::buildBody()
 {
     m_content = new HomeContent;
+    useClockOf(m_shell, *m_content->stateView());
     connect(m_content, &HomeContent::retryRequested, this, [this] { m_shell.reload(true); });
     connect(m_content, &HomeContent::openGoalsRequested, this,
             [this] { m_shell.seams().urlOpener.open(KivoWeb::goals()); });

@@ -1,6 +1,7 @@
 #include "kit/ui/Layouts.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLayout>
 #include <QWidget>
 
@@ -59,6 +60,39 @@ void clearLayout(QLayout *layout, int keepLast)
         retire(item->widget());
         delete item;
     }
+}
+
+namespace {
+
+// Counts the layout requests delivered while it is installed.
+class LayoutRequests : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+void settleLayouts()
+{
+    LayoutRequests delivered;
+    QCoreApplication::instance()->installEventFilter(&delivered);
+    // Each round's layouts may ask their parents' in turn; the nesting is shallow.
+    for (int round = 0; round < 32; ++round) {
+        const int before = delivered.count;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (delivered.count == before)
+            break;
+    }
+    QCoreApplication::instance()->removeEventFilter(&delivered);
 }
 
 } // namespace kivo

@@ -27,6 +27,11 @@ void swapIn(QLayout *layout, QWidget *&current, QWidget *next);
 // comes next in the chain.
 void handFocus(const QWidget *from, const QWidget *to);
 
+// Delivers every layout request waiting in the queue, and those they post in turn, now.
+// A window that calls this before it draws a frame draws a change that ripples up
+// through nested layouts once, not once per level.
+void settleLayouts();
+
 // Empties a layout but for its last `keepLast` items; the widgets it held are retired.
 void clearLayout(QLayout *layout, int keepLast = 0);
 

@@ -2,7 +2,6 @@
 
 #include "kit/LocalizedText.h"
 #include "kit/ui/NoticeCard.h"
-#include "kit/ui/ProgressSpinner.h"
 #include "kit/ui/StaleBanner.h"
 
 #include <QScrollArea>
@@ -96,7 +95,8 @@ ScreenStateView::ScreenStateView(const QString &failureTitle, QWidget *content, 
     auto *band = new QWidget(m_progress);
     m_spinnerBand = band;
     band->setFixedHeight(200);
-    (new QVBoxLayout(band))->addWidget(new ProgressSpinner(band), 0, Qt::AlignCenter);
+    m_spinner = new ProgressSpinner(band);
+    (new QVBoxLayout(band))->addWidget(m_spinner, 0, Qt::AlignCenter);
     spinnerArea->setContentsMargins(0, 0, 0, 0);
     spinnerArea->addWidget(band);
     spinnerArea->addStretch(1);
@@ -119,6 +119,11 @@ ScreenStateView::ScreenStateView(const QString &failureTitle, QWidget *content, 
     stack->addWidget(m_banner);
     stack->addLayout(m_pages, 1);
     setStatus(ScreenStatus::idle(), false);
+}
+
+void ScreenStateView::setProgressClock(ProgressSpinner::Sleep sleep)
+{
+    m_spinner->setDelay(progressDelay, std::move(sleep));
 }
 
 void ScreenStateView::setStatus(const ScreenStatus &status, bool hasSnapshot)

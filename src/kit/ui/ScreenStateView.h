@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/ScreenStatus.h"
+#include "kit/ui/ProgressSpinner.h"
 
 #include <QWidget>
 
@@ -11,7 +12,6 @@ class QStackedLayout;
 namespace kivo {
 
 class NoticeCard;
-class ProgressSpinner;
 class StaleBanner;
 
 // The frame of a data screen's body: a stale banner when the last reload failed, then
@@ -27,6 +27,13 @@ public:
     ScreenStateView(const QString &failureTitle, QWidget *content, QWidget *parent = nullptr);
 
     void setStatus(const ScreenStatus &status, bool hasSnapshot);
+
+    // How long a load runs before its spinner shows: the page stays empty meanwhile, so
+    // a quick load draws no spinner and costs it no frames.
+    static constexpr std::chrono::milliseconds progressDelay{400};
+    // The clock the spinner's delay runs on; without one the spinner shows at once.
+    void setProgressClock(ProgressSpinner::Sleep sleep);
+    ProgressSpinner *spinner() const { return m_spinner; }
 
     // For a screen whose content is filled from a snapshot: `show` fills the content
     // when there is one, then the view follows the status.
@@ -55,6 +62,7 @@ private:
     QWidget *m_noticePage;
     QWidget *m_progress;
     QWidget *m_spinnerBand = nullptr;
+    ProgressSpinner *m_spinner = nullptr;
     QStackedLayout *m_pages;
 };
 

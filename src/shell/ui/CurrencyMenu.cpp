@@ -31,7 +31,10 @@ CurrencyMenu::CurrencyMenu(Preferences &preferences, QWidget *parent)
 
 void CurrencyMenu::setCurrent(const std::optional<QString> &code)
 {
-    m_label->setText(code.value_or(u"—"_s));
+    const QString text = code.value_or(u"—"_s);
+    if (text == m_label->text())
+        return;
+    m_label->setText(text);
     updateGeometry();
 }
 

@@ -28,8 +28,15 @@ ScreenStateView *SectionScreen::buildStateBody(const QString &failureTitle)
     m_holder = new QVBoxLayout(holder);
     m_holder->setContentsMargins(0, 0, 0, 0);
     m_state = new ScreenStateView(failureTitle, holder);
+    useClockOf(m_shell, *m_state);
     connect(m_state, &ScreenStateView::retryRequested, this, [this] { m_shell.reload(true); });
     return m_state;
+}
+
+void SectionScreen::useClockOf(SectionHost &shell, ScreenStateView &state)
+{
+    state.setProgressClock(
+        [&clock = shell.clock()](std::chrono::milliseconds duration) { return clock.sleep(duration); });
 }
 
 void SectionScreen::addContent(QWidget *content)

@@ -22,6 +22,8 @@ class SectionScreen : public QWidget
 
 public:
     SectionView *frame() const { return m_frame; }
+    // The state view's spinner waits on the window's clock.
+    static void useClockOf(SectionHost &shell, ScreenStateView &state);
     // Only for a body built with buildStateBody, once built.
     ScreenStateView *stateView() const { return m_state; }
 

@@ -83,6 +83,9 @@ SidebarNavItem::SidebarNavItem(ShellSection section, QWidget *parent)
 
 void SidebarNavItem::setSelected(bool selected)
 {
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
     setChecked(selected);
     m_title->setFont(selected ? Kivo::Fonts::bodyMedium() : Kivo::Fonts::body());
     const ColorToken color = selected ? ColorToken::textPrimary : ColorToken::textSecondary;
@@ -99,8 +102,12 @@ UnreadBadge::UnreadBadge(QWidget *parent) : QWidget(parent)
 
 void UnreadBadge::setCount(int count)
 {
-    m_text = AlertsNavCount::badge(count).value_or(QString());
-    setAccessibleName(AlertsNavCount::accessibilityLabel(count));
+    QString text = AlertsNavCount::badge(count).value_or(QString());
+    QString spoken = AlertsNavCount::accessibilityLabel(count);
+    if (text == m_text && spoken == accessibleName())
+        return;
+    m_text = std::move(text);
+    setAccessibleName(spoken);
     updateGeometry();
     update();
 }

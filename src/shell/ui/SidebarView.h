@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +47,9 @@ private:
     SymbolView *m_symbol;
     QLabel *m_title;
     QHBoxLayout *m_trailing;
+    // The look last set, so the window's many changes restyle and redraw a row only
+    // when its selection moved.
+    std::optional<bool> m_selected;
 };
 
 // The unread count on the Alerts row: a small accent capsule.

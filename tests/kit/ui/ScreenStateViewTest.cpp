@@ -4,12 +4,15 @@
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ScreenStateView.h"
 #include "kit/ui/StaleBanner.h"
+#include "support/ManualClock.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -116,6 +119,38 @@ TEST_F(ScreenStateViewTest, FillsTheContentFromASnapshot)
     EXPECT_EQ(shown(), QStringList{u"content"_s});
     view.setState<QString>(std::nullopt, ScreenStatus::failed(u"No."_s), show);
     EXPECT_EQ(shown(), QStringList{u"notice"_s});
+}
+
+// A load shows its spinner only once it has run for the delay, so a quick one draws no
+// spinner at all; the page stays empty meanwhile, never showing the content it replaces.
+TEST_F(ScreenStateViewTest, TheSpinnerWaitsForTheDelayOfEachLoad)
+{
+    using namespace std::chrono_literals;
+    test::ManualClock clock;
+    view.setProgressClock([&clock](std::chrono::milliseconds duration) { return clock.sleep(duration); });
+    ProgressSpinner *spinner = view.spinner();
+    view.setStatus(ScreenStatus::ready(), true);
+
+    view.setStatus(ScreenStatus::firstLoad(), false);
+    EXPECT_EQ(shown(), QStringList{u"progress"_s});
+    EXPECT_FALSE(spinner->turning());
+    clock.advance(ScreenStateView::progressDelay - 1ms);
+    EXPECT_FALSE(spinner->turning());
+    clock.advance(1ms);
+    EXPECT_TRUE(spinner->turning());
+
+    // A load that ends sooner never shows it, and the next one waits afresh.
+    view.setStatus(ScreenStatus::ready(), true);
+    view.setStatus(ScreenStatus::firstLoad(), false);
+    clock.advance(ScreenStateView::progressDelay / 2);
+    view.setStatus(ScreenStatus::ready(), true);
+    view.setStatus(ScreenStatus::firstLoad(), false);
+    clock.advance(ScreenStateView::progressDelay / 2);
+    EXPECT_FALSE(spinner->turning()) << "the first load's delay started nothing";
+    clock.advance(ScreenStateView::progressDelay / 2);
+    EXPECT_TRUE(spinner->turning());
+    view.setStatus(ScreenStatus::ready(), true);
+    EXPECT_FALSE(spinner->turning());
 }
 
 // A load that replaces the content shown keeps the content's room, so a scrolled screen
