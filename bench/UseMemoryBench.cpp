@@ -36,6 +36,7 @@
 #include <cstring>
 #include <functional>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -151,5 +152,17 @@ int main(int argc, char **argv)
     child.start(program, arguments);
     // The stand-in answers on this loop while the child runs.
     bench::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 24 * 3600 * 1000);
+    // What the engine keeps grows with the reads (FetchMemoryBench): how many the run made.
+    std::map<std::string, int> reads;
+    for (const test::StandInRequest &request : service.requests()) {
+        if (request.path.starts_with("/api/v1/"))
+            ++reads[request.path];
+    }
+    int all = 0;
+    for (const auto &[path, count] : reads)
+        all += count;
+    std::printf("backend reads of the whole run (launch, %d switches, %d refreshes): %d\n", switches, refreshes, all);
+    for (const auto &[path, count] : reads)
+        std::printf("  %6d %s\n", count, path.c_str());
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
 }
