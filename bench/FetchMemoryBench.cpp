@@ -21,7 +21,9 @@
 #include "Timing.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -127,6 +129,12 @@ bool measure(const char *what, int calls, const std::function<bool(int)> &call)
 int main(int argc, char **argv)
 {
     const int calls = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+    // The browser store on disk, as the client's, in folders that go with the run.
+    QTemporaryDir folders;
+    if (!folders.isValid())
+        return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folders.filePath(u"data"_s)));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folders.filePath(u"cache"_s)));
     bench::setPageEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
@@ -135,7 +143,6 @@ int main(int argc, char **argv)
     test::StandInService service;
     if (!bench::startStandIn(service, "FetchMemoryBench"))
         return 1;
-    // A browser store on disk, as the client's.
     WorkspaceStorage storage;
     QWebEngineProfile *profile = storage.persistent(QUuid::createUuid());
     bench::saveSession(profile, QByteArray::fromStdString(service.openSession()));
