@@ -4,6 +4,7 @@
 #include "metrics/ReportWindow.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,6 +24,14 @@ void SidebarSalesStore::setLine(std::optional<SidebarSalesLine> line)
     if (line == m_line)
         return;
     m_line = std::move(line);
+    Q_EMIT lineChanged();
+}
+
+void SidebarSalesStore::setLoadingBrand(std::optional<QString> brandID)
+{
+    if (brandID == m_loadingBrand)
+        return;
+    m_loadingBrand = std::move(brandID);
     Q_EMIT lineChanged();
 }
 
@@ -52,15 +61,22 @@ QCoro::Task<> SidebarSalesStore::load(std::optional<QString> brandID)
 {
     const LoadGeneration::Number generation = m_generation.begin();
     if (!brandID) {
+        setLoadingBrand(std::nullopt);
         clearLine();
         co_return;
     }
     const QString id = *brandID;
+    setLoadingBrand(id);
     // Another business's line goes at once; the same business's stays while it reloads.
     if (m_shownBrand != id)
         clearLine();
 
     const QPointer<SidebarSalesStore> self(this);
+    // However the newest load ends, it is no longer loading.
+    const auto ended = qScopeGuard([self, generation] {
+        if (self && self->m_generation.isCurrent(generation))
+            self->setLoadingBrand(std::nullopt);
+    });
     // Held by this load, so a store that goes meanwhile leaves them to the load.
     const std::shared_ptr<BusinessContexts> contexts = m_contexts;
     const std::shared_ptr<ExchangeRateStore> rates = m_rates;

@@ -40,6 +40,8 @@ public:
 
     const std::optional<SidebarSalesLine> &line() const { return m_line; }
     const std::optional<QString> &shownBrand() const { return m_shownBrand; }
+    // The business whose line the newest load is reading; none once it ended.
+    const std::optional<QString> &loadingBrand() const { return m_loadingBrand; }
     Clock &clock() const { return m_clock; }
 
     // Today's line of the business; none clears the line. Never throws.
@@ -50,11 +52,13 @@ public:
     static QString day(const QDateTime &moment, const QTimeZone &zone);
 
 Q_SIGNALS:
+    // The line, or the business being loaded, changed.
     void lineChanged();
 
 private:
     void setLine(std::optional<SidebarSalesLine> line);
     bool mayKeep(const QString &brandID, const QTimeZone &zone) const;
+    void setLoadingBrand(std::optional<QString> brandID);
 
     APIReading &m_api;
     std::shared_ptr<ExchangeRateStore> m_rates;
@@ -65,6 +69,7 @@ private:
     std::optional<SidebarSalesLine> m_line;
     LoadGeneration m_generation;
     std::optional<QString> m_shownBrand;
+    std::optional<QString> m_loadingBrand;
     std::optional<QDateTime> m_loadedAt;
     std::optional<QString> m_loadedDay;
 };

@@ -58,6 +58,11 @@ SidebarSalesView::SidebarSalesView(SidebarSalesStore &store, Preferences &prefer
     row->addWidget(m_figure, 1);
     row->addWidget(m_menu, 0, Qt::AlignBottom);
 
+    for (QWidget *part : std::initializer_list<QWidget *>{m_figure, m_menu}) {
+        QSizePolicy policy = part->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        part->setSizePolicy(policy);
+    }
     connect(&m_store, &SidebarSalesStore::lineChanged, this, &SidebarSalesView::redraw);
     connect(&m_preferences, &Preferences::displayCurrencyChanged, this, [this] { reloadNow(this); });
     redraw();
@@ -82,7 +87,11 @@ void SidebarSalesView::startLoop()
 void SidebarSalesView::redraw()
 {
     const auto &line = m_store.line();
-    Theme::setPresent(this, line.has_value());
+    // While another business's line loads, its room stays empty: the rows below do not
+    // move up for the load and back down for the figure.
+    Theme::setPresent(this, line.has_value() || m_store.loadingBrand().has_value());
+    m_figure->setVisible(line.has_value());
+    m_menu->setVisible(line.has_value());
     if (!line)
         return;
     m_label->setText(line->label);

@@ -247,6 +247,35 @@ TEST_F(SidebarViewTest, TheSalesLineShowsWhileSignedInAndOpensSales)
     EXPECT_FALSE(sales->isVisibleTo(view.get()));
 }
 
+// Another business's line loads in the room of the one it replaces: no figure of the
+// first business shows meanwhile, and the rows below stay where they are.
+TEST_F(SidebarViewTest, ASwitchKeepsTheSalesLinesRoomWhileTheOtherBusinessLoads)
+{
+    account.signIn({test::shopOne, test::shopTwo});
+    auto view = sidebar();
+    SidebarSalesView *sales = view->salesView();
+    ASSERT_TRUE(sales->figureButton()->isVisibleTo(view.get()));
+    const QRect room = sales->geometry();
+    const QRect homeRow = view->navItem(ShellSection::home)->geometry();
+
+    account.backend.answer(u"/brain/recovery/readiness"_s, readiness(test::shopTwo.brandID));
+    account.backend.answer(u"/overview/metrics"_s, metrics(test::shopTwo.brandID));
+    account.backend.hold(u"/overview/metrics"_s);
+    shell.selectBusiness(test::shopTwo.brandID);
+    test::drainEvents();
+    EXPECT_TRUE(sales->isVisibleTo(view.get()));
+    EXPECT_FALSE(sales->figureButton()->isVisibleTo(view.get()));
+    EXPECT_FALSE(sales->currencyMenu()->isVisibleTo(view.get()));
+    EXPECT_EQ(sales->geometry(), room);
+    EXPECT_EQ(view->navItem(ShellSection::home)->geometry(), homeRow);
+
+    account.backend.release(u"/overview/metrics"_s);
+    test::drainEvents();
+    EXPECT_TRUE(sales->figureButton()->isVisibleTo(view.get()));
+    EXPECT_EQ(sales->valueLabel()->text(), u"₹1,68,420"_s);
+    EXPECT_EQ(view->navItem(ShellSection::home)->geometry(), homeRow);
+}
+
 TEST_F(SidebarViewTest, SwitcherSalesLineAndBadgeFollowAWorkspaceBoundBusiness)
 {
     account.signIn({test::shopOne, test::shopTwo});
