@@ -505,7 +505,8 @@ TEST_F(LaunchTest, ANotificationClickOpensTheAlertsOfItsBusinessWhenTheAccountHa
     EXPECT_FALSE(shell().showingSwitcher());
     EXPECT_EQ(shell().section(), ShellSection::alerts);
     EXPECT_EQ(shell().business()->brandID, u"brand_northwind"_s);
-    EXPECT_EQ(savedBrandID(), u"brand_northwind"_s);
+    // The settings file is written on a thread of its own.
+    EXPECT_TRUE(waitUntil([this] { return savedBrandID() == u"brand_northwind"_s; })) << savedBrandID().toStdString();
 
     // A business the account does not list leaves the selection as it was.
     shell().setSection(ShellSection::home);
