@@ -243,12 +243,9 @@ QString ScreenReader::start()
 {
     if (!m_connection->isConnected())
         return u"could not connect to the accessibility bus"_s;
-    const QString object = u"org.a11y.atspi.Event.Object"_s;
-    for (const auto &[interface, member] :
-         {std::pair{object, u"StateChanged"_s}, std::pair{object, u"ActiveDescendantChanged"_s},
-          std::pair{object, u"SelectionChanged"_s}, std::pair{object, u"Announcement"_s},
-          std::pair{u"org.a11y.atspi.Event.Focus"_s, u"Focus"_s}}) {
-        if (!m_connection->connect(QString(), QString(), interface, member, &m_log, SLOT(take(QDBusMessage))))
+    // Every object event (states, texts, names, children...) and the focus.
+    for (const QString &interface : {u"org.a11y.atspi.Event.Object"_s, u"org.a11y.atspi.Event.Focus"_s}) {
+        if (!m_connection->connect(QString(), QString(), interface, QString(), &m_log, SLOT(take(QDBusMessage))))
             return u"could not hear the programs' events"_s;
     }
     // A program sends the events somebody listens for; a screen reader listens for these.
@@ -380,6 +377,7 @@ std::optional<QList<AccessibleNode>> ScreenReader::read(const QString &applicati
             QList<QList<QDBusPendingCall>> more;
             QList<int> counts;
             QList<bool> placed;
+            QList<bool> texted;
             for (qsizetype at = 0; at < batch.size(); ++at) {
                 Visit &visit = visits[batch[at]];
                 QList<QDBusPendingCall> &first = calls[at];
@@ -399,6 +397,7 @@ std::optional<QList<AccessibleNode>> ScreenReader::read(const QString &applicati
                 QList<QDBusPendingCall> &then = more.emplace_back();
                 counts.append(0);
                 placed.append(false);
+                texted.append(false);
                 if (!roleAnswer) {
                     visit.gone = true; // gone meanwhile, or the program with it
                     continue;
@@ -407,11 +406,12 @@ std::optional<QList<AccessibleNode>> ScreenReader::read(const QString &applicati
                 const QString here = node.role + (node.name.isEmpty() ? QString() : u" '"_s + node.name + u"'"_s);
                 node.path = visit.parentPath.isEmpty() ? here : visit.parentPath + u" > "_s + here;
                 const QStringList kinds = kindsAnswer ? kindsAnswer->value(0).toStringList() : QStringList();
-                // The place first: its answer is kept.
+                // The place and the text first: their answers are kept.
                 if (kinds.contains("org.a11y.atspi.Component"_L1))
                     then.append(send(visit.reference, u"org.a11y.atspi.Component"_s, u"GetExtents"_s, {0u}));
                 placed.last() = !then.isEmpty();
-                if (kinds.contains("org.a11y.atspi.Text"_L1))
+                texted.last() = kinds.contains("org.a11y.atspi.Text"_L1);
+                if (texted.last())
                     then.append(send(visit.reference, u"org.a11y.atspi.Text"_s, u"GetText"_s, {0, -1}));
                 if (kinds.contains("org.a11y.atspi.Action"_L1))
                     then.append(send(visit.reference, u"org.a11y.atspi.Action"_s, u"GetActions"_s));
@@ -431,6 +431,8 @@ std::optional<QList<AccessibleNode>> ScreenReader::read(const QString &applicati
                     const auto child = answer(then[call], parentReference);
                     if (call == 0 && placed[at] && child)
                         visits[batch[at]].node.extents = extentsOf(child->value(0));
+                    if (call == (placed[at] ? 1 : 0) && texted[at] && child)
+                        visits[batch[at]].node.text = child->value(0).toString();
                     if (call < firstChild || !child)
                         continue;
                     const Reference reference = referenceOf(child->value(0));
@@ -491,6 +493,8 @@ std::optional<AccessibleNode> ScreenReader::node(const QString &service, const Q
         found.states = statesOf(qdbus_cast<QList<uint>>(*state));
     if (const auto extents = call(u"org.a11y.atspi.Component"_s, u"GetExtents"_s, {0u}))
         found.extents = extentsOf(*extents);
+    if (const auto text = call(u"org.a11y.atspi.Text"_s, u"GetText"_s, {0, -1}))
+        found.text = text->toString();
     found.path = found.role + (found.name.isEmpty() ? QString() : u" '"_s + found.name + u"'"_s);
     // Where it stands, as read() gives it.
     if (const auto parent = call(propertiesInterface, u"Get"_s, {accessibleInterface, u"Parent"_s})) {
@@ -501,6 +505,19 @@ std::optional<AccessibleNode> ScreenReader::node(const QString &service, const Q
         }
     }
     return found;
+}
+
+QList<AccessibleNode> ScreenReader::focusedSince(qsizetype from) const
+{
+    QList<AccessibleNode> focused;
+    const QList<AccessibleEvent> heard = m_log.events.mid(from);
+    for (const AccessibleEvent &event : heard) {
+        if (event.kind != u"object:state-changed:focused"_s || event.detail1 != 1)
+            continue;
+        if (const auto object = node(event.service, event.object))
+            focused << *object;
+    }
+    return focused;
 }
 
 bool ScreenReader::press(const AccessibleNode &node) const

@@ -67,6 +67,8 @@ struct AccessibleNode
     int depth = 0;
     // Where it is on the screen.
     QRect extents;
+    // What its text holds (a field's, a label's), for an object that has text.
+    QString text;
 
     bool has(const QString &state) const { return states.contains(state); }
 };
@@ -74,7 +76,8 @@ struct AccessibleNode
 // One event a program sent on the accessibility bus, as a screen reader hears it.
 struct AccessibleEvent
 {
-    // "object:state-changed:focused", "focus:focus", "object:active-descendant-changed"...
+    // "object:state-changed:focused", "focus:focus", "object:active-descendant-changed",
+    // "object:text-changed:insert", "object:property-change:accessible-name"...
     QString kind;
     int detail1 = 0;
     // The object it is about.
@@ -136,6 +139,8 @@ public:
     // The events heard since the screen reader started or forget() was called.
     const QList<AccessibleEvent> &events() const { return m_log.events; }
     void forget() const { m_log.events.clear(); }
+    // The objects the focus came to since the first `from` events, in turn, as they are now.
+    QList<AccessibleNode> focusedSince(qsizetype from) const;
 
     // Presses it (its first action) as a screen reader's command does.
     bool press(const AccessibleNode &node) const;

@@ -71,18 +71,34 @@ bool ScreenReaderDesktop::press(const QString &name, const QString &role) const
     return node && m_reader->press(*node);
 }
 
-bool ScreenReaderDesktop::keys(const QString &keys, const QString &window) const
+bool ScreenReaderDesktop::activate(const QString &window) const
 {
     const QString id = m_display.waitForWindows({u"--onlyvisible"_s, u"--name"_s, u'^' + window + u'$'}).value(0);
-    if (id.isEmpty())
-        return false;
-    return m_display.run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, id}).has_value()
-           && m_display.run(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, keys}).has_value();
+    return !id.isEmpty() && m_display.run(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, id}).has_value();
 }
 
-bool ScreenReaderDesktop::type(const QString &text) const
+bool ScreenReaderDesktop::keys(const QString &keys, const QString &window) const
 {
-    return m_display.run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"20"_s, text}).has_value();
+    return activate(window) && m_display.run(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, keys}).has_value();
+}
+
+bool ScreenReaderDesktop::type(const QString &text, const std::function<void()> &meanwhile) const
+{
+    QProcess typing;
+    typing.setProcessEnvironment(m_display.environment(QProcessEnvironment::systemEnvironment()));
+    typing.start(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"60"_s, text});
+    const bool typed = waitUntil(
+        [&] {
+            if (meanwhile)
+                meanwhile();
+            return typing.state() == QProcess::NotRunning;
+        },
+        60000);
+    if (!typed) {
+        typing.kill();
+        typing.waitForFinished(3000);
+    }
+    return typed && typing.exitStatus() == QProcess::NormalExit && typing.exitCode() == 0;
 }
 
 QString ScreenReaderDesktop::output()

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,8 +45,11 @@ public:
     // Presses keys (xdotool's names: "ctrl+6", "Return") in the program's window of that
     // title, brought to the front first.
     bool keys(const QString &keys, const QString &window) const;
-    // Types text where the keyboard focus is.
-    bool type(const QString &text) const;
+    // Brings the program's window of that title to the front.
+    bool activate(const QString &window) const;
+    // Types text where the keyboard focus is, doing `meanwhile` again and again while the
+    // keys go in, as a screen reader goes on with its work.
+    bool type(const QString &text, const std::function<void()> &meanwhile = {}) const;
 
     bool running() const { return m_program.state() != QProcess::NotRunning; }
     // Everything the program wrote so far, and how it ended once it did.

@@ -1,5 +1,6 @@
 #include "BuildSettings.h"
 #include "app/ui/KivoApplication.h"
+#include "kit/ui/AccessibleScrollArea.h"
 #include "kit/ui/Theme.h"
 #include "platform/QuitSignals.h"
 #include "platform/WindowSystem.h"
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
 
     kivo::QuitSignals quitSignals;
     kivo::AssistiveTechnology::prepareBrowserEngine();
+    kivo::AccessibleScrollArea::install();
     // Outlives every page the delegate makes; goes before the application object.
     kivo::WorkspaceStorage storage;
 

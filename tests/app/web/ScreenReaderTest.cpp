@@ -7,10 +7,12 @@
 
 #include "StandInService.h"
 
+#include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,6 +23,15 @@ using namespace kivo::test;
 namespace {
 
 const QString window = u"Kivo Ads"_s;
+const QString accountSheet = u"Kivo Ads account"_s;
+
+// An object of a web page of that name and role.
+std::function<bool(const AccessibleNode &)> inPage(const QString &name, const QString &role)
+{
+    return [name, role](const AccessibleNode &node) {
+        return node.name == name && node.role == role && node.path.contains(u"web document"_s);
+    };
+}
 
 class ScreenReaderTest : public ::testing::Test
 {
@@ -161,11 +172,6 @@ TEST_F(ScreenReaderTest, TheSignInPageReadsAsAFormWithItsFields)
     // A screen reader runs before the client starts, as at login.
     launch(false);
     ASSERT_TRUE(desktop.press(u"Sign in"_s, u"push button"_s)) << desktop.output().toStdString();
-    const auto inPage = [](const QString &name, const QString &role) {
-        return [name, role](const AccessibleNode &node) {
-            return node.name == name && node.role == role && node.path.contains(u"web document"_s);
-        };
-    };
     const auto email = waitFor(inPage(u"E-mail"_s, u"text"_s));
     const auto password = waitFor(inPage(u"Password"_s, u"text"_s));
     const auto signIn = waitFor(inPage(u"Sign in"_s, u"push button"_s));
@@ -200,5 +206,128 @@ TEST_F(ScreenReaderTest, TheLastOfFortyWorkspacesIsReachedAndRead)
     EXPECT_TRUE(chosen) << desktop.output().toStdString();
     EXPECT_TRUE(desktop.waitFor(u"Open in… · Workspace 40"_s));
 }
+
+// A screen-reader user signs in by typing into the sign-in page's fields and signs out
+// through the account sheet. The reader hears every event the program sends and reads the
+// object each is about, as a screen reader does to speak it; in the second case it also
+// reads the whole tree every second meanwhile.
+class ScreenReaderSignInTest : public ScreenReaderTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    // What the reader does between and during the user's keys.
+    void follow()
+    {
+        const QList<AccessibleEvent> &events = desktop.reader().events();
+        while (heard < events.size()) {
+            const AccessibleEvent event = events[heard++];
+            desktop.reader().node(event.service, event.object);
+        }
+        if (GetParam() && nextRead.hasExpired()) {
+            desktop.read();
+            nextRead.setRemainingTime(1000);
+        }
+    }
+
+    // Reads that object again, following the events meanwhile, until it is as asked.
+    std::optional<AccessibleNode> hearUntil(const AccessibleNode &object,
+                                            const std::function<bool(const AccessibleNode &)> &wanted,
+                                            int milliseconds = 30000)
+    {
+        std::optional<AccessibleNode> now;
+        waitUntil(
+            [&] {
+                follow();
+                now = desktop.reader().node(object.service, object.object);
+                return (now && wanted(*now)) || !desktop.running();
+            },
+            milliseconds);
+        return now;
+    }
+
+    // The first node the test asks for, read until it is in the tree, following the events.
+    std::optional<AccessibleNode> hearFirst(const std::function<bool(const AccessibleNode &)> &wanted)
+    {
+        return waitFor([&](const AccessibleNode &node) {
+            follow();
+            return wanted(node);
+        });
+    }
+
+    // Tab, until the object has the keyboard's focus.
+    void tabTo(const AccessibleNode &object)
+    {
+        std::optional<AccessibleNode> now;
+        for (int step = 0; step < 10 && !(now && now->has(u"focused"_s)); ++step) {
+            ASSERT_TRUE(desktop.keys(u"Tab"_s, accountSheet)) << desktop.output().toStdString();
+            now = hearUntil(
+                object, [](const AccessibleNode &node) { return node.has(u"focused"_s); }, 3000);
+        }
+        ASSERT_TRUE(now && now->has(u"focused"_s)) << object.path.toStdString() << desktop.output().toStdString();
+    }
+
+    // Tabs to the field and types into it; the reader hears what was typed, or as many
+    // characters where the field hides them.
+    void typeInto(const AccessibleNode &field, const QString &text, bool hidden)
+    {
+        ASSERT_NO_FATAL_FAILURE(tabTo(field));
+        ASSERT_TRUE(desktop.type(text, [this] { follow(); }));
+        const auto typed = hearUntil(field, [&](const AccessibleNode &node) {
+            return hidden ? node.text.size() == text.size() : node.text == text;
+        });
+        ASSERT_TRUE(typed) << desktop.output().toStdString();
+        EXPECT_EQ(typed->text.size(), text.size()) << typed->text.toStdString() << desktop.output().toStdString();
+    }
+
+    qsizetype heard = 0;
+    QDeadlineTimer nextRead{0};
+};
+
+TEST_P(ScreenReaderSignInTest, AUserSignsInByTypingAndSignsOutInTheAccountSheet)
+{
+    const QString address = u"reader@example.com"_s;
+    // A screen reader runs before the client starts, as at login.
+    launch(false);
+    ASSERT_TRUE(desktop.press(u"Sign in"_s, u"push button"_s)) << desktop.output().toStdString();
+    const auto email = hearFirst(inPage(u"E-mail"_s, u"text"_s));
+    const auto password = hearFirst(inPage(u"Password"_s, u"text"_s));
+    const auto signIn = hearFirst(inPage(u"Sign in"_s, u"push button"_s));
+    ASSERT_TRUE(email && password && signIn) << desktop.output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(typeInto(*email, address, false));
+    ASSERT_NO_FATAL_FAILURE(typeInto(*password, u"correct horse"_s, true));
+    // Tab goes on to the form's button, which the keyboard presses.
+    ASSERT_NO_FATAL_FAILURE(tabTo(*signIn));
+    ASSERT_TRUE(desktop.keys(u"space"_s, accountSheet));
+
+    // Signed in, the sheet says so over the account's page, which offers to sign out.
+    EXPECT_TRUE(hearFirst([&](const AccessibleNode &node) { return node.name == u"Signed in as "_s + address; }))
+        << desktop.output().toStdString();
+    const auto signOut = hearFirst(inPage(u"Sign out"_s, u"push button"_s));
+    ASSERT_TRUE(signOut) << desktop.output().toStdString();
+    // A web page's button offers the screen reader only to take the focus; the key presses it.
+    ASSERT_TRUE(desktop.reader().press(*signOut));
+    const auto onSignOut = hearUntil(*signOut, [](const AccessibleNode &node) { return node.has(u"focused"_s); });
+    ASSERT_TRUE(onSignOut && onSignOut->has(u"focused"_s)) << desktop.output().toStdString();
+    ASSERT_TRUE(desktop.keys(u"space"_s, accountSheet));
+
+    // Signed out, the page asks for the sign-in again and the sheet names nobody.
+    const bool signedOut = waitUntil(
+        [&] {
+            follow();
+            const auto nodes = desktop.read();
+            return !desktop.running()
+                   || (nodes && std::any_of(nodes->cbegin(), nodes->cend(), inPage(u"E-mail"_s, u"text"_s))
+                       && std::none_of(nodes->cbegin(), nodes->cend(), [](const AccessibleNode &node) {
+                              return node.name.startsWith(u"Signed in as"_s);
+                          }));
+        },
+        60000);
+    EXPECT_TRUE(signedOut) << desktop.output().toStdString();
+    EXPECT_TRUE(desktop.running()) << desktop.output().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reading, ScreenReaderSignInTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "TheTreeEverySecondToo" : "TheEventsObjects";
+                         });
 
 } // namespace
