@@ -1,5 +1,6 @@
 #include "kit/ui/WebSurface.h"
 
+#include <QChildEvent>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -8,6 +9,52 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
+
+namespace {
+
+// A page's view. Tab into a page first reaches the engine's inner widget, which a screen
+// reader speaks before the page's document: it is named after the page, as the document
+// is, and so is each inner widget the engine makes anew.
+class PageView : public QWebEngineView
+{
+public:
+    explicit PageView(QWebEnginePage *page)
+    {
+        setPage(page);
+        connect(page, &QWebEnginePage::titleChanged, this, &PageView::rename);
+        connect(page, &QWebEnginePage::urlChanged, this, &PageView::rename);
+        rename();
+    }
+
+protected:
+    void childEvent(QChildEvent *event) override
+    {
+        QWebEngineView::childEvent(event);
+        // Named once made whole: a widget being constructed is no widget of its kind yet.
+        if (event->polished() && event->child()->isWidgetType())
+            static_cast<QWidget *>(event->child())->setAccessibleName(name());
+    }
+
+private:
+    // The page's title; its address while it has none.
+    QString name() const
+    {
+        const QString title = page()->title();
+        return title.isEmpty() ? page()->url().toDisplayString() : title;
+    }
+
+    void rename()
+    {
+        const QString named = name();
+        for (QObject *child : children()) {
+            // The engine hangs objects of its own that are no widgets here.
+            if (child->isWidgetType())
+                static_cast<QWidget *>(child)->setAccessibleName(named);
+        }
+    }
+};
+
+} // namespace
 
 WebSurface::WebSurface(QWebEnginePage *page, QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
 {
@@ -41,8 +88,7 @@ QWebEngineView *WebSurface::viewOf(QWebEnginePage *page)
 {
     if (QWebEngineView *view = QWebEngineView::forPage(page))
         return view;
-    auto *view = new QWebEngineView;
-    view->setPage(page);
+    auto *view = new PageView(page);
     // The page unbinds its view as it ends; the view goes with it.
     QObject::connect(page, &QObject::destroyed, view, [view] { delete view; });
     return view;

@@ -222,31 +222,19 @@ protected:
     }
 
     // The object the last focus event named, once the focus came somewhere after `heard`
-    // events were heard. An object without a name may hand the focus on at once (a web
-    // view to its page): the screen reader then speaks the next.
+    // events were heard. Each is spoken, even one that hands the focus on at once (a web
+    // view to its page).
     std::optional<AccessibleNode> focusAfter(qsizetype heard)
     {
-        const auto last = [&](qsizetype from) -> std::optional<AccessibleNode> {
-            const auto &events = desktop.reader().events();
-            for (qsizetype i = events.size() - 1; i >= from; --i) {
-                if (events[i].kind == u"object:state-changed:focused"_s && events[i].detail1 == 1)
-                    return desktop.reader().node(events[i].service, events[i].object);
-            }
-            return std::nullopt;
-        };
         std::optional<AccessibleNode> focused;
         waitUntil(
             [&] {
-                focused = last(heard);
+                const QList<AccessibleNode> heardOf = desktop.reader().focusedSince(heard);
+                if (!heardOf.isEmpty())
+                    focused = heardOf.constLast();
                 return focused.has_value() || !desktop.running();
             },
             10000);
-        if (focused && focused->name.isEmpty()) {
-            const qsizetype seen = desktop.reader().events().size();
-            waitUntil([&] { return desktop.reader().events().size() > seen; }, 5000);
-            if (const auto next = last(seen))
-                focused = next;
-        }
         return focused;
     }
 
@@ -270,6 +258,9 @@ protected:
             const auto focused = focusAfter(heard);
             if (!focused)
                 break;
+            // Every object the focus came to on the way is spoken, by its name.
+            for (const AccessibleNode &stop : desktop.reader().focusedSince(heard))
+                EXPECT_FALSE(stop.name.isEmpty()) << stop.path.toStdString();
             const bool again = std::any_of(stops.cbegin(), stops.cend(), [&](const AccessibleNode &stop) {
                 return stop.service == focused->service && stop.object == focused->object;
             });

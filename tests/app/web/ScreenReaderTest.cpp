@@ -287,6 +287,7 @@ TEST_P(ScreenReaderSignInTest, AUserSignsInByTypingAndSignsOutInTheAccountSheet)
     const QString address = u"reader@example.com"_s;
     // A screen reader runs before the client starts, as at login.
     launch(false);
+    const qsizetype opened = desktop.reader().events().size();
     ASSERT_TRUE(desktop.press(u"Sign in"_s, u"push button"_s)) << desktop.output().toStdString();
     const auto email = hearFirst(inPage(u"E-mail"_s, u"text"_s));
     const auto password = hearFirst(inPage(u"Password"_s, u"text"_s));
@@ -296,6 +297,9 @@ TEST_P(ScreenReaderSignInTest, AUserSignsInByTypingAndSignsOutInTheAccountSheet)
     ASSERT_NO_FATAL_FAILURE(typeInto(*password, u"correct horse"_s, true));
     // Tab goes on to the form's button, which the keyboard presses.
     ASSERT_NO_FATAL_FAILURE(tabTo(*signIn));
+    // Every object the focus came to in the sheet was heard by its name, the web view's own included.
+    for (const AccessibleNode &stop : desktop.reader().focusedSince(opened))
+        EXPECT_FALSE(stop.name.isEmpty()) << stop.path.toStdString();
     ASSERT_TRUE(desktop.keys(u"space"_s, accountSheet));
 
     // Signed in, the sheet says so over the account's page, which offers to sign out.
