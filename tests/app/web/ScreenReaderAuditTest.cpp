@@ -1,21 +1,17 @@
 // The built program signed in and read as a screen reader reads it, over AT-SPI through
 // the desktop's registry: every object it reaches has a name, a choice is heard selected,
 // Tab follows the screen, and the palette's arrows tell which row is current.
+#include "ScreenReaderFixture.h"
 #include "StandInSession.h"
 #include "shell/ShellSection.h"
-#include "support/ScreenReaderDesktop.h"
 #include "support/TrayWatcher.h"
 #include "support/WaitUntil.h"
 #include "workspaces/web/WorkspaceStorage.h"
 
-#include "StandInService.h"
-
 #include <QDBusConnection>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -88,17 +84,10 @@ bool againstTheScreen(const QRect &before, const QRect &after)
     return after.bottom() < before.top() && after.left() < before.right();
 }
 
-class ScreenReaderAuditTest : public ::testing::Test
+class ScreenReaderAuditTest : public ScreenReaderFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (!service.start())
-            GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
-        if (const QString missing = desktop.start(); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
-        ASSERT_TRUE(folder.isValid());
-    }
+    ScreenReaderAuditTest() : ScreenReaderFixture(shown) {}
 
     void TearDown() override
     {
@@ -134,43 +123,13 @@ protected:
                        && cookies.readAll().contains(StandInService::sessionCookie.data());
             },
             90000));
-        QProcessEnvironment environment;
-        environment.insert(u"PELORIN_DESKTOP_DATA"_s, folder.filePath(u"data"_s));
-        environment.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
-        ASSERT_TRUE(desktop.launch(QString::fromUtf8(KIVO_PROGRAM), environment))
-            << "the program never put its tree in the registry: " << desktop.output().toStdString();
+        ASSERT_NO_FATAL_FAILURE(launchProgram(true));
         ASSERT_TRUE(waitFor([](const AccessibleNode &node) { return node.name == window && node.role == u"frame"_s; }))
             << desktop.output().toStdString();
         // Signed in, the sidebar's account button names the account.
         ASSERT_TRUE(waitFor([](const AccessibleNode &node) {
             return node.name == u"Reader"_s && node.path.contains(u"push button 'Account'"_s);
         })) << desktop.output().toStdString();
-    }
-
-    QList<AccessibleNode> readAll()
-    {
-        const auto nodes = desktop.read(shown);
-        EXPECT_TRUE(nodes.has_value()) << desktop.reader().error().toStdString() << "\n"
-                                       << desktop.output().toStdString();
-        return nodes.value_or(QList<AccessibleNode>());
-    }
-
-    // The first node the test asks for, read until it is in the tree.
-    std::optional<AccessibleNode> waitFor(const std::function<bool(const AccessibleNode &)> &wanted,
-                                          int milliseconds = 60000)
-    {
-        std::optional<AccessibleNode> found;
-        waitUntil(
-            [&] {
-                if (const auto nodes = desktop.read(shown)) {
-                    const auto at = std::find_if(nodes->cbegin(), nodes->cend(), wanted);
-                    if (at != nodes->cend())
-                        found = *at;
-                }
-                return found.has_value() || !desktop.running();
-            },
-            milliseconds);
-        return found;
     }
 
     // Ctrl and the section's number, until its sidebar row is heard selected.
@@ -334,9 +293,6 @@ protected:
         return tray->call(activate, QDBus::BlockWithGui, 20000).type() == QDBusMessage::ReplyMessage;
     }
 
-    StandInService service;
-    ScreenReaderDesktop desktop;
-    QTemporaryDir folder;
     const QString email = u"reader@example.com"_s;
     const QString trayConnection = u"kivo-test-audit-tray"_s;
     std::unique_ptr<QDBusConnection> tray;

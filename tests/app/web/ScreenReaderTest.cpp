@@ -1,15 +1,11 @@
 // The built program read as a screen reader reads it: its whole accessibility tree over
 // AT-SPI, through the desktop's registry on buses of the test's own, on an X server with
 // a window manager, against the stand-in on https://kivo.localhost.
-#include "support/ScreenReaderDesktop.h"
+#include "ScreenReaderFixture.h"
 #include "support/WaitUntil.h"
 #include "workspaces/DesktopStore.h"
 
-#include "StandInService.h"
-
 #include <QDeadlineTimer>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,63 +29,15 @@ std::function<bool(const AccessibleNode &)> inPage(const QString &name, const QS
     };
 }
 
-class ScreenReaderTest : public ::testing::Test
+class ScreenReaderTest : public ScreenReaderFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (!service.start())
-            GTEST_SKIP() << "the stand-in needs port 443 of a private network namespace: " << service.error();
-        if (const QString missing = desktop.start(); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
-        ASSERT_TRUE(folder.isValid());
-    }
-
-    QString dataFolder() const { return folder.filePath(u"data"_s); }
-
-    // The program with the toolkit's bridge forced on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), or
-    // on because the desktop says a screen reader runs.
     void launch(bool forcedOn = true)
     {
-        QProcessEnvironment environment;
-        environment.insert(u"PELORIN_DESKTOP_DATA"_s, dataFolder());
-        if (forcedOn)
-            environment.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
-        else
-            ASSERT_TRUE(desktop.bus().setScreenReaderEnabled(true));
-        ASSERT_TRUE(desktop.launch(QString::fromUtf8(KIVO_PROGRAM), environment))
-            << "the program never put its tree in the registry: " << desktop.output().toStdString();
+        ASSERT_NO_FATAL_FAILURE(launchProgram(forcedOn));
         ASSERT_TRUE(desktop.waitFor(window, u"frame"_s)) << desktop.output().toStdString();
     }
 
-    // The whole tree; a failure, with the reason, when the program did not answer.
-    QList<AccessibleNode> readAll()
-    {
-        const auto nodes = desktop.read();
-        EXPECT_TRUE(nodes.has_value()) << desktop.reader().error().toStdString() << "\n"
-                                       << desktop.output().toStdString();
-        return nodes.value_or(QList<AccessibleNode>());
-    }
-
-    // The first node the test asks for, read until it is in the tree.
-    std::optional<AccessibleNode> waitFor(const std::function<bool(const AccessibleNode &)> &wanted)
-    {
-        std::optional<AccessibleNode> found;
-        waitUntil([&] {
-            if (const auto nodes = desktop.read()) {
-                for (const AccessibleNode &node : *nodes) {
-                    if (wanted(node)) {
-                        found = node;
-                        break;
-                    }
-                }
-            }
-            return found.has_value() || !desktop.running();
-        });
-        return found;
-    }
-
-    // Ctrl and the section's number, until the section shows the node named `sign`.
     void goTo(int section, const QString &sign)
     {
         bool there = false;
@@ -113,10 +61,6 @@ protected:
         ASSERT_TRUE(desktop.press(u"Save"_s, u"push button"_s));
         ASSERT_TRUE(desktop.waitFor(u"Workspace: "_s + name)) << desktop.output().toStdString();
     }
-
-    StandInService service;
-    ScreenReaderDesktop desktop;
-    QTemporaryDir folder;
 };
 
 TEST_F(ScreenReaderTest, TheTreeReadsWholeAfterSwitchingWorkspacesAndTabs)
