@@ -38,9 +38,28 @@ MenuBarPanelController::MenuBarPanelController(MenuBarAccount &account, MenuBarW
     , m_refresher(refresher)
     , m_urlOpener(urlOpener)
     , m_clock(clock)
-    , m_panel(std::make_unique<MenuBarPanel>())
-    , m_view(new PopoverView)
+{}
+
+MenuBarPanelController::~MenuBarPanelController() = default;
+
+MenuBarPanel &MenuBarPanelController::panel()
 {
+    buildPanel();
+    return *m_panel;
+}
+
+PopoverView &MenuBarPanelController::popover()
+{
+    buildPanel();
+    return *m_view;
+}
+
+void MenuBarPanelController::buildPanel()
+{
+    if (m_panel)
+        return;
+    m_panel = std::make_unique<MenuBarPanel>();
+    m_view = new PopoverView;
     m_panel->setContent(m_view);
     connect(m_view, &PopoverView::periodChosen, this, [this](MetricPeriod period) {
         m_store.setPeriod(period);
@@ -53,18 +72,18 @@ MenuBarPanelController::MenuBarPanelController(MenuBarAccount &account, MenuBarW
         m_urlOpener.open(MenuBarLinks::createCampaign());
     });
     connect(m_view, &PopoverView::signInRequested, this, &MenuBarPanelController::signIn);
+    connect(m_view, &PopoverView::businessMenuRequested, this, &MenuBarPanelController::businessMenuRequested);
+    connect(m_view, &PopoverView::settingsMenuRequested, this, &MenuBarPanelController::settingsMenuRequested);
     connect(m_panel.get(), &MenuBarPanel::cancelled, this, [this] { closePanel(u"esc"_s); });
     connect(m_panel.get(), &MenuBarPanel::focusLost, this, &MenuBarPanelController::focusLost);
     connect(m_panel.get(), &MenuBarPanel::resized, this, &MenuBarPanelController::placePanel, Qt::QueuedConnection);
     m_view->setState(m_store.state());
     connect(&m_store, &PopoverStore::changed, m_view, &PopoverView::setState);
-    m_fade = new QPropertyAnimation(m_panel.get(), "windowOpacity", this);
+    m_fade = new QPropertyAnimation(m_panel.get(), "windowOpacity", m_panel.get());
     m_fade->setDuration(120);
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
 }
-
-MenuBarPanelController::~MenuBarPanelController() = default;
 
 void MenuBarPanelController::openApp()
 {
@@ -106,6 +125,7 @@ void MenuBarPanelController::openPanel(QPoint at)
     qCInfo(logMenubar, "Menu bar panel opened");
     m_isOpen = true;
     m_anchor = at;
+    buildPanel();
     m_panel->adjustSize();
     placePanel();
     // Elsewhere than X11 the panel just shows: each step of a fade would be a warning.
@@ -130,6 +150,19 @@ void MenuBarPanelController::closePanel(const QString &reason)
         m_closedByFocusAt = m_clock.monotonicMs();
     m_fade->stop();
     m_panel->hide();
+    releaseClosed(this, ++m_closings);
+}
+
+QCoro::Task<> MenuBarPanelController::releaseClosed(QPointer<MenuBarPanelController> controller, quint64 closing)
+{
+    auto wait = controller->m_clock.sleep(keptClosed);
+    co_await std::move(wait);
+    // Its widgets are only needed while it shows; it is built again for the next opening.
+    if (controller && !controller->m_isOpen && controller->m_closings == closing) {
+        controller->m_view = nullptr;
+        controller->m_fade = nullptr;
+        controller->m_panel.reset();
+    }
 }
 
 void MenuBarPanelController::focusLost()

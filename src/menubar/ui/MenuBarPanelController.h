@@ -7,9 +7,12 @@
 #include "platform/Clock.h"
 #include "platform/UrlOpener.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -22,12 +25,16 @@ class PopoverView;
 
 // The floating panel with the popover: opens from the tray item's click, hangs under or
 // over the item, closes on Escape, on a lost focus or on any of its actions, and takes
-// the popover's requests to the store, the account and the window. Main thread only.
+// the popover's requests to the store, the account and the window. The panel is built
+// when it first opens and let go once it has stayed closed for `keptClosed`. Main thread
+// only.
 class MenuBarPanelController : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::minutes keptClosed{1};
+
     // Everything must outlive the controller.
     MenuBarPanelController(MenuBarAccount &account, MenuBarWindow &window, PopoverStore &store,
                            MenuBarRefreshTimer &refresher, UrlOpener &urlOpener, Clock &clock,
@@ -44,15 +51,21 @@ public:
     void placePanel();
     bool isPanelOpen() const { return m_isOpen; }
 
-    MenuBarPanel &panel() { return *m_panel; }
-    PopoverView &popover() { return *m_view; }
+    // Built here if it was not yet, or was let go.
+    MenuBarPanel &panel();
+    PopoverView &popover();
 
 Q_SIGNALS:
     // The desktop window should show and come to the front.
     void windowRequested();
+    // The popover's menus.
+    void businessMenuRequested();
+    void settingsMenuRequested();
 
 private:
+    void buildPanel();
     void focusLost();
+    static QCoro::Task<> releaseClosed(QPointer<MenuBarPanelController> controller, quint64 closing);
 
     MenuBarAccount &m_account;
     MenuBarWindow &m_window;
@@ -66,6 +79,8 @@ private:
     QPropertyAnimation *m_fade = nullptr;
 
     bool m_isOpen = false;
+    // Counts the closings: a panel opened and closed again meanwhile waits anew.
+    quint64 m_closings = 0;
     QPoint m_anchor;
     // When the panel last closed because the user went elsewhere; a click on the item
     // right after was that same gesture and must not open it again.

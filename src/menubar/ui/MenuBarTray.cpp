@@ -7,7 +7,6 @@
 #include "menubar/PopoverStore.h"
 #include "menubar/ui/MenuBarMenus.h"
 #include "menubar/ui/MenuBarPanelController.h"
-#include "menubar/ui/PopoverView.h"
 #include "platform/ui/TrayStatusItem.h"
 
 #include <QCoreApplication>
@@ -72,8 +71,10 @@ MenuBarTray::MenuBarTray(MenuBarAccount &account, MenuBarWindow &window, MenuBar
     connect(m_panel.get(), &MenuBarPanelController::windowRequested, this, &MenuBarTray::windowRequested);
     connect(m_statusItem.get(), &StatusItem::clicked, m_panel.get(), &MenuBarPanelController::togglePanel);
     connect(m_statusItem.get(), &StatusItem::menuRequested, m_menus.get(), &MenuBarMenus::popUpSettingsMenu);
-    connect(&m_panel->popover(), &PopoverView::businessMenuRequested, m_menus.get(), &MenuBarMenus::showBusinessMenu);
-    connect(&m_panel->popover(), &PopoverView::settingsMenuRequested, m_menus.get(), &MenuBarMenus::showSettingsMenu);
+    connect(m_panel.get(), &MenuBarPanelController::businessMenuRequested, m_menus.get(),
+            &MenuBarMenus::showBusinessMenu);
+    connect(m_panel.get(), &MenuBarPanelController::settingsMenuRequested, m_menus.get(),
+            &MenuBarMenus::showSettingsMenu);
     // The tray's own menu is the settings menu: the desktop shows it where it shows menus.
     if (ownItem) {
         ownItem->setMenu([menus = m_menus.get()](QMenu *menu) {

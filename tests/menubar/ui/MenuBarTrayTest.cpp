@@ -21,6 +21,7 @@
 #include "support/WindowKeys.h"
 #include "support/XvfbDisplay.h"
 
+#include "kit/ui/FitLabel.h"
 #include "kit/ui/NoticeCard.h"
 #include "kit/ui/ThemeScope.h"
 #include "metrics/DisplayCurrencyChoices.h"
@@ -401,6 +402,50 @@ TEST_F(MenuBarTrayTest, PanelOpensAndClosesFromTheItem)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&controller->panelController().panel(), &escape);
     EXPECT_FALSE(controller->panelController().isPanelOpen());
+}
+
+// The panel's widgets exist while it is wanted only: built at its first opening, kept
+// while it is opened again soon, let go once it has stayed closed, and built again on
+// the figures the store holds.
+TEST_F(MenuBarTrayTest, ThePanelIsBuiltWhenItOpensAndLetGoOnceItStaysClosed)
+{
+    const auto panels = [] {
+        int count = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            count += qobject_cast<MenuBarPanel *>(widget) != nullptr;
+        return count;
+    };
+    const auto hero = [this] {
+        const QList<FitLabel *> labels = controller->panelController().popover().findChildren<FitLabel *>();
+        return labels.isEmpty() ? QString() : labels.first()->text();
+    };
+    signedIn();
+    EXPECT_EQ(panels(), 0);
+
+    item->click();
+    ASSERT_TRUE(controller->panelController().isPanelOpen());
+    EXPECT_EQ(panels(), 1);
+    const QString figure = hero();
+    EXPECT_TRUE(figure.contains(u"1,234"_s)) << figure.toStdString();
+    item->click();
+    clock.advance(MenuBarPanelController::keptClosed - 1s);
+    item->click();
+    item->click();
+    // Each closing waits anew.
+    clock.advance(MenuBarPanelController::keptClosed - 1s);
+    EXPECT_EQ(panels(), 1);
+    clock.advance(1s);
+    EXPECT_EQ(panels(), 0);
+
+    item->click();
+    ASSERT_TRUE(controller->panelController().isPanelOpen());
+    EXPECT_TRUE(controller->panelController().panel().isVisible());
+    EXPECT_TRUE(controller->panelController().popover().figures()->isVisible());
+    EXPECT_EQ(hero(), figure);
+    // An open panel stays, however long.
+    clock.advance(MenuBarPanelController::keptClosed * 2);
+    EXPECT_EQ(panels(), 1);
+    EXPECT_TRUE(controller->panelController().panel().isVisible());
 }
 
 TEST_F(MenuBarTrayTest, TheClickThatTookTheFocusDoesNotReopen)
