@@ -200,7 +200,16 @@ void MenuBarMenus::fillSettingsMenu(QMenu *menu)
     money->addSeparator();
     addCurrencyItems(money, DisplayCurrencyChoices::quick(PopoverStore::localeCurrency()), sync, exported);
     QMenu *every = newMenu(localizedText(u"All currencies"_s), money);
-    addCurrencyItems(every, DisplayCurrencyChoices::all(), sync, exported);
+    if (exported) {
+        // A desktop's panel may read every item before it opens anything.
+        addCurrencyItems(every, DisplayCurrencyChoices::all(), sync, exported);
+    } else {
+        // Some 150 items a menu that lives all day seldom opens: made at its first opening.
+        connect(every, &QMenu::aboutToShow, this, [this, every, sync] {
+            if (every->isEmpty())
+                addCurrencyItems(every, DisplayCurrencyChoices::all(), sync, false);
+        });
+    }
     money->addMenu(every);
     menu->addMenu(money);
 

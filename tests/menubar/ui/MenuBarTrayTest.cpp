@@ -609,6 +609,31 @@ TEST_F(MenuBarTrayTest, CurrencyMenuReadsTheStoredCodeLeniently)
     EXPECT_EQ(checked(u"EURO"_s), QStringList{u"Each business's own currency [x]"_s});
 }
 
+// A menu Qt shows itself makes its full list of currencies when it first opens, checked
+// as the others; opened again, it makes nothing more.
+TEST_F(MenuBarTrayTest, TheFullCurrencyListIsMadeWhenItFirstOpens)
+{
+    signedIn();
+    preferences.setDisplayCurrency(u"CHF"_s);
+    std::unique_ptr<QMenu> menu(controller->menus().buildSettingsMenu());
+    QMenu *every = action(action(menu.get(), u"Show money in"_s)->menu(), u"All currencies"_s)->menu();
+    ASSERT_TRUE(every);
+    EXPECT_TRUE(every->isEmpty());
+
+    for (int opening = 0; opening < 2; ++opening) {
+        Q_EMIT every->aboutToShow();
+        ASSERT_EQ(every->actions().size(), DisplayCurrencyChoices::all().size());
+        QStringList checked;
+        for (const QString &title : titles(every)) {
+            if (title.endsWith(" [x]"_L1))
+                checked.append(title);
+        }
+        EXPECT_EQ(checked, QStringList{DisplayCurrencyChoices::label(u"CHF"_s) + u" [x]"_s});
+    }
+    action(every, DisplayCurrencyChoices::label(u"JPY"_s))->trigger();
+    EXPECT_EQ(preferences.displayCurrency(), u"JPY"_s);
+}
+
 // The tray's menu opens under a panel at the screen's top right; on 1366 by 768 at 100 %
 // and at 125 % every currency of its full list is reached with the keyboard, wholly on the
 // screen, and the wheel scrolls the list.
