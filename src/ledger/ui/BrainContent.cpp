@@ -281,7 +281,7 @@ void BrainContent::showLoaded(const Model &model, const Overview &overview)
     }
     replace(m_tiles, tiles, m_loadedColumn, 1);
 
-    QWidget *check = new QWidget;
+    QWidget *check = nullptr;
     if (model.crossCheck) {
         auto *box = new SectionBox(say("Followed vs ignored"));
         auto *aside = new QWidget;
@@ -307,6 +307,9 @@ void BrainContent::showLoaded(const Model &model, const Overview &overview)
         auto *failure = new InlineFailure(say("The followed-vs-ignored check"));
         connect(failure, &InlineFailure::retryRequested, this, &BrainContent::retryRequested);
         check = failure;
+    } else {
+        // Holds the place, hidden.
+        check = new QWidget;
     }
     replace(m_crossCheck, check, m_loadedColumn, 2);
     Theme::setPresent(m_crossCheck, model.crossCheck || model.crossCheckFailed);

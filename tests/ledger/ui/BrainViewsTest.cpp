@@ -16,6 +16,7 @@
 #include "ledger/ui/WeekBars.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -300,6 +301,8 @@ TEST_F(BrainViewsTest, LoadedContentParts)
 {
     BrainContent content;
     content.show();
+    // Every part a model builds ends up inside the content, none left without a parent.
+    const qsizetype windows = QApplication::topLevelWidgets().size();
     BrainContent::Model model = loadedModel();
     Overview &figures = const_cast<Overview &>(*model.overview->value());
     for (int i = 0; i < 11; ++i)
@@ -335,6 +338,7 @@ TEST_F(BrainViewsTest, LoadedContentParts)
     model.crossCheckFailed = false;
     content.setModel(model);
     EXPECT_FALSE(shown(content.crossCheckPart()));
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
 }
 
 TEST_F(BrainViewsTest, ContentRequests)
