@@ -3,6 +3,7 @@
 #include "kit/ui/FocusRing.h"
 #include "kit/ui/Kivo.h"
 #include "kit/ui/ScreenOrder.h"
+#include "kit/ui/SharedPalette.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -213,6 +214,21 @@ public:
             painter->drawPath(tick);
         }
         painter->restore();
+    }
+
+    // Fusion keeps a scroll bar's pictures under its palette's identity, new for every
+    // scroll bar made: with one identity per set of colours, the screens built again on
+    // every switch find them instead of adding more for as long as the program runs.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        if (const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option)) {
+            QStyleOptionSlider shared = *slider;
+            shared.palette = sharedPalette(slider->palette);
+            QProxyStyle::drawComplexControl(control, &shared, painter, widget);
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 
 private:
