@@ -151,6 +151,42 @@ TEST_F(ScreenReaderTest, TheLastOfFortyWorkspacesIsReachedAndRead)
     EXPECT_TRUE(desktop.waitFor(u"Open in… · Workspace 40"_s));
 }
 
+// A page that puts the focus in a field of its own as it loads, while the keyboard is on the
+// browser's button, leaves the keyboard there: what the user types meanwhile never reaches it.
+TEST_F(ScreenReaderTest, APageFocusingAFieldAsItLoadsLeavesTheKeyboardWhereItIs)
+{
+    const auto focused = [](const AccessibleNode &node) { return node.has(u"focused"_s); };
+    // A screen reader runs before the client starts, as at login.
+    launch(false);
+    goTo(6, u"Add workspace"_s);
+    const auto address = desktop.waitFor(u"Website address"_s, u"text"_s);
+    ASSERT_TRUE(address) << desktop.output().toStdString();
+    ASSERT_TRUE(desktop.reader().grabFocus(*address));
+    ASSERT_TRUE(desktop.reader().setText(*address, u"https://kivo.localhost/login"_s));
+    ASSERT_TRUE(desktop.keys(u"Return"_s, window));
+    const auto loaded = waitFor(inPage(u"E-mail"_s, u"text"_s));
+    const auto reload = desktop.waitFor(u"Reload page"_s, u"push button"_s);
+    ASSERT_TRUE(loaded && reload) << desktop.output().toStdString();
+    ASSERT_TRUE(desktop.reader().grabFocus(*reload));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto now = desktop.reader().node(reload->service, reload->object);
+        return now && focused(*now);
+    })) << desktop.output().toStdString();
+    ASSERT_TRUE(desktop.keys(u"space"_s, window));
+
+    // The document loaded again has focused its field itself.
+    const auto field = waitFor([&](const AccessibleNode &node) {
+        return inPage(u"E-mail"_s, u"text"_s)(node) && node.object != loaded->object && focused(node);
+    });
+    ASSERT_TRUE(field) << desktop.output().toStdString();
+    ASSERT_TRUE(desktop.type(u"typedmeanwhile"_s));
+    const auto after = desktop.reader().node(field->service, field->object);
+    ASSERT_TRUE(after) << desktop.output().toStdString();
+    EXPECT_EQ(after->text, QString()) << desktop.output().toStdString();
+    const auto onReload = desktop.reader().node(reload->service, reload->object);
+    EXPECT_TRUE(onReload && focused(*onReload)) << desktop.output().toStdString();
+}
+
 // A screen-reader user signs in by typing into the sign-in page's fields and signs out
 // through the account sheet. The reader hears every event the program sends and reads the
 // object each is about, as a screen reader does to speak it; in the second case it also
@@ -209,11 +245,34 @@ protected:
         ASSERT_TRUE(now && now->has(u"focused"_s)) << object.path.toStdString() << desktop.output().toStdString();
     }
 
-    // Tabs to the field and types into it; the reader hears what was typed, or as many
-    // characters where the field hides them.
+    // The keyboard is on the sheet's button; the reader moves the focus to the page's
+    // object, as its browse mode does.
+    void focusFrom(const AccessibleNode &button, const AccessibleNode &object)
+    {
+        const auto focused = [](const AccessibleNode &node) { return node.has(u"focused"_s); };
+        ASSERT_TRUE(desktop.activate(accountSheet));
+        ASSERT_TRUE(desktop.reader().grabFocus(button));
+        const auto onButton = hearUntil(button, focused);
+        ASSERT_TRUE(onButton && focused(*onButton)) << desktop.output().toStdString();
+        ASSERT_TRUE(desktop.reader().grabFocus(object));
+        const auto there = hearUntil(object, focused);
+        ASSERT_TRUE(there && focused(*there)) << desktop.output().toStdString();
+        const auto left = hearUntil(button, [&](const AccessibleNode &node) { return !focused(node); });
+        ASSERT_TRUE(left && !focused(*left)) << "the keyboard stayed on " << button.name.toStdString() << "\n"
+                                             << desktop.output().toStdString();
+    }
+
+    // Tabs to the field and types into it.
     void typeInto(const AccessibleNode &field, const QString &text, bool hidden)
     {
         ASSERT_NO_FATAL_FAILURE(tabTo(field));
+        ASSERT_NO_FATAL_FAILURE(typeHere(field, text, hidden));
+    }
+
+    // Types where the focus is, into the field; the reader hears what was typed, or as many
+    // characters where the field hides them.
+    void typeHere(const AccessibleNode &field, const QString &text, bool hidden)
+    {
         ASSERT_TRUE(desktop.type(text, [this] { follow(); }));
         const auto typed = hearUntil(field, [&](const AccessibleNode &node) {
             return hidden ? node.text.size() == text.size() : node.text == text;
@@ -270,6 +329,33 @@ TEST_P(ScreenReaderSignInTest, AUserSignsInByTypingAndSignsOutInTheAccountSheet)
         },
         60000);
     EXPECT_TRUE(signedOut) << desktop.output().toStdString();
+    EXPECT_TRUE(desktop.running()) << desktop.output().toStdString();
+}
+
+// A screen reader's browse mode puts the focus on the page's field or button itself: the
+// keys typed then go there, a space too, and not to the sheet's button that had them.
+TEST_P(ScreenReaderSignInTest, TheKeysGoWhereTheScreenReaderMovedTheFocusInThePage)
+{
+    const QString address = u"reader@example.com"_s;
+    launch(false);
+    ASSERT_TRUE(desktop.press(u"Sign in"_s, u"push button"_s)) << desktop.output().toStdString();
+    const auto email = hearFirst(inPage(u"E-mail"_s, u"text"_s));
+    const auto password = hearFirst(inPage(u"Password"_s, u"text"_s));
+    const auto signIn = hearFirst(inPage(u"Sign in"_s, u"push button"_s));
+    const auto done = hearFirst([](const AccessibleNode &node) {
+        return node.name == u"Done"_s && node.role == u"push button"_s && node.path.contains(accountSheet);
+    });
+    ASSERT_TRUE(email && password && signIn && done) << desktop.output().toStdString();
+    // The page put its own focus in the e-mail field as it loaded, the keyboard is on the sheet.
+    ASSERT_NO_FATAL_FAILURE(focusFrom(*done, *email));
+    ASSERT_NO_FATAL_FAILURE(typeHere(*email, address, false));
+    ASSERT_NO_FATAL_FAILURE(focusFrom(*done, *password));
+    ASSERT_NO_FATAL_FAILURE(typeHere(*password, u"correct horse"_s, true));
+    ASSERT_NO_FATAL_FAILURE(focusFrom(*done, *signIn));
+    ASSERT_TRUE(desktop.keys(u"space"_s, accountSheet));
+
+    EXPECT_TRUE(hearFirst([&](const AccessibleNode &node) { return node.name == u"Signed in as "_s + address; }))
+        << desktop.output().toStdString();
     EXPECT_TRUE(desktop.running()) << desktop.output().toStdString();
 }
 

@@ -178,7 +178,8 @@ std::string loginPage(const std::string &callback, bool failed)
         body += "<p role=\"alert\">Enter an e-mail address and a password.</p>\n";
     body += "<form method=\"post\" action=\"/login?callbackUrl=" + htmlEscaped(percentEncoded(callback))
             + "\">\n"
-              "<label>E-mail <input name=\"email\" type=\"email\" autocomplete=\"username\" required></label>\n"
+              "<label>E-mail <input name=\"email\" type=\"email\" autocomplete=\"username\" required "
+              "autofocus></label>\n"
               "<label>Password <input name=\"password\" type=\"password\" autocomplete=\"current-password\" "
               "required></label>\n"
               "<button type=\"submit\">Sign in</button>\n</form>\n"
