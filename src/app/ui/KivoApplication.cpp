@@ -2,7 +2,6 @@
 
 #include "BuildSettings.h"
 #include "alerts/SystemAlertNotifier.h"
-#include "app/FirstWindow.h"
 #include "app/ShellModel.h"
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
@@ -208,8 +207,9 @@ std::optional<int> KivoApplication::launch()
     if (m_options.appID == desktopID)
         LaunchAtLogin::ensureEnabled(*m_loginItem, m_preferences);
 
-    m_firstWindow = std::make_unique<FirstWindow>(m_menuBar->statusItem().isAvailable(), m_menuBar->store(), m_clock,
-                                                  [this] { showFirstWindow(); });
+    // The first figure needs the tray, not the window: the window follows once the loop
+    // has run what the engine queued meanwhile.
+    QTimer::singleShot(0, this, &KivoApplication::showFirstWindow);
     return std::nullopt;
 }
 
@@ -257,8 +257,6 @@ void KivoApplication::installNotifications()
 
 void KivoApplication::openDesktopWindow()
 {
-    if (m_firstWindow)
-        m_firstWindow->forgo();
     if (m_desktopWindow)
         m_desktopWindow->showWindow();
 }

@@ -5,7 +5,6 @@
 #include "platform/NotificationService.h"
 #include "platform/Preferences.h"
 
-#include <QCoroTask>
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
@@ -18,7 +17,6 @@
 namespace kivo {
 
 class DesktopWindowController;
-class FirstWindow;
 class LoginItem;
 class MenuBarAlertsCenter;
 class MenuBarTray;
@@ -67,9 +65,8 @@ public:
     explicit KivoApplication(Options options, QObject *parent = nullptr);
     ~KivoApplication() override;
 
-    // Builds the application; its window opens as the event loop starts, with a tray once
-    // the tray has its first state (see FirstWindow). Nothing: run the event loop. A
-    // status: quit with it now (another copy runs, or start-up failed).
+    // Builds the application; its window opens as the event loop starts. Nothing: run the
+    // event loop. A status: quit with it now (another copy runs, or start-up failed).
     std::optional<int> launch();
 
     // Shows the desktop window (when it exists) and brings it to the front.
@@ -96,7 +93,7 @@ private:
     // Logs and shows the start-up failure; gives the status to quit with.
     int fail(const QString &description);
     void buildMainMenu();
-    // The launch's own window (see FirstWindow).
+    // The launch's own window, once the loop runs.
     void showFirstWindow();
     void installNotifications();
     void removeLeftoverWrites(const QString &root);
@@ -129,7 +126,6 @@ private:
     std::unique_ptr<ShellMenuBarWindow> m_menuBarWindow;
     std::unique_ptr<MenuBarAlertsCenter> m_menuBarAlerts;
     std::unique_ptr<MenuBarTray> m_menuBar;
-    std::unique_ptr<FirstWindow> m_firstWindow;
 };
 
 } // namespace kivo
