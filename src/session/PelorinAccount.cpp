@@ -245,11 +245,7 @@ QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
     bool signedOut = false;
     try {
         setSessionState(AccountSessionState::restoring);
-        // The businesses' read needs nothing from the user's answer, so the two go out
-        // together; the businesses are taken only after the user, and a failed user read
-        // leaves their answer unused.
         auto userRead = RestoreReads::user(*m_requests, m_clock, m_timing.read);
-        auto brandsRead = RestoreReads::activeBrands(*m_requests, m_clock, m_timing.read);
         User user = co_await std::move(userRead);
         if (!self)
             co_return;
@@ -257,6 +253,7 @@ QCoro::Task<> PelorinAccount::restoreAccount(OneShot<> start)
             setBrands({});
         setUser(std::move(user));
 
+        auto brandsRead = RestoreReads::activeBrands(*m_requests, m_clock, m_timing.read);
         QList<Brand> brands = co_await std::move(brandsRead);
         if (!self)
             co_return;

@@ -158,46 +158,6 @@ TEST_F(PelorinAccountTest, TheSameUserKeepsTheBusinessesUntilTheNewListArrives)
     EXPECT_TRUE(account->brands().isEmpty());
 }
 
-TEST_F(PelorinAccountTest, TheBusinessesAreAskedForWithTheUserAndTakenOnlyAfterIt)
-{
-    const QByteArray nineBody = R"({"data":[{"brand_id":"b9","name":"Nine"}]})";
-    const QByteArray boBody = R"({"id":"u2","name":"Bo","email":"bo@example.com"})";
-    QStringList published;
-    QObject::connect(account.get(), &PelorinAccount::userChanged, [&] { published << u"user"_s; });
-    QObject::connect(account.get(), &PelorinAccount::brandsChanged,
-                     [&] { published << u"brands %1"_s.arg(account->brands().size()); });
-
-    // The launch's restore: both reads are out before the user's answer, and the
-    // businesses that answered first wait for it.
-    answers.remove(u"/auth/me"_s);
-    page->finishLoad();
-    EXPECT_EQ(requests, (QStringList{u"/auth/me"_s, u"/brands"_s}));
-    EXPECT_TRUE(account->brands().isEmpty());
-    EXPECT_TRUE(published.isEmpty());
-    pendingCall(*page, u"/auth/me"_s)->result.resolve(fetchResult(200, userBody));
-    EXPECT_EQ(published, (QStringList{u"user"_s, u"brands 2"_s}));
-    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
-
-    // A failed user read leaves the businesses' answer unused: what was known stays.
-    answers[u"/brands"_s].body = nineBody;
-    published.clear();
-    account->restore();
-    pendingCall(*page, u"/auth/me"_s)->result.resolve(fetchResult(500, "{}"));
-    EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
-    EXPECT_EQ(account->brands().size(), 2);
-    EXPECT_TRUE(published.isEmpty());
-
-    // Another user's session: the list is emptied before that user is published, and the
-    // businesses that answered first come after.
-    published.clear();
-    account->restore();
-    pendingCall(*page, u"/auth/me"_s)->result.resolve(fetchResult(200, boBody));
-    EXPECT_EQ(published, (QStringList{u"brands 0"_s, u"user"_s, u"brands 1"_s}));
-    EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    EXPECT_EQ(count(u"/auth/me"_s), 3);
-    EXPECT_EQ(count(u"/brands"_s), 3);
-}
-
 TEST_F(PelorinAccountTest, DebouncedRequestsFoldIntoOneRestore)
 {
     // Before the page is ready, cookie changes and dashboard addresses start nothing.

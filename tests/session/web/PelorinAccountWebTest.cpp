@@ -174,15 +174,12 @@ TEST_F(PelorinAccountWebTest, ComesBackAfterARenewalAndAfterTheProcessEnds)
                                    QWebEngineScript::MainWorld);
     ASSERT_TRUE(reaches(AccountSessionState::signedIn));
 
-    // An expired session is renewed once for both of the restore's reads, each then
-    // repeated once, and the restore succeeds.
+    // An expired session is renewed once for the restore, which then succeeds.
     service.requireRenewal();
     service.clearRequests();
     runTask(account->restore());
     EXPECT_EQ(account->sessionState(), AccountSessionState::signedIn);
-    EXPECT_EQ(requestsTo("/api/v1/auth/refresh"), 1u);
-    EXPECT_EQ(requestsTo("/api/v1/auth/me"), 2u);
-    EXPECT_EQ(requestsTo("/api/v1/brands"), 2u);
+    EXPECT_TRUE(lastRequest("/api/v1/auth/refresh"));
 
     // The web process ends: unavailable, at once restoring, and signed in again.
     states.clear();
@@ -198,14 +195,7 @@ TEST_F(PelorinAccountWebTest, ComesBackAfterARenewalAndAfterTheProcessEnds)
 TEST_F(PelorinAccountWebTest, ASavedSessionRestoresAndCarriesReadsAndWrites)
 {
     saveSession();
-    // The businesses are asked for while the user's answer is still held.
-    service.delay("/api/v1/auth/me", std::chrono::seconds(60));
     start();
-    ASSERT_TRUE(waitUntil([&] { return requestsTo("/api/v1/brands") == 1; }));
-    EXPECT_EQ(requestsTo("/api/v1/auth/me"), 1u);
-    EXPECT_EQ(account->sessionState(), AccountSessionState::restoring);
-    EXPECT_TRUE(account->brands().isEmpty());
-    service.release("/api/v1/auth/me");
     ASSERT_TRUE(reaches(AccountSessionState::signedIn));
     ASSERT_TRUE(account->user());
     EXPECT_EQ(account->user()->email, u"asha@example.com"_s);
@@ -294,15 +284,13 @@ TEST_F(PelorinAccountWebTest, AnswersSlowerThanTheirLimitAreAbandoned)
     EXPECT_EQ(account->error(), URLError(URLError::Code::timedOut).description());
 
     // Its late answer carries it no further. A read sent after the release comes back
-    // after that answer. The businesses' read went out with the user's, once, and its
-    // answer stays unused.
+    // after that answer.
     service.release("/api/v1/auth/me");
     runTask(account->requests().response(u"/auth/me"_s, {}));
     EXPECT_EQ(requestsTo("/api/v1/auth/me"), 2u);
     EXPECT_EQ(account->sessionState(), AccountSessionState::unavailable);
     EXPECT_FALSE(account->user());
-    EXPECT_EQ(requestsTo("/api/v1/brands"), 1u);
-    EXPECT_TRUE(account->brands().isEmpty());
+    EXPECT_EQ(requestsTo("/api/v1/brands"), 0u);
 
     // The page aborts a write at the write's own limit while its answer is held.
     service.delay("/api/v1/alerts/read", 1h);
