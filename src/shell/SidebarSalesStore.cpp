@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
@@ -47,6 +49,13 @@ QString SidebarSalesStore::day(const QDateTime &moment, const QTimeZone &zone)
 {
     const QDate date = moment.toTimeZone(zone).date();
     return u"%1-%2-%3"_s.arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+std::optional<std::chrono::seconds> SidebarSalesStore::lineAge(const QString &brandID) const
+{
+    if (!m_line || m_shownBrand != brandID || !m_loadedAt)
+        return std::nullopt;
+    return std::chrono::seconds(std::max<qint64>(0, m_loadedAt->secsTo(m_clock.now())));
 }
 
 bool SidebarSalesStore::mayKeep(const QString &brandID, const QTimeZone &zone) const

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimeZone>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ public:
     // The business whose line the newest load is reading; none once it ended.
     const std::optional<QString> &loadingBrand() const { return m_loadingBrand; }
     Clock &clock() const { return m_clock; }
+    // How long ago the line shown was read, when it is that business's; none otherwise.
+    std::optional<std::chrono::seconds> lineAge(const QString &brandID) const;
 
     // Today's line of the business; none clears the line. Never throws.
     QCoro::Task<> load(std::optional<QString> brandID);

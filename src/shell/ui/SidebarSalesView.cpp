@@ -106,13 +106,20 @@ QCoro::Task<> SidebarSalesView::refreshLoop(QPointer<SidebarSalesView> view, qui
 {
     try {
         while (view && view->m_loop == loop) {
-            auto load = view->m_store.load(view->m_brandID);
-            co_await std::move(load);
-            if (!view || view->m_loop != loop)
-                co_return;
-            // Read after every load, so a new choice in the menu bar counts from the next sleep.
-            const int minutes = MenuBarRefresh::minutes(view->m_preferences.refreshMinutes());
-            auto sleep = view->m_store.clock().sleep(std::chrono::minutes(minutes));
+            // Read at every turn, so a new choice in the menu bar counts from the next sleep.
+            const std::chrono::seconds every =
+                std::chrono::minutes(MenuBarRefresh::minutes(view->m_preferences.refreshMinutes()));
+            // A line read moments ago (with the tray's figure, or before the window closed)
+            // is not read again for this view: it waits out the rest of the interval.
+            auto age = view->m_brandID ? view->m_store.lineAge(*view->m_brandID) : std::nullopt;
+            if (!age || *age >= every) {
+                auto load = view->m_store.load(view->m_brandID);
+                co_await std::move(load);
+                if (!view || view->m_loop != loop)
+                    co_return;
+                age = std::chrono::seconds(0);
+            }
+            auto sleep = view->m_store.clock().sleep(every - *age);
             co_await std::move(sleep);
         }
     } catch (...) {

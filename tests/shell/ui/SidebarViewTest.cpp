@@ -339,6 +339,37 @@ TEST_F(SidebarViewTest, TheSalesLineReloadsOnTheMenuBarsIntervalAndOnACurrencyCh
     EXPECT_EQ(reads(metricsPath), 6) << "one loop only";
 }
 
+// The line the store read moments ago (with the tray's figure, or before the window
+// closed) shows in a new sidebar at once; it is read again when its interval is out.
+TEST_F(SidebarViewTest, ANewSidebarShowsAFreshLineWithoutReadingItAgain)
+{
+    defaults.setValue(u"refreshMinutes"_s, 5);
+    account.signIn({test::shopOne, test::shopTwo});
+    const QString metricsPath = u"/overview/metrics"_s;
+    shell.reloadSalesLine();
+    test::drainEvents();
+    ASSERT_EQ(reads(metricsPath), 1);
+
+    clock.advance(1min);
+    auto view = sidebar();
+    EXPECT_EQ(view->salesView()->valueLabel()->text(), u"₹1,68,420"_s);
+    EXPECT_EQ(reads(metricsPath), 1);
+    EXPECT_EQ(clock.nextDue(), std::chrono::milliseconds(4min)) << "the rest of the interval";
+    clock.advance(4min);
+    test::drainEvents();
+    EXPECT_EQ(reads(metricsPath), 2);
+
+    // Another business's line, or one older than the interval, is read at once.
+    view.reset();
+    shell.selectBusiness(test::shopTwo.brandID);
+    view = sidebar();
+    EXPECT_EQ(reads(metricsPath), 3);
+    view.reset();
+    clock.advance(5min);
+    view = sidebar();
+    EXPECT_EQ(reads(metricsPath), 4);
+}
+
 TEST_F(SidebarViewTest, Screenshot)
 {
     defaults.setValue(u"displayCurrency"_s, u"INR"_s);
