@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "alerts/SystemAlertNotifier.h"
+#include "app/FirstWindow.h"
 #include "app/ShellModel.h"
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
@@ -207,9 +208,13 @@ std::optional<int> KivoApplication::launch()
     if (m_options.appID == desktopID)
         LaunchAtLogin::ensureEnabled(*m_loginItem, m_preferences);
 
-    // The first figure needs the tray, not the window: the window follows once the loop
-    // has run what the engine queued meanwhile.
-    QTimer::singleShot(0, this, &KivoApplication::showFirstWindow);
+    const bool trayShown = m_menuBar->statusItem().isAvailable();
+    m_firstWindow =
+        std::make_unique<FirstWindow>(trayShown, m_menuBar->store(), m_clock, [this] { showFirstWindow(); });
+    // The window on its way reads as if it showed already: Home's reads go out with the
+    // tray's, and the window that opens after the tray's figure reads none of them again.
+    if (trayShown)
+        m_desktopWindow->shell().setShown(true);
     return std::nullopt;
 }
 
@@ -257,6 +262,8 @@ void KivoApplication::installNotifications()
 
 void KivoApplication::openDesktopWindow()
 {
+    if (m_firstWindow)
+        m_firstWindow->forgo();
     if (m_desktopWindow)
         m_desktopWindow->showWindow();
 }

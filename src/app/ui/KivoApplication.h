@@ -5,6 +5,7 @@
 #include "platform/NotificationService.h"
 #include "platform/Preferences.h"
 
+#include <QCoroTask>
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
@@ -17,6 +18,7 @@
 namespace kivo {
 
 class DesktopWindowController;
+class FirstWindow;
 class LoginItem;
 class MenuBarAlertsCenter;
 class MenuBarTray;
@@ -65,8 +67,9 @@ public:
     explicit KivoApplication(Options options, QObject *parent = nullptr);
     ~KivoApplication() override;
 
-    // Builds the application; its window opens as the event loop starts. Nothing: run the
-    // event loop. A status: quit with it now (another copy runs, or start-up failed).
+    // Builds the application; its window opens as the event loop starts, with a tray once
+    // the tray has its first state (see FirstWindow). Nothing: run the event loop. A
+    // status: quit with it now (another copy runs, or start-up failed).
     std::optional<int> launch();
 
     // Shows the desktop window (when it exists) and brings it to the front.
@@ -93,7 +96,7 @@ private:
     // Logs and shows the start-up failure; gives the status to quit with.
     int fail(const QString &description);
     void buildMainMenu();
-    // The launch's own window, once the loop runs.
+    // The launch's own window (see FirstWindow).
     void showFirstWindow();
     void installNotifications();
     void removeLeftoverWrites(const QString &root);
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<ShellMenuBarWindow> m_menuBarWindow;
     std::unique_ptr<MenuBarAlertsCenter> m_menuBarAlerts;
     std::unique_ptr<MenuBarTray> m_menuBar;
+    std::unique_ptr<FirstWindow> m_firstWindow;
 };
 
 } // namespace kivo

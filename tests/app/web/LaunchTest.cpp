@@ -5,11 +5,13 @@
 #include "ads/ui/AdsContent.h"
 #include "ads/ui/AdsScreen.h"
 #include "alerts/SystemAlertNotifier.h"
+#include "app/FirstWindow.h"
 #include "app/ShellModel.h"
 #include "app/ui/DesktopWindow.h"
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
 #include "home/SalesScreenData.h"
+#include "home/ui/HomeScreen.h"
 #include "home/ui/SalesContent.h"
 #include "home/ui/SalesScreen.h"
 #include "insights/ui/AskComposer.h"
@@ -28,6 +30,7 @@
 #include "platform/LoginItem.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/LaunchFeedback.h"
+#include "platform/ui/TrayStatusItem.h"
 #include "session/PelorinAccount.h"
 #include "shell/ui/AppShellView.h"
 #include "support/FakeLoginItem.h"
@@ -49,6 +52,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -57,6 +62,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -69,6 +75,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sys/mman.h>
@@ -526,6 +533,23 @@ TEST_F(LaunchTest, ANotificationClickBeforeTheAccountKnowsItsBusinessesStillOpen
     EXPECT_TRUE(savedBrandID().isEmpty());
 }
 
+// Runs its action at the first showing of a desktop window.
+class FirstShow : public QObject
+{
+public:
+    explicit FirstShow(std::function<void()> action) : m_action(std::move(action)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_action && qobject_cast<DesktopWindow *>(watched))
+            std::exchange(m_action, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 // The web view draws through the accelerated path only on a real window system (the
 // offscreen platform has none), and only there could its first showing re-create the
 // window. Elsewhere the test runs itself again on an X display of its own.
@@ -543,10 +567,10 @@ protected:
 
     // Runs this test in a copy of the program on an X display: its exit code and output,
     // none without a display.
-    std::optional<std::pair<int, QString>> runOnX()
+    std::optional<std::pair<int, QString>> runOnX(bool withTray = false)
     {
         XvfbDisplay display;
-        if (!display.start())
+        if (!display.start() || (withTray && (!display.startWindowManager() || display.startTrayHost().isEmpty())))
             return std::nullopt;
         const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
         QProcess copy;
@@ -563,9 +587,9 @@ protected:
     }
 
     // Off X: the outcome of this test in a copy on an X display is this test's.
-    void runElsewhere()
+    void runElsewhere(bool withTray = false)
     {
-        const auto run = runOnX();
+        const auto run = runOnX(withTray);
         if (!run)
             GTEST_SKIP() << "no X display could be started";
         const auto &[code, output] = *run;
@@ -622,6 +646,54 @@ TEST_F(LaunchOnXTest, TheWindowKeepsItsNativeWindowWhenOpenInShowsItsFirstPage)
     EXPECT_EQ(window()->winId(), id);
     EXPECT_EQ(QGuiApplication::focusWindow(), window()->windowHandle());
     EXPECT_EQ(activations, 0);
+}
+
+// With a tray the launch's first figure is the tray's: the window opens after it, and
+// Home, which read with the tray, reads nothing again.
+TEST_F(LaunchOnXTest, WithATrayTheWindowOpensAfterTheTraysFigureAndNoReadGoesOutTwice)
+{
+    if (!onX()) {
+        runElsewhere(true);
+        return;
+    }
+    saveSession();
+    std::optional<bool> figureFirst;
+    QElapsedTimer sinceLaunch;
+    qint64 shownAfter = 0;
+    FirstShow shown([&] {
+        shownAfter = sinceLaunch.elapsed();
+        auto *tray = dynamic_cast<TrayStatusItem *>(&delegate->menuBar()->statusItem());
+        figureFirst = tray
+                      && tray->toolTip().contains(
+                          QRegularExpression(u"(: |\u00B7 (today|yesterday|last \\d+ days) )[^\u00B7\\d]*\\d"_s));
+    });
+    qApp->installEventFilter(&shown);
+    sinceLaunch.start();
+    launch();
+    ASSERT_TRUE(delegate->menuBar()->statusItem().isAvailable());
+    ASSERT_TRUE(figureFirst.has_value());
+    // Unless the tray took longer than the launch waits for it, as a busy machine may.
+    EXPECT_TRUE(*figureFirst || shownAfter >= FirstWindow::longest.count())
+        << "the window opened before the tray's figure, after " << shownAfter << " ms";
+    EXPECT_EQ(shell().section(), ShellSection::home);
+    // What the launch read, until nothing more comes.
+    for (std::size_t before = SIZE_MAX, tries = 0; service.requests().size() != before && tries < 20; ++tries) {
+        before = service.requests().size();
+        waitUntil([] { return false; }, 1500);
+    }
+    std::map<std::string, int> times;
+    for (const StandInRequest &request : service.requests()) {
+        if (request.method == "GET" && request.path.starts_with("/api/v1/") && request.path != "/api/v1/health")
+            ++times[request.path + "?" + request.query];
+    }
+    EXPECT_FALSE(times.empty());
+    for (const auto &[read, count] : times)
+        EXPECT_EQ(count, 1) << read;
+    // Home shows what it read with the tray.
+    auto *home = qobject_cast<HomeScreen *>(delegate->desktopWindow()->view()->screen());
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(home->content(), nullptr);
+    EXPECT_TRUE(home->content()->isVisible());
 }
 
 // A later copy hands its launch over: the window the user sees is the one the window
