@@ -49,6 +49,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -210,7 +211,7 @@ std::optional<int> KivoApplication::launch()
 
     const bool trayShown = m_menuBar->statusItem().isAvailable();
     m_firstWindow =
-        std::make_unique<FirstWindow>(trayShown, m_menuBar->store(), m_clock, [this] { showFirstWindow(); });
+        std::make_unique<FirstWindow>(trayShown, m_menuBar->store(), m_clock, [this] { openDesktopWindow(); });
     // The window on its way reads as if it showed already: Home's reads go out with the
     // tray's, and the window that opens after the tray's figure reads none of them again.
     if (trayShown)
@@ -264,15 +265,13 @@ void KivoApplication::openDesktopWindow()
 {
     if (m_firstWindow)
         m_firstWindow->forgo();
-    if (m_desktopWindow)
-        m_desktopWindow->showWindow();
-}
-
-void KivoApplication::showFirstWindow()
-{
-    openDesktopWindow();
-    // The launcher's token went to the first window; nothing started later may carry it.
-    qunsetenv("XDG_ACTIVATION_TOKEN");
+    if (!m_desktopWindow)
+        return;
+    m_desktopWindow->showWindow();
+    // The launcher's token went to the first window, however it opened; nothing started
+    // later may carry it.
+    if (!std::exchange(m_windowShown, true))
+        qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 void KivoApplication::openForLaunch(const QByteArray &startupID, const QByteArray &activationToken)

@@ -96,8 +96,6 @@ private:
     // Logs and shows the start-up failure; gives the status to quit with.
     int fail(const QString &description);
     void buildMainMenu();
-    // The launch's own window (see FirstWindow).
-    void showFirstWindow();
     void installNotifications();
     void removeLeftoverWrites(const QString &root);
 
@@ -130,6 +128,7 @@ private:
     std::unique_ptr<MenuBarAlertsCenter> m_menuBarAlerts;
     std::unique_ptr<MenuBarTray> m_menuBar;
     std::unique_ptr<FirstWindow> m_firstWindow;
+    bool m_windowShown = false;
 };
 
 } // namespace kivo

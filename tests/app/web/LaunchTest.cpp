@@ -167,7 +167,8 @@ protected:
                     u"kivo.localhost"_s);
     }
 
-    void launch(const QString &appID = u"com.pelorin.desktop"_s)
+    // `beforeLoop` runs as the launch returns, before the loop opens the launch's window.
+    void launch(const QString &appID = u"com.pelorin.desktop"_s, const std::function<void()> &beforeLoop = {})
     {
         KivoApplication::Options options;
         options.appID = appID;
@@ -183,6 +184,8 @@ protected:
         // The window opens as the loop starts, after the tray: the first figure needs no window.
         ASSERT_EQ(window(), nullptr);
         ASSERT_NE(delegate->menuBar(), nullptr);
+        if (beforeLoop)
+            beforeLoop();
         ASSERT_TRUE(waitUntil([this] { return window() && window()->isVisible(); }));
     }
 
@@ -275,6 +278,15 @@ TEST_F(LaunchTest, UnderAnotherApplicationIdOrNoneTheLoginItemIsLeftAlone)
     options.storage = &storage;
     KivoApplication second(options);
     EXPECT_EQ(second.launch(), std::nullopt);
+}
+
+// However the first window opened (from the tray before the launch opened it, say), the
+// launcher's token went to it: nothing started later inherits it.
+TEST_F(LaunchTest, TheLaunchersTokenGoesWithTheFirstWindowHoweverItOpened)
+{
+    qputenv("XDG_ACTIVATION_TOKEN", "launcher-token");
+    launch(u"com.pelorin.desktop"_s, [this] { delegate->openDesktopWindow(); });
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
 }
 
 TEST_F(LaunchTest, ClosingTheWindowKeepsTheClientAndOpenBringsTheSameWindowBackOnItsSection)
