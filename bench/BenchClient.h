@@ -1,44 +1,22 @@
 #pragma once
 
-// What the benchmarks that start the whole client share: the sign-in they hand their child
-// processes and the sign that the client has shown its first figure.
+// What the benchmarks that start the whole client share: the programs they measure as
+// child processes, the desktop and the sign-in they hand them, and (SignedInClient.h)
+// the sign that the client has shown its first figure.
 
 #include "BenchPage.h"
-#include "menubar/ui/MenuBarTray.h"
-#include "platform/ui/TrayStatusItem.h"
+#include "SignedInClient.h"
 #include "support/XvfbDisplay.h"
-#include "workspaces/web/WorkspaceStorage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 
 #include <string>
 
 namespace kivo::bench {
 
 using namespace Qt::Literals::StringLiterals;
-
-// The variable through which a benchmark hands its children the stand-in's session.
-inline const char *const sessionVariable = "KIVO_BENCH_SESSION";
-
-// The session saved by an earlier run, in the account's browser store.
-inline void saveSession(WorkspaceStorage &storage)
-{
-    bench::saveSession(storage.persistent(WorkspaceStorage::pelorinAccountID()), qgetenv(sessionVariable));
-}
-
-// The figure in the tray's tooltip, once there is one: after the label ("Kivo Ads: ₹4.8L")
-// or with its period ("Kivo Ads · Shop · today ₹4.8L · 2 unread alerts").
-inline bool showsFigure(MenuBarTray *menuBar)
-{
-    auto *tray = menuBar ? dynamic_cast<TrayStatusItem *>(&menuBar->statusItem()) : nullptr;
-    if (!tray)
-        return false;
-    static const QRegularExpression figure(u"(: |\u00B7 (today|yesterday|last \\d+ days) )[^\u00B7\\d]*\\d"_s);
-    return tray->toolTip().contains(figure);
-}
 
 // A desktop of the benchmark's own, as users have one: an X server, a window manager and
 // a tray host. False when one of them is missing or did not come up.
@@ -47,10 +25,23 @@ inline bool startDesktop(test::XvfbDisplay &display)
     return display.start(QSize(1920, 1080)) && display.startWindowManager() && !display.startTrayHost().isEmpty();
 }
 
-// The plain Qt page app the client is measured against, built beside the benchmarks.
+// A program built beside the benchmarks.
+inline QString besideProgram(const QString &name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+// The plain Qt page app the client is measured against.
 inline QString plainPageProgram()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(u"PlainPage"_s);
+    return besideProgram(u"PlainPage"_s);
+}
+
+// The client's side of a launch or memory benchmark (client/ClientChild.cpp): the client's
+// libraries only, as the plain page app has only its own.
+inline QString clientChildProgram()
+{
+    return besideProgram(u"ClientChild"_s);
 }
 
 // A child's environment: home and XDG folders of its own under `root`, the session (for

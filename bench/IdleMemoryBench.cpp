@@ -1,7 +1,9 @@
 // Idle memory of the client against a plain Qt page app (bench/plain) that
 // keeps one hidden page of the same origin loaded with the same session: the
 // client whose window was never shown, and the client whose window was opened,
-// showed its first section's data and was closed to the tray. Anonymous and
+// showed its first section's data and was closed to the tray. The client runs
+// in the client's side of the benchmark (bench/client), a program with the
+// client's libraries only, as the plain app has only its own. Anonymous and
 // file-backed memory are given apart: Pss_Anon, Pss_File and Pss_Shmem from
 // /proc/PID/smaps_rollup, summed over the process tree (the process and its web
 // engine processes), so a page shared within the tree counts once. The CPU time
@@ -12,29 +14,14 @@
 // trayer. The stand-in of the service runs in this process on port 443 of a
 // private network namespace, so run it from the source folder after a build as
 //   scripts/in-private-net build-rel/bench/IdleMemoryBench [rounds]
-#include "BuildSettings.h"
-#include "alerts/SystemAlertNotifier.h"
-#include "app/ui/DesktopWindow.h"
-#include "app/ui/DesktopWindowController.h"
-#include "app/ui/KivoApplication.h"
-#include "kit/ui/Theme.h"
-#include "platform/AutostartLoginItem.h"
-#include "platform/Clock.h"
-#include "platform/Defaults.h"
-#include "platform/JsonFileDefaults.h"
-#include "platform/NotificationService.h"
-#include "platform/PlatformSeams.h"
-#include "platform/ui/DesktopUrlOpener.h"
 #include "workspaces/DesktopStore.h"
-#include "workspaces/WorkspaceModel.h"
-#include "workspaces/web/WorkspaceStorage.h"
 
 #include "BenchClient.h"
 #include "BenchPage.h"
 #include "BenchRatios.h"
 #include "StandInService.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -44,7 +31,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -55,80 +41,8 @@ namespace {
 
 using namespace kivo;
 
-using bench::saveSession;
-using bench::sessionVariable;
-using bench::showsFigure;
-
 // How long a child lets its engine processes settle before it says it is idle.
 constexpr int settleMs = 8000;
-
-// Idles on the event loop for a while, as the client does in the tray.
-void idle(int milliseconds)
-{
-    bench::waitUntil([] { return false; }, milliseconds);
-}
-
-// Says it is idle, then sleeps on the event loop until the parent has measured
-// and closes our input.
-void reportIdleAndWait()
-{
-    std::printf("idle\n");
-    std::fflush(stdout);
-    bench::waitForInputToEnd();
-}
-
-int runChild(const char *kind, int argc, char **argv)
-{
-    bench::setPageEnvironment();
-    QApplication::setApplicationName(u"kivo-ads"_s);
-    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
-    QApplication app(argc, argv);
-    const QString data = QDir::home().filePath(u"data"_s);
-    int status = 1;
-    // Outlives every page of the child.
-    WorkspaceStorage storage;
-    if (std::strcmp(kind, "--never-shown") == 0) {
-        // What launch makes behind the window, the window itself left unshown.
-        applyTheme(app);
-        saveSession(storage);
-        NotificationService notifications;
-        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
-        Preferences preferences(defaults);
-        SystemAlertNotifier notifier(notifications, preferences);
-        AutostartLoginItem loginItem;
-        SystemClock clock;
-        DesktopUrlOpener urlOpener(clock);
-        auto controller = std::make_unique<DesktopWindowController>(
-            std::make_unique<DesktopStore>(data),
-            PlatformSeams{loginItem, urlOpener, preferences, notifications, defaults}, clock, notifier, storage,
-            nullptr);
-        if (bench::waitUntil([&] { return !controller->model().account().brands().isEmpty(); })) {
-            idle(settleMs);
-            reportIdleAndWait();
-            status = 0;
-        }
-        controller.reset();
-    } else {
-        applyTheme(app);
-        saveSession(storage);
-        KivoApplication::Options options;
-        options.dataDirectory = data;
-        options.storage = &storage;
-        auto delegate = std::make_unique<KivoApplication>(options);
-        if (!delegate->launch() && bench::waitUntil([&] { return showsFigure(delegate->menuBar()); })) {
-            // The first section draws its data, then the window closes to the tray.
-            idle(2000);
-            if (DesktopWindow *window = delegate->desktopWindow()->window())
-                window->close();
-            idle(settleMs);
-            reportIdleAndWait();
-            status = 0;
-        }
-        delegate.reset();
-    }
-    std::fflush(stdout);
-    return status;
-}
 
 // Counting.
 
@@ -215,7 +129,6 @@ double treeCPUSeconds(pid_t root)
     return ticks / double(::sysconf(_SC_CLK_TCK));
 }
 
-QString self;
 std::string sessionToken;
 QString savedStore;
 const test::XvfbDisplay *desktop = nullptr;
@@ -235,14 +148,15 @@ std::optional<Measure> measure(const char *kind)
         return std::nullopt;
     const QDir root(home.path());
     QProcessEnvironment environment = bench::childEnvironment(root, sessionToken, desktop);
-    environment.insert(u"KIVO_BENCH_SETTLE_MS"_s, QString::number(settleMs));
+    environment.insert(QString::fromLatin1(bench::settleVariable), QString::number(settleMs));
     root.mkpath(u"home/data"_s);
     QFile::copy(savedStore, root.filePath(u"home/data/desktop.json"_s));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const bool plain = std::strcmp(kind, "--plain") == 0;
-    child.start(plain ? bench::plainPageProgram() : self, {QString::fromLatin1(plain ? "--idle" : kind)});
+    child.start(plain ? bench::plainPageProgram() : bench::clientChildProgram(),
+                {QString::fromLatin1(plain ? "--idle" : kind)});
     std::optional<Measure> result;
     if (child.waitForStarted(10000)) {
         while (child.state() == QProcess::Running && !child.canReadLine())
@@ -278,13 +192,9 @@ std::optional<Measure> measure(const char *kind)
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strncmp(argv[1], "--", 2) == 0)
-        return runChild(argv[1], argc, argv);
-
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     bench::setPageEnvironment();
     QCoreApplication app(argc, argv);
-    self = QCoreApplication::applicationFilePath();
 
     test::XvfbDisplay display;
     if (!bench::startDesktop(display)) {

@@ -1,30 +1,23 @@
 // Cold start: from the process's start to the first sales figure in the tray, against a
 // plain Qt page app (bench/plain) that loads a hidden page of the same origin with the
 // same session and then makes the same reads the figure needed, all at once, and nothing
-// else. Every pass starts a fresh process of each kind with a home of its own and a saved
-// session, as a returning user has (the client's own file too). A pass is timed from the
-// moment this process spawns the child, so loading the program and its libraries counts,
-// to the instant the child stamps on the shared monotonic clock. The launch also says
-// when its account page became ready, against the plain page loaded (before its reads).
-// The two kinds take turns pass by pass, each round starting with the other. First on a
-// desktop as users have one (an X server of the benchmark's own with openbox and
-// trayer), then headless. The stand-in of the service runs in this process on port 443
-// of a private network namespace, so run it from the source folder after a build as
+// else. The launch runs in the client's side of the benchmark (bench/client), a program
+// with the client's libraries only, as the plain app has only its own. Every pass starts
+// a fresh process of each kind with a home of its own and a saved session, as a
+// returning user has (the client's own file too). A pass is timed from the moment this
+// process spawns the child, so loading the program and its libraries counts, to the
+// instant the child stamps on the shared monotonic clock. The launch also says when its
+// account page became ready, against the plain page loaded (before its reads). The two
+// kinds take turns pass by pass, each round starting with the other. First on a desktop
+// as users have one (an X server of the benchmark's own with openbox and trayer), then
+// headless. The stand-in of the service runs in this process on port 443 of a private
+// network namespace, so run it from the source folder after a build as
 //   scripts/in-private-net build-rel/bench/LaunchBench [rounds]
 // With --screen-reader it times the launch on the desktop with a screen reader reading
 // instead (the accessibility bus, its registry and a listener of the benchmark's own, the
 // toolkit's bridge on): web pages exposed to it, as the client does, against not exposed,
 // the two taking turns.
-#include "BuildSettings.h"
-#include "app/ui/DesktopWindowController.h"
-#include "app/ui/KivoApplication.h"
-#include "kit/ui/Theme.h"
-#include "menubar/ui/MenuBarTray.h"
-#include "platform/ui/AssistiveTechnology.h"
-#include "platform/ui/TrayStatusItem.h"
 #include "workspaces/DesktopStore.h"
-#include "workspaces/WorkspaceModel.h"
-#include "workspaces/web/WorkspaceStorage.h"
 
 #include "BenchClient.h"
 #include "BenchPage.h"
@@ -33,26 +26,18 @@
 #include "Timing.h"
 #include "support/AccessibilityBus.h"
 
-#include <QApplication>
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
-#include <QNetworkCookie>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QWebEngineCookieStore>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -61,93 +46,15 @@ namespace {
 
 using namespace kivo;
 
-using bench::sessionVariable;
 // The backend reads (paths with their queries) the bare page makes once loaded.
 const char *const readsVariable = "KIVO_BENCH_READS";
-// Set for a pass that holds on after printing until its input closes.
-const char *const holdVariable = "KIVO_BENCH_HOLD";
-// Set for a launch whose web pages stay unexposed to assistive technology, as before.
-const char *const pagesHiddenVariable = "KIVO_BENCH_PAGES_HIDDEN";
+using bench::holdVariable;
+using bench::pagesHiddenVariable;
 // What every child gets besides its folders: the accessibility bus, in a screen reader's run.
 QProcessEnvironment childExtras;
-QString self;
 std::string sessionToken;
 // The client's own file as an earlier run left it, copied into every launch's home.
 QString savedStore;
-
-// The shared monotonic clock, in milliseconds: the parent and its children read the same.
-using bench::saveSession;
-using bench::showsFigure;
-
-// Keeps the session named by KIVO_BENCH_SESSION in the account's browser store of the
-// folders it runs with, as a sign-in on an earlier run would have, and ends: bench/second-run
-// signs its demo folder in with it.
-int keepSessionAndEnd(int argc, char **argv)
-{
-    bench::setPageEnvironment();
-    QApplication::setApplicationName(u"kivo-ads"_s);
-    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
-    QApplication app(argc, argv);
-    // With an expiry, as the service's sign-in sets it: a cookie without one lasts only as
-    // long as the process and never reaches the store's file.
-    QNetworkCookie session(
-        QByteArray(test::StandInService::sessionCookie.data(), qsizetype(test::StandInService::sessionCookie.size())),
-        qgetenv(sessionVariable));
-    session.setDomain(u"kivo.localhost"_s);
-    session.setPath(u"/"_s);
-    session.setSecure(true);
-    session.setHttpOnly(true);
-    session.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
-    WorkspaceStorage storage;
-    QWebEngineProfile *profile = storage.persistent(WorkspaceStorage::pelorinAccountID());
-    profile->cookieStore()->setCookie(session, QUrl(QString::fromLatin1(build::webOrigin)));
-    // The store opens its file only once a page uses it, and writes it as the page goes.
-    auto page = std::make_unique<QWebEnginePage>(profile);
-    bool loaded = false;
-    QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&] { loaded = true; });
-    page->load(QUrl(u"about:blank"_s));
-    bench::waitUntil([&] { return loaded; });
-    bench::waitUntil([] { return false; }, 1000);
-    page.reset();
-    return 0;
-}
-
-// The launch as a child process: prints the clock's instants at the figure and at its
-// account page ready.
-int runLaunch(int argc, char **argv)
-{
-    bench::setPageEnvironment();
-    QApplication::setApplicationName(u"kivo-ads"_s);
-    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
-    QApplication app(argc, argv);
-    const QString data = QDir::home().filePath(u"data"_s);
-    int status = 1;
-    if (!qEnvironmentVariableIsSet(pagesHiddenVariable))
-        AssistiveTechnology::prepareBrowserEngine();
-    applyTheme(app);
-    WorkspaceStorage storage;
-    saveSession(storage);
-    KivoApplication::Options options;
-    options.dataDirectory = data;
-    options.storage = &storage;
-    auto delegate = std::make_unique<KivoApplication>(options);
-    std::optional<double> ready;
-    const auto figureShown = [&] {
-        if (!ready && delegate->desktopWindow()->model().account().isDocumentReady())
-            ready = kivo::bench::monotonicMs();
-        return showsFigure(delegate->menuBar());
-    };
-    if (!delegate->launch() && bench::waitUntil(figureShown) && ready) {
-        std::printf("%.3f %.3f\n", kivo::bench::monotonicMs(), *ready);
-        status = 0;
-    }
-    std::fflush(stdout);
-    // The pass that finds the reads keeps its page until they are counted.
-    if (qEnvironmentVariableIsSet(holdVariable))
-        bench::waitForInputToEnd();
-    delegate.reset();
-    return status;
-}
 
 // The desktop the children run on; none for headless.
 const test::XvfbDisplay *desktop = nullptr;
@@ -176,7 +83,8 @@ std::optional<QList<double>> childMilliseconds(const char *kind, const QJsonArra
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double spawned = kivo::bench::monotonicMs();
     const bool plain = std::strcmp(kind, "--plain") == 0;
-    child.start(plain ? bench::plainPageProgram() : self, {QString::fromLatin1(plain ? "--launch" : kind)});
+    child.start(plain ? bench::plainPageProgram() : bench::clientChildProgram(),
+                {QString::fromLatin1(plain ? "--launch" : kind)});
     if (whileHeld) {
         while (child.state() != QProcess::NotRunning && !child.canReadLine())
             child.waitForReadyRead(120000);
@@ -331,11 +239,6 @@ void printFigures(const char *setting, int rounds, const Figures &f)
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--launch") == 0)
-        return runLaunch(argc, argv);
-    if (argc == 2 && std::strcmp(argv[1], "--keep-session") == 0)
-        return keepSessionAndEnd(argc, argv);
-
     const bool screenReader = argc > 1 && std::strcmp(argv[1], "--screen-reader") == 0;
     if (screenReader) {
         --argc;
@@ -344,7 +247,6 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     bench::setPageEnvironment();
     QCoreApplication app(argc, argv);
-    self = QCoreApplication::applicationFilePath();
 
     test::XvfbDisplay display;
     const bool withDesktop = bench::startDesktop(display);

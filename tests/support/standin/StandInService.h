@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StandInCookie.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -67,7 +69,7 @@ public:
         std::function<std::chrono::system_clock::time_point()> clock;
     };
 
-    static constexpr std::string_view sessionCookie = "kivo_session";
+    static constexpr std::string_view sessionCookie = sessionCookieName;
     static std::string defaultFixturesDir();
     // The body a backend read ("GET") or write ("POST") of the path would answer from
     // the fixtures under `fixturesDir`, placeholders filled; none when no fixture fits.

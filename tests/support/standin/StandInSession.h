@@ -1,9 +1,9 @@
 // A session the stand-in opened, kept in a browser store as a sign-in would leave it: for
 // the tests and benchmarks that start a page already signed in. Header-only, so the
-// stand-in itself needs no web engine.
+// stand-in itself needs no web engine, and a program that uses it needs no stand-in.
 #pragma once
 
-#include "StandInService.h"
+#include "StandInCookie.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -22,8 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 inline void keepSession(QWebEngineProfile *profile, const QByteArray &token, const QUrl &origin,
                         const QString &domain = {}, const QDateTime &expires = {})
 {
-    QNetworkCookie session(
-        QByteArray(StandInService::sessionCookie.data(), qsizetype(StandInService::sessionCookie.size())), token);
+    QNetworkCookie session(QByteArray(sessionCookieName.data(), qsizetype(sessionCookieName.size())), token);
     if (!domain.isEmpty())
         session.setDomain(domain);
     session.setPath(u"/"_s);

@@ -1,0 +1,197 @@
+// The client's side of the launch and idle memory benchmarks, as a child process they
+// start with a home of its own: a program with the client's libraries and nothing of the
+// benchmarks' harness (the stand-in, its TLS and compression, Google Benchmark), so that
+// loading it costs what loading the client costs, as PlainPage has only its own.
+//   ClientChild --launch        launches the client, prints the monotonic instants
+//                               (milliseconds) of its first tray figure and of its
+//                               account page ready, and ends (with KIVO_BENCH_HOLD set,
+//                               once its standard input ends)
+//   ClientChild --keep-session  keeps the session of KIVO_BENCH_SESSION in the account's
+//                               browser store of its folders, as a sign-in on an earlier
+//                               run would have, and ends (bench/second-run)
+//   ClientChild --never-shown   what the launch makes behind the window, the window
+//                               itself never shown; once settled prints "idle" and sleeps
+//                               on its event loop until its standard input ends
+//   ClientChild --closed        the launch, its window shown with its data and closed to
+//                               the tray; then as --never-shown
+#include "../SignedInClient.h"
+#include "Timing.h"
+
+#include "BuildSettings.h"
+#include "alerts/SystemAlertNotifier.h"
+#include "app/ui/DesktopWindow.h"
+#include "app/ui/DesktopWindowController.h"
+#include "app/ui/KivoApplication.h"
+#include "kit/ui/Theme.h"
+#include "platform/AutostartLoginItem.h"
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/JsonFileDefaults.h"
+#include "platform/NotificationService.h"
+#include "platform/PlatformSeams.h"
+#include "platform/ui/AssistiveTechnology.h"
+#include "platform/ui/DesktopUrlOpener.h"
+#include "workspaces/DesktopStore.h"
+#include "workspaces/WorkspaceModel.h"
+#include "workspaces/web/WorkspaceStorage.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QWebEnginePage>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using namespace kivo;
+
+using bench::saveSession;
+using bench::showsFigure;
+
+int keepSessionAndEnd(int argc, char **argv)
+{
+    bench::setPageEnvironment();
+    QApplication::setApplicationName(u"kivo-ads"_s);
+    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
+    QApplication app(argc, argv);
+    WorkspaceStorage storage;
+    QWebEngineProfile *profile = storage.persistent(WorkspaceStorage::pelorinAccountID());
+    // With an expiry, as the service's sign-in sets it: a cookie without one lasts only as
+    // long as the process and never reaches the store's file.
+    test::keepSession(profile, qgetenv(bench::sessionVariable), QUrl(QString::fromLatin1(build::webOrigin)),
+                      u"kivo.localhost"_s, QDateTime::currentDateTimeUtc().addDays(30));
+    // The store opens its file only once a page uses it, and writes it as the page goes.
+    auto page = std::make_unique<QWebEnginePage>(profile);
+    bool loaded = false;
+    QObject::connect(page.get(), &QWebEnginePage::loadFinished, [&] { loaded = true; });
+    page->load(QUrl(u"about:blank"_s));
+    bench::waitUntil([&] { return loaded; });
+    bench::waitUntil([] { return false; }, 1000);
+    page.reset();
+    return 0;
+}
+
+int runLaunch(int argc, char **argv)
+{
+    bench::setPageEnvironment();
+    QApplication::setApplicationName(u"kivo-ads"_s);
+    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
+    QApplication app(argc, argv);
+    const QString data = QDir::home().filePath(u"data"_s);
+    int status = 1;
+    if (!qEnvironmentVariableIsSet(bench::pagesHiddenVariable))
+        AssistiveTechnology::prepareBrowserEngine();
+    applyTheme(app);
+    WorkspaceStorage storage;
+    saveSession(storage);
+    KivoApplication::Options options;
+    options.dataDirectory = data;
+    options.storage = &storage;
+    auto delegate = std::make_unique<KivoApplication>(options);
+    std::optional<double> ready;
+    const auto figureShown = [&] {
+        if (!ready && delegate->desktopWindow()->model().account().isDocumentReady())
+            ready = kivo::bench::monotonicMs();
+        return showsFigure(delegate->menuBar());
+    };
+    if (!delegate->launch() && bench::waitUntil(figureShown) && ready) {
+        std::printf("%.3f %.3f\n", kivo::bench::monotonicMs(), *ready);
+        status = 0;
+    }
+    std::fflush(stdout);
+    // The pass that finds the reads keeps its page until they are counted.
+    if (qEnvironmentVariableIsSet(bench::holdVariable))
+        bench::waitForInputToEnd();
+    delegate.reset();
+    return status;
+}
+
+// Idles on the event loop for a while, as the client does in the tray.
+void idle(int milliseconds)
+{
+    bench::waitUntil([] { return false; }, milliseconds);
+}
+
+// Says it is idle, then sleeps on the event loop until the parent has measured
+// and closes our input.
+void reportIdleAndWait()
+{
+    std::printf("idle\n");
+    std::fflush(stdout);
+    bench::waitForInputToEnd();
+}
+
+int runIdle(const char *kind, int argc, char **argv)
+{
+    bench::setPageEnvironment();
+    QApplication::setApplicationName(u"kivo-ads"_s);
+    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
+    QApplication app(argc, argv);
+    const QString data = QDir::home().filePath(u"data"_s);
+    const int settleMs = qEnvironmentVariableIntValue(bench::settleVariable);
+    int status = 1;
+    // Outlives every page of the child.
+    WorkspaceStorage storage;
+    if (std::strcmp(kind, "--never-shown") == 0) {
+        // What launch makes behind the window, the window itself left unshown.
+        applyTheme(app);
+        saveSession(storage);
+        NotificationService notifications;
+        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+        Preferences preferences(defaults);
+        SystemAlertNotifier notifier(notifications, preferences);
+        AutostartLoginItem loginItem;
+        SystemClock clock;
+        DesktopUrlOpener urlOpener(clock);
+        auto controller = std::make_unique<DesktopWindowController>(
+            std::make_unique<DesktopStore>(data),
+            PlatformSeams{loginItem, urlOpener, preferences, notifications, defaults}, clock, notifier, storage,
+            nullptr);
+        if (bench::waitUntil([&] { return !controller->model().account().brands().isEmpty(); })) {
+            idle(settleMs);
+            reportIdleAndWait();
+            status = 0;
+        }
+        controller.reset();
+    } else {
+        applyTheme(app);
+        saveSession(storage);
+        KivoApplication::Options options;
+        options.dataDirectory = data;
+        options.storage = &storage;
+        auto delegate = std::make_unique<KivoApplication>(options);
+        if (!delegate->launch() && bench::waitUntil([&] { return showsFigure(delegate->menuBar()); })) {
+            // The first section draws its data, then the window closes to the tray.
+            idle(2000);
+            if (DesktopWindow *window = delegate->desktopWindow()->window())
+                window->close();
+            idle(settleMs);
+            reportIdleAndWait();
+            status = 0;
+        }
+        delegate.reset();
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const char *mode = argc == 2 ? argv[1] : "";
+    if (std::strcmp(mode, "--launch") == 0)
+        return runLaunch(argc, argv);
+    if (std::strcmp(mode, "--keep-session") == 0)
+        return keepSessionAndEnd(argc, argv);
+    if (std::strcmp(mode, "--never-shown") == 0 || std::strcmp(mode, "--closed") == 0)
+        return runIdle(mode, argc, argv);
+    std::fprintf(stderr, "usage: ClientChild --launch | --keep-session | --never-shown | --closed\n");
+    return 2;
+}
