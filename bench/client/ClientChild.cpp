@@ -14,7 +14,12 @@
 //                               on its event loop until its standard input ends
 //   ClientChild --closed        the launch, its window shown with its data and closed to
 //                               the tray; then as --never-shown
+//   ClientChild --use SWITCHES REFRESHES
+//                               a day of use (UseMemoryBench): section switches with the
+//                               window open, then "Refresh now" from the tray with the
+//                               window closed, its own memory printed block by block
 #include "../SignedInClient.h"
+#include "AnonymousMemory.h"
 #include "Timing.h"
 
 #include "BuildSettings.h"
@@ -23,6 +28,9 @@
 #include "app/ui/DesktopWindowController.h"
 #include "app/ui/KivoApplication.h"
 #include "kit/ui/Theme.h"
+#include "menubar/MenuBarRefreshTimer.h"
+#include "menubar/PopoverStore.h"
+#include "menubar/ui/MenuBarTray.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
@@ -41,7 +49,10 @@
 #include <QWebEnginePage>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 
@@ -181,10 +192,78 @@ int runIdle(const char *kind, int argc, char **argv)
     return status;
 }
 
+// Runs `steps` steps in blocks, a settle after each, and prints the memory after every
+// block; a first tenth of the steps beforehand brings in everything made once.
+void measure(const char *what, int steps, const std::function<void(int)> &step)
+{
+    const int blocks = 10;
+    for (int i = 0; i < steps / blocks; ++i)
+        step(i);
+    idle(3000);
+    const auto first = bench::anonymousKiB();
+    const std::size_t firstHeap = mallinfo2().uordblks;
+    std::printf("%s, %d times: anonymous %lld KiB, heap in use %zu KiB at the start\n", what, steps,
+                static_cast<long long>(first.value_or(0)), firstHeap / 1024);
+    for (int block = 1; block <= blocks; ++block) {
+        for (int i = 0; i < steps / blocks; ++i)
+            step(i);
+        idle(3000);
+        const auto now = bench::anonymousKiB();
+        const std::size_t heap = mallinfo2().uordblks;
+        const int done = block * (steps / blocks);
+        std::printf("  after %5d: anonymous %8lld KiB (%+.2f KiB each), heap in use %8zu KiB (%+.2f KiB each)\n", done,
+                    static_cast<long long>(now.value_or(0)), double(now.value_or(0) - first.value_or(0)) / done,
+                    heap / 1024, (double(heap) - double(firstHeap)) / 1024.0 / done);
+        std::fflush(stdout);
+    }
+}
+
+int runUse(int switches, int refreshes, int argc, char **argv)
+{
+    bench::setPageEnvironment();
+    QApplication::setApplicationName(u"kivo-ads"_s);
+    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
+    QApplication app(argc, argv);
+    applyTheme(app);
+    WorkspaceStorage storage;
+    saveSession(storage);
+    KivoApplication::Options options;
+    options.dataDirectory = QDir::home().filePath(u"data"_s);
+    options.storage = &storage;
+    auto client = std::make_unique<KivoApplication>(options);
+    if (client->launch() || !bench::waitUntil([&] { return showsFigure(client->menuBar()); })) {
+        std::fprintf(stderr, "UseMemoryBench: the client showed no figure\n");
+        return 1;
+    }
+    idle(2000);
+    // Ctrl+1 … Ctrl+9 in turn (or the sections asked for), each let to load and draw before the next.
+    QList<int> tags;
+    for (const QString &tag : qEnvironmentVariable("KIVO_BENCH_SECTIONS", u"0,1,2,3,4,5,6,7,8"_s).split(u','))
+        tags << tag.toInt();
+    measure("section switches with the window open", switches, [&](int i) {
+        client->goToSection(tags[i % tags.size()]);
+        idle(20);
+    });
+    if (DesktopWindow *window = client->desktopWindow()->window())
+        window->close();
+    idle(3000);
+    PopoverStore &tray = client->menuBar()->store();
+    measure("\"Refresh now\" from the tray, the window closed", refreshes, [&](int) {
+        client->menuBar()->refresher().refresh();
+        bench::waitUntil([&] { return !tray.loading(); }, 10000);
+        // The goal line and the alerts follow the figures.
+        idle(30);
+    });
+    client.reset();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--use") == 0)
+        return runUse(std::atoi(argv[2]), std::atoi(argv[3]), argc, argv);
     const char *mode = argc == 2 ? argv[1] : "";
     if (std::strcmp(mode, "--launch") == 0)
         return runLaunch(argc, argv);
@@ -192,6 +271,7 @@ int main(int argc, char **argv)
         return keepSessionAndEnd(argc, argv);
     if (std::strcmp(mode, "--never-shown") == 0 || std::strcmp(mode, "--closed") == 0)
         return runIdle(mode, argc, argv);
-    std::fprintf(stderr, "usage: ClientChild --launch | --keep-session | --never-shown | --closed\n");
+    std::fprintf(
+        stderr, "usage: ClientChild --launch | --keep-session | --never-shown | --closed | --use SWITCHES REFRESHES\n");
     return 2;
 }
