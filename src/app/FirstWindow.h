@@ -32,7 +32,6 @@ public:
 
     // The window opened another way (the user asked for it): the launch opens it no more.
     void forgo();
-    bool pending() const { return m_pending; }
 
 private:
     void openSoon();

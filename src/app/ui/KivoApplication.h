@@ -5,7 +5,6 @@
 #include "platform/NotificationService.h"
 #include "platform/Preferences.h"
 
-#include <QCoroTask>
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
