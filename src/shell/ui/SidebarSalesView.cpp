@@ -105,10 +105,11 @@ void SidebarSalesView::redraw()
 QCoro::Task<> SidebarSalesView::refreshLoop(QPointer<SidebarSalesView> view, quint64 loop)
 {
     try {
+        const auto interval = [&view]() -> std::chrono::seconds {
+            return std::chrono::minutes(MenuBarRefresh::minutes(view->m_preferences.refreshMinutes()));
+        };
         while (view && view->m_loop == loop) {
-            // Read at every turn, so a new choice in the menu bar counts from the next sleep.
-            const std::chrono::seconds every =
-                std::chrono::minutes(MenuBarRefresh::minutes(view->m_preferences.refreshMinutes()));
+            std::chrono::seconds every = interval();
             // A line read moments ago (with the tray's figure, or before the window closed)
             // is not read again for this view: it waits out the rest of the interval.
             auto age = view->m_brandID ? view->m_store.lineAge(*view->m_brandID) : std::nullopt;
@@ -117,6 +118,8 @@ QCoro::Task<> SidebarSalesView::refreshLoop(QPointer<SidebarSalesView> view, qui
                 co_await std::move(load);
                 if (!view || view->m_loop != loop)
                     co_return;
+                // Read after every load, so a new choice in the menu bar counts from the next sleep.
+                every = interval();
                 age = std::chrono::seconds(0);
             }
             auto sleep = view->m_store.clock().sleep(every - *age);
