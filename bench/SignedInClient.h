@@ -1,16 +1,13 @@
 // The whole client as the benchmarks start it, signed in: the session its parent hands
-// it and the sign that it has shown its first figure. Nothing of the stand-in or of the
+// it and (support/TrayFigure.h) the sign that it has shown its first figure. Nothing of the stand-in or of the
 // benchmarks' harness, so that the client's side of a benchmark (client/ClientChild.cpp)
 // loads only the client's libraries.
 #pragma once
 
 #include "SignedInPage.h"
 
-#include "menubar/ui/MenuBarTray.h"
-#include "platform/ui/TrayStatusItem.h"
+#include "support/TrayFigure.h"
 #include "workspaces/web/WorkspaceStorage.h"
-
-#include <QRegularExpression>
 
 namespace kivo::bench {
 
@@ -29,15 +26,6 @@ inline void saveSession(WorkspaceStorage &storage)
     bench::saveSession(storage.persistent(WorkspaceStorage::pelorinAccountID()), qgetenv(sessionVariable));
 }
 
-// The figure in the tray's tooltip, once there is one: after the label ("Kivo Ads: ₹4.8L")
-// or with its period ("Kivo Ads · Shop · today ₹4.8L · 2 unread alerts").
-inline bool showsFigure(MenuBarTray *menuBar)
-{
-    auto *tray = menuBar ? dynamic_cast<TrayStatusItem *>(&menuBar->statusItem()) : nullptr;
-    if (!tray)
-        return false;
-    static const QRegularExpression figure(u"(: |\u00B7 (today|yesterday|last \\d+ days) )[^\u00B7\\d]*\\d"_s);
-    return tray->toolTip().contains(figure);
-}
+using test::showsFigure;
 
 } // namespace kivo::bench

@@ -30,13 +30,13 @@
 #include "platform/LoginItem.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/LaunchFeedback.h"
-#include "platform/ui/TrayStatusItem.h"
 #include "session/PelorinAccount.h"
 #include "shell/ui/AppShellView.h"
 #include "support/FakeLoginItem.h"
 #include "support/MemoryDefaults.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/RootMessages.h"
+#include "support/TrayFigure.h"
 #include "support/XvfbDisplay.h"
 #include "workspaces/WorkspaceModel.h"
 #include "workspaces/ui/BrowserPane.h"
@@ -62,7 +62,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -674,10 +673,7 @@ TEST_F(LaunchOnXTest, WithATrayTheWindowOpensAfterTheTraysFigureAndNoReadGoesOut
     qint64 shownAfter = 0;
     FirstShow shown([&] {
         shownAfter = sinceLaunch.elapsed();
-        auto *tray = dynamic_cast<TrayStatusItem *>(&delegate->menuBar()->statusItem());
-        figureFirst = tray
-                      && tray->toolTip().contains(
-                          QRegularExpression(u"(: |\u00B7 (today|yesterday|last \\d+ days) )[^\u00B7\\d]*\\d"_s));
+        figureFirst = showsFigure(delegate->menuBar());
     });
     qApp->installEventFilter(&shown);
     sinceLaunch.start();
