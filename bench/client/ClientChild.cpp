@@ -65,12 +65,8 @@ using namespace kivo;
 using bench::saveSession;
 using bench::showsFigure;
 
-int keepSessionAndEnd(int argc, char **argv)
+int keepSessionAndEnd()
 {
-    bench::setPageEnvironment();
-    QApplication::setApplicationName(u"kivo-ads"_s);
-    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
-    QApplication app(argc, argv);
     WorkspaceStorage storage;
     QWebEngineProfile *profile = storage.persistent(WorkspaceStorage::pelorinAccountID());
     // With an expiry, as the service's sign-in sets it: a cookie without one lasts only as
@@ -88,12 +84,8 @@ int keepSessionAndEnd(int argc, char **argv)
     return 0;
 }
 
-int runLaunch(int argc, char **argv)
+int runLaunch(QApplication &app)
 {
-    bench::setPageEnvironment();
-    QApplication::setApplicationName(u"kivo-ads"_s);
-    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
-    QApplication app(argc, argv);
     const QString data = QDir::home().filePath(u"data"_s);
     int status = 1;
     if (!qEnvironmentVariableIsSet(bench::pagesHiddenVariable))
@@ -138,12 +130,8 @@ void reportIdleAndWait()
     bench::waitForInputToEnd();
 }
 
-int runIdle(const char *kind, int argc, char **argv)
+int runIdle(QApplication &app, const char *kind)
 {
-    bench::setPageEnvironment();
-    QApplication::setApplicationName(u"kivo-ads"_s);
-    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
-    QApplication app(argc, argv);
     const QString data = QDir::home().filePath(u"data"_s);
     const int settleMs = qEnvironmentVariableIntValue(bench::settleVariable);
     int status = 1;
@@ -218,12 +206,8 @@ void measure(const char *what, int steps, const std::function<void(int)> &step)
     }
 }
 
-int runUse(int switches, int refreshes, int argc, char **argv)
+int runUse(QApplication &app, int switches, int refreshes)
 {
-    bench::setPageEnvironment();
-    QApplication::setApplicationName(u"kivo-ads"_s);
-    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
-    QApplication app(argc, argv);
     applyTheme(app);
     WorkspaceStorage storage;
     saveSession(storage);
@@ -262,16 +246,26 @@ int runUse(int switches, int refreshes, int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--use") == 0)
-        return runUse(std::atoi(argv[2]), std::atoi(argv[3]), argc, argv);
+    const bool use = argc == 4 && std::strcmp(argv[1], "--use") == 0;
     const char *mode = argc == 2 ? argv[1] : "";
-    if (std::strcmp(mode, "--launch") == 0)
-        return runLaunch(argc, argv);
-    if (std::strcmp(mode, "--keep-session") == 0)
-        return keepSessionAndEnd(argc, argv);
-    if (std::strcmp(mode, "--never-shown") == 0 || std::strcmp(mode, "--closed") == 0)
-        return runIdle(mode, argc, argv);
-    std::fprintf(
-        stderr, "usage: ClientChild --launch | --keep-session | --never-shown | --closed | --use SWITCHES REFRESHES\n");
-    return 2;
+    const auto is = [mode](const char *name) { return std::strcmp(mode, name) == 0; };
+    if (!use && !is("--launch") && !is("--keep-session") && !is("--never-shown") && !is("--closed")) {
+        std::fprintf(
+            stderr,
+            "usage: ClientChild --launch | --keep-session | --never-shown | --closed | --use SWITCHES REFRESHES\n");
+        return 2;
+    }
+    // Every mode runs as the client does: its names and a page environment, then the
+    // application object.
+    bench::setPageEnvironment();
+    QApplication::setApplicationName(u"kivo-ads"_s);
+    QApplication::setDesktopFileName(u"com.pelorin.desktop"_s);
+    QApplication app(argc, argv);
+    if (use)
+        return runUse(app, std::atoi(argv[2]), std::atoi(argv[3]));
+    if (is("--launch"))
+        return runLaunch(app);
+    if (is("--keep-session"))
+        return keepSessionAndEnd();
+    return runIdle(app, mode);
 }
